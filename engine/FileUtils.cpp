@@ -1,0 +1,164 @@
+#include "engine/FileUtils.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <unistd.h>
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string withSlash(std::string path)
+{
+    if (!path.empty() && path.back() != '/') {
+        path.push_back('/');
+    }
+    return path;
+}
+
+bool isRegularFile(const std::string& path)
+{
+    std::error_code error;
+    return fs::is_regular_file(path, error);
+}
+
+std::string defaultWritablePath()
+{
+    std::error_code error;
+    const fs::path base = fs::temp_directory_path(error);
+    return (base / ("velorin-" + std::to_string(::getpid()))).string();
+}
+
+} // namespace
+
+FileUtils& FileUtils::shared()
+{
+    static FileUtils utils;
+    return utils;
+}
+
+FileUtils::FileUtils() { reset(); }
+
+void FileUtils::reset()
+{
+    m_searchPaths.clear();
+    m_resourceRoot.clear();
+    m_lookupCount = 0;
+    setWritablePath(defaultWritablePath());
+}
+
+void FileUtils::setWritablePath(const std::string& path)
+{
+    m_writablePath = withSlash(path);
+    createDirectories(m_writablePath);
+}
+
+void FileUtils::setResourceRoot(const std::string& path) { m_resourceRoot = withSlash(path); }
+
+void FileUtils::setSearchPaths(const std::vector<std::string>& paths) { m_searchPaths = paths; }
+
+void FileUtils::addSearchPath(const std::string& path) { m_searchPaths.push_back(path); }
+
+std::string FileUtils::resolveSearchPath(const std::string& entry) const
+{
+    std::string path = withSlash(entry);
+    if (!path.empty() && path.front() == '/') {
+        return path;
+    }
+    return m_resourceRoot + path;
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& filename) const
+{
+    ++m_lookupCount;
+    if (filename.empty()) {
+        return filename;
+    }
+    if (filename.front() == '/') {
+        return filename;
+    }
+    for (const auto& entry : m_searchPaths) {
+        std::string candidate = resolveSearchPath(entry) + filename;
+        if (isRegularFile(candidate)) {
+            return candidate;
+        }
+    }
+    if (!m_resourceRoot.empty() && isRegularFile(m_resourceRoot + filename)) {
+        return m_resourceRoot + filename;
+    }
+    return filename;
+}
+
+bool FileUtils::isFileExist(const std::string& filename) const
+{
+    return isRegularFile(fullPathForFilename(filename));
+}
+
+bool FileUtils::getFileData(const std::string& filename, std::vector<uint8_t>& out) const
+{
+    out.clear();
+    std::ifstream in(fullPathForFilename(filename), std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 0) {
+        return false;
+    }
+    in.seekg(0, std::ios::beg);
+    out.resize(static_cast<size_t>(size));
+    if (size > 0 && !in.read(reinterpret_cast<char*>(out.data()), size)) {
+        out.clear();
+        return false;
+    }
+    return true;
+}
+
+std::string FileUtils::getStringFromFile(const std::string& filename) const
+{
+    std::vector<uint8_t> bytes;
+    if (!getFileData(filename, bytes)) {
+        return {};
+    }
+    return std::string(bytes.begin(), bytes.end());
+}
+
+bool FileUtils::writeFileAtomically(const std::string& path, const void* data, size_t size)
+{
+    const fs::path target(path);
+    if (target.has_parent_path()) {
+        createDirectories(target.parent_path().string());
+    }
+    const std::string temporary = path + ".tmp" + std::to_string(::getpid());
+    FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (file == nullptr) {
+        return false;
+    }
+    const bool written = size == 0 || std::fwrite(data, 1, size, file) == size;
+    const bool flushed = std::fflush(file) == 0 && ::fsync(fileno(file)) == 0;
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !flushed || !closed) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    std::error_code error;
+    fs::rename(temporary, target, error);
+    if (error) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool FileUtils::createDirectories(const std::string& path)
+{
+    std::error_code error;
+    fs::create_directories(path, error);
+    return !error;
+}
+
+} // namespace engine

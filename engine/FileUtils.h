@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// File access on a real folder: the writable folder, the resource root (assets) and the
+// ordered search paths that full-path lookups walk. Misses are never cached, so a file that
+// appears later (unpacked from a resource package) is found by the next lookup.
+class FileUtils {
+public:
+    static FileUtils& shared();
+    void reset(); // back to the defaults below, lookup count 0
+
+    // Always ends with "/"; the folder is created when missing. Default: a folder of its own
+    // under the system's temporary folder.
+    void setWritablePath(const std::string& path);
+    const std::string& getWritablePath() const { return m_writablePath; }
+
+    // The assets folder that relative search paths are resolved against (ends with "/").
+    void setResourceRoot(const std::string& path);
+    const std::string& getResourceRoot() const { return m_resourceRoot; }
+
+    // Kept exactly as given; relative entries are resolved against the resource root at lookup.
+    void setSearchPaths(const std::vector<std::string>& paths);
+    void addSearchPath(const std::string& path);
+    const std::vector<std::string>& getSearchPaths() const { return m_searchPaths; }
+
+    // The first search path holding the file, else the name unchanged. Absolute names that
+    // exist are returned as they are.
+    std::string fullPathForFilename(const std::string& filename) const;
+    bool isFileExist(const std::string& filename) const;
+
+    // Whole file as bytes (through the lookup); false when it cannot be read.
+    bool getFileData(const std::string& filename, std::vector<uint8_t>& out) const;
+    std::string getStringFromFile(const std::string& filename) const;
+
+    // Temporary file, then rename: a reader never sees half a file.
+    static bool writeFileAtomically(const std::string& path, const void* data, size_t size);
+    static bool createDirectories(const std::string& path);
+
+    int getLookupCount() const { return m_lookupCount; }
+
+private:
+    FileUtils();
+    std::string resolveSearchPath(const std::string& entry) const;
+
+    std::string m_writablePath;
+    std::string m_resourceRoot;
+    std::vector<std::string> m_searchPaths;
+    mutable int m_lookupCount = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,81 @@
+#include "engine/FileUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+using engine::FileUtils;
+
+namespace {
+
+class FileUtilsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_root = fs::temp_directory_path() / ("fileutils-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_root);
+        fs::create_directories(m_root / "assets");
+        FileUtils::shared().reset();
+        FileUtils::shared().setResourceRoot((m_root / "assets").string());
+    }
+    void TearDown() override
+    {
+        FileUtils::shared().reset();
+        fs::remove_all(m_root);
+    }
+    void writeFile(const fs::path& path, const std::string& text)
+    {
+        fs::create_directories(path.parent_path());
+        std::ofstream(path) << text;
+    }
+    fs::path m_root;
+};
+
+TEST_F(FileUtilsTest, SearchPathsAreWalkedInOrderAndRelativeOnesResolveAgainstTheRoot)
+{
+    const fs::path package = m_root / "writable" / "Package";
+    writeFile(package / "Image" / "a.png", "package");
+    writeFile(m_root / "assets" / "Image" / "a.png", "asset");
+    writeFile(m_root / "assets" / "Image" / "b.png", "asset-only");
+
+    auto& files = FileUtils::shared();
+    files.setSearchPaths({(package / "Image").string(), "Image"});
+    EXPECT_EQ(files.getStringFromFile("a.png"), "package");
+    EXPECT_EQ(files.getStringFromFile("b.png"), "asset-only");
+
+    files.setSearchPaths({"Image", (package / "Image").string()});
+    EXPECT_EQ(files.getStringFromFile("a.png"), "asset");
+    EXPECT_EQ(files.getSearchPaths().front(), "Image"); // kept as given
+}
+
+TEST_F(FileUtilsTest, AMissIsNotCachedSoAFileThatAppearsLaterIsFound)
+{
+    auto& files = FileUtils::shared();
+    files.setSearchPaths({(m_root / "late").string()});
+    EXPECT_EQ(files.fullPathForFilename("x.vle"), "x.vle");
+    EXPECT_FALSE(files.isFileExist("x.vle"));
+
+    writeFile(m_root / "late" / "x.vle", "now here");
+    EXPECT_EQ(files.fullPathForFilename("x.vle"), (m_root / "late" / "x.vle").string());
+    EXPECT_EQ(files.getStringFromFile("x.vle"), "now here");
+}
+
+TEST_F(FileUtilsTest, WritablePathEndsWithASlashAndAtomicWritesReplaceWhole)
+{
+    auto& files = FileUtils::shared();
+    files.setWritablePath((m_root / "w").string());
+    EXPECT_EQ(files.getWritablePath(), (m_root / "w").string() + "/");
+    EXPECT_TRUE(fs::is_directory(m_root / "w"));
+
+    const std::string path = files.getWritablePath() + "sub/doc.bin";
+    ASSERT_TRUE(FileUtils::writeFileAtomically(path, "first", 5));
+    ASSERT_TRUE(FileUtils::writeFileAtomically(path, "2nd", 3));
+    EXPECT_EQ(files.getStringFromFile(path), "2nd");
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_root / "w" / "sub"), fs::directory_iterator()), 1); // no temporary left
+    EXPECT_FALSE(FileUtils::writeFileAtomically("/proc/no/such/dir/file", "x", 1));
+}
+
+} // namespace
