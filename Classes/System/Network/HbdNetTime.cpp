@@ -1,0 +1,112 @@
+#include "System/Network/HbdNetTime.h"
+
+#include "Utility/kputil/KpLog.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+NetTime* g_instance = nullptr;
+bool g_manualTicking = false;
+
+} // namespace
+
+NetTime* NetTime::getInstance()
+{
+    if (g_instance == nullptr) {
+        g_instance = new NetTime();
+    }
+    return g_instance;
+}
+
+void NetTime::deleteInstance()
+{
+    delete g_instance;
+    g_instance = nullptr;
+}
+
+void NetTime::setManualTicking(bool manual) { g_manualTicking = manual; }
+
+NetTime::NetTime() : m_counter(std::make_shared<Counter>()) {}
+
+NetTime::~NetTime() { stopTime(); }
+
+bool NetTime::Counter::tickIfCurrent(uint64_t ownGeneration)
+{
+    std::lock_guard lock(mutex);
+    if (!running.load() || generation != ownGeneration) {
+        return false;
+    }
+    elapsed.fetch_add(1);
+    return true;
+}
+
+void NetTime::countLoop(std::shared_ptr<Counter> counter, uint64_t generation, int32_t base)
+{
+    KPLOG("m_NetTimeBase=%ld\n", static_cast<long>(base));
+    for (;;) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        if (!counter->tickIfCurrent(generation)) {
+            return;
+        }
+    }
+}
+
+void NetTime::startTime(int32_t when)
+{
+    m_isUsed = true;
+    m_base = when;
+    m_counter->elapsed.store(0);
+    if (m_counter->running.load() && m_hasThread) {
+        return; // the running thread goes on counting from the new base
+    }
+    uint64_t generation = 0;
+    {
+        std::lock_guard lock(m_counter->mutex);
+        generation = ++m_counter->generation;
+        m_counter->running.store(true);
+        m_counter->elapsed.store(0);
+    }
+    m_hasThread = true;
+    if (!g_manualTicking) {
+        std::thread(countLoop, m_counter, generation, when).detach();
+    }
+}
+
+void NetTime::stopTime()
+{
+    m_base = 0;
+    if (m_counter->running.load() && m_hasThread) {
+        std::lock_guard lock(m_counter->mutex);
+        m_counter->running.store(false);
+        ++m_counter->generation; // the released thread ends after its current sleep
+    }
+    m_hasThread = false;
+}
+
+void NetTime::resetTime(int32_t when)
+{
+    m_base = when;
+    m_counter->elapsed.store(0);
+}
+
+long long NetTime::getTimeSec() const
+{
+    if (m_counter->running.load() && m_base > 0) {
+        return static_cast<long long>(m_base) + m_counter->elapsed.load();
+    }
+    return -1;
+}
+
+void NetTime::tickForTest(int seconds)
+{
+    uint64_t generation = 0;
+    {
+        std::lock_guard lock(m_counter->mutex);
+        generation = m_counter->generation;
+    }
+    for (int i = 0; i < seconds; ++i) {
+        m_counter->tickIfCurrent(generation);
+    }
+}
