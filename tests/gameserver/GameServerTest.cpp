@@ -1,0 +1,169 @@
+#include "gameserver/GameServer.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <rapidjson/document.h>
+
+#include <filesystem>
+#include <fstream>
+
+using gameserver::GameServer;
+using gameserver::ScriptedAnswer;
+
+namespace {
+
+std::string formEncode(const std::string& text)
+{
+    std::string out;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+            out.push_back(static_cast<char>(c));
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+class GameServerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("TZ", "UTC", 1);
+        tzset();
+        m_server = std::make_unique<GameServer>(GameServer::Options{"", m_packages.string(), 1700000000});
+        ASSERT_TRUE(m_server->start());
+        m_client = std::make_unique<httplib::Client>("127.0.0.1", m_server->port());
+        m_client->set_read_timeout(5, 0);
+    }
+
+    // Posts json_data and returns the parsed answer; status is the HTTP status.
+    rapidjson::Document post(const std::string& path, const std::string& json, int* status = nullptr)
+    {
+        const std::string body = json.empty() ? std::string() : "json_data=" + formEncode(json);
+        auto result = m_client->Post(path, body, "application/x-www-form-urlencoded");
+        rapidjson::Document document;
+        if (status != nullptr) {
+            *status = result ? result->status : -1;
+        }
+        if (result) {
+            document.Parse(result->body.c_str());
+        }
+        return document;
+    }
+
+    std::string logIn(const std::string& uuid)
+    {
+        post("/user/save", R"({"uuid":")" + uuid + R"(","name":"Ann%20Lee","os":"1"})");
+        auto answer = post("/user/login", R"({"uuid":")" + uuid + R"("})");
+        return answer["results"]["token"].GetString();
+    }
+
+    std::filesystem::path m_packages = std::filesystem::temp_directory_path() / ("gs-packages-" + std::to_string(::getpid()));
+    std::unique_ptr<GameServer> m_server;
+    std::unique_ptr<httplib::Client> m_client;
+};
+
+TEST_F(GameServerTest, RegistersLogsInAndAnswersWithNumbersAsText)
+{
+    const std::string token = logIn("device-1");
+    auto user = post("/user/get", R"({"token":")" + token + R"("})");
+    ASSERT_STREQ(user["status"].GetString(), "OK");
+    EXPECT_STREQ(user["results"]["user"]["name"].GetString(), "Ann Lee"); // percent-decoded on registration
+    EXPECT_TRUE(user["results"]["user"]["mileage"].IsString());
+
+    EXPECT_STREQ(post("/user/get", R"({"token":"wrong"})")["status"].GetString(), "NG");
+    EXPECT_STREQ(post("/user/login", R"({"uuid":"never-registered"})")["status"].GetString(), "NG");
+    EXPECT_STREQ(post("/common/date", "")["results"]["date"].GetString(), "2023-11-14 22:13:20");
+}
+
+TEST_F(GameServerTest, QuestStartAndResultChangeWhatLaterAnswersSay)
+{
+    const std::string token = logIn("device-2");
+    const std::string t = R"("token":")" + token + R"(")";
+    auto start = post("/log/start", "{" + t + R"(,"questId":"4"})");
+    const std::string logId = start["results"]["questLogId"].GetString();
+    auto heroes = post("/rental/possession", "{" + t + "}");
+    const std::string hero = heroes["results"]["heros"][0]["trnHeroId"].GetString();
+
+    auto result = post("/result/save", "{" + t + R"(,"questLogId":")" + logId + R"(","clear":"true","mileage":"250","getGem":"2","usedGem":"0","heros":[{"trnHeroId":")" + hero +
+                                           R"(","lv":"3","exp":"40","restExp":"5"}],"getMaterials":[{"itemId":"7","itemCount":"2"}],"monsters":[{"monsterId":"1001","killCount":"3"}]})");
+    ASSERT_STREQ(result["status"].GetString(), "OK");
+    EXPECT_STREQ(post("/result/save", "{" + t + R"(,"questLogId":")" + logId + R"(","clear":"true"})")["status"].GetString(), "NG"); // used up
+
+    EXPECT_STREQ(post("/user/get", "{" + t + "}")["results"]["user"]["mileage"].GetString(), "3250");
+    EXPECT_STREQ(post("/rental/possession", "{" + t + "}")["results"]["heros"][0]["lv"].GetString(), "3");
+    auto materials = post("/blacksmith/item/list", "{" + t + "}");
+    EXPECT_STREQ(materials["results"]["materials"][0]["itemCount"].GetString(), "2");
+    auto quests = post("/mission/quest/list", "{" + t + "}");
+    EXPECT_STREQ(quests["results"]["quests"][0]["status"].GetString(), "2");
+    auto detail = post("/mission/quest/detail", "{" + t + R"(,"questId":"4"})");
+    EXPECT_STREQ(detail["results"]["clearCount"].GetString(), "1");
+    EXPECT_STREQ(post("/library/monster", "{" + t + "}")["results"]["monsters"][0]["killCount"].GetString(), "3");
+}
+
+TEST_F(GameServerTest, DeckPathsWithTwoSlashesAndSpendingGuards)
+{
+    const std::string t = R"("token":")" + logIn("device-3") + R"(")";
+    auto heroes = post("/rental/possession", "{" + t + "}");
+    const std::string second = heroes["results"]["heros"][1]["trnHeroId"].GetString();
+    EXPECT_STREQ(post("//bar/member/del", "{" + t + R"(,"deckNo":"2","location":"1"})")["status"].GetString(), "OK");
+    EXPECT_STREQ(post("//bar/member/add", "{" + t + R"(,"deckNo":"2","memberId":")" + second + R"(","location":"3"})")["status"].GetString(), "OK");
+    auto deck = post("/bar/member/list", "{" + t + R"(,"deckNo":"2"})");
+    EXPECT_TRUE(deck["results"]["member"][0].IsNull());
+    EXPECT_STREQ(deck["results"]["member"][2].GetString(), second.c_str());
+    EXPECT_STREQ(post("/bar/member/list", "{" + t + R"(,"deckNo":"5"})")["status"].GetString(), "NG");
+
+    EXPECT_STREQ(post("/shop/gem2mile", "{" + t + R"(,"gem":"999999","mileage":"5"})")["status"].GetString(), "NG");
+    EXPECT_STREQ(post("/user/get", "{" + t + "}")["results"]["user"]["gem"].GetString(), "50"); // nothing taken
+}
+
+TEST_F(GameServerTest, ScriptedAnswersPerPath)
+{
+    int status = 0;
+    m_server->script("/common/mode", {ScriptedAnswer::Kind::HttpError, 0, 503, "", 1});
+    post("/common/mode", "", &status);
+    EXPECT_EQ(status, 503);
+    EXPECT_STREQ(post("/common/mode", "")["status"].GetString(), "OK"); // used once
+
+    m_server->script("/common/mode", {ScriptedAnswer::Kind::StatusNotOk, 0, 0, "", 1});
+    EXPECT_STREQ(post("/common/mode", "")["status"].GetString(), "NG");
+
+    m_server->script("/common/mode", {ScriptedAnswer::Kind::NoResults, 0, 0, "", 1});
+    EXPECT_FALSE(post("/common/mode", "").HasMember("results"));
+
+    m_server->script("/common/date", {ScriptedAnswer::Kind::Malformed, 0, 0, "", 1});
+    EXPECT_TRUE(post("/common/date", "").HasParseError());
+
+    m_server->script("/common/date", {ScriptedAnswer::Kind::NoAnswer, 300, 0, "", 1});
+    m_client->set_read_timeout(0, 100000);
+    post("/common/date", "", &status);
+    EXPECT_EQ(status, -1); // the client gave up first
+
+    const auto paths = m_server->paths();
+    ASSERT_GE(paths.size(), 5u);
+    EXPECT_EQ(paths.front(), "/common/mode");
+    EXPECT_EQ(paths.back(), "/common/date");
+}
+
+TEST_F(GameServerTest, ServesPackagesButNothingOutsideTheirFolder)
+{
+    std::filesystem::create_directories(m_packages);
+    std::ofstream(m_packages / "UI.zip", std::ios::binary) << std::string("PK\x03\x04zip", 7);
+    std::ofstream(m_packages.parent_path() / "secret.txt") << "no";
+
+    auto ok = m_client->Get("/public/package/UI.zip");
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(ok->status, 200);
+    EXPECT_EQ(ok->body.size(), 7u);
+    for (const char* path : {"/public/package/../secret.txt", "/public/package/..%2Fsecret.txt", "/public/package/Missing.zip"}) {
+        auto refused = m_client->Get(path);
+        ASSERT_TRUE(refused) << path;
+        EXPECT_EQ(refused->status, 404) << path;
+    }
+    std::filesystem::remove_all(m_packages);
+}
+
+} // namespace

@@ -1,0 +1,320 @@
+#include "gameserver/GameServer.h"
+
+#include "gameserver/Routes.h"
+#include "gameserver/SeedLoader.h"
+
+#include <httplib.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+namespace gameserver {
+
+struct GameServer::Impl {
+    Options options;
+    httplib::Server http;
+    std::thread thread;
+    int port = 0;
+    bool seedLoaded = false;
+
+    mutable std::mutex mutex; // guards everything below
+    ServerWorld world;
+    int64_t fixedNow = 0;
+    std::unordered_map<std::string, ScriptedAnswer> scripts;
+    std::vector<SeenRequest> seen;
+    std::unordered_map<std::string, const Route*> routes;
+
+    std::mutex waitMutex;
+    std::condition_variable waitCondition;
+    bool stopping = false;
+
+    int64_t nowLocked() const { return fixedNow > 0 ? fixedNow : static_cast<int64_t>(std::time(nullptr)); }
+
+    // Sleeps up to ms, returning early when the server stops.
+    void pause(int ms)
+    {
+        std::unique_lock lock(waitMutex);
+        waitCondition.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopping; });
+    }
+
+    bool takeScript(const std::string& path, ScriptedAnswer& answer)
+    {
+        const auto found = scripts.find(path);
+        if (found == scripts.end()) {
+            return false;
+        }
+        answer = found->second;
+        if (found->second.times > 0 && --found->second.times == 0) {
+            scripts.erase(found);
+        }
+        return true;
+    }
+
+    void handlePost(const httplib::Request& request, httplib::Response& response);
+    void handlePackage(const httplib::Request& request, httplib::Response& response);
+    std::string answer(const std::string& path, const std::string& jsonData, const ScriptedAnswer* script);
+};
+
+namespace {
+
+std::string serialise(const rapidjson::Value& value)
+{
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    value.Accept(writer);
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+} // namespace
+
+std::string GameServer::Impl::answer(const std::string& path, const std::string& jsonData, const ScriptedAnswer* script)
+{
+    rapidjson::Document reply(rapidjson::kObjectType);
+    auto& allocator = reply.GetAllocator();
+    ResultWriter out(allocator);
+    rapidjson::Value results(rapidjson::kObjectType);
+
+    rapidjson::Document body;
+    if (!jsonData.empty()) {
+        body.Parse(jsonData.c_str(), jsonData.size());
+    }
+    if (jsonData.empty() || body.HasParseError() || !body.IsObject()) {
+        body.SetObject();
+        if (!jsonData.empty()) {
+            out.putText(results, "message", "request body is not a JSON object");
+            out.putText(reply, "status", "NG");
+            reply.AddMember("results", results, allocator);
+            return serialise(reply);
+        }
+    }
+
+    std::string failure;
+    const auto route = routes.find(path);
+    if (route == routes.end()) {
+        failure = "unknown path";
+    } else {
+        User* user = nullptr;
+        if (route->second->needsUser) {
+            const auto token = world.tokens.find(textOf(body, "token"));
+            const auto found = token == world.tokens.end() ? world.users.end() : world.users.find(token->second);
+            user = found == world.users.end() ? nullptr : &found->second;
+        }
+        if (route->second->needsUser && user == nullptr) {
+            failure = "not logged in";
+        } else {
+            RouteContext context{world, nowLocked(), body, user, out, results, {}};
+            route->second->handler(context);
+            failure = context.failure;
+        }
+    }
+
+    if (!failure.empty()) {
+        results.SetObject();
+        out.putText(results, "message", failure);
+    }
+    const bool ok = failure.empty() && !(script != nullptr && script->kind == ScriptedAnswer::Kind::StatusNotOk);
+    out.putText(reply, "status", ok ? "OK" : "NG");
+    if (!(script != nullptr && script->kind == ScriptedAnswer::Kind::NoResults)) {
+        reply.AddMember("results", results, allocator);
+    }
+    return serialise(reply);
+}
+
+void GameServer::Impl::handlePost(const httplib::Request& request, httplib::Response& response)
+{
+    SeenRequest seenRequest{"POST", request.path, request.body, jsonDataOf(request.body), request.get_header_value("Content-Type")};
+    ScriptedAnswer script;
+    bool scripted = false;
+    std::string text;
+    {
+        std::lock_guard lock(mutex);
+        seen.push_back(seenRequest);
+        scripted = takeScript(request.path, script);
+        if (!scripted || script.kind == ScriptedAnswer::Kind::Delay || script.kind == ScriptedAnswer::Kind::StatusNotOk ||
+            script.kind == ScriptedAnswer::Kind::NoResults) {
+            text = answer(request.path, seenRequest.jsonData, scripted ? &script : nullptr);
+        }
+    }
+    if (scripted) {
+        switch (script.kind) {
+        case ScriptedAnswer::Kind::Delay:
+            pause(script.delayMs);
+            break;
+        case ScriptedAnswer::Kind::HttpError:
+            response.status = script.httpStatus;
+            text = script.body.empty() ? "server error" : script.body;
+            break;
+        case ScriptedAnswer::Kind::Malformed:
+            text = script.body.empty() ? "{\"status\":\"OK\",\"results\":{\"user\":" : script.body;
+            break;
+        case ScriptedAnswer::Kind::Body:
+            text = script.body;
+            break;
+        case ScriptedAnswer::Kind::NoAnswer:
+            pause(script.delayMs > 0 ? script.delayMs : 30000);
+            response.status = 504;
+            text.clear();
+            break;
+        default:
+            break;
+        }
+    }
+    response.set_content(text, "application/json");
+}
+
+void GameServer::Impl::handlePackage(const httplib::Request& request, httplib::Response& response)
+{
+    const std::string name = request.matches.size() > 1 ? std::string(request.matches[1]) : std::string();
+    ScriptedAnswer script;
+    bool scripted = false;
+    {
+        std::lock_guard lock(mutex);
+        seen.push_back({"GET", request.path, {}, {}, request.get_header_value("Content-Type")});
+        scripted = takeScript(request.path, script);
+    }
+    if (scripted && script.kind == ScriptedAnswer::Kind::HttpError) {
+        response.status = script.httpStatus;
+        return;
+    }
+    if (scripted && script.kind == ScriptedAnswer::Kind::Body) {
+        response.set_content(script.body, "application/zip");
+        return;
+    }
+    if (scripted && script.kind == ScriptedAnswer::Kind::Delay) {
+        pause(script.delayMs);
+    }
+    // Package names are plain file names: nothing may reach outside the package folder.
+    if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos || name.find("..") != std::string::npos) {
+        response.status = 404;
+        return;
+    }
+    const std::filesystem::path file = std::filesystem::path(options.packageDir) / name;
+    std::error_code error;
+    if (options.packageDir.empty() || !std::filesystem::is_regular_file(file, error)) {
+        response.status = 404;
+        return;
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    response.set_content(bytes, "application/zip");
+}
+
+GameServer::GameServer(Options options) : m_impl(std::make_unique<Impl>())
+{
+    m_impl->options = std::move(options);
+    m_impl->fixedNow = m_impl->options.fixedNow;
+    m_impl->seedLoaded = loadSeed(m_impl->options.seedFile, m_impl->world.seed);
+    m_impl->world.startedAt = m_impl->nowLocked();
+    for (const auto* table : {&accountRoutes(), &partyRoutes()}) {
+        for (const auto& route : *table) {
+            m_impl->routes[route.path] = &route;
+        }
+    }
+    Impl* impl = m_impl.get();
+    impl->http.Post(".*", [impl](const httplib::Request& request, httplib::Response& response) { impl->handlePost(request, response); });
+    impl->http.Get("/public/package/(.*)",
+                   [impl](const httplib::Request& request, httplib::Response& response) { impl->handlePackage(request, response); });
+}
+
+GameServer::~GameServer() { stop(); }
+
+bool GameServer::start(int port, const std::string& host)
+{
+    if (m_impl->thread.joinable()) {
+        return true;
+    }
+    {
+        std::lock_guard lock(m_impl->waitMutex);
+        m_impl->stopping = false;
+    }
+    m_impl->port = port == 0 ? m_impl->http.bind_to_any_port(host) : (m_impl->http.bind_to_port(host, port) ? port : -1);
+    if (m_impl->port <= 0) {
+        return false;
+    }
+    m_impl->thread = std::thread([impl = m_impl.get()] { impl->http.listen_after_bind(); });
+    for (int i = 0; i < 2000 && !m_impl->http.is_running(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+void GameServer::stop()
+{
+    {
+        std::lock_guard lock(m_impl->waitMutex);
+        m_impl->stopping = true;
+    }
+    m_impl->waitCondition.notify_all();
+    if (m_impl->thread.joinable()) {
+        m_impl->http.stop();
+        m_impl->thread.join();
+    }
+}
+
+int GameServer::port() const { return m_impl->port; }
+
+std::string GameServer::baseUrl() const { return "http://127.0.0.1:" + std::to_string(m_impl->port); }
+
+void GameServer::script(const std::string& path, ScriptedAnswer answer)
+{
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->scripts[path] = std::move(answer);
+}
+
+void GameServer::clearScripts()
+{
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->scripts.clear();
+}
+
+std::vector<SeenRequest> GameServer::requests() const
+{
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->seen;
+}
+
+std::vector<std::string> GameServer::paths() const
+{
+    std::lock_guard lock(m_impl->mutex);
+    std::vector<std::string> out;
+    for (const auto& request : m_impl->seen) {
+        out.push_back(request.path);
+    }
+    return out;
+}
+
+void GameServer::clearRequests()
+{
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->seen.clear();
+}
+
+void GameServer::withState(const std::function<void(Seed&, std::map<std::string, User>&)>& f)
+{
+    std::lock_guard lock(m_impl->mutex);
+    f(m_impl->world.seed, m_impl->world.users);
+}
+
+void GameServer::setNow(int64_t now)
+{
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->fixedNow = now;
+}
+
+int64_t GameServer::now() const
+{
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->nowLocked();
+}
+
+bool GameServer::seedLoaded() const { return m_impl->seedLoaded; }
+
+} // namespace gameserver

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "gameserver/JsonIo.h"
+#include "gameserver/ServerModel.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace gameserver {
+
+struct ServerWorld {
+    Seed seed;
+    std::map<std::string, User> users;          // by device id
+    std::map<std::string, std::string> tokens;  // token -> device id
+    int nextId = 1;
+    int64_t startedAt = 0;
+};
+
+// One request being answered. A handler writes into `results`, or sets `failure` to answer
+// with a status other than "OK".
+struct RouteContext {
+    ServerWorld& world;
+    int64_t now;
+    const rapidjson::Value& body; // the request's JSON object (Null when there was none)
+    User* user;                   // the token's user, for routes that need one
+    ResultWriter& out;
+    rapidjson::Value& results;
+    std::string failure;
+
+    void fail(const std::string& why) { failure = why; }
+};
+
+using RouteHandler = void (*)(RouteContext&);
+
+struct Route {
+    const char* path;
+    RouteHandler handler;
+    bool needsUser;
+};
+
+const std::vector<Route>& accountRoutes();
+const std::vector<Route>& partyRoutes();
+
+// Shared by the handlers.
+rapidjson::Value heroJson(ResultWriter& out, const Hero& hero, bool withStatus);
+rapidjson::Value itemArray(ResultWriter& out, const std::map<int, int>& items);
+std::map<int, int> itemsOf(const rapidjson::Value& array); // [{"itemId","itemCount"}] -> map
+Hero* findHero(User& user, const std::string& trnHeroId);
+const Player* findPlayer(const ServerWorld& world, const std::string& userId);
+std::string newId(ServerWorld& world, const char* prefix);
+
+} // namespace gameserver

@@ -1,0 +1,443 @@
+// Account, common, progress, picture books, notices, presents, quests and results.
+#include "gameserver/Routes.h"
+
+#include <algorithm>
+#include <random>
+
+namespace gameserver {
+namespace {
+
+void registerDevice(RouteContext& c)
+{
+    // The device id and the name arrive percent-encoded here (and only here, for the id).
+    const std::string uuid = formDecode(textOf(c.body, "uuid"), false);
+    if (uuid.empty()) {
+        return c.fail("uuid missing");
+    }
+    auto& users = c.world.users;
+    if (users.count(uuid) != 0) {
+        return; // the same device registering again keeps its account
+    }
+    User user = c.world.seed.newUser;
+    user.uuid = uuid;
+    user.userId = c.world.seed.newUser.userId.empty() ? newId(c.world, "U") : c.world.seed.newUser.userId;
+    user.userCode = std::to_string(100000000 + c.world.nextId * 7919);
+    user.inviteCode = newId(c.world, "INV");
+    user.name = formDecode(textOf(c.body, "name"), false);
+    user.os = static_cast<int>(numberOf(c.body, "os"));
+    for (const auto& start : c.world.seed.startingHeroes) {
+        Hero hero = start;
+        hero.trnHeroId = newId(c.world, "H");
+        user.heroes.push_back(hero);
+    }
+    if (!user.heroes.empty()) {
+        user.myHeroId = user.heroes.front().trnHeroId;
+    }
+    for (size_t d = 0; d < c.world.seed.startingDecks.size() && d < user.decks.size(); ++d) {
+        for (size_t slot = 0; slot < 3; ++slot) {
+            const int index = c.world.seed.startingDecks[d][slot];
+            if (index >= 0 && static_cast<size_t>(index) < user.heroes.size()) {
+                user.decks[d][slot] = user.heroes[static_cast<size_t>(index)].trnHeroId;
+            }
+        }
+    }
+    user.friends.insert(c.world.seed.friendIds.begin(), c.world.seed.friendIds.end());
+    user.receivedRequests.insert(c.world.seed.receivedRequestIds.begin(), c.world.seed.receivedRequestIds.end());
+    user.presents = c.world.seed.presents;
+    users.emplace(uuid, std::move(user));
+}
+
+void logIn(RouteContext& c)
+{
+    const std::string uuid = textOf(c.body, "uuid");
+    if (c.world.users.count(uuid) == 0) {
+        return c.fail("unknown device");
+    }
+    static std::mt19937_64 generator{std::random_device{}()};
+    const std::string token = "T" + std::to_string(generator());
+    c.world.tokens[token] = uuid;
+    c.out.putText(c.results, "token", token);
+}
+
+void modifyUser(RouteContext& c)
+{
+    c.user->name = formDecode(textOf(c.body, "name"), false);
+    c.user->mail = textOf(c.body, "mail");
+}
+
+void getUser(RouteContext& c)
+{
+    const User& u = *c.user;
+    rapidjson::Value user(rapidjson::kObjectType);
+    c.out.putText(user, "userId", u.userId);
+    c.out.putText(user, "userCode", u.userCode);
+    c.out.putText(user, "name", u.name);
+    c.out.putNumber(user, "activeDeckNo", u.activeDeckNo);
+    if (!u.myHeroId.empty()) {
+        c.out.putText(user, "trnHeroId", u.myHeroId);
+    }
+    c.out.putText(user, "inviteCode", u.inviteCode);
+    c.out.putNumber(user, "rank", u.rank);
+    c.out.putNumber(user, "punitivePoint", u.punitivePoint);
+    c.out.putNumber(user, "restPunitivePoint", u.restPunitivePoint);
+    c.out.putNumber(user, "mileage", u.mileage);
+    c.out.putNumber(user, "gem", u.gem);
+    c.out.putNumber(user, "heroBoxCount", u.heroBoxCount);
+    c.out.putNumber(user, "materialBoxCount", u.materialBoxCount);
+    c.out.put(c.results, "user", std::move(user));
+}
+
+void getPoints(RouteContext& c)
+{
+    c.out.putNumber(c.results, "selfPoint", c.user->selfPoint);
+    c.out.putNumber(c.results, "friendsPoint", c.user->friendsPoint);
+}
+
+void savePoints(RouteContext& c)
+{
+    c.user->punitivePoint = static_cast<int>(numberOf(c.body, "punitivePoint"));
+    c.user->restPunitivePoint = static_cast<int>(numberOf(c.body, "restPunitivePoint"));
+    c.user->rank = std::max(1, static_cast<int>(numberOf(c.body, "rank")));
+    c.user->selfPoint = 0; // handed out
+    c.user->friendsPoint = 0;
+}
+
+void version(RouteContext& c)
+{
+    c.out.putText(c.results, "api_version", c.world.seed.apiVersion);
+    c.out.putText(c.results, "app_version", c.world.seed.appVersion);
+    c.out.putNumber(c.results, "pkg_version", c.world.seed.packageVersion);
+}
+
+void mode(RouteContext& c) { c.out.putNumber(c.results, "mode", 0); }
+
+void date(RouteContext& c) { c.out.putText(c.results, "date", localDateText(c.now)); }
+
+void getTutorial(RouteContext& c)
+{
+    rapidjson::Value progress(rapidjson::kArrayType);
+    for (int id : c.user->tutorial) {
+        rapidjson::Value entry(rapidjson::kObjectType);
+        c.out.putNumber(entry, "progressId", id);
+        c.out.push(progress, std::move(entry));
+    }
+    c.out.put(c.results, "progress", std::move(progress));
+}
+
+void saveTutorial(RouteContext& c)
+{
+    const auto member = c.body.FindMember("progress");
+    if (member == c.body.MemberEnd() || !member->value.IsArray()) {
+        return c.fail("progress missing");
+    }
+    for (const auto& entry : member->value.GetArray()) {
+        const int id = static_cast<int>(numberOf(entry, "progressId"));
+        auto& list = c.user->tutorial;
+        if (id > 0 && std::find(list.begin(), list.end(), id) == list.end()) {
+            list.push_back(id);
+        }
+    }
+}
+
+void getSaveData(RouteContext& c) { c.out.putText(c.results, "data", c.user->savedData); }
+
+void setSaveData(RouteContext& c) { c.user->savedData = textOf(c.body, "data"); }
+
+void bookHeroes(RouteContext& c)
+{
+    std::set<int> seen = c.user->bookHeroes;
+    for (const auto& hero : c.user->heroes) {
+        seen.insert(hero.heroId);
+    }
+    rapidjson::Value heroes(rapidjson::kArrayType);
+    for (int id : seen) {
+        rapidjson::Value entry(rapidjson::kObjectType);
+        c.out.putNumber(entry, "heroId", id);
+        c.out.push(heroes, std::move(entry));
+    }
+    c.out.put(c.results, "heros", std::move(heroes));
+}
+
+void bookMonsters(RouteContext& c)
+{
+    rapidjson::Value monsters(rapidjson::kArrayType);
+    for (const auto& [id, kills] : c.user->bookMonsters) {
+        rapidjson::Value entry(rapidjson::kObjectType);
+        c.out.putNumber(entry, "monsterId", id);
+        c.out.putNumber(entry, "killCount", kills);
+        c.out.push(monsters, std::move(entry));
+    }
+    c.out.put(c.results, "monsters", std::move(monsters));
+}
+
+void events(RouteContext& c)
+{
+    rapidjson::Value list(rapidjson::kArrayType);
+    for (const auto& event : c.world.seed.events) {
+        rapidjson::Value entry(rapidjson::kObjectType);
+        c.out.putNumber(entry, "eventId", event.id);
+        c.out.putText(entry, "eventName", event.name);
+        c.out.putText(entry, "endDate", localDateText(c.world.startedAt + event.endOffset));
+        c.out.push(list, std::move(entry));
+    }
+    c.out.put(c.results, "events", std::move(list));
+}
+
+void notices(RouteContext& c)
+{
+    rapidjson::Value list(rapidjson::kArrayType);
+    for (const auto& notice : c.world.seed.notices) {
+        rapidjson::Value entry(rapidjson::kObjectType);
+        c.out.putNumber(entry, "noticeId", notice.id);
+        c.out.putText(entry, "title", notice.title);
+        c.out.putText(entry, "body", notice.body);
+        c.out.putText(entry, "fromDate", localDateText(notice.from > 0 ? notice.from : c.world.startedAt));
+        c.out.push(list, std::move(entry));
+    }
+    c.out.put(c.results, "public", std::move(list));
+}
+
+Present* findPresent(User& user, const std::string& id)
+{
+    for (auto& present : user.presents) {
+        if (present.id == id) {
+            return &present;
+        }
+    }
+    return nullptr;
+}
+
+void presents(RouteContext& c)
+{
+    rapidjson::Value list(rapidjson::kArrayType);
+    for (const auto& p : c.user->presents) {
+        rapidjson::Value entry(rapidjson::kObjectType);
+        c.out.putText(entry, "presentId", p.id);
+        c.out.putText(entry, "title", p.title);
+        c.out.putText(entry, "body", p.body);
+        c.out.putNumber(entry, "status", p.status);
+        c.out.putText(entry, "created", localDateText(p.created > 0 ? p.created : c.world.startedAt));
+        c.out.putNumber(entry, "gem", p.gem);
+        c.out.putNumber(entry, "mileage", p.mileage);
+        rapidjson::Value items(rapidjson::kObjectType);
+        if (p.consumeId > 0) {
+            rapidjson::Value consume(rapidjson::kObjectType);
+            c.out.putNumber(consume, "itemId", p.consumeId);
+            c.out.putNumber(consume, "itemCount", p.consumeCount);
+            c.out.put(items, "consumes", std::move(consume));
+        }
+        if (p.materialId > 0) {
+            rapidjson::Value material(rapidjson::kObjectType);
+            c.out.putNumber(material, "itemId", p.materialId);
+            c.out.putNumber(material, "itemCount", p.materialCount);
+            c.out.put(items, "materials", std::move(material));
+        }
+        c.out.put(entry, "items", std::move(items));
+        c.out.push(list, std::move(entry));
+    }
+    c.out.put(c.results, "presents", std::move(list));
+}
+
+void presentDetail(RouteContext& c)
+{
+    const Present* p = findPresent(*c.user, textOf(c.body, "presentId"));
+    if (p == nullptr) {
+        return c.fail("no such present");
+    }
+    c.out.putText(c.results, "id", p->id);
+    c.out.putNumber(c.results, "itemId", p->consumeId > 0 ? p->consumeId : p->materialId);
+    c.out.putNumber(c.results, "itemCount", p->consumeId > 0 ? p->consumeCount : p->materialCount);
+    c.out.putNumber(c.results, "status", p->status);
+    c.out.putText(c.results, "created", localDateText(p->created > 0 ? p->created : c.world.startedAt));
+}
+
+void credit(User& user, const Present& p)
+{
+    user.gem += p.gem;
+    user.mileage += p.mileage;
+    if (p.consumeId > 0) {
+        user.consumes[p.consumeId] += p.consumeCount;
+    }
+    if (p.materialId > 0) {
+        user.materials[p.materialId] += p.materialCount;
+    }
+}
+
+void receivePresents(RouteContext& c)
+{
+    const auto member = c.body.FindMember("presentIds");
+    if (member == c.body.MemberEnd() || !member->value.IsArray() || member->value.Empty()) {
+        return c.fail("presentIds missing");
+    }
+    std::vector<Present*> chosen;
+    for (const auto& id : member->value.GetArray()) {
+        Present* p = findPresent(*c.user, id.IsString() ? std::string(id.GetString()) : std::to_string(numberOf(id)));
+        if (p == nullptr || p->status == 2) {
+            return c.fail("present not receivable");
+        }
+        chosen.push_back(p);
+    }
+    for (Present* p : chosen) {
+        credit(*c.user, *p);
+        p->status = 2;
+    }
+}
+
+void giftCode(RouteContext& c)
+{
+    const std::string code = textOf(c.body, "code");
+    const auto found = c.world.seed.giftCodes.find(code);
+    const bool fresh = found != c.world.seed.giftCodes.end() && c.user->usedGiftCodes.count(code) == 0;
+    if (fresh) {
+        credit(*c.user, found->second);
+        c.user->usedGiftCodes.insert(code);
+    }
+    c.out.putBool(c.results, "receive", fresh);
+}
+
+void questList(RouteContext& c)
+{
+    rapidjson::Value quests(rapidjson::kArrayType);
+    for (const auto& [id, progress] : c.user->quests) {
+        rapidjson::Value entry(rapidjson::kObjectType);
+        c.out.putNumber(entry, "questId", id);
+        c.out.putNumber(entry, "status", progress.status);
+        c.out.push(quests, std::move(entry));
+    }
+    c.out.put(c.results, "quests", std::move(quests));
+}
+
+void questDetail(RouteContext& c)
+{
+    const auto& progress = c.user->quests[static_cast<int>(numberOf(c.body, "questId"))];
+    c.out.putNumber(c.results, "challengeCount", progress.challenge);
+    c.out.putNumber(c.results, "clearCount", progress.clear);
+    c.out.putNumber(c.results, "retireCount", progress.retire);
+}
+
+void questStart(RouteContext& c)
+{
+    const int questId = static_cast<int>(numberOf(c.body, "questId"));
+    if (questId < 1) {
+        return c.fail("questId missing");
+    }
+    ++c.user->quests[questId].challenge;
+    const std::string logId = newId(c.world, "LOG");
+    c.user->questLogs[logId] = questId;
+    c.out.putText(c.results, "questLogId", logId);
+}
+
+void consumeUsed(User& user, const rapidjson::Value& body)
+{
+    const auto used = body.FindMember("usedConsumes");
+    if (used == body.MemberEnd()) {
+        return;
+    }
+    for (const auto& [id, count] : itemsOf(used->value)) {
+        auto& held = user.consumes[id];
+        held = std::max(0, held - count);
+    }
+}
+
+void questResult(RouteContext& c)
+{
+    const std::string logId = textOf(c.body, "questLogId");
+    const auto log = c.user->questLogs.find(logId);
+    if (log == c.user->questLogs.end()) {
+        return c.fail("unknown quest log");
+    }
+    User& u = *c.user;
+    auto& progress = u.quests[log->second];
+    const bool cleared = textOf(c.body, "clear") == "true";
+    u.gem = std::max<int64_t>(0, u.gem + numberOf(c.body, "getGem") - numberOf(c.body, "usedGem"));
+    consumeUsed(u, c.body);
+    if (!cleared) {
+        ++progress.retire;
+    } else {
+        ++progress.clear;
+        progress.status = 2;
+        u.mileage += static_cast<int>(numberOf(c.body, "mileage"));
+        const auto heroes = c.body.FindMember("heros");
+        if (heroes != c.body.MemberEnd() && heroes->value.IsArray()) {
+            for (const auto& entry : heroes->value.GetArray()) {
+                if (Hero* hero = findHero(u, textOf(entry, "trnHeroId"))) {
+                    hero->lv = static_cast<int>(numberOf(entry, "lv"));
+                    hero->exp = static_cast<int>(numberOf(entry, "exp"));
+                    hero->restExp = static_cast<int>(numberOf(entry, "restExp"));
+                }
+            }
+        }
+        const auto materials = c.body.FindMember("getMaterials");
+        if (materials != c.body.MemberEnd()) {
+            for (const auto& [id, count] : itemsOf(materials->value)) {
+                u.materials[id] += count;
+            }
+        }
+        const auto monsters = c.body.FindMember("monsters");
+        if (monsters != c.body.MemberEnd() && monsters->value.IsArray()) {
+            for (const auto& entry : monsters->value.GetArray()) {
+                const int id = static_cast<int>(numberOf(entry, "monsterId"));
+                const int kills = static_cast<int>(numberOf(entry, "killCount"));
+                if (id > 0 && kills > 0) {
+                    u.bookMonsters[id] += kills;
+                }
+            }
+        }
+    }
+    u.questLogs.erase(log);
+}
+
+void acceptPoint(RouteContext& c)
+{
+    if (numberOf(c.body, "punitivePoint") < 0) {
+        c.fail("negative point");
+    }
+}
+
+void chargeLog(RouteContext& c)
+{
+    const int64_t gem = numberOf(c.body, "gem");
+    if (gem <= 0) {
+        return c.fail("gem missing");
+    }
+    c.user->gem += static_cast<int>(gem);
+}
+
+} // namespace
+
+const std::vector<Route>& accountRoutes()
+{
+    static const std::vector<Route> routes = {
+        {"/user/save", registerDevice, false},
+        {"/user/login", logIn, false},
+        {"/user/mod", modifyUser, true},
+        {"/user/get", getUser, true},
+        {"/user/punitive/get", getPoints, true},
+        {"/user/punitive/save", savePoints, true},
+        {"/common/version", version, false},
+        {"/common/mode", mode, false},
+        {"/common/date", date, false},
+        {"/etc/tutorial/get", getTutorial, true},
+        {"/etc/tutorial/save", saveTutorial, true},
+        {"/etc/data/get", getSaveData, true},
+        {"/etc/data/save", setSaveData, true},
+        {"/library/brave", bookHeroes, true},
+        {"/library/monster", bookMonsters, true},
+        {"/event/list", events, true},
+        {"/notice/list", notices, true},
+        {"/present/list", presents, true},
+        {"/present/detail", presentDetail, true},
+        {"/present/receive", receivePresents, true},
+        {"/giftcode/receive", giftCode, true},
+        {"/mission/quest/list", questList, true},
+        {"/mission/quest/detail", questDetail, true},
+        {"/log/start", questStart, true},
+        {"/result/save", questResult, true},
+        {"/result/point2friend", acceptPoint, true},
+        {"/result/point2user", acceptPoint, true},
+        {"/charge_log/charge", chargeLog, true},
+    };
+    return routes;
+}
+
+} // namespace gameserver

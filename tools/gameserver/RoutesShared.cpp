@@ -1,0 +1,82 @@
+#include "gameserver/Routes.h"
+
+#include <cstdio>
+
+namespace gameserver {
+
+rapidjson::Value heroJson(ResultWriter& out, const Hero& hero, bool withStatus)
+{
+    rapidjson::Value object(rapidjson::kObjectType);
+    out.putText(object, "trnHeroId", hero.trnHeroId);
+    if (withStatus) {
+        out.putNumber(object, "status", hero.status);
+    }
+    out.putNumber(object, "heroId", hero.heroId);
+    out.putNumber(object, "lv", hero.lv);
+    out.putNumber(object, "exp", hero.exp);
+    out.putNumber(object, "restExp", hero.restExp);
+    out.putNumber(object, "weaponId", hero.weaponId);
+    out.putNumber(object, "armorId", hero.armorId);
+    out.putNumber(object, "gem", hero.gem);
+    if (hero.rentalEnd > 0) {
+        out.putText(object, "rentalEndDate", localDateText(hero.rentalEnd));
+    }
+    return object;
+}
+
+rapidjson::Value itemArray(ResultWriter& out, const std::map<int, int>& items)
+{
+    rapidjson::Value array(rapidjson::kArrayType);
+    for (const auto& [id, count] : items) {
+        rapidjson::Value entry(rapidjson::kObjectType);
+        out.putNumber(entry, "itemId", id);
+        out.putNumber(entry, "itemCount", count);
+        out.push(array, std::move(entry));
+    }
+    return array;
+}
+
+std::map<int, int> itemsOf(const rapidjson::Value& array)
+{
+    std::map<int, int> items;
+    if (!array.IsArray()) {
+        return items;
+    }
+    for (const auto& entry : array.GetArray()) {
+        const auto id = static_cast<int>(numberOf(entry, "itemId"));
+        const auto count = static_cast<int>(numberOf(entry, "itemCount"));
+        if (id > 0 && count > 0) {
+            items[id] += count;
+        }
+    }
+    return items;
+}
+
+Hero* findHero(User& user, const std::string& trnHeroId)
+{
+    for (auto& hero : user.heroes) {
+        if (hero.trnHeroId == trnHeroId) {
+            return &hero;
+        }
+    }
+    return nullptr;
+}
+
+const Player* findPlayer(const ServerWorld& world, const std::string& userId)
+{
+    for (const auto& player : world.seed.players) {
+        if (player.userId == userId) {
+            return &player;
+        }
+    }
+    return nullptr;
+}
+
+std::string newId(ServerWorld& world, const char* prefix)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%s%06d", prefix, world.nextId++);
+    return text;
+}
+
+} // namespace gameserver
