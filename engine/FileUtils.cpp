@@ -71,14 +71,14 @@ std::string FileUtils::resolveSearchPath(const std::string& entry) const
     return m_resourceRoot + path;
 }
 
-std::string FileUtils::fullPathForFilename(const std::string& filename) const
+std::string FileUtils::locate(const std::string& filename) const
 {
     ++m_lookupCount;
     if (filename.empty()) {
-        return filename;
+        return {};
     }
     if (filename.front() == '/') {
-        return filename;
+        return isRegularFile(filename) ? filename : std::string();
     }
     for (const auto& entry : m_searchPaths) {
         std::string candidate = resolveSearchPath(entry) + filename;
@@ -89,18 +89,26 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const
     if (!m_resourceRoot.empty() && isRegularFile(m_resourceRoot + filename)) {
         return m_resourceRoot + filename;
     }
-    return filename;
+    return {};
 }
 
-bool FileUtils::isFileExist(const std::string& filename) const
+std::string FileUtils::fullPathForFilename(const std::string& filename) const
 {
-    return isRegularFile(fullPathForFilename(filename));
+    std::string found = locate(filename);
+    return found.empty() ? filename : found;
 }
+
+// A name that is not found is not looked for in the working folder: only the search paths count.
+bool FileUtils::isFileExist(const std::string& filename) const { return !locate(filename).empty(); }
 
 bool FileUtils::getFileData(const std::string& filename, std::vector<uint8_t>& out) const
 {
     out.clear();
-    std::ifstream in(fullPathForFilename(filename), std::ios::binary);
+    const std::string path = locate(filename);
+    if (path.empty()) {
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
     if (!in) {
         return false;
     }

@@ -46,6 +46,8 @@ public:
 private:
     FileUtils();
     std::string resolveSearchPath(const std::string& entry) const;
+    std::string locate(const std::string& filename) const; // empty when not found
+
 
     std::string m_writablePath;
     std::string m_resourceRoot;

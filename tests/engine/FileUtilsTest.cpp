@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using engine::FileUtils;
@@ -57,6 +58,11 @@ TEST_F(FileUtilsTest, AMissIsNotCachedSoAFileThatAppearsLaterIsFound)
     files.setSearchPaths({(m_root / "late").string()});
     EXPECT_EQ(files.fullPathForFilename("x.vle"), "x.vle");
     EXPECT_FALSE(files.isFileExist("x.vle"));
+
+    const std::string probe = "fileutils-cwd-probe-" + std::to_string(::getpid()) + ".vle";
+    writeFile(fs::current_path() / probe, "in the working folder"); // not a search path
+    EXPECT_FALSE(files.isFileExist(probe));
+    fs::remove(fs::current_path() / probe);
 
     writeFile(m_root / "late" / "x.vle", "now here");
     EXPECT_EQ(files.fullPathForFilename("x.vle"), (m_root / "late" / "x.vle").string());

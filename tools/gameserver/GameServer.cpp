@@ -219,6 +219,7 @@ GameServer::GameServer(Options options) : m_impl(std::make_unique<Impl>())
         }
     }
     Impl* impl = m_impl.get();
+    impl->http.set_tcp_nodelay(true); // no Nagle delay on loopback round trips
     impl->http.Post(".*", [impl](const httplib::Request& request, httplib::Response& response) { impl->handlePost(request, response); });
     impl->http.Get("/public/package/(.*)",
                    [impl](const httplib::Request& request, httplib::Response& response) { impl->handlePackage(request, response); });

@@ -1,0 +1,400 @@
+#include "System/HbdPlaydata.h"
+
+#include "System/MasterLookup.h"
+#include "Utility/kputil/KpLog.h"
+
+#include <tinyxml2.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+Playdata* Playdata::s_instance = nullptr;
+
+namespace {
+
+Playdata::FriendListSource& friendListSource()
+{
+    static Playdata::FriendListSource source;
+    return source;
+}
+
+std::vector<SPlaydataFriend> friendList()
+{
+    const auto& source = friendListSource();
+    return source ? source() : std::vector<SPlaydataFriend>{};
+}
+
+int countOf(const std::map<int32_t, int32_t>& counts, int no)
+{
+    if (no < 1)
+        return 0;
+    auto it = counts.find(no);
+    return it != counts.end() ? it->second : 0;
+}
+
+unsigned sumOf(const std::map<int32_t, int32_t>& counts)
+{
+    unsigned sum = 0;
+    for (const auto& entry : counts)
+        sum += static_cast<unsigned>(entry.second);
+    return sum;
+}
+
+// Counts have no bound of their own, but never overflow.
+int32_t addSaturated(int32_t value, int32_t delta)
+{
+    const int64_t sum = static_cast<int64_t>(value) + delta;
+    return static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
+}
+
+bool contains(const std::vector<int32_t>& list, int id)
+{
+    return std::find(list.begin(), list.end(), id) != list.end();
+}
+
+} // namespace
+
+Playdata* Playdata::getInstance()
+{
+    if (s_instance == nullptr)
+        s_instance = new Playdata();
+    return s_instance;
+}
+
+void Playdata::deleteInstance()
+{
+    delete s_instance;
+    s_instance = nullptr;
+}
+
+Playdata::Playdata()
+{
+    clearData();
+}
+
+Playdata::~Playdata()
+{
+    m_quest.reset();
+}
+
+// ---- User record ----
+
+void Playdata::setUserName(const std::string& name)
+{
+    m_user.name = name;
+    saveSetFlag();
+}
+
+void Playdata::setUserUUID(const std::string& uuid)
+{
+    if (m_user.uuid == uuid)
+        return;
+    m_user.uuid = uuid;
+    saveSetFlag();
+}
+
+void Playdata::setString(std::string& text, const char* characters)
+{
+    if (characters == nullptr)
+        text.clear();
+    else
+        text = characters;
+}
+
+// ---- Item counts ----
+
+int Playdata::getValItemConsum(int no) const
+{
+    return countOf(m_itemConsum, no);
+}
+
+int Playdata::getValItemMaterial(int no) const
+{
+    return countOf(m_itemMaterial, no);
+}
+
+void Playdata::addValItemConsum(int no, int count)
+{
+    if (no < 1)
+        return;
+    auto [it, inserted] = m_itemConsum.try_emplace(no, count);
+    if (inserted)
+        return;
+    it->second = addSaturated(it->second, count);
+    saveSetFlag();
+}
+
+void Playdata::setValItemConsum(int no, int count)
+{
+    if (no < 1)
+        return;
+    auto [it, inserted] = m_itemConsum.try_emplace(no, count);
+    if (inserted)
+        return;
+    it->second = count;
+    saveSetFlag();
+}
+
+void Playdata::setValItemMaterial(int no, int count)
+{
+    if (no < 1 || count < 0)
+        return;
+    auto [it, inserted] = m_itemMaterial.try_emplace(no, count);
+    if (inserted)
+        return;
+    it->second = count;
+    saveSetFlag();
+}
+
+void Playdata::addValItemMaterial(int no, int count)
+{
+    if (no < 1)
+        return;
+    auto [it, inserted] = m_itemMaterial.try_emplace(no, count);
+    if (!inserted) {
+        it->second = addSaturated(it->second, count);
+        saveSetFlag();
+    }
+    getMaterial(no);
+}
+
+unsigned Playdata::getItemConsumNum() const
+{
+    return sumOf(m_itemConsum);
+}
+
+unsigned Playdata::getItemMaterialNum() const
+{
+    return sumOf(m_itemMaterial);
+}
+
+void Playdata::initValItemMaterial()
+{
+    m_itemMaterial.clear();
+}
+
+void Playdata::addValItemMaterialSell(int no, int count)
+{
+    if (no < 1)
+        return;
+    auto& sell = m_itemMaterialSell[no];
+    sell = addSaturated(sell, count);
+}
+
+// ---- Id lists ----
+
+bool Playdata::markId(std::vector<int32_t>& list, int id)
+{
+    if (contains(list, id))
+        return false;
+    list.push_back(id);
+    saveSetFlag();
+    return true;
+}
+
+void Playdata::compTutorial(int id) { markId(m_compTutorial, id); }
+bool Playdata::isCompTutorial(int id) const { return contains(m_compTutorial, id); }
+void Playdata::readNotice(int id) { markId(m_readNotice, id); }
+bool Playdata::isReadNotice(int id) const { return contains(m_readNotice, id); }
+void Playdata::readMaterial(int id) { markId(m_readMaterial, id); }
+bool Playdata::isReadMaterial(int id) const { return contains(m_readMaterial, id); }
+void Playdata::getMaterial(int id) { markId(m_getMaterial, id); }
+bool Playdata::isGetMaterial(int id) const { return contains(m_getMaterial, id); }
+void Playdata::getHero(int id) { markId(m_bookHero, id); }
+bool Playdata::isGetHero(int id) const { return contains(m_bookHero, id); }
+void Playdata::getEnemy(int id) { markId(m_bookEnemy, id); }
+bool Playdata::isGetEnemy(int id) const { return contains(m_bookEnemy, id); }
+
+void Playdata::clearTutorial()
+{
+    if (m_compTutorial.empty())
+        return;
+    m_compTutorial.clear();
+    saveSetFlag();
+}
+
+std::vector<ETutorial> Playdata::getCompTutorialList() const
+{
+    std::vector<ETutorial> steps;
+    for (int id = TutorialStepFirst; id <= TutorialStepLast; ++id) {
+        if (isCompTutorial(id))
+            steps.push_back(static_cast<ETutorial>(id));
+    }
+    return steps;
+}
+
+// ---- Stage clears ----
+
+void Playdata::addClearQuest(int stage)
+{
+    if (stage < 1)
+        return;
+    auto& count = m_clearQuest[stage];
+    count = addSaturated(count, 1);
+    saveSetFlag();
+}
+
+void Playdata::setClearQuest(int stage, int count)
+{
+    if (stage < 1 || count < 0)
+        return;
+    m_clearQuest[stage] = count;
+    saveSetFlag();
+}
+
+int Playdata::getQuestClearNum(int stage) const
+{
+    return countOf(m_clearQuest, stage);
+}
+
+int Playdata::getQuestMaxNum(int stage) const
+{
+    if (stage < 1)
+        return 0;
+    const auto* info = MasterLookup::current().stage(stage);
+    return info != nullptr ? static_cast<int>(info->quests.size()) : 0;
+}
+
+bool Playdata::isClearStage(int stage) const
+{
+    const int max = getQuestMaxNum(stage);
+    return max > 0 && getQuestClearNum(stage) == max;
+}
+
+bool Playdata::isClearQuest(int stage, int index) const
+{
+    return stage > 0 && index >= 0 && index < getQuestClearNum(stage);
+}
+
+int Playdata::getQuestNo(int stage, int index) const
+{
+    if (stage < 1 || index < 0)
+        return 0;
+    const auto* info = MasterLookup::current().stage(stage);
+    if (info == nullptr || static_cast<size_t>(index) >= info->quests.size())
+        return 0;
+    return info->quests[static_cast<size_t>(index)];
+}
+
+// ---- Friends ----
+
+void Playdata::setFriendListSource(FriendListSource source)
+{
+    friendListSource() = std::move(source);
+}
+
+int Playdata::getFriendNum() const
+{
+    return static_cast<int>(friendList().size());
+}
+
+int Playdata::getFriendIndex(const std::string& userId) const
+{
+    if (userId.empty())
+        return -1;
+    const auto friends = friendList();
+    for (size_t i = 0; i < friends.size(); ++i) {
+        if (friends[i].userId == userId)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+std::optional<SPlaydataFriend> Playdata::getDataFriend(int index) const
+{
+    auto friends = friendList();
+    if (index < 0 || static_cast<size_t>(index) >= friends.size())
+        return std::nullopt;
+    return std::move(friends[static_cast<size_t>(index)]);
+}
+
+// ---- Save flag and resets ----
+
+void Playdata::saveDoIfFlag()
+{
+    if (!m_saveFlag)
+        return;
+    if (save())
+        m_saveFlag = false;
+    else
+        KPLOG("save failed; the state stays marked for the next save");
+}
+
+void Playdata::clearData()
+{
+    m_user = SPlaydataUser{};
+    m_heroes.clear();
+    m_clearQuest.clear();
+    m_sortHero = CharSortLevel;
+    m_useParty = 0;
+    m_decks.assign(kDeckCount, std::vector<int32_t>(kDeckSlots, -1));
+    m_itemConsum.clear();
+    m_itemMaterial.clear();
+    m_sortMaterial = ItemSortMaterialType;
+    m_spGauge = 0.0f;
+    m_compTutorial.clear();
+    m_readNotice.clear();
+    m_readMaterial.clear();
+    m_getMaterial.clear();
+    m_bookHero.clear();
+    m_bookEnemy.clear();
+    m_bgmVol = 50;
+    m_seVol = 50;
+    m_msgSpeed = 50;
+    m_debugCmMenu = 3;
+    m_debugFlags.fill(false);
+    m_debugQuest = 1;
+}
+
+void Playdata::resetData()
+{
+    m_user.name.clear();
+    m_user.mail.clear();
+    m_user.level = 1;
+    m_user.gold = 0;
+    m_user.charge = 0;
+    m_user.totalExp = 0;
+    m_user.nextExp = 0;
+    m_user.stockHeroEx = 0;
+    m_user.stockMaterialEx = 0;
+    m_clearQuest.clear();
+    m_heroes.clear();
+    m_itemConsum.clear();
+    m_itemMaterial.clear();
+    m_itemMaterialList.clear();
+    m_compTutorial.clear();
+    m_bookHero.clear();
+    m_bookEnemy.clear();
+    m_useParty = 0;
+    m_decks.assign(kDeckCount, std::vector<int32_t>(kDeckSlots, -1));
+    m_spGauge = 0.0f;
+}
+
+// ---- Debug values ----
+
+void Playdata::setDebugCmMenu(int menu)
+{
+    m_debugCmMenu = menu;
+    KPLOG("set Menu = %d", menu);
+}
+
+int Playdata::getDebugCmMenu()
+{
+    KPLOG("get Menu = %d", m_debugCmMenu);
+    return m_debugCmMenu;
+}
+
+bool Playdata::getDebugFlag(int index) const
+{
+    if (index < DebugFlagFirst || index > DebugFlagLast)
+        return false;
+    return m_debugFlags[static_cast<size_t>(index)];
+}
+
+void Playdata::setDebugFlag(int index, bool on)
+{
+    if (index < DebugFlagFirst || index > DebugFlagLast)
+        return;
+    m_debugFlags[static_cast<size_t>(index)] = on;
+}

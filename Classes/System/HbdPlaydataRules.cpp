@@ -1,0 +1,422 @@
+// The player rules: stamina with its recovery, today's gold, the caps of gold, gems, places,
+// volumes and the SP gauge, experience with level-ups and the sale price of a hero.
+
+#include "System/HbdPlaydata.h"
+
+#include "System/HbdCommnUtility.h"
+#include "System/MasterLookup.h"
+#include "System/Network/NetTimeSource.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+uint32_t clampMoney(int64_t value)
+{
+    return static_cast<uint32_t>(std::clamp<int64_t>(value, 0, Playdata::kMoneyMax));
+}
+
+// Server seconds as the 32-bit dates of the records keep them.
+int32_t toDate(long long seconds)
+{
+    return static_cast<int32_t>(seconds);
+}
+
+bool sameLocalDay(long long a, long long b)
+{
+    const time_t ta = static_cast<time_t>(a);
+    const time_t tb = static_cast<time_t>(b);
+    std::tm da{};
+    std::tm db{};
+    if (localtime_r(&ta, &da) == nullptr || localtime_r(&tb, &db) == nullptr)
+        return false;
+    return da.tm_year == db.tm_year && da.tm_mon == db.tm_mon && da.tm_mday == db.tm_mday;
+}
+
+} // namespace
+
+// ---- Stamina ----
+
+int Playdata::getValStaminaMax() const
+{
+    const auto* settings = MasterLookup::current().settings();
+    if (m_user.level < 1 || settings == nullptr || static_cast<size_t>(m_user.level - 1) >= settings->users.size())
+        return 10;
+    return settings->users[static_cast<size_t>(m_user.level - 1)].stamina;
+}
+
+void Playdata::addValStamina(int delta)
+{
+    if (delta == 0)
+        return;
+    const int64_t max = getValStaminaMax();
+    int64_t stamina = static_cast<int64_t>(m_user.stamina) + delta;
+    if (stamina < 0)
+        stamina = 0;
+    if (stamina > max)
+        stamina = max;
+    m_user.stamina = static_cast<int32_t>(stamina);
+    const long long now = netTimeNowSec();
+    if (now > 0)
+        m_user.staminaDate = toDate(now);
+    saveSetFlag();
+}
+
+void Playdata::setValStamina(int value)
+{
+    if (value < 0 || value == m_user.stamina)
+        return;
+    const int max = getValStaminaMax();
+    m_user.stamina = value >= max ? max : value;
+    m_user.staminaDate = toDate(netTimeNowSec());
+    saveSetFlag();
+}
+
+void Playdata::updateStamina()
+{
+    if (!m_staminaAutoRecovery)
+        return;
+    const long long now = netTimeNowSec();
+    // While the clock is stopped no point is regained, whatever date a document held.
+    if (now <= 0)
+        return;
+    if (m_user.staminaDate <= 0)
+        m_user.staminaDate = toDate(now);
+    const long long elapsed = now - m_user.staminaDate;
+    if (elapsed <= 0)
+        return;
+    const long long points = elapsed / kStaminaPeriodSec;
+    if (points < 1)
+        return;
+    addValStamina(static_cast<int>(std::min<long long>(points, INT32_MAX)));
+    const long long rest = elapsed % kStaminaPeriodSec;
+    if (rest > 0)
+        m_user.staminaDate = toDate(m_user.staminaDate - rest);
+}
+
+int Playdata::getStaminaPercent()
+{
+    updateStamina();
+    const int max = getValStaminaMax();
+    if (max <= 0)
+        return 0;
+    const float percent = static_cast<float>(m_user.stamina) / static_cast<float>(max) * 100.0f;
+    return static_cast<int>(std::clamp(std::trunc(percent), 0.0f, 100.0f));
+}
+
+std::string Playdata::getStaminaRestTime()
+{
+    long long rest = 0;
+    const long long now = netTimeNowSec();
+    if (m_staminaAutoRecovery && now > 0) {
+        updateStamina();
+        const long long deficit = static_cast<long long>(getValStaminaMax()) - m_user.stamina;
+        if (deficit > 0)
+            rest = std::max(0LL, deficit * kStaminaPeriodSec + m_user.staminaDate - now);
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", rest / 3600, (rest % 3600) / 60, rest % 60);
+    return text;
+}
+
+// ---- Today's gold ----
+
+bool Playdata::checkResetTodayGold() const
+{
+    if (m_user.todayGoldDate < 1)
+        return true;
+    const long long now = netTimeNowSec();
+    if (now < 0)
+        return false;
+    return !sameLocalDay(m_user.todayGoldDate, now);
+}
+
+void Playdata::addValTodayGold(int amount)
+{
+    if (checkResetTodayGold())
+        m_user.todayGold = 0;
+    if (amount < 0)
+        return;
+    m_user.todayGold += static_cast<uint32_t>(amount);
+    saveSetFlag();
+    // Stamping -1 while the clock is stopped would make the next check wipe today's count.
+    const long long now = netTimeNowSec();
+    if (now > 0)
+        m_user.todayGoldDate = toDate(now);
+}
+
+unsigned Playdata::getValTodayGold() const
+{
+    return checkResetTodayGold() ? 0 : m_user.todayGold;
+}
+
+// ---- Gold, gems, places ----
+
+void Playdata::addValGold(int delta)
+{
+    m_user.gold = clampMoney(static_cast<int64_t>(m_user.gold) + delta);
+    saveSetFlag();
+}
+
+void Playdata::setValGold(unsigned value)
+{
+    if (value == m_user.gold)
+        return;
+    m_user.gold = std::min<uint32_t>(value, kMoneyMax);
+    saveSetFlag();
+}
+
+void Playdata::addValCharge(int delta)
+{
+    m_user.charge = clampMoney(static_cast<int64_t>(m_user.charge) + delta);
+    saveSetFlag();
+}
+
+void Playdata::setValCharge(unsigned value)
+{
+    if (value == m_user.charge)
+        return;
+    m_user.charge = std::min<uint32_t>(value, kMoneyMax);
+    saveSetFlag();
+}
+
+void Playdata::addValStockHeroEx(int delta)
+{
+    m_user.stockHeroEx =
+        static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(m_user.stockHeroEx) + delta, 0, kStockHeroExMax));
+    saveSetFlag();
+}
+
+void Playdata::setValStockHeroEx(int value)
+{
+    if (value < 0 || value == m_user.stockHeroEx)
+        return;
+    m_user.stockHeroEx = std::min(value, kStockHeroExMax);
+    saveSetFlag();
+}
+
+int Playdata::getValStockHero() const
+{
+    return std::min(kStockHeroBase + m_user.stockHeroEx, kStockMax);
+}
+
+void Playdata::addValStockMaterialEx(int delta)
+{
+    m_user.stockMaterialEx = static_cast<int32_t>(
+        std::clamp<int64_t>(static_cast<int64_t>(m_user.stockMaterialEx) + delta, 0, kStockMaterialExMax));
+    saveSetFlag();
+}
+
+void Playdata::setValStockMaterialEx(int value)
+{
+    if (value < 0 || value == m_user.stockMaterialEx)
+        return;
+    m_user.stockMaterialEx = std::min(value, kStockMaterialExMax);
+    saveSetFlag();
+}
+
+int Playdata::getValStockMaterial() const
+{
+    return std::min(kStockMaterialBase + m_user.stockMaterialEx, kStockMax);
+}
+
+// ---- Level and experience ----
+
+void Playdata::addValLevel(int delta)
+{
+    if (delta <= 0)
+        return;
+    m_user.level = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(m_user.level) + delta, INT32_MAX));
+    saveSetFlag();
+}
+
+void Playdata::setValLevel(int value)
+{
+    if (value <= 0)
+        return;
+    m_user.level = value;
+    saveSetFlag();
+}
+
+void Playdata::addValTotalExp(int delta)
+{
+    if (delta <= 0)
+        return;
+    m_user.totalExp += static_cast<uint32_t>(delta);
+    saveSetFlag();
+}
+
+void Playdata::setValTotalExp(unsigned value)
+{
+    if (value == 0)
+        return;
+    m_user.totalExp = value;
+    saveSetFlag();
+}
+
+void Playdata::addValNextExp(int delta)
+{
+    if (delta <= 0)
+        return;
+    m_user.nextExp += static_cast<uint32_t>(delta);
+    saveSetFlag();
+}
+
+void Playdata::setValNextExp(unsigned value)
+{
+    if (value == 0)
+        return;
+    m_user.nextExp = value;
+    saveSetFlag();
+}
+
+bool Playdata::addDataUserExp(unsigned amount)
+{
+    if (CmUtil::getUserNextLevelExp(m_user.level) <= 0)
+        return false;
+    int64_t left = amount;
+    int64_t dropped = 0;
+    bool rose = false;
+    while (left > 0) {
+        const int64_t need = CmUtil::getUserNextLevelExp(m_user.level);
+        if (left + m_user.nextExp < need) {
+            m_user.nextExp += static_cast<uint32_t>(left);
+            break;
+        }
+        left -= need - m_user.nextExp;
+        ++m_user.level;
+        m_user.nextExp = 0;
+        rose = true;
+        // A level without a next level (or with a broken requirement) ends the climb; each
+        // round raises the level, and the table ends by level 99 at the latest.
+        if (CmUtil::getUserNextLevelExp(m_user.level) <= 0) {
+            dropped = std::max<int64_t>(left, 0);
+            break;
+        }
+    }
+    m_user.totalExp += static_cast<uint32_t>(static_cast<int64_t>(amount) - dropped);
+    if (amount != 0)
+        saveSetFlag();
+    return rose;
+}
+
+bool Playdata::addHeroExpTo(SPlaydataHero& hero, unsigned amount)
+{
+    if (CmUtil::getHeroNextLevelExp(hero.heroId, hero.lv) <= 0)
+        return false;
+    int64_t left = amount;
+    int64_t dropped = 0;
+    bool rose = false;
+    while (left > 0) {
+        const int64_t need = CmUtil::getHeroNextLevelExp(hero.heroId, hero.lv);
+        if (left + hero.restExp < need) {
+            hero.restExp = static_cast<int32_t>(hero.restExp + left);
+            break;
+        }
+        left -= need - hero.restExp;
+        ++hero.lv;
+        hero.restExp = 0;
+        rose = true;
+        if (CmUtil::getHeroNextLevelExp(hero.heroId, hero.lv) <= 0) {
+            dropped = std::max<int64_t>(left, 0);
+            break;
+        }
+    }
+    hero.exp = static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(hero.exp) + amount - dropped, INT32_MIN, INT32_MAX));
+    return rose;
+}
+
+bool Playdata::addDataHeroExp(SPlaydataHero* hero, unsigned amount)
+{
+    return hero != nullptr && addHeroExpTo(*hero, amount);
+}
+
+bool Playdata::addDataHeroExp(const std::string& trnHeroId, unsigned amount)
+{
+    return addDataHeroExp(getDataHero(trnHeroId), amount);
+}
+
+bool Playdata::addDataQuestHeroExp(int index, unsigned amount)
+{
+    return addDataHeroExp(getDataQuestHero(index), amount);
+}
+
+// ---- Sale price ----
+
+unsigned Playdata::getHeroSalePrice(const SPlaydataHero* hero) const
+{
+    if (hero == nullptr)
+        return 0;
+    auto& master = MasterLookup::current();
+    const auto* info = master.hero(hero->heroId);
+    const auto* settings = master.settings();
+    if (info == nullptr || settings == nullptr)
+        return 0;
+    const int rarity = info->rare;
+    if (rarity < 1 || static_cast<size_t>(rarity) > settings->heroSellBase.size())
+        return 0;
+    const int base = settings->heroSellBase[static_cast<size_t>(rarity - 1)];
+    if (base <= 0)
+        return 0;
+    // Single precision on purpose: the prices players know are the ones a float gives.
+    const float scaled = static_cast<float>(static_cast<int64_t>(base) * rarity);
+    const float factor = static_cast<float>(hero->lv) * 0.001f + 1.0f;
+    const float price = std::trunc(scaled * factor);
+    if (!(price > 0.0f))
+        return 0;
+    return price >= 4294967295.0f ? UINT32_MAX : static_cast<unsigned>(price);
+}
+
+unsigned Playdata::getHeroSalePrice(int index) const
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_heroes.size())
+        return 0;
+    return getHeroSalePrice(&m_heroes[static_cast<size_t>(index)]);
+}
+
+// ---- Volumes, message speed, SP gauge ----
+
+namespace {
+
+bool setPercent(int32_t& field, int value)
+{
+    if (value < 0 || value > 100 || value == field)
+        return false;
+    field = value;
+    return true;
+}
+
+} // namespace
+
+void Playdata::setBgmVol(int v)
+{
+    if (setPercent(m_bgmVol, v))
+        saveSetFlag();
+}
+
+void Playdata::setSeVol(int v)
+{
+    if (setPercent(m_seVol, v))
+        saveSetFlag();
+}
+
+void Playdata::setMsgSpeed(int v)
+{
+    if (setPercent(m_msgSpeed, v))
+        saveSetFlag();
+}
+
+void Playdata::addSpGaugeValue(float delta)
+{
+    setSpGaugeValue(m_spGauge + delta);
+}
+
+void Playdata::setSpGaugeValue(float value)
+{
+    if (std::isnan(value))
+        value = 0.0f;
+    m_spGauge = std::clamp(value, 0.0f, 100.0f);
+}

@@ -1,0 +1,108 @@
+#include "System/Network/NetJsonBody.h"
+
+#include <rapidjson/document.h>
+
+#include <cstdio>
+
+NetJsonBody::NetJsonBody() : m_writer(m_buffer) { m_writer.StartObject(); }
+
+void NetJsonBody::key(const char* key)
+{
+    if (key != nullptr)
+        m_writer.Key(key);
+}
+
+NetJsonBody& NetJsonBody::text(const char* key, std::string_view value)
+{
+    this->key(key);
+    m_writer.String(value.data(), static_cast<rapidjson::SizeType>(value.size()));
+    return *this;
+}
+
+NetJsonBody& NetJsonBody::number(const char* key, long long value) { return text(key, std::to_string(value)); }
+
+NetJsonBody& NetJsonBody::unsignedNumber(const char* key, unsigned long long value) { return text(key, std::to_string(value)); }
+
+void NetJsonBody::bareValue(std::string_view value)
+{
+    if (isJsonScalar(value))
+        m_writer.RawValue(value.data(), value.size(), rapidjson::kNumberType);
+    else
+        m_writer.String(value.data(), static_cast<rapidjson::SizeType>(value.size()));
+}
+
+NetJsonBody& NetJsonBody::bare(const char* key, std::string_view value)
+{
+    this->key(key);
+    bareValue(value);
+    return *this;
+}
+
+NetJsonBody& NetJsonBody::beginArray(const char* key)
+{
+    this->key(key);
+    m_writer.StartArray();
+    return *this;
+}
+
+NetJsonBody& NetJsonBody::endArray()
+{
+    m_writer.EndArray();
+    return *this;
+}
+
+NetJsonBody& NetJsonBody::beginObject(const char* key)
+{
+    this->key(key);
+    m_writer.StartObject();
+    return *this;
+}
+
+NetJsonBody& NetJsonBody::endObject()
+{
+    m_writer.EndObject();
+    return *this;
+}
+
+NetJsonBody& NetJsonBody::element(std::string_view text) { return this->text(nullptr, text); }
+
+NetJsonBody& NetJsonBody::bareElement(std::string_view value) { return bare(nullptr, value); }
+
+std::string NetJsonBody::json()
+{
+    if (!m_closed) {
+        m_writer.EndObject();
+        m_closed = true;
+    }
+    return std::string(m_buffer.GetString(), m_buffer.GetSize());
+}
+
+std::string NetJsonBody::formBody() { return "json_data=" + percentEncode(json()); }
+
+std::string NetJsonBody::percentEncode(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size() * 3);
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool unreserved = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
+                                byte == '-' || byte == '.' || byte == '_' || byte == '~';
+        if (unreserved) {
+            out.push_back(c);
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02x", byte);
+            out.append(hex, 3);
+        }
+    }
+    return out;
+}
+
+bool NetJsonBody::isJsonScalar(std::string_view text)
+{
+    if (text.empty())
+        return false;
+    rapidjson::Document document;
+    document.Parse(text.data(), text.size());
+    return !document.HasParseError() && (document.IsNumber() || document.IsString());
+}

@@ -1,0 +1,266 @@
+#include "Utility/archive/ATCLocker_impl.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "Utility/archive/AtcFormat.h"
+#include "Utility/archive/AtcHeader.h"
+#include "Utility/archive/AtcResult.h"
+#include "engine/Clock.h"
+#include "engine/Random.h"
+
+using namespace atc;
+
+namespace {
+
+constexpr size_t kChunk = 64 * 1024;
+
+} // namespace
+
+ATCLocker_impl::ATCLocker_impl()
+    : m_createTime(engine::Clock::shared().nowEpochSeconds())
+{
+}
+
+ATCLocker_impl::~ATCLocker_impl()
+{
+    close();
+}
+
+bool ATCLocker_impl::rijndael() const
+{
+    return isRijndaelVersion(m_dataVersion);
+}
+
+bool ATCLocker_impl::writeOut(std::ostream& out, const uint8_t* data, size_t length)
+{
+    out.write(reinterpret_cast<const char*>(data), std::streamsize(length));
+    return bool(out);
+}
+
+void ATCLocker_impl::encipher(uint8_t* data, size_t length)
+{
+    if (rijndael())
+        m_rijndael.encryptCbc(data, length, m_chain);
+    else
+        m_blowfish.encryptEcb(data, length);
+}
+
+int ATCLocker_impl::open(std::ostream& out, const uint8_t* passwordBuffer)
+{
+    std::memset(m_passwordBuffer, 0, sizeof(m_passwordBuffer));
+    if (passwordBuffer != nullptr)
+        std::memcpy(m_passwordBuffer, passwordBuffer, sizeof(m_passwordBuffer));
+    if (rijndael()) {
+        uint8_t prefix[kPrefixSize + kTokenSize + 8];
+        prefix[0] = uint8_t(kSubVersion);
+        prefix[1] = 0;
+        prefix[2] = uint8_t(m_tryLimit);
+        prefix[3] = m_selfDestruction ? 1 : 0;
+        std::memcpy(prefix + kTokenOffset, kToken, kTokenSize);
+        writeLe32(prefix + kVersionOffset, uint32_t(m_dataVersion));
+        writeLe32(prefix + kVersionOffset + 4, uint32_t(kAlgorithmType));
+        if (!writeOut(out, prefix, sizeof(prefix)))
+            return kAtcWriteFailed;
+        m_rijndael.setKey(m_passwordBuffer);
+    } else {
+        // The older layout starts with the header size, so its prefix waits for the header.
+        if (!out)
+            return kAtcWriteFailed;
+        uint8_t key[31 + kBlowfishKeySuffixSize];
+        size_t keyLength = 0;
+        while (keyLength < 31 && m_passwordBuffer[keyLength] != 0) {
+            key[keyLength] = m_passwordBuffer[keyLength];
+            ++keyLength;
+        }
+        std::memcpy(key + keyLength, kBlowfishKeySuffix, kBlowfishKeySuffixSize);
+        m_blowfish.setKey(key, keyLength + kBlowfishKeySuffixSize);
+    }
+    return kAtcOk;
+}
+
+int ATCLocker_impl::addFileEntry(const ATCFileEntry& entry)
+{
+    if (entry.name.empty() || entry.name_utf8.empty())
+        return kAtcNoName;
+    m_entries.push_back(entry);
+    return kAtcOk;
+}
+
+int ATCLocker_impl::writeEncryptedHeader(std::ostream& out)
+{
+    std::string text = buildHeader(m_entries, m_createTime);
+    m_totalSize = 0;
+    for (const ATCFileEntry& entry : m_entries) {
+        if (entry.size >= 0)
+            m_totalSize += entry.size;
+    }
+    m_headerEntries = m_entries.size();
+    const size_t rounded = (text.size() + kBlock - 1) / kBlock * kBlock;
+    text.resize(rounded, '\0');
+    uint8_t* header = reinterpret_cast<uint8_t*>(text.data());
+
+    uint8_t size[4];
+    writeLe32(size, uint32_t(rounded));
+    if (rijndael()) {
+        engine::Random::shared().fill(m_chain, sizeof(m_chain));
+        if (!writeOut(out, size, sizeof(size)) || !writeOut(out, m_chain, sizeof(m_chain)))
+            return kAtcWriteFailed;
+        encipher(header, rounded);
+        if (!writeOut(out, header, rounded))
+            return kAtcWriteFailed;
+        engine::Random::shared().fill(m_chain, sizeof(m_chain));
+        if (!writeOut(out, m_chain, sizeof(m_chain)))
+            return kAtcWriteFailed;
+    } else {
+        uint8_t head[kPrefixSize + kTokenSize + 4];
+        std::memcpy(head, size, sizeof(size));
+        std::memcpy(head + kTokenOffset, kToken, kTokenSize);
+        writeLe32(head + kVersionOffset, uint32_t(m_dataVersion));
+        encipher(header, rounded);
+        if (!writeOut(out, head, sizeof(head)) || !writeOut(out, header, rounded))
+            return kAtcWriteFailed;
+    }
+
+    if (m_zstarted)
+        deflateEnd(&m_zstream);
+    m_zstream = z_stream{};
+    m_zstarted = false;
+    m_finished = false;
+    m_failed = false;
+    m_entriesWritten = 0;
+    m_bytesRead = 0;
+    m_blockFill = 0;
+    m_block.assign(kChunk + kBlock, 0);
+    if (deflateInit(&m_zstream, m_compressionLevel) != Z_OK)
+        return kAtcZlibError;
+    m_zstarted = true;
+    // An archive without entries still carries a complete (empty) stream.
+    if (m_headerEntries == 0)
+        return finish(out);
+    return kAtcOk;
+}
+
+int ATCLocker_impl::deflateSome(std::ostream& out, const uint8_t* data, size_t length, int flush)
+{
+    m_zstream.next_in = const_cast<Bytef*>(data);
+    m_zstream.avail_in = uInt(length);
+    while (true) {
+        const size_t room = m_block.size() - m_blockFill;
+        m_zstream.next_out = m_block.data() + m_blockFill;
+        m_zstream.avail_out = uInt(room);
+        const int result = deflate(&m_zstream, flush);
+        if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR)
+            return kAtcZlibError;
+        m_blockFill += room - m_zstream.avail_out;
+        const size_t whole = m_blockFill / kBlock * kBlock;
+        encipher(m_block.data(), whole);
+        if (!writeOut(out, m_block.data(), whole))
+            return kAtcWriteFailed;
+        std::memmove(m_block.data(), m_block.data() + whole, m_blockFill - whole);
+        m_blockFill -= whole;
+        if (result == Z_STREAM_END)
+            return kAtcOk;
+        if (flush != Z_FINISH && m_zstream.avail_in == 0 && m_zstream.avail_out != 0)
+            return kAtcOk;
+        if (result == Z_BUF_ERROR)
+            return flush == Z_FINISH ? kAtcZlibError : kAtcOk;
+    }
+}
+
+int ATCLocker_impl::finish(std::ostream& out)
+{
+    int code = deflateSome(out, nullptr, 0, Z_FINISH);
+    if (code == kAtcOk && m_blockFill > 0) {
+        // The last block's n free bytes each hold n.
+        const size_t free = kBlock - m_blockFill;
+        std::memset(m_block.data() + m_blockFill, int(free), free);
+        encipher(m_block.data(), kBlock);
+        if (!writeOut(out, m_block.data(), kBlock))
+            code = kAtcWriteFailed;
+        m_blockFill = 0;
+    }
+    m_finished = true;
+    m_zstarted = false;
+    const int ended = deflateEnd(&m_zstream);
+    if (code == kAtcOk && ended != Z_OK)
+        code = kAtcZlibError;
+    if (code != kAtcOk)
+        m_failed = true;
+    return code;
+}
+
+int ATCLocker_impl::beginEntry(bool& last)
+{
+    if (!m_zstarted || m_finished || m_failed)
+        return kAtcZlibError;
+    ++m_entriesWritten;
+    // The stream is finished by the last entry's content rather than by a byte total, so entries
+    // of unknown size ("*") still give a complete stream.
+    last = m_entriesWritten >= m_headerEntries;
+    return kAtcOk;
+}
+
+int ATCLocker_impl::writeFileData(std::ostream& out, std::istream& in, int64_t size)
+{
+    bool last = false;
+    int code = beginEntry(last);
+    if (code != kAtcOk)
+        return code;
+    if (m_input.size() < kChunk)
+        m_input.resize(kChunk);
+    int64_t left = std::max<int64_t>(size, 0);
+    while (left > 0) {
+        const size_t want = size_t(std::min<int64_t>(left, int64_t(kChunk)));
+        in.read(reinterpret_cast<char*>(m_input.data()), std::streamsize(want));
+        const size_t got = size_t(std::max<std::streamsize>(in.gcount(), 0));
+        if (got == 0) {
+            // Content shorter than promised: report it rather than leave a silently cut archive.
+            m_failed = true;
+            return kAtcZlibError;
+        }
+        m_bytesRead += int64_t(got);
+        left -= int64_t(got);
+        code = deflateSome(out, m_input.data(), got, Z_NO_FLUSH);
+        if (code != kAtcOk) {
+            m_failed = true;
+            return code;
+        }
+    }
+    return last ? finish(out) : kAtcOk;
+}
+
+int ATCLocker_impl::writeFileData(std::ostream& out, const uint8_t* data, size_t size)
+{
+    bool last = false;
+    int code = beginEntry(last);
+    if (code != kAtcOk)
+        return code;
+    size_t done = 0;
+    while (done < size) {
+        const size_t step = std::min(size - done, kChunk);
+        code = deflateSome(out, data + done, step, Z_NO_FLUSH);
+        if (code != kAtcOk) {
+            m_failed = true;
+            return code;
+        }
+        done += step;
+    }
+    m_bytesRead += int64_t(size);
+    return last ? finish(out) : kAtcOk;
+}
+
+int ATCLocker_impl::close()
+{
+    if (!m_zstarted) {
+        const int code = m_failed ? kAtcZlibError : kAtcOk;
+        m_failed = false;
+        return code;
+    }
+    // Still running: some content was never written, so the archive is incomplete.
+    deflateEnd(&m_zstream);
+    m_zstarted = false;
+    m_failed = false;
+    return kAtcZlibError;
+}

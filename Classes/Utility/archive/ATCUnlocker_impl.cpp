@@ -1,0 +1,309 @@
+#include "Utility/archive/ATCUnlocker_impl.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <string_view>
+
+#include "Utility/archive/AtcFormat.h"
+#include "Utility/archive/AtcHeader.h"
+#include "Utility/archive/AtcResult.h"
+
+using namespace atc;
+
+namespace {
+
+// Large enough that the cipher and inflate run on long stretches, a multiple of the cipher block.
+constexpr size_t kInputChunk = 64 * 1024;
+constexpr size_t kOutputChunk = 64 * 1024;
+constexpr int64_t kMinArchive = int64_t(kPrefixSize + kTokenSize + 4);
+
+bool readExact(std::istream& in, void* dst, size_t count)
+{
+    in.read(static_cast<char*>(dst), std::streamsize(count));
+    return in && size_t(in.gcount()) == count;
+}
+
+bool seekTo(std::istream& in, int64_t position)
+{
+    in.clear();
+    in.seekg(std::streamoff(position), std::ios::beg);
+    return bool(in);
+}
+
+int64_t streamLength(std::istream& in)
+{
+    in.clear();
+    in.seekg(0, std::ios::end);
+    const std::streamoff length = in.tellg();
+    in.clear();
+    return in ? int64_t(length) : -1;
+}
+
+bool tokenIs(const uint8_t* head, const char* token)
+{
+    return std::memcmp(head + kTokenOffset, token, kTokenSize) == 0;
+}
+
+} // namespace
+
+ATCUnlocker_impl::ATCUnlocker_impl() = default;
+
+ATCUnlocker_impl::~ATCUnlocker_impl()
+{
+    close();
+}
+
+int ATCUnlocker_impl::fail(std::istream& in, int code, bool rewind)
+{
+    in.clear();
+    if (rewind) {
+        in.seekg(0, std::ios::beg);
+        in.clear();
+    }
+    return code;
+}
+
+bool ATCUnlocker_impl::locateArchive(std::istream& in, int64_t& base, int64_t& end, int& code)
+{
+    uint8_t head[kPrefixSize + kTokenSize] = {};
+    const int64_t length = streamLength(in);
+    if (length < 0 || !seekTo(in, 0)) {
+        code = kAtcNotArchive;
+        return false;
+    }
+    if (readExact(in, head, sizeof(head))) {
+        if (tokenIs(head, kToken)) {
+            base = 0;
+            end = length;
+            return true;
+        }
+        if (tokenIs(head, kBrokenToken)) {
+            code = kAtcBroken;
+            return false;
+        }
+    }
+    // Appended form: the archive's length N stands in the last 8 bytes of the input. N is checked
+    // against the input before any arithmetic so a forged value cannot overflow.
+    code = kAtcNotArchive;
+    uint8_t tail[8];
+    if (length < kMinArchive + 8 || !seekTo(in, length - 8) || !readExact(in, tail, sizeof(tail)))
+        return false;
+    uint64_t raw = 0;
+    for (int i = 7; i >= 0; --i)
+        raw = (raw << 8) | tail[i];
+    const int64_t n = int64_t(raw);
+    if (n < kMinArchive || n > length - 8)
+        return false;
+    base = length - 8 - n;
+    if (!seekTo(in, base) || !readExact(in, head, sizeof(head)) || !tokenIs(head, kToken))
+        return false;
+    end = base + n;
+    return true;
+}
+
+int ATCUnlocker_impl::open(std::istream& in, const uint8_t* passwordBuffer)
+{
+    int64_t base = 0;
+    int64_t end = 0;
+    int code = kAtcOk;
+    if (!locateArchive(in, base, end, code))
+        return fail(in, code);
+    if (passwordBuffer == nullptr)
+        return fail(in, kAtcOk);
+
+    uint8_t prefix[kPrefixSize + kTokenSize + 4];
+    if (!seekTo(in, base) || !readExact(in, prefix, sizeof(prefix)))
+        return fail(in, kAtcBadHeader);
+    const int32_t version = int32_t(readLe32(prefix + kVersionOffset));
+    if (isRefusedVersion(version))
+        return fail(in, kAtcUnsupportedVersion);
+    m_dataVersion = version;
+
+    int64_t headerSize = 0;
+    if (isRijndaelVersion(version)) {
+        uint8_t fields[8];
+        if (!readExact(in, fields, sizeof(fields)) || !readExact(in, m_chain, sizeof(m_chain)))
+            return fail(in, kAtcBadHeader);
+        m_algorismType = int32_t(readLe32(fields));
+        headerSize = int32_t(readLe32(fields + 4));
+        const int8_t subVersion = int8_t(prefix[0]);
+        if (subVersion <= 5) {
+            m_tryLimit = 3;
+            m_selfDestruction = false;
+        } else {
+            m_tryLimit = (prefix[2] >= 1 && prefix[2] <= 10) ? int8_t(prefix[2]) : int8_t(3);
+            m_selfDestruction = prefix[3] != 0;
+        }
+        m_rijndael.setKey(passwordBuffer);
+    } else {
+        headerSize = int32_t(readLe32(prefix));
+        uint8_t key[31 + kBlowfishKeySuffixSize];
+        size_t keyLength = 0;
+        while (keyLength < 31 && passwordBuffer[keyLength] != 0) {
+            key[keyLength] = passwordBuffer[keyLength];
+            ++keyLength;
+        }
+        std::memcpy(key + keyLength, kBlowfishKeySuffix, kBlowfishKeySuffixSize);
+        m_blowfish.setKey(key, keyLength + kBlowfishKeySuffixSize);
+    }
+
+    // The header is read in whole cipher blocks; an input that ends inside it is refused rather
+    // than read forever.
+    const int64_t headerStart = in.tellg();
+    if (headerSize <= 0 || headerStart < 0)
+        return fail(in, kAtcBadHeader);
+    const int64_t blocks = (headerSize + int64_t(kBlock) - 1) / int64_t(kBlock);
+    const int64_t rounded = blocks * int64_t(kBlock);
+    if (rounded > end - headerStart)
+        return fail(in, kAtcBadHeader);
+    std::string text(size_t(rounded), '\0');
+    if (!readExact(in, text.data(), text.size()))
+        return fail(in, kAtcBadHeader);
+    decipher(reinterpret_cast<uint8_t*>(text.data()), text.size());
+    if (std::string_view(text.data(), kBlock).find(std::string_view(kCheckWord, kCheckWordSize))
+        == std::string_view::npos)
+        return fail(in, kAtcWrongPassword, true);
+    if (!parseHeader(text, m_entries))
+        return fail(in, kAtcBadHeader);
+
+    const int64_t dataStart = headerStart + rounded;
+    if (isRijndaelVersion(version)) {
+        if (end - dataStart < int64_t(kBlock) || !readExact(in, m_chain, sizeof(m_chain)))
+            return fail(in, kAtcBadHeader);
+        m_dataSize = end - dataStart - int64_t(kBlock);
+    } else {
+        m_dataSize = end - dataStart;
+    }
+    m_bytesRead = 0;
+
+    if (m_zstarted)
+        inflateEnd(&m_zstream);
+    m_zstream = z_stream{};
+    m_zstarted = false;
+    m_streamEnded = false;
+    m_failed = false;
+    m_lastResult = inflateInit(&m_zstream);
+    if (m_lastResult != Z_OK)
+        return kAtcZlibError;
+    m_zstarted = true;
+    return kAtcOk;
+}
+
+int ATCUnlocker_impl::getEntry(ATCFileEntry* entry, int64_t index) const
+{
+    if (entry == nullptr || index < 0 || uint64_t(index) >= m_entries.size())
+        return kAtcIndexOutOfRange;
+    *entry = m_entries[size_t(index)];
+    return kAtcOk;
+}
+
+void ATCUnlocker_impl::decipher(uint8_t* data, size_t length)
+{
+    if (isRijndaelVersion(m_dataVersion))
+        m_rijndael.decryptCbc(data, length, m_chain);
+    else
+        m_blowfish.decryptEcb(data, length);
+}
+
+bool ATCUnlocker_impl::refill(std::istream& in)
+{
+    const int64_t left = m_dataSize - m_bytesRead;
+    if (left < int64_t(kBlock))
+        return false;
+    if (m_input.size() < kInputChunk)
+        m_input.resize(kInputChunk);
+    const size_t want = size_t(std::min<int64_t>(left, int64_t(kInputChunk))) / kBlock * kBlock;
+    in.read(reinterpret_cast<char*>(m_input.data()), std::streamsize(want));
+    const size_t got = size_t(std::max<std::streamsize>(in.gcount(), 0));
+    m_bytesRead += int64_t(got);
+    if (got < want)
+        m_bytesRead = m_dataSize;  // the input ended early: nothing more will come
+    // Only whole blocks are deciphered. The filler of the last block is handed over too: inflate
+    // stops at the stream's own end, so it is never read, and nothing genuine is ever cut.
+    const size_t whole = got / kBlock * kBlock;
+    if (whole == 0)
+        return false;
+    decipher(m_input.data(), whole);
+    m_zstream.next_in = m_input.data();
+    m_zstream.avail_in = uInt(whole);
+    return true;
+}
+
+int ATCUnlocker_impl::extractFileData(uint8_t* dst, size_t capacity, size_t& produced, std::istream& in)
+{
+    produced = 0;
+    if (!m_zstarted || m_failed)
+        return kAtcZlibError;
+    // Every pass either consumes input (bounded by the archive) or produces output (bounded by
+    // the capacity), so this ends on any input.
+    while (produced < capacity && !m_streamEnded) {
+        if (m_zstream.avail_in == 0 && !refill(in)) {
+            m_failed = true;  // the data ran out before the compressed stream ended
+            in.clear();
+            return kAtcZlibError;
+        }
+        const size_t room = std::min<size_t>(capacity - produced, std::numeric_limits<uInt>::max() / 2);
+        m_zstream.next_out = dst + produced;
+        m_zstream.avail_out = uInt(room);
+        m_lastResult = inflate(&m_zstream, Z_NO_FLUSH);
+        produced += room - m_zstream.avail_out;
+        if (m_lastResult == Z_STREAM_END) {
+            m_streamEnded = true;
+        } else if (m_lastResult == Z_BUF_ERROR && m_zstream.avail_in == 0) {
+            continue;  // wants more input
+        } else if (m_lastResult != Z_OK) {
+            m_failed = true;
+            return kAtcZlibError;
+        }
+    }
+    return kAtcOk;
+}
+
+int ATCUnlocker_impl::extractFileData(std::vector<uint8_t>& out, std::istream& in, int64_t size)
+{
+    if (!m_zstarted || m_failed)
+        return kAtcZlibError;
+    const size_t start = out.size();
+    uint64_t wanted = size > 0 ? uint64_t(size) : 0;
+    while (wanted > 0 && !m_streamEnded) {
+        const size_t have = out.size() - start;
+        const size_t grow = size_t(std::min<uint64_t>(wanted, std::max<uint64_t>(kOutputChunk, have)));
+        out.resize(out.size() + grow);
+        size_t produced = 0;
+        const int code = extractFileData(out.data() + out.size() - grow, grow, produced, in);
+        out.resize(out.size() - grow + produced);
+        if (code != kAtcOk)
+            return code;
+        wanted -= produced;
+    }
+    return kAtcOk;
+}
+
+int ATCUnlocker_impl::extractFileData(std::ostream& out, std::istream& in, int64_t size)
+{
+    if (!m_zstarted || m_failed)
+        return kAtcZlibError;
+    if (m_output.size() < kOutputChunk)
+        m_output.resize(kOutputChunk);
+    uint64_t wanted = size > 0 ? uint64_t(size) : 0;
+    while (wanted > 0 && !m_streamEnded) {
+        size_t produced = 0;
+        const int code = extractFileData(m_output.data(), size_t(std::min<uint64_t>(wanted, kOutputChunk)), produced, in);
+        out.write(reinterpret_cast<const char*>(m_output.data()), std::streamsize(produced));
+        if (code != kAtcOk)
+            return code;
+        if (!out)
+            return kAtcZlibError;
+        wanted -= produced;
+    }
+    return kAtcOk;
+}
+
+int ATCUnlocker_impl::close()
+{
+    if (!m_zstarted)
+        return kAtcOk;
+    m_zstarted = false;
+    return inflateEnd(&m_zstream) == Z_OK ? kAtcOk : kAtcZlibError;
+}

@@ -1,0 +1,367 @@
+#include "activity/DesktopActivity.h"
+
+#include "activity/DeviceId.h"
+#include "activity/Env.h"
+#include "activity/FileSandbox.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/MainQueue.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace activity {
+
+namespace {
+
+const char* const kStringSku = "(Ljava/lang/String;I)V";
+
+std::string textArg(const std::vector<Value>& args, size_t index)
+{
+    const auto* text = index < args.size() ? std::get_if<std::string>(&args[index]) : nullptr;
+    return text != nullptr ? *text : std::string();
+}
+
+std::optional<std::vector<uint8_t>> bytesArg(const std::vector<Value>& args, size_t index)
+{
+    const auto* bytes = index < args.size() ? std::get_if<std::vector<uint8_t>>(&args[index]) : nullptr;
+    if (bytes == nullptr) {
+        return std::nullopt;
+    }
+    return *bytes;
+}
+
+template <typename T>
+T scalarArg(const std::vector<Value>& args, size_t index)
+{
+    const auto* value = index < args.size() ? std::get_if<T>(&args[index]) : nullptr;
+    return value != nullptr ? *value : T{};
+}
+
+// Null for a missing, unreadable or empty file.
+Value readWhole(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return nullptr;
+    }
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.empty()) {
+        return nullptr;
+    }
+    return bytes;
+}
+
+bool writeWhole(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty() && !engine::FileUtils::createDirectories(parent.string())) {
+        return false;
+    }
+    return engine::FileUtils::writeFileAtomically(path, bytes.data(), bytes.size());
+}
+
+} // namespace
+
+DesktopActivity::DesktopActivity(Settings settings)
+    : m_settings(std::move(settings)), m_life(std::make_shared<Life>(Life{this}))
+{
+    if (m_settings.itemInfoClass.empty()) {
+        m_settings.itemInfoClass = m_settings.className + "$ItemInfo";
+    }
+    registerMethods();
+}
+
+DesktopActivity::~DesktopActivity()
+{
+    Env& env = Env::shared();
+    for (const auto& registration : m_registered) {
+        if (env.findStaticMethod(m_settings.className, registration.name, registration.signature) ==
+            registration.entry) {
+            env.removeStaticMethod(m_settings.className, registration.name, registration.signature);
+        }
+    }
+    // Answers still queued find their activity gone and do nothing.
+    m_life.reset();
+}
+
+std::string DesktopActivity::filePath() const
+{
+    std::string path = engine::FileUtils::shared().getWritablePath();
+    while (path.size() > 1 && path.back() == '/') {
+        path.pop_back();
+    }
+    return path;
+}
+
+std::string DesktopActivity::playDataPath() const
+{
+    return filePath() + "/" + m_settings.saveFile;
+}
+
+std::string DesktopActivity::deviceId()
+{
+    if (m_deviceId.empty()) {
+        m_deviceId = DeviceId::loadOrCreate(filePath() + "/" + m_settings.deviceIdFile);
+    }
+    return m_deviceId;
+}
+
+Reply DesktopActivity::take(std::deque<Reply>& queue, const Reply& fallback)
+{
+    if (queue.empty()) {
+        return fallback;
+    }
+    const Reply reply = queue.front();
+    queue.pop_front();
+    return reply;
+}
+
+// --- Answers -------------------------------------------------------------------------------
+
+void DesktopActivity::postAnswer(const std::string& native, const std::string& signature, std::vector<Value> args,
+                                 int delayFrames)
+{
+    const int delay = delayFrames < 0 ? std::max(0, m_settings.answerDelayFrames) : delayFrames;
+    ++m_life->pending;
+    schedule(m_life, m_life->generation, Answer{native, signature, std::move(args)}, delay);
+}
+
+void DesktopActivity::schedule(const std::weak_ptr<Life>& life, uint64_t generation, Answer answer, int remaining)
+{
+    engine::MainQueue::shared().post([life, generation, answer = std::move(answer), remaining]() mutable {
+        const auto alive = life.lock();
+        if (!alive || alive->generation != generation) {
+            return;
+        }
+        if (remaining > 0) {
+            schedule(life, generation, std::move(answer), remaining - 1);
+            return;
+        }
+        --alive->pending;
+        alive->owner->deliver(answer);
+    });
+}
+
+void DesktopActivity::deliver(const Answer& answer)
+{
+    m_delivered.push_back(answer);
+    Env::shared().callNative(m_settings.className, answer.native, answer.signature, answer.args);
+}
+
+bool DesktopActivity::fireNow(const std::string& native, const std::string& signature, const std::vector<Value>& args)
+{
+    m_delivered.push_back(Answer{native, signature, args});
+    return Env::shared().callNative(m_settings.className, native, signature, args);
+}
+
+int DesktopActivity::pendingAnswers() const
+{
+    return m_life->pending;
+}
+
+void DesktopActivity::dropPendingAnswers()
+{
+    ++m_life->generation;
+    m_life->pending = 0;
+}
+
+void DesktopActivity::answerStore(DesktopStore::Operation operation, const std::string& sku)
+{
+    const Reply reply = m_store.nextReply(operation, sku);
+    if (reply.never) {
+        return;
+    }
+    if (reply.code == DesktopStore::kSuccess) {
+        m_store.recordSuccess(operation, sku);
+    }
+    switch (operation) {
+    case DesktopStore::Operation::ItemInfo: {
+        const DesktopStore::Product* product = m_store.findProduct(sku);
+        Record details{m_settings.itemInfoClass,
+                       {{"mSku", sku},
+                        {"mTitle", product != nullptr ? product->title : ""},
+                        {"mDescription", product != nullptr ? product->description : ""},
+                        {"mPrice", product != nullptr ? product->price : ""}}};
+        postAnswer("nativePurchaseItemInfo", "(Ljava/lang/Object;I)V", {std::move(details), reply.code},
+                   reply.delayFrames);
+        break;
+    }
+    case DesktopStore::Operation::Purchase:
+        postAnswer("nativePurchaseResult", kStringSku, {sku, reply.code}, reply.delayFrames);
+        break;
+    case DesktopStore::Operation::Consume:
+        postAnswer("nativeConsumeResult", kStringSku, {sku, reply.code}, reply.delayFrames);
+        break;
+    }
+}
+
+// --- Static methods ------------------------------------------------------------------------
+
+void DesktopActivity::registerMethods()
+{
+    Env& env = Env::shared();
+    const auto add = [&](const char* name, const char* signature, Env::StaticMethod method) {
+        if (env.registerStaticMethod(m_settings.className, name, signature, std::move(method))) {
+            m_registered.push_back({name, signature, env.findStaticMethod(m_settings.className, name, signature)});
+        }
+    };
+    const Value none{};
+
+    // Advertising walls and splash.
+    add("startGameFeatActivity", "()V", [this, none](const std::vector<Value>&) {
+        ++m_gameFeatWalls;
+        return none;
+    });
+    add("initGameFeatPopup", "()V", [this, none](const std::vector<Value>&) {
+        ++m_popupInits;
+        return none;
+    });
+    add("showGameFeatPopup", "()V", [this, none](const std::vector<Value>&) {
+        ++m_popupShows;
+        const Reply reply = take(m_popupReplies, Reply::flag(true));
+        if (!reply.never) {
+            postAnswer("nativeGameFeatPopupResult", "(Z)V", {reply.code != 0}, reply.delayFrames);
+        }
+        return none;
+    });
+    add("viewGameFeatPopup", "()Z", [this](const std::vector<Value>&) { return Value(m_settings.gameFeatPopupViewable); });
+    add("showAppList", "()V", [this, none](const std::vector<Value>&) {
+        ++m_appLists;
+        return none;
+    });
+    add("finishSplashView", "()V", [this, none](const std::vector<Value>&) {
+        m_splashFinished = true;
+        return none;
+    });
+
+    // Device.
+    add("getAppVersion", "()Ljava/lang/String;", [this](const std::vector<Value>&) { return Value(m_settings.appVersion); });
+    add("getUUID", "()Ljava/lang/String;", [this](const std::vector<Value>&) { return Value(deviceId()); });
+    add("isConnectedNetwork", "()Z", [this](const std::vector<Value>&) { return Value(m_settings.networkConnected); });
+    add("showBrowser", "(Ljava/lang/String;)V", [this, none](const std::vector<Value>& args) {
+        m_browserUrls.push_back(textArg(args, 0));
+        return none;
+    });
+    add("showIndicator", "(IFFFF)V", [this, none](const std::vector<Value>& args) {
+        m_indicator = Indicator{true,
+                                scalarArg<int32_t>(args, 0),
+                                scalarArg<float>(args, 1),
+                                scalarArg<float>(args, 2),
+                                scalarArg<float>(args, 3),
+                                scalarArg<float>(args, 4)};
+        return none;
+    });
+    add("closeIndicator", "()V", [this, none](const std::vector<Value>&) {
+        m_indicator.shown = false;
+        return none;
+    });
+
+    // Files below the file path.
+    add("writeFile", "(Ljava/lang/String;Ljava/lang/String;[B)Z", [this](const std::vector<Value>& args) {
+        std::string path;
+        const auto bytes = bytesArg(args, 2);
+        if (!bytes || !FileSandbox::resolve(filePath(), textArg(args, 0), textArg(args, 1), path)) {
+            engine::Log::write("activity: writeFile refused\n");
+            return Value(false);
+        }
+        return Value(writeWhole(path, *bytes));
+    });
+    add("readFile", "(Ljava/lang/String;Ljava/lang/String;)[B", [this](const std::vector<Value>& args) {
+        std::string path;
+        if (!FileSandbox::resolve(filePath(), textArg(args, 0), textArg(args, 1), path)) {
+            engine::Log::write("activity: readFile refused\n");
+            return Value(nullptr);
+        }
+        return readWhole(path);
+    });
+    add("deleteFile", "(Ljava/lang/String;Ljava/lang/String;)V", [this, none](const std::vector<Value>& args) {
+        std::string path;
+        if (!FileSandbox::resolve(filePath(), textArg(args, 0), textArg(args, 1), path)) {
+            engine::Log::write("activity: deleteFile refused\n");
+            return none;
+        }
+        std::error_code ignored;
+        if (!std::filesystem::is_directory(path, ignored)) {
+            std::filesystem::remove(path, ignored);
+        }
+        return none;
+    });
+    add("getFilePath", "()Ljava/lang/String;", [this](const std::vector<Value>&) { return Value(filePath()); });
+    add("getStoragePath", "()Ljava/lang/String;",
+        [this](const std::vector<Value>&) { return Value(filePath() + "/" + m_settings.storageFolder); });
+
+    // The save document.
+    add("existPlayData", "()Z", [this](const std::vector<Value>&) {
+        std::error_code ignored;
+        return Value(std::filesystem::is_regular_file(playDataPath(), ignored));
+    });
+    add("writePlayData", "([B)Z", [this](const std::vector<Value>& args) {
+        const auto bytes = bytesArg(args, 0);
+        if (!bytes) {
+            return Value(false);
+        }
+        return Value(writeWhole(playDataPath(), *bytes));
+    });
+    add("readPlayData", "()[B", [this](const std::vector<Value>&) { return readWhole(playDataPath()); });
+
+    // Store.
+    add("getPurchaseItemInfo", "(Ljava/lang/String;)V", [this, none](const std::vector<Value>& args) {
+        m_purchaseQueries.push_back(textArg(args, 0));
+        answerStore(DesktopStore::Operation::ItemInfo, textArg(args, 0));
+        return none;
+    });
+    add("purchaseItem", "(Ljava/lang/String;)V", [this, none](const std::vector<Value>& args) {
+        answerStore(DesktopStore::Operation::Purchase, textArg(args, 0));
+        return none;
+    });
+    add("consumeItem", "(Ljava/lang/String;)V", [this, none](const std::vector<Value>& args) {
+        answerStore(DesktopStore::Operation::Consume, textArg(args, 0));
+        return none;
+    });
+    // No native callback carries this answer: the call is only recorded.
+    add("isPurchasedItem", "(Ljava/lang/String;)V", [none](const std::vector<Value>&) { return none; });
+
+    // Movie.
+    add("playMovie", "(Ljava/lang/String;IIZ)V", [this, none](const std::vector<Value>& args) {
+        m_movies.push_back(Movie{textArg(args, 0), scalarArg<int32_t>(args, 1), scalarArg<int32_t>(args, 2),
+                                 scalarArg<bool>(args, 3)});
+        const Reply reply = take(m_movieReplies, Reply{});
+        if (!reply.never) {
+            const int frames = reply.delayFrames < 0 ? m_settings.movieFrames : reply.delayFrames;
+            postAnswer("nativeFinishMovie", "()V", {}, std::max(0, frames - 1));
+        }
+        return none;
+    });
+
+    // SNS.
+    add("isEnabledSns", "(I)Z", [this](const std::vector<Value>&) { return Value(m_settings.snsEnabled); });
+    add("sendSns", "(ILjava/lang/String;[BII)V", [this, none](const std::vector<Value>& args) {
+        m_snsPosts.push_back(SnsPost{scalarArg<int32_t>(args, 0), textArg(args, 1), bytesArg(args, 2),
+                                     scalarArg<int32_t>(args, 3), scalarArg<int32_t>(args, 4)});
+        const Reply reply = take(m_snsPostReplies, Reply::withCode(1));
+        if (!reply.never) {
+            postAnswer("nativeSnsPostResult", "(I)V", {int32_t{reply.code}}, reply.delayFrames);
+        }
+        return none;
+    });
+    add("isLoginFacebook", "()Z", [this](const std::vector<Value>&) { return Value(m_facebookLoggedIn); });
+    add("loginFacebook", "()V", [this, none](const std::vector<Value>&) {
+        const Reply reply = take(m_loginReplies, Reply::flag(true));
+        if (!reply.never) {
+            m_facebookLoggedIn = reply.code != 0;
+            postAnswer("nativeSnsLoginResult", "(Z)V", {m_facebookLoggedIn}, reply.delayFrames);
+        }
+        return none;
+    });
+    add("logoutFacebook", "()V", [this, none](const std::vector<Value>&) {
+        m_facebookLoggedIn = false;
+        postAnswer("nativeSnsLoginResult", "(Z)V", {false}, -1);
+        return none;
+    });
+}
+
+} // namespace activity

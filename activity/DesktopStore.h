@@ -1,0 +1,60 @@
+#pragma once
+
+#include "activity/Reply.h"
+
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace activity {
+
+// The store behind the desktop activity: a table of products and, per operation, a queue of
+// scripted replies that the next requests take in order. Without a script a known product
+// succeeds and an unknown one answers kUnknownProduct. Consumable products can be bought
+// again and again (the activity consumes on its own side).
+class DesktopStore {
+public:
+    enum class Operation { ItemInfo, Purchase, Consume };
+
+    struct Product {
+        std::string sku;
+        std::string title;
+        std::string description;
+        std::string price;
+    };
+
+    // The store's result codes.
+    static constexpr int kSuccess = 0;
+    static constexpr int kError = 1;
+    static constexpr int kCancelled = 2;
+    static constexpr int kUnknownProduct = 4;
+
+    static Reply success() { return Reply::withCode(kSuccess); }
+    static Reply error() { return Reply::withCode(kError); }
+    static Reply cancel() { return Reply::withCode(kCancelled); }
+    static Reply unknownProduct() { return Reply::withCode(kUnknownProduct); }
+    static Reply noAnswer() { return Reply::none(); }
+
+    void addProduct(const Product& product); // replaces one with the same sku
+    void clearProducts() { m_products.clear(); }
+    const Product* findProduct(const std::string& sku) const;
+
+    void script(Operation operation, const Reply& reply);
+    void clearScripts() { m_scripts.clear(); }
+    // The scripted reply for the next request of the operation, else the default.
+    Reply nextReply(Operation operation, const std::string& sku);
+
+    // Completed purchases and consumptions (successful answers only), in order.
+    const std::vector<std::string>& purchases() const { return m_purchases; }
+    const std::vector<std::string>& consumptions() const { return m_consumptions; }
+    void recordSuccess(Operation operation, const std::string& sku);
+
+private:
+    std::vector<Product> m_products;
+    std::map<Operation, std::deque<Reply>> m_scripts;
+    std::vector<std::string> m_purchases;
+    std::vector<std::string> m_consumptions;
+};
+
+} // namespace activity

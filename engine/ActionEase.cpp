@@ -1,0 +1,28 @@
+#include "engine/ActionEase.h"
+
+namespace engine {
+
+bool ActionEase::initWithAction(ActionInterval* inner)
+{
+    if (!inner) {
+        return false;
+    }
+    m_inner.reset(inner);
+    return initWithDuration(inner->getDuration());
+}
+
+void ActionEase::startWithTarget(Node* target)
+{
+    ActionInterval::startWithTarget(target);
+    m_inner->startWithTarget(target);
+}
+
+void ActionEase::stop()
+{
+    m_inner->stop();
+    ActionInterval::stop();
+}
+
+void ActionEase::update(float t) { m_inner->update(t >= 1 ? 1.0f : ease(t)); }
+
+} // namespace engine

@@ -1,0 +1,232 @@
+#include "engine/ActionManager.h"
+
+#include "engine/Action.h"
+#include "engine/Node.h"
+
+#include <algorithm>
+
+namespace engine {
+
+ActionManager::ActionManager() = default;
+
+ActionManager::~ActionManager() { removeAllActions(); }
+
+void ActionManager::addAction(Action* action, Node* target, bool paused)
+{
+    if (!action || !target) {
+        return;
+    }
+    for (const Entry& entry : m_entries) {
+        if (entry.action == action && !entry.dead) {
+            return; // an action runs on one target at a time
+        }
+    }
+    auto [it, inserted] = m_targets.try_emplace(target);
+    if (inserted) {
+        it->second.paused = paused;
+    }
+    ++it->second.running;
+    action->retain();
+    target->retain();
+    m_entries.push_back({action, target, &it->second, false});
+    action->startWithTarget(target);
+}
+
+void ActionManager::kill(size_t index)
+{
+    Entry& entry = m_entries[index];
+    if (entry.dead) {
+        return;
+    }
+    entry.dead = true;
+    auto it = m_targets.find(entry.target);
+    if (it != m_targets.end() && --it->second.running == 0 && !it->second.paused) {
+        m_targets.erase(it);
+    }
+    m_needsCompact = true;
+}
+
+void ActionManager::compact()
+{
+    if (!m_needsCompact || m_inStep) {
+        return;
+    }
+    m_needsCompact = false;
+    // Releasing may destroy nodes whose destructors stop other actions: take the dead entries
+    // out first, release after.
+    std::vector<Entry> dead;
+    auto keep = std::stable_partition(m_entries.begin(), m_entries.end(), [](const Entry& e) { return !e.dead; });
+    dead.assign(keep, m_entries.end());
+    m_entries.erase(keep, m_entries.end());
+    for (Entry& entry : dead) {
+        entry.action->release();
+        entry.target->release();
+    }
+}
+
+void ActionManager::removeAction(Action* action)
+{
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        if (m_entries[i].action == action && !m_entries[i].dead) {
+            kill(i);
+            break;
+        }
+    }
+    compact();
+}
+
+void ActionManager::removeActionByTag(int tag, const Node* target)
+{
+    if (!m_targets.count(target)) {
+        return;
+    }
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        const Entry& entry = m_entries[i];
+        if (!entry.dead && entry.target == target && entry.action->getTag() == tag) {
+            kill(i);
+            break;
+        }
+    }
+    compact();
+}
+
+void ActionManager::removeAllActionsByTag(int tag, const Node* target)
+{
+    if (!m_targets.count(target)) {
+        return;
+    }
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        const Entry& entry = m_entries[i];
+        if (!entry.dead && entry.target == target && entry.action->getTag() == tag) {
+            kill(i);
+        }
+    }
+    compact();
+}
+
+void ActionManager::removeAllActionsFromTarget(const Node* target)
+{
+    auto it = m_targets.find(target);
+    if (it == m_targets.end() || it->second.running == 0) {
+        return; // most nodes run nothing: keep cleanup of big trees cheap
+    }
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        if (!m_entries[i].dead && m_entries[i].target == target) {
+            kill(i);
+        }
+    }
+    compact();
+}
+
+void ActionManager::removeAllActions()
+{
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        kill(i);
+    }
+    m_targets.clear();
+    compact();
+}
+
+Action* ActionManager::getActionByTag(int tag, const Node* target) const
+{
+    for (const Entry& entry : m_entries) {
+        if (!entry.dead && entry.target == target && entry.action->getTag() == tag) {
+            return entry.action;
+        }
+    }
+    return nullptr;
+}
+
+size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const
+{
+    auto it = m_targets.find(target);
+    return it == m_targets.end() ? 0 : it->second.running;
+}
+
+size_t ActionManager::getNumberOfRunningActions() const
+{
+    size_t count = 0;
+    for (const Entry& entry : m_entries) {
+        count += entry.dead ? 0 : 1;
+    }
+    return count;
+}
+
+std::vector<Action*> ActionManager::getActionsOfTarget(const Node* target) const
+{
+    std::vector<Action*> actions;
+    for (const Entry& entry : m_entries) {
+        if (!entry.dead && entry.target == target) {
+            actions.push_back(entry.action);
+        }
+    }
+    return actions;
+}
+
+void ActionManager::pauseTarget(const Node* target) { m_targets[target].paused = true; }
+
+void ActionManager::resumeTarget(const Node* target)
+{
+    auto it = m_targets.find(target);
+    if (it == m_targets.end()) {
+        return;
+    }
+    it->second.paused = false;
+    if (it->second.running == 0) {
+        m_targets.erase(it);
+    }
+}
+
+bool ActionManager::isTargetPaused(const Node* target) const
+{
+    auto it = m_targets.find(target);
+    return it != m_targets.end() && it->second.paused;
+}
+
+std::vector<Node*> ActionManager::pauseAllRunningActions()
+{
+    std::vector<Node*> paused;
+    for (auto& [target, state] : m_targets) {
+        if (state.running > 0 && !state.paused) {
+            state.paused = true;
+            paused.push_back(const_cast<Node*>(target));
+        }
+    }
+    return paused;
+}
+
+void ActionManager::resumeTargets(const std::vector<Node*>& targets)
+{
+    for (Node* target : targets) {
+        resumeTarget(target);
+    }
+}
+
+void ActionManager::update(float dt)
+{
+    if (m_inStep) {
+        return;
+    }
+    m_inStep = true;
+    m_stepLimit = m_entries.size(); // actions added during the step start next frame
+    for (size_t i = 0; i < m_stepLimit; ++i) {
+        if (m_entries[i].dead) {
+            continue;
+        }
+        Action* action = m_entries[i].action;
+        if (m_entries[i].state->paused) {
+            continue;
+        }
+        action->step(dt);
+        // The step may have stopped this action (its node removed) or added others (the vector
+        // may have moved): look the entry up again by index.
+        if (!m_entries[i].dead && action->isDone()) {
+            action->stop();
+            kill(i);
+        }
+    }
+    m_inStep = false;
+    compact();
+}
+
+} // namespace engine

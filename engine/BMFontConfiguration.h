@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+namespace engine {
+
+// What a label needs of a bitmap-font description (.fnt, text form): the line height, the
+// face size, the page picture and each character's advance. A file is read once per resolved
+// path; a file that is missing or has no sane "common lineHeight" gives null.
+class BMFontConfiguration {
+public:
+    static std::shared_ptr<const BMFontConfiguration> load(const std::string& fntFile);
+    static std::shared_ptr<const BMFontConfiguration> parse(const std::string& text);
+    static void purgeCache();
+
+    int getLineHeight() const { return m_lineHeight; }
+    // The face size from the "info" line (its absolute value), else the line height.
+    int getFontSize() const { return m_fontSize; }
+    int getPageWidth() const { return m_pageWidth; }
+    int getPageHeight() const { return m_pageHeight; }
+    // Page 0's picture as the file names it.
+    const std::string& getPageFile() const { return m_pageFile; }
+    // 0 for a character the font does not have.
+    float getAdvance(uint32_t codePoint) const;
+    size_t getCharacterCount() const { return m_advances.size(); }
+
+private:
+    int m_lineHeight = 0;
+    int m_fontSize = 0;
+    int m_pageWidth = 0;
+    int m_pageHeight = 0;
+    std::string m_pageFile;
+    std::unordered_map<uint32_t, int> m_advances;
+};
+
+} // namespace engine

@@ -1,0 +1,34 @@
+#include "engine/EaseInOut.h"
+
+#include <cmath>
+
+namespace engine {
+
+EaseInOut* EaseInOut::create(ActionInterval* inner, float rate)
+{
+    auto* action = new EaseInOut();
+    if (!action->initWithAction(inner)) {
+        delete action;
+        return nullptr;
+    }
+    action->m_rate = rate;
+    action->autorelease();
+    return action;
+}
+
+float EaseInOut::ease(float t) const
+{
+    t *= 2;
+    if (t < 1) {
+        return 0.5f * std::pow(t, m_rate);
+    }
+    return 1.0f - 0.5f * std::pow(2.0f - t, m_rate);
+}
+
+ActionEase* EaseInOut::reverse() const
+{
+    ActionInterval* inner = m_inner->reverse();
+    return inner ? static_cast<ActionEase*>(EaseInOut::create(inner, m_rate)) : nullptr;
+}
+
+} // namespace engine

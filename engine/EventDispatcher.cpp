@@ -1,0 +1,313 @@
+#include "engine/EventDispatcher.h"
+
+#include "engine/Director.h"
+#include "engine/EventListenerMouse.h"
+#include "engine/EventListenerTouch.h"
+#include "engine/Node.h"
+#include "engine/Scene.h"
+#include "engine/Touch.h"
+
+#include <algorithm>
+
+namespace engine {
+
+struct EventDispatcher::ActiveTouch {
+    RefPtr<Touch> touch;
+    std::vector<RefPtr<EventListener>> claimants; // in order of claiming (= dispatch order)
+};
+
+EventDispatcher::EventDispatcher() = default;
+
+EventDispatcher::~EventDispatcher() { reset(); }
+
+void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node)
+{
+    if (!listener || !node || listener->m_registered) {
+        return;
+    }
+    listener->retain();
+    listener->m_registered = true;
+    listener->m_node = node;
+    listener->m_orderOfAdding = m_nextOrder++;
+    m_listeners.push_back(listener);
+}
+
+void EventDispatcher::removeEventListener(EventListener* listener)
+{
+    if (!listener || !listener->m_registered) {
+        return;
+    }
+    listener->m_registered = false;
+    listener->m_node = nullptr;
+    if (m_lastClaimant == listener) {
+        m_lastClaimant = nullptr;
+    }
+    if (m_dispatchDepth == 0) {
+        purgeRemoved();
+    }
+}
+
+void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive)
+{
+    if (!node) {
+        return;
+    }
+    bool any = false;
+    for (EventListener* listener : m_listeners) {
+        if (listener->m_registered && listener->m_node == node) {
+            listener->m_registered = false;
+            listener->m_node = nullptr;
+            if (m_lastClaimant == listener) {
+                m_lastClaimant = nullptr;
+            }
+            any = true;
+        }
+    }
+    if (recursive) {
+        for (Node* child : node->getChildren()) {
+            removeEventListenersForTarget(child, true);
+        }
+    }
+    if (any && m_dispatchDepth == 0) {
+        purgeRemoved();
+    }
+}
+
+void EventDispatcher::removeAllEventListeners()
+{
+    for (EventListener* listener : m_listeners) {
+        listener->m_registered = false;
+        listener->m_node = nullptr;
+    }
+    m_lastClaimant = nullptr;
+    if (m_dispatchDepth == 0) {
+        purgeRemoved();
+    }
+}
+
+void EventDispatcher::purgeRemoved()
+{
+    std::vector<EventListener*> removed;
+    auto keep = std::stable_partition(m_listeners.begin(), m_listeners.end(),
+                                      [](const EventListener* l) { return l->m_registered; });
+    removed.assign(keep, m_listeners.end());
+    m_listeners.erase(keep, m_listeners.end());
+    for (EventListener* listener : removed) {
+        listener->release();
+    }
+}
+
+std::vector<EventListener*> EventDispatcher::getListenersForTarget(const Node* node) const
+{
+    std::vector<EventListener*> result;
+    for (EventListener* listener : m_listeners) {
+        if (listener->m_registered && listener->m_node == node) {
+            result.push_back(listener);
+        }
+    }
+    return result;
+}
+
+size_t EventDispatcher::getListenerCount() const
+{
+    return static_cast<size_t>(
+        std::count_if(m_listeners.begin(), m_listeners.end(), [](const EventListener* l) { return l->m_registered; }));
+}
+
+bool EventDispatcher::isEligible(const EventListener* listener) const
+{
+    if (!listener->m_registered || !listener->m_enabled || !listener->m_node) {
+        return false;
+    }
+    const Node* node = listener->m_node;
+    return node->isRunning() && node->getScene() == Director::getInstance()->getRunningScene();
+}
+
+namespace {
+// Draw order of the nodes that have listeners: children below z 0, then the node, then the rest.
+void assignDrawOrder(const Node* node, std::unordered_map<const Node*, size_t>& order, size_t& counter)
+{
+    const auto& children = node->getChildren();
+    size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
+        assignDrawOrder(children[i], order, counter);
+    }
+    auto it = order.find(node);
+    if (it != order.end()) {
+        it->second = counter;
+    }
+    ++counter;
+    for (; i < children.size(); ++i) {
+        assignDrawOrder(children[i], order, counter);
+    }
+}
+} // namespace
+
+void EventDispatcher::sortedListeners(EventListener::Kind kind, std::vector<EventListener*>& out)
+{
+    out.clear();
+    std::unordered_map<const Node*, size_t> drawOrder;
+    for (EventListener* listener : m_listeners) {
+        if (listener->m_kind == kind && isEligible(listener)) {
+            out.push_back(listener);
+            drawOrder.emplace(listener->m_node, 0);
+        }
+    }
+    if (out.empty()) {
+        return;
+    }
+    size_t counter = 0;
+    assignDrawOrder(Director::getInstance()->getRunningScene(), drawOrder, counter);
+    std::stable_sort(out.begin(), out.end(), [&drawOrder](const EventListener* a, const EventListener* b) {
+        if (a->m_node->getGlobalZOrder() != b->m_node->getGlobalZOrder()) {
+            return a->m_node->getGlobalZOrder() > b->m_node->getGlobalZOrder();
+        }
+        size_t da = drawOrder[a->m_node];
+        size_t db = drawOrder[b->m_node];
+        if (da != db) {
+            return da > db;
+        }
+        return a->m_orderOfAdding < b->m_orderOfAdding;
+    });
+}
+
+void EventDispatcher::dispatchTouch(Event::TouchPhase phase, int id, const Vec2& location)
+{
+    if (!m_enabled) {
+        return;
+    }
+    ++m_dispatchDepth;
+    Event event(Event::Type::Touch);
+    event.setTouchPhase(phase);
+
+    if (phase == Event::TouchPhase::Began) {
+        auto old = m_touches.find(id);
+        if (old != m_touches.end()) {
+            delete old->second; // a began without an end: the old touch is forgotten
+            m_touches.erase(old);
+        }
+        auto* active = new ActiveTouch();
+        active->touch.reset(new Touch());
+        active->touch->release(); // the RefPtr holds the only reference
+        active->touch->setTouchInfo(id, location, true);
+        m_touches[id] = active;
+        m_lastClaimant = nullptr;
+        m_lastSwallowed = false;
+
+        std::vector<EventListener*> order;
+        sortedListeners(EventListener::Kind::TouchOneByOne, order);
+        std::vector<RefPtr<EventListener>> keep(order.begin(), order.end());
+        RefPtr<Touch> touch = active->touch;
+        for (EventListener* base : order) {
+            if (!isEligible(base)) {
+                continue; // removed, or its node left, during this dispatch
+            }
+            auto* listener = static_cast<EventListenerTouchOneByOne*>(base);
+            if (!listener->onTouchBegan) {
+                continue;
+            }
+            RefPtr<Node> target(listener->getAssociatedNode());
+            event.setCurrentTarget(target.get());
+            bool claimed = listener->onTouchBegan(touch.get(), &event);
+            if (claimed) {
+                auto current = m_touches.find(id);
+                if (current != m_touches.end() && current->second == active) {
+                    active->claimants.emplace_back(listener);
+                }
+                m_lastClaimant = listener->isRegistered() ? listener : nullptr;
+                if (listener->isSwallowTouches()) {
+                    m_lastSwallowed = true;
+                    break;
+                }
+            }
+            if (event.isStopped()) {
+                break;
+            }
+        }
+    } else {
+        auto found = m_touches.find(id);
+        if (found != m_touches.end()) {
+            ActiveTouch* active = found->second;
+            bool finishing = phase != Event::TouchPhase::Moved;
+            if (finishing) {
+                m_touches.erase(found); // a handler that injects a new began gets a fresh touch
+            }
+            active->touch->setTouchInfo(id, location, false);
+            std::vector<RefPtr<EventListener>> claimants = active->claimants;
+            RefPtr<Touch> touch = active->touch;
+            for (const auto& base : claimants) {
+                if (!base->isRegistered() || !base->isEnabled()) {
+                    continue;
+                }
+                auto* listener = static_cast<EventListenerTouchOneByOne*>(base.get());
+                RefPtr<Node> target(listener->getAssociatedNode());
+                event.setCurrentTarget(target.get());
+                const auto& handler = phase == Event::TouchPhase::Moved   ? listener->onTouchMoved
+                                      : phase == Event::TouchPhase::Ended ? listener->onTouchEnded
+                                                                          : listener->onTouchCancelled;
+                if (handler) {
+                    handler(touch.get(), &event);
+                }
+                if (event.isStopped()) {
+                    break;
+                }
+            }
+            if (finishing) {
+                delete active;
+            }
+        }
+    }
+
+    if (--m_dispatchDepth == 0) {
+        purgeRemoved();
+    }
+}
+
+void EventDispatcher::dispatchMouseScroll(float scrollX, float scrollY)
+{
+    if (!m_enabled) {
+        return;
+    }
+    ++m_dispatchDepth;
+    Event event(Event::Type::Mouse);
+    event.setScroll(scrollX, scrollY);
+    std::vector<EventListener*> order;
+    sortedListeners(EventListener::Kind::Mouse, order);
+    std::vector<RefPtr<EventListener>> keep(order.begin(), order.end());
+    for (EventListener* base : order) {
+        if (!isEligible(base)) {
+            continue;
+        }
+        auto* listener = static_cast<EventListenerMouse*>(base);
+        if (listener->onMouseScroll) {
+            RefPtr<Node> target(listener->getAssociatedNode());
+            event.setCurrentTarget(target.get());
+            listener->onMouseScroll(&event);
+        }
+        if (event.isStopped()) {
+            break;
+        }
+    }
+    if (--m_dispatchDepth == 0) {
+        purgeRemoved();
+    }
+}
+
+void EventDispatcher::reset()
+{
+    for (auto& [id, active] : m_touches) {
+        delete active;
+    }
+    m_touches.clear();
+    for (EventListener* listener : m_listeners) {
+        listener->m_registered = false;
+        listener->m_node = nullptr;
+    }
+    m_lastClaimant = nullptr;
+    m_lastSwallowed = false;
+    if (m_dispatchDepth == 0) {
+        purgeRemoved();
+    }
+}
+
+} // namespace engine

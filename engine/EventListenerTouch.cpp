@@ -1,0 +1,12 @@
+#include "engine/EventListenerTouch.h"
+
+namespace engine {
+
+EventListenerTouchOneByOne* EventListenerTouchOneByOne::create()
+{
+    auto* listener = new EventListenerTouchOneByOne();
+    listener->autorelease();
+    return listener;
+}
+
+} // namespace engine

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "engine/EventListener.h"
+
+#include <functional>
+
+namespace engine {
+
+class Event;
+class Touch;
+
+// One-by-one touch listener. onTouchBegan claims the touch by returning true; a claimed touch
+// then gets moved / ended / cancelled. A swallowing listener that claims hides the touch from
+// every listener after it. Without onTouchBegan the listener claims nothing.
+class EventListenerTouchOneByOne : public EventListener {
+public:
+    using BeganHandler = std::function<bool(Touch*, Event*)>;
+    using Handler = std::function<void(Touch*, Event*)>;
+
+    static EventListenerTouchOneByOne* create();
+
+    BeganHandler onTouchBegan;
+    Handler onTouchMoved;
+    Handler onTouchEnded;
+    Handler onTouchCancelled;
+
+    void setSwallowTouches(bool swallow) { m_swallow = swallow; }
+    bool isSwallowTouches() const { return m_swallow; }
+
+protected:
+    EventListenerTouchOneByOne() : EventListener(Kind::TouchOneByOne) {}
+
+private:
+    bool m_swallow = false;
+};
+
+} // namespace engine

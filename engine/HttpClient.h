@@ -1,0 +1,98 @@
+#pragma once
+
+#include "engine/HttpRequest.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace engine {
+
+// The HTTP client: transfers run with libcurl on one worker thread of the client; each
+// completion is posted to MainQueue, so the request's callback runs on the main thread in
+// phase 2 of a later frame and never inside send() (a callback may send the next request).
+// Every transfer has a connect and a total time-out; past either it completes as a failure.
+//
+// Synchronous delivery (tests): the client hooks MainQueue::drain() and waits there until every
+// transfer in flight has finished, so the drain after a send delivers its answer and frame counts
+// are exact over a real socket. Production never blocks the main thread.
+//
+// All member functions are for the main thread.
+class HttpClient {
+public:
+    // What a request looked like when it was sent (the test-side log).
+    struct SentRequest {
+        HttpRequest::Method method = HttpRequest::Method::Get;
+        std::string url;
+        std::vector<uint8_t> body;
+        std::string tag;
+        std::vector<std::string> headers;
+    };
+
+    // A scripted answer in place of a transfer (unit tests without a server). The completion is
+    // delivered by the afterDrains-th MainQueue drain after send (1: the next one); a negative
+    // count never answers. The success rule is the real one: no transport failure and a 2xx code.
+    struct ScriptedAnswer {
+        long responseCode = 200;
+        std::string body;
+        bool transportFailed = false;
+        std::string errorText;
+        int afterDrains = 1;
+    };
+    // Asked at every send; no answer means a real transfer.
+    using Script = std::function<std::optional<ScriptedAnswer>(const SentRequest&)>;
+
+    static constexpr long kDefaultConnectTimeoutMs = 10000;
+    static constexpr long kDefaultTotalTimeoutMs = 60000;
+
+    static HttpClient* getInstance();
+    // Cancels transfers in flight and joins the worker; no callback runs after this.
+    static void destroyInstance();
+
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // Null is ignored. The client keeps a reference until the completion is delivered and
+    // copies the method, URL, body and headers now.
+    void send(HttpRequest* request);
+
+    // Taken by transfers sent afterwards; values below 1 ms are raised to 1 ms (curl reads 0 as
+    // "no limit", which a game waiting on a flag cannot afford).
+    void setConnectTimeoutMs(long milliseconds);
+    long getConnectTimeoutMs() const { return m_connectTimeoutMs; }
+    void setTotalTimeoutMs(long milliseconds);
+    long getTotalTimeoutMs() const { return m_totalTimeoutMs; }
+
+    void setSynchronousDelivery(bool on);
+    bool isSynchronousDelivery() const { return m_drainHook != 0; }
+
+    // Test side.
+    void setScript(Script script) { m_script = std::move(script); }
+    const std::vector<SentRequest>& getSentRequests() const { return m_sent; }
+    void clearSentRequests() { m_sent.clear(); }
+    // Sent, completion not yet delivered to the callback.
+    size_t getInFlightCount() const;
+
+    struct Core; // shared with the worker and with queued completions
+
+private:
+    friend struct std::default_delete<HttpClient>;
+    HttpClient();
+    ~HttpClient();
+    void sendScripted(uint64_t id, const ScriptedAnswer& answer);
+
+    std::shared_ptr<Core> m_core;
+    std::thread m_worker;
+    long m_connectTimeoutMs = kDefaultConnectTimeoutMs;
+    long m_totalTimeoutMs = kDefaultTotalTimeoutMs;
+    int m_drainHook = 0;
+    uint64_t m_nextId = 1;
+    std::vector<SentRequest> m_sent;
+    Script m_script;
+};
+
+} // namespace engine

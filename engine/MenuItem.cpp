@@ -1,0 +1,80 @@
+#include "engine/MenuItem.h"
+
+#include "engine/Menu.h"
+#include "engine/Vector.h"
+
+namespace engine {
+
+MenuItem* MenuItem::create(const Callback& callback)
+{
+    auto* item = new MenuItem();
+    if (!item->initWithCallback(callback)) {
+        delete item;
+        return nullptr;
+    }
+    item->autorelease();
+    return item;
+}
+
+bool MenuItem::initWithCallback(const Callback& callback)
+{
+    if (!Node::init()) {
+        return false;
+    }
+    setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    m_callback = callback;
+    return true;
+}
+
+void MenuItem::activate()
+{
+    if (!m_enabled || !m_callback) {
+        return;
+    }
+    // The callback may remove the item (or its menu); both stay alive until it returns.
+    RefPtr<MenuItem> keep(this);
+    Callback callback = m_callback;
+    callback(this);
+}
+
+bool MenuItem::isReachable() const
+{
+    if (!isRunning() || !m_enabled || !isVisibleInTree()) {
+        return false;
+    }
+    for (const Node* node = getParent(); node != nullptr; node = node->getParent()) {
+        if (const auto* menu = dynamic_cast<const Menu*>(node); menu != nullptr && !menu->isEnabled()) {
+            return false;
+        }
+        if (const auto* item = dynamic_cast<const MenuItem*>(node); item != nullptr && !item->isEnabled()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool MenuItem::activateAsTap()
+{
+    if (!isReachable()) {
+        return false;
+    }
+    RefPtr<MenuItem> keep(this);
+    selected();
+    unselected();
+    activate();
+    return true;
+}
+
+std::string MenuItem::getDescription() const
+{
+    std::string text = Node::getDescription();
+    if (!m_enabled) {
+        text += (text.empty() ? "" : " ") + std::string("disabled");
+    }
+    if (m_selected) {
+        text += (text.empty() ? "" : " ") + std::string("selected");
+    }
+    return text;
+}
+
+} // namespace engine

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "engine/Node.h"
+
+#include <functional>
+
+namespace engine {
+
+// A tappable entry of a Menu. The callback gets the item as sender. The menu selects the item
+// while a finger is on it and activates it when the finger lifts inside. Anchor at the centre.
+class MenuItem : public Node {
+public:
+    using Callback = std::function<void(Ref* sender)>;
+
+    static MenuItem* create(const Callback& callback = nullptr);
+    bool initWithCallback(const Callback& callback);
+
+    void setCallback(const Callback& callback) { m_callback = callback; }
+    // Runs the callback when enabled (no touch, no visibility test: see activateAsTap).
+    virtual void activate();
+    virtual void selected() { m_selected = true; }
+    virtual void unselected() { m_selected = false; }
+    bool isSelected() const { return m_selected; }
+    virtual void setEnabled(bool enabled) { m_enabled = enabled; }
+    bool isEnabled() const { return m_enabled; }
+
+    // The hook for drivers and tests: does what a tap on the item would do (select, unselect,
+    // activate) without touch dispatch, but only when the item is running, visible with all its
+    // ancestors, and enabled with every enclosing item and menu. True when it ran.
+    bool activateAsTap();
+    // Whether a tap could reach it now (the conditions above).
+    bool isReachable() const;
+
+    // The item's rectangle in its parent's space.
+    Rect rect() const { return getBoundingBox(); }
+
+    std::string getDescription() const override;
+
+    MenuItem() = default;
+
+private:
+    Callback m_callback;
+    bool m_selected = false;
+    bool m_enabled = true;
+};
+
+} // namespace engine

@@ -1,0 +1,22 @@
+#include "engine/MoveTo.h"
+
+#include "engine/Node.h"
+
+namespace engine {
+
+MoveTo* MoveTo::create(float duration, const Vec2& position)
+{
+    auto* action = new MoveTo();
+    action->initWithDuration(duration);
+    action->m_endPosition = position;
+    action->autorelease();
+    return action;
+}
+
+void MoveTo::startWithTarget(Node* target)
+{
+    MoveBy::startWithTarget(target);
+    m_delta = m_endPosition - target->getPosition();
+}
+
+} // namespace engine

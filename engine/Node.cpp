@@ -1,0 +1,521 @@
+#include "engine/Node.h"
+
+#include "engine/Action.h"
+#include "engine/ActionManager.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/Scene.h"
+#include "engine/Scheduler.h"
+#include "engine/Touch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace engine {
+
+namespace {
+unsigned g_nextOrderOfArrival = 1;
+
+Scheduler* scheduler() { return Director::getInstance()->getScheduler(); }
+ActionManager* actionManager() { return Director::getInstance()->getActionManager(); }
+} // namespace
+
+Node::Node() = default;
+
+Node::~Node()
+{
+    for (Node* child : m_children) {
+        child->m_parent = nullptr;
+    }
+    m_children.clear();
+    if (m_userObject) {
+        m_userObject->release();
+    }
+    // A node released without cleanup must not leave entries that point at it. Actions retain
+    // their target, so none can be left here.
+    Director* director = Director::getInstance();
+    director->getScheduler()->unscheduleAllForTarget(this);
+    director->getEventDispatcher()->removeEventListenersForTarget(this);
+}
+
+Node* Node::create() { return createAutoreleased<Node>(); }
+
+bool Node::init() { return true; }
+
+void Node::setTag(int tag)
+{
+    if (tag == m_tag) {
+        return;
+    }
+    if (m_parent) {
+        m_parent->unindexTag(this);
+    }
+    m_tag = tag;
+    if (m_parent) {
+        m_parent->indexTag(this);
+    }
+}
+
+void Node::setLocalZOrder(int z)
+{
+    if (m_parent) {
+        m_parent->reorderChild(this, z);
+    } else {
+        m_localZOrder = z;
+    }
+}
+
+void Node::getPosition(float* x, float* y) const
+{
+    *x = m_position.x;
+    *y = m_position.y;
+}
+
+Vec2 Node::getAnchorPointInPoints() const
+{
+    return {m_anchorPoint.x * m_contentSize.width, m_anchorPoint.y * m_contentSize.height};
+}
+
+void Node::setScale(float scale)
+{
+    setScaleX(scale);
+    setScaleY(scale);
+}
+
+void Node::setScale(float scaleX, float scaleY)
+{
+    setScaleX(scaleX);
+    setScaleY(scaleY);
+}
+
+Rect Node::getBoundingBox() const
+{
+    return getNodeToParentTransform().apply(Rect(0, 0, m_contentSize.width, m_contentSize.height));
+}
+
+bool Node::isVisibleInTree() const
+{
+    for (const Node* node = this; node; node = node->m_parent) {
+        if (!node->isVisible()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+uint8_t Node::getDisplayedOpacity() const
+{
+    uint8_t opacity = getOpacity();
+    if (m_parent && m_parent->m_cascadeOpacity) {
+        opacity = static_cast<uint8_t>(opacity * m_parent->getDisplayedOpacity() / 255);
+    }
+    return opacity;
+}
+
+Color3B Node::getDisplayedColor() const
+{
+    Color3B color = getColor();
+    if (m_parent && m_parent->m_cascadeColor) {
+        Color3B p = m_parent->getDisplayedColor();
+        color = Color3B(static_cast<uint8_t>(color.r * p.r / 255), static_cast<uint8_t>(color.g * p.g / 255),
+                        static_cast<uint8_t>(color.b * p.b / 255));
+    }
+    return color;
+}
+
+AffineTransform Node::getNodeToParentTransform() const
+{
+    float radians = m_rotation * std::numbers::pi_v<float> / 180.0f;
+    float cosine = m_rotation == 0 ? 1.0f : std::cos(radians);
+    float sine = m_rotation == 0 ? 0.0f : std::sin(radians);
+    // Clockwise rotation in a y-up space, scale applied first, pivot on the anchor.
+    AffineTransform t(cosine * m_scaleX, -sine * m_scaleX, sine * m_scaleY, cosine * m_scaleY, 0, 0);
+    Vec2 anchor = getAnchorPointInPoints();
+    Vec2 origin = m_position;
+    if (m_ignoreAnchorPointForPosition) {
+        origin += anchor;
+    }
+    Vec2 pivot = t.applyToVector(anchor);
+    t.tx = origin.x - pivot.x;
+    t.ty = origin.y - pivot.y;
+    return t;
+}
+
+AffineTransform Node::getParentToNodeTransform() const { return getNodeToParentTransform().inverse(); }
+
+AffineTransform Node::getNodeToWorldTransform() const
+{
+    AffineTransform t = getNodeToParentTransform();
+    for (const Node* node = m_parent; node; node = node->m_parent) {
+        t = node->getNodeToParentTransform().after(t);
+    }
+    return t;
+}
+
+AffineTransform Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
+
+Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
+
+Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const { return getWorldToNodeTransform().apply(worldPoint); }
+
+Vec2 Node::convertToWorldSpaceAR(const Vec2& nodePoint) const
+{
+    return convertToWorldSpace(nodePoint + getAnchorPointInPoints());
+}
+
+Vec2 Node::convertToNodeSpaceAR(const Vec2& worldPoint) const
+{
+    return convertToNodeSpace(worldPoint) - getAnchorPointInPoints();
+}
+
+Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const { return convertToNodeSpace(touch->getLocation()); }
+
+Rect Node::getWorldBoundingBox() const
+{
+    return getNodeToWorldTransform().apply(Rect(0, 0, m_contentSize.width, m_contentSize.height));
+}
+
+bool Node::hitTest(const Vec2& worldPoint) const
+{
+    const Size& size = getContentSize();
+    if (size.width <= 0 || size.height <= 0 || !isVisibleInTree()) {
+        return false;
+    }
+    AffineTransform toWorld = getNodeToWorldTransform();
+    if (toWorld.a * toWorld.d - toWorld.b * toWorld.c == 0) {
+        return false;
+    }
+    Vec2 local = toWorld.inverse().apply(worldPoint);
+    return Rect(0, 0, size.width, size.height).containsPoint(local);
+}
+
+Vec2 Node::getWorldCenter() const
+{
+    const Size& size = getContentSize();
+    return convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
+}
+
+void Node::addChild(Node* child) { insertChild(child, child->m_localZOrder, child->m_tag, child->m_name); }
+
+void Node::addChild(Node* child, int localZOrder) { insertChild(child, localZOrder, child->m_tag, child->m_name); }
+
+void Node::addChild(Node* child, int localZOrder, int tag) { insertChild(child, localZOrder, tag, child->m_name); }
+
+void Node::addChild(Node* child, int localZOrder, const std::string& name)
+{
+    insertChild(child, localZOrder, child->m_tag, name);
+}
+
+void Node::insertChild(Node* child, int localZOrder, int tag, const std::string& name)
+{
+    if (!child || child == this || child->m_parent) {
+        return; // a node has one parent; adding it twice is a caller fault the tree refuses
+    }
+    child->m_tag = tag;
+    child->m_name = name;
+    child->m_localZOrder = localZOrder;
+    child->m_orderOfArrival = g_nextOrderOfArrival++;
+    child->m_parent = this;
+    positionChild(child);
+    indexTag(child);
+    childAdded(child);
+    if (m_running) {
+        child->onEnter();
+        child->onEnterTransitionDidFinish();
+    }
+}
+
+void Node::childAdded(Node*) {}
+
+void Node::positionChild(Node* child)
+{
+    // Kept sorted by (local z, arrival); a new arrival is the last of its z.
+    const auto& data = m_children.data();
+    auto it = std::upper_bound(data.begin(), data.end(), child, [](const Node* a, const Node* b) {
+        if (a->m_localZOrder != b->m_localZOrder) {
+            return a->m_localZOrder < b->m_localZOrder;
+        }
+        return a->m_orderOfArrival < b->m_orderOfArrival;
+    });
+    m_children.insert(static_cast<size_t>(it - data.begin()), child);
+}
+
+void Node::indexTag(Node* child)
+{
+    if (child->m_tag != INVALID_TAG) {
+        m_tagIndex[child->m_tag].push_back(child);
+    }
+}
+
+void Node::unindexTag(Node* child)
+{
+    auto it = m_tagIndex.find(child->m_tag);
+    if (it == m_tagIndex.end()) {
+        return;
+    }
+    auto& list = it->second;
+    list.erase(std::find(list.begin(), list.end(), child));
+    if (list.empty()) {
+        m_tagIndex.erase(it);
+    }
+}
+
+Node* Node::getChildByTag(int tag) const
+{
+    if (tag == INVALID_TAG) {
+        for (Node* child : m_children) {
+            if (child->m_tag == INVALID_TAG) {
+                return child;
+            }
+        }
+        return nullptr;
+    }
+    auto it = m_tagIndex.find(tag);
+    return it == m_tagIndex.end() ? nullptr : it->second.front();
+}
+
+Node* Node::getChildByName(const std::string& name) const
+{
+    for (Node* child : m_children) {
+        if (child->m_name == name) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+void Node::removeChild(Node* child, bool cleanup)
+{
+    if (child && child->m_parent == this) {
+        detachChild(child, cleanup);
+    }
+}
+
+void Node::removeChildByTag(int tag, bool cleanup)
+{
+    if (Node* child = getChildByTag(tag)) {
+        detachChild(child, cleanup);
+    }
+}
+
+void Node::removeChildByName(const std::string& name, bool cleanup)
+{
+    if (Node* child = getChildByName(name)) {
+        detachChild(child, cleanup);
+    }
+}
+
+void Node::removeFromParentAndCleanup(bool cleanup)
+{
+    if (m_parent) {
+        m_parent->removeChild(this, cleanup);
+    }
+}
+
+void Node::removeAllChildrenWithCleanup(bool cleanup)
+{
+    Vector<Node*> children;
+    children.swap(m_children);
+    m_tagIndex.clear();
+    for (Node* child : children) {
+        if (m_running) {
+            child->onExitTransitionDidStart();
+            child->onExit();
+        }
+        if (cleanup) {
+            child->cleanup();
+        }
+        child->m_parent = nullptr;
+    }
+}
+
+void Node::detachChild(Node* child, bool cleanup)
+{
+    RefPtr<Node> keep(child);
+    if (child->m_running) {
+        child->onExitTransitionDidStart();
+        child->onExit();
+    }
+    if (cleanup) {
+        child->cleanup();
+    }
+    // A callback above may already have moved the child elsewhere.
+    if (child->m_parent != this) {
+        return;
+    }
+    unindexTag(child);
+    child->m_parent = nullptr;
+    m_children.eraseObject(child);
+}
+
+void Node::reorderChild(Node* child, int localZOrder)
+{
+    if (!child || child->m_parent != this) {
+        return;
+    }
+    RefPtr<Node> keep(child);
+    m_children.eraseObject(child);
+    child->m_localZOrder = localZOrder;
+    child->m_orderOfArrival = g_nextOrderOfArrival++;
+    positionChild(child);
+}
+
+Scene* Node::getScene() const
+{
+    const Node* node = this;
+    while (node->m_parent) {
+        node = node->m_parent;
+    }
+    return dynamic_cast<Scene*>(const_cast<Node*>(node));
+}
+
+void Node::onEnter()
+{
+    m_running = true;
+    Vector<Node*> children(m_children);
+    for (Node* child : children) {
+        if (child->m_parent == this && !child->m_running) {
+            child->onEnter();
+        }
+    }
+    resume();
+}
+
+void Node::onEnterTransitionDidFinish()
+{
+    Vector<Node*> children(m_children);
+    for (Node* child : children) {
+        if (child->m_parent == this) {
+            child->onEnterTransitionDidFinish();
+        }
+    }
+}
+
+void Node::onExitTransitionDidStart()
+{
+    Vector<Node*> children(m_children);
+    for (Node* child : children) {
+        if (child->m_parent == this) {
+            child->onExitTransitionDidStart();
+        }
+    }
+}
+
+void Node::onExit()
+{
+    pause();
+    m_running = false;
+    Vector<Node*> children(m_children);
+    for (Node* child : children) {
+        if (child->m_parent == this && child->m_running) {
+            child->onExit();
+        }
+    }
+}
+
+void Node::cleanup()
+{
+    stopAllActions();
+    unscheduleAllCallbacks();
+    Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(this);
+    Vector<Node*> children(m_children);
+    for (Node* child : children) {
+        child->cleanup();
+    }
+}
+
+Action* Node::runAction(Action* action)
+{
+    if (action) {
+        actionManager()->addAction(action, this, !m_running);
+    }
+    return action;
+}
+
+void Node::stopAllActions() { actionManager()->removeAllActionsFromTarget(this); }
+
+void Node::stopAction(Action* action) { actionManager()->removeAction(action); }
+
+void Node::stopActionByTag(int tag) { actionManager()->removeActionByTag(tag, this); }
+
+void Node::stopAllActionsByTag(int tag) { actionManager()->removeAllActionsByTag(tag, this); }
+
+Action* Node::getActionByTag(int tag) const { return actionManager()->getActionByTag(tag, this); }
+
+size_t Node::getNumberOfRunningActions() const { return actionManager()->getNumberOfRunningActionsInTarget(this); }
+
+void Node::scheduleUpdate() { scheduler()->scheduleUpdate(this, !m_running); }
+
+void Node::unscheduleUpdate() { scheduler()->unscheduleUpdate(this); }
+
+bool Node::isScheduledUpdate() const { return scheduler()->isScheduledUpdate(this); }
+
+void Node::update(float) {}
+
+void Node::schedule(const ScheduleCallback& callback, const std::string& key)
+{
+    schedule(callback, 0, REPEAT_FOREVER, 0, key);
+}
+
+void Node::schedule(const ScheduleCallback& callback, float interval, const std::string& key)
+{
+    schedule(callback, interval, REPEAT_FOREVER, 0, key);
+}
+
+void Node::schedule(const ScheduleCallback& callback, float interval, unsigned repeat, float delay,
+                    const std::string& key)
+{
+    scheduler()->schedule(callback, this, interval, repeat, delay, !m_running, key);
+}
+
+void Node::scheduleOnce(const ScheduleCallback& callback, float delay, const std::string& key)
+{
+    schedule(callback, 0, 0, delay, key);
+}
+
+void Node::unschedule(const std::string& key) { scheduler()->unschedule(key, this); }
+
+bool Node::isScheduled(const std::string& key) const { return scheduler()->isScheduled(key, this); }
+
+void Node::schedule(SEL_SCHEDULE selector, float interval) { schedule(selector, interval, REPEAT_FOREVER, 0); }
+
+void Node::schedule(SEL_SCHEDULE selector, float interval, unsigned repeat, float delay)
+{
+    scheduler()->schedule(selector, this, interval, repeat, delay, !m_running);
+}
+
+void Node::scheduleOnce(SEL_SCHEDULE selector, float delay) { schedule(selector, 0, 0, delay); }
+
+void Node::unschedule(SEL_SCHEDULE selector) { scheduler()->unschedule(selector, this); }
+
+bool Node::isScheduled(SEL_SCHEDULE selector) const { return scheduler()->isScheduled(selector, this); }
+
+void Node::unscheduleAllCallbacks() { scheduler()->unscheduleAllForTarget(this); }
+
+void Node::pause()
+{
+    scheduler()->pauseTarget(this);
+    actionManager()->pauseTarget(this);
+}
+
+void Node::resume()
+{
+    scheduler()->resumeTarget(this);
+    actionManager()->resumeTarget(this);
+}
+
+std::string Node::getDescription() const { return {}; }
+
+void Node::setUserObject(Ref* object)
+{
+    if (object) {
+        object->retain();
+    }
+    if (m_userObject) {
+        m_userObject->release();
+    }
+    m_userObject = object;
+}
+
+} // namespace engine

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "engine/ActionInterval.h"
+#include "engine/Vector.h"
+
+namespace engine {
+
+// Runs an action a number of times in a row; the duration is the action's times the count.
+class Repeat : public ActionInterval {
+public:
+    static Repeat* create(FiniteTimeAction* action, unsigned times);
+
+    const char* getKind() const override { return "Repeat"; }
+    std::vector<float> getParameters() const override { return {static_cast<float>(m_times)}; }
+    std::vector<Action*> getChildren() const override { return {m_inner.get()}; }
+    unsigned getTimes() const { return m_times; }
+    Repeat* clone() const override;
+    Repeat* reverse() const override;
+
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float t) override;
+
+private:
+    RefPtr<FiniteTimeAction> m_inner;
+    unsigned m_times = 1;
+    unsigned m_completed = 0;
+    bool m_innerRunning = false;
+};
+
+} // namespace engine

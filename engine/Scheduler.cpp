@@ -1,0 +1,355 @@
+#include "engine/Scheduler.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+constexpr double kDueTolerance = 1e-6;
+}
+
+struct Scheduler::Entry {
+    enum class Kind { Update, Keyed, Selector };
+
+    Kind kind = Kind::Keyed;
+    Ref* target = nullptr;
+    TargetState* state = nullptr;
+    std::string key;
+    SEL_SCHEDULE selector = nullptr;
+    ScheduleCallback callback;
+    float interval = 0;
+    unsigned repeat = REPEAT_FOREVER;
+    float delay = 0;
+    bool useDelay = false;
+    double elapsed = 0;
+    unsigned timesExecuted = 0;
+    bool dead = false;
+};
+
+Scheduler::Scheduler() = default;
+
+Scheduler::~Scheduler() = default;
+
+Scheduler::Entry* Scheduler::addEntry(Ref* target, bool paused)
+{
+    auto [it, inserted] = m_targets.try_emplace(target);
+    if (inserted) {
+        it->second.paused = paused;
+    }
+    m_entries.push_back(std::make_unique<Entry>());
+    Entry* entry = m_entries.back().get();
+    entry->target = target;
+    entry->state = &it->second;
+    it->second.entries.push_back(entry);
+    return entry;
+}
+
+void Scheduler::removeEntry(Entry* entry)
+{
+    if (entry->dead) {
+        return;
+    }
+    entry->dead = true;
+    auto it = m_targets.find(entry->target);
+    if (it != m_targets.end()) {
+        auto& list = it->second.entries;
+        list.erase(std::find(list.begin(), list.end(), entry));
+        if (list.empty() && !it->second.paused) {
+            m_targets.erase(it);
+        }
+    }
+    m_needsCompact = true;
+    if (!m_inPass) {
+        compact();
+    }
+}
+
+void Scheduler::compact()
+{
+    if (!m_needsCompact || m_inPass) {
+        return;
+    }
+    m_needsCompact = false;
+    // Destroying callbacks may release objects whose destructors unschedule: take the dead
+    // entries out first, destroy them after.
+    std::vector<std::unique_ptr<Entry>> dead;
+    auto keep = std::stable_partition(m_entries.begin(), m_entries.end(),
+                                      [](const std::unique_ptr<Entry>& e) { return !e->dead; });
+    for (auto it = keep; it != m_entries.end(); ++it) {
+        dead.push_back(std::move(*it));
+    }
+    m_entries.erase(keep, m_entries.end());
+}
+
+Scheduler::Entry* Scheduler::findKeyed(const std::string& key, const Ref* target) const
+{
+    auto it = m_targets.find(target);
+    if (it == m_targets.end()) {
+        return nullptr;
+    }
+    for (Entry* entry : it->second.entries) {
+        if (entry->kind == Entry::Kind::Keyed && entry->key == key) {
+            return entry;
+        }
+    }
+    return nullptr;
+}
+
+Scheduler::Entry* Scheduler::findSelector(SEL_SCHEDULE selector, const Ref* target) const
+{
+    auto it = m_targets.find(target);
+    if (it == m_targets.end()) {
+        return nullptr;
+    }
+    for (Entry* entry : it->second.entries) {
+        if (entry->kind == Entry::Kind::Selector && entry->selector == selector) {
+            return entry;
+        }
+    }
+    return nullptr;
+}
+
+Scheduler::Entry* Scheduler::findUpdate(const Ref* target) const
+{
+    auto it = m_targets.find(target);
+    if (it == m_targets.end()) {
+        return nullptr;
+    }
+    for (Entry* entry : it->second.entries) {
+        if (entry->kind == Entry::Kind::Update) {
+            return entry;
+        }
+    }
+    return nullptr;
+}
+
+void Scheduler::scheduleUpdate(Node* target, bool paused)
+{
+    if (!target || findUpdate(target)) {
+        return;
+    }
+    Entry* entry = addEntry(target, paused);
+    entry->kind = Entry::Kind::Update;
+}
+
+void Scheduler::unscheduleUpdate(Node* target)
+{
+    if (Entry* entry = findUpdate(target)) {
+        removeEntry(entry);
+    }
+}
+
+bool Scheduler::isScheduledUpdate(const Node* target) const { return findUpdate(target) != nullptr; }
+
+void Scheduler::schedule(const ScheduleCallback& callback, Ref* target, float interval, unsigned repeat, float delay,
+                         bool paused, const std::string& key)
+{
+    if (!target || !callback) {
+        return;
+    }
+    if (Entry* existing = findKeyed(key, target)) {
+        existing->interval = std::max(interval, 0.0f);
+        return;
+    }
+    Entry* entry = addEntry(target, paused);
+    entry->kind = Entry::Kind::Keyed;
+    entry->key = key;
+    entry->callback = callback;
+    entry->interval = std::max(interval, 0.0f);
+    entry->repeat = repeat;
+    entry->delay = std::max(delay, 0.0f);
+    entry->useDelay = delay > 0;
+}
+
+void Scheduler::schedule(const ScheduleCallback& callback, Ref* target, float interval, bool paused,
+                         const std::string& key)
+{
+    schedule(callback, target, interval, REPEAT_FOREVER, 0, paused, key);
+}
+
+void Scheduler::unschedule(const std::string& key, const Ref* target)
+{
+    if (Entry* entry = findKeyed(key, target)) {
+        removeEntry(entry);
+    }
+}
+
+bool Scheduler::isScheduled(const std::string& key, const Ref* target) const { return findKeyed(key, target) != nullptr; }
+
+void Scheduler::schedule(SEL_SCHEDULE selector, Ref* target, float interval, unsigned repeat, float delay, bool paused)
+{
+    if (!target || !selector) {
+        return;
+    }
+    if (Entry* existing = findSelector(selector, target)) {
+        existing->interval = std::max(interval, 0.0f);
+        return;
+    }
+    Entry* entry = addEntry(target, paused);
+    entry->kind = Entry::Kind::Selector;
+    entry->selector = selector;
+    entry->interval = std::max(interval, 0.0f);
+    entry->repeat = repeat;
+    entry->delay = std::max(delay, 0.0f);
+    entry->useDelay = delay > 0;
+}
+
+void Scheduler::unschedule(SEL_SCHEDULE selector, const Ref* target)
+{
+    if (Entry* entry = findSelector(selector, target)) {
+        removeEntry(entry);
+    }
+}
+
+bool Scheduler::isScheduled(SEL_SCHEDULE selector, const Ref* target) const
+{
+    return findSelector(selector, target) != nullptr;
+}
+
+void Scheduler::unscheduleAllForTarget(const Ref* target)
+{
+    auto it = m_targets.find(target);
+    if (it == m_targets.end()) {
+        return;
+    }
+    std::vector<Entry*> entries = it->second.entries;
+    for (Entry* entry : entries) {
+        entry->dead = true;
+    }
+    m_targets.erase(it);
+    m_needsCompact = true;
+    compact();
+}
+
+void Scheduler::unscheduleAll()
+{
+    for (auto& entry : m_entries) {
+        entry->dead = true;
+    }
+    m_targets.clear();
+    m_needsCompact = true;
+    compact();
+}
+
+void Scheduler::pauseTarget(const Ref* target) { m_targets[target].paused = true; }
+
+void Scheduler::resumeTarget(const Ref* target)
+{
+    auto it = m_targets.find(target);
+    if (it == m_targets.end()) {
+        return;
+    }
+    it->second.paused = false;
+    if (it->second.entries.empty()) {
+        m_targets.erase(it);
+    }
+}
+
+bool Scheduler::isTargetPaused(const Ref* target) const
+{
+    auto it = m_targets.find(target);
+    return it != m_targets.end() && it->second.paused;
+}
+
+namespace {
+template <class E>
+float timeUntilNext(const E* entry)
+{
+    if (!entry) {
+        return -1;
+    }
+    double due = entry->useDelay ? entry->delay : entry->interval;
+    return static_cast<float>(std::max(0.0, due - entry->elapsed));
+}
+} // namespace
+
+float Scheduler::getTimeUntilNext(const std::string& key, const Ref* target) const
+{
+    return timeUntilNext(findKeyed(key, target));
+}
+
+float Scheduler::getTimeUntilNext(SEL_SCHEDULE selector, const Ref* target) const
+{
+    return timeUntilNext(findSelector(selector, target));
+}
+
+size_t Scheduler::getEntryCount(const Ref* target) const
+{
+    auto it = m_targets.find(target);
+    return it == m_targets.end() ? 0 : it->second.entries.size();
+}
+
+size_t Scheduler::getEntryCount() const
+{
+    size_t count = 0;
+    for (const auto& entry : m_entries) {
+        count += entry->dead ? 0 : 1;
+    }
+    return count;
+}
+
+std::vector<std::string> Scheduler::describeEntries(const Ref* target) const
+{
+    std::vector<std::string> keys;
+    for (const auto& entry : m_entries) {
+        if (entry->dead || (target && entry->target != target)) {
+            continue;
+        }
+        switch (entry->kind) {
+        case Entry::Kind::Update:
+            keys.emplace_back("<update>");
+            break;
+        case Entry::Kind::Selector:
+            keys.emplace_back("<selector>");
+            break;
+        case Entry::Kind::Keyed:
+            keys.push_back(entry->key);
+            break;
+        }
+    }
+    return keys;
+}
+
+void Scheduler::update(float dt)
+{
+    if (m_inPass) {
+        return; // a nested pass from inside a callback would run entries twice
+    }
+    m_inPass = true;
+    const size_t count = m_entries.size(); // entries made during the pass wait for the next one
+    for (size_t i = 0; i < count; ++i) {
+        Entry* entry = m_entries[i].get();
+        if (entry->dead || entry->state->paused) {
+            continue;
+        }
+        RefPtr<Ref> keep(entry->target);
+        if (entry->kind == Entry::Kind::Update) {
+            static_cast<Node*>(entry->target)->update(dt);
+            continue;
+        }
+        entry->elapsed += dt;
+        double due = entry->useDelay ? entry->delay : entry->interval;
+        if (entry->elapsed + kDueTolerance < due) {
+            continue;
+        }
+        float sinceLast = static_cast<float>(entry->elapsed);
+        entry->elapsed = 0;
+        entry->useDelay = false;
+        ++entry->timesExecuted;
+        bool last = entry->repeat != REPEAT_FOREVER && entry->timesExecuted > entry->repeat;
+        if (entry->kind == Entry::Kind::Keyed) {
+            // The callback may unschedule itself: that only marks the entry, which lives
+            // until the pass ends.
+            entry->callback(sinceLast);
+        } else {
+            (entry->target->*(entry->selector))(sinceLast);
+        }
+        if (last && !entry->dead) {
+            removeEntry(entry);
+        }
+    }
+    m_inPass = false;
+    compact();
+}
+
+} // namespace engine

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "engine/ActionInterval.h"
+#include "engine/Vector.h"
+
+#include <vector>
+
+namespace engine {
+
+// Runs its actions one after the other; its duration is their sum. Each action starts when the
+// one before it ends (so a move in second place starts from where the first left the node); an
+// instant action at a boundary runs in the frame that reaches it. Null actions are skipped, so
+// Sequence::create(a, b, nullptr) is fine.
+class Sequence : public ActionInterval {
+public:
+    template <class... Actions>
+    static Sequence* create(Actions... actions)
+    {
+        return createWithList({static_cast<FiniteTimeAction*>(actions)...});
+    }
+    static Sequence* createWithList(const std::vector<FiniteTimeAction*>& actions);
+    static Sequence* create(const Vector<FiniteTimeAction*>& actions);
+
+    const char* getKind() const override { return "Sequence"; }
+    std::vector<Action*> getChildren() const override;
+    Sequence* clone() const override;
+    // The reversed actions in reverse order (null when one of them has no reverse).
+    Sequence* reverse() const override;
+
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float t) override;
+
+private:
+    Vector<FiniteTimeAction*> m_actions;
+    std::vector<double> m_ends; // end of each action as a fraction of the whole
+    size_t m_current = 0;
+    bool m_currentStarted = false;
+};
+
+} // namespace engine

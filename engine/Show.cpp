@@ -1,0 +1,24 @@
+#include "engine/Show.h"
+
+#include "engine/Hide.h"
+#include "engine/Node.h"
+
+namespace engine {
+
+Show* Show::create()
+{
+    auto* action = new Show();
+    action->autorelease();
+    return action;
+}
+
+ActionInstant* Show::reverse() const { return Hide::create(); }
+
+void Show::update(float)
+{
+    if (m_target) {
+        m_target->setVisible(true);
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,31 @@
+#include "engine/Texture2D.h"
+
+namespace engine {
+
+Texture2D* Texture2D::create(const std::string& fileName, const std::string& path, int pixelsWide, int pixelsHigh,
+                             SizeSource source)
+{
+    auto* texture = new Texture2D();
+    if (!texture->init(fileName, path, pixelsWide, pixelsHigh, source)) {
+        delete texture;
+        return nullptr;
+    }
+    texture->autorelease();
+    return texture;
+}
+
+bool Texture2D::init(const std::string& fileName, const std::string& path, int pixelsWide, int pixelsHigh,
+                     SizeSource source)
+{
+    if (pixelsWide < 0 || pixelsHigh < 0) {
+        return false;
+    }
+    m_fileName = fileName;
+    m_path = path;
+    m_pixelsWide = pixelsWide;
+    m_pixelsHigh = pixelsHigh;
+    m_sizeSource = source;
+    return true;
+}
+
+} // namespace engine

@@ -1,0 +1,170 @@
+#include "engine/TextureCache.h"
+
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/PngInfo.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace engine {
+namespace {
+
+TextureCache* g_instance = nullptr;
+
+bool isRegularFile(const std::string& path)
+{
+    std::error_code error;
+    return !path.empty() && std::filesystem::is_regular_file(path, error);
+}
+
+} // namespace
+
+TextureCache* TextureCache::getInstance()
+{
+    if (g_instance == nullptr) {
+        g_instance = new TextureCache();
+    }
+    return g_instance;
+}
+
+void TextureCache::destroyInstance()
+{
+    delete g_instance;
+    g_instance = nullptr;
+}
+
+TextureCache::~TextureCache() { removeAllTextures(); }
+
+std::string TextureCache::findKey(const std::string& key) const
+{
+    if (m_textures.count(key) != 0) {
+        return key;
+    }
+    const std::string resolved = FileUtils::shared().fullPathForFilename(key);
+    return m_textures.count(resolved) != 0 ? resolved : std::string();
+}
+
+Texture2D* TextureCache::addImage(const std::string& fileName) { return load(fileName, nullptr); }
+
+Texture2D* TextureCache::addImage(const std::string& fileName, const Size& sheetSize)
+{
+    return load(fileName, &sheetSize);
+}
+
+Texture2D* TextureCache::load(const std::string& fileName, const Size* sheetSize)
+{
+    if (fileName.empty()) {
+        return nullptr;
+    }
+    const std::string path = FileUtils::shared().fullPathForFilename(fileName);
+    if (auto found = m_textures.find(path); found != m_textures.end()) {
+        return found->second;
+    }
+    if (!isRegularFile(path)) {
+        if (m_loggedNames.insert(fileName).second) {
+            Log::write("TextureCache: picture not found: %s", fileName.c_str());
+        }
+        return nullptr;
+    }
+    ++m_fileReads;
+    int width = 0;
+    int height = 0;
+    Texture2D::SizeSource source = Texture2D::SizeSource::PngHeader;
+    if (!PngInfo::readFileSize(path, width, height) && sheetSize != nullptr && sheetSize->width > 0 &&
+        sheetSize->height > 0) {
+        width = static_cast<int>(sheetSize->width);
+        height = static_cast<int>(sheetSize->height);
+        source = Texture2D::SizeSource::Sheet;
+    } else if (width == 0) {
+        width = Texture2D::kDefaultSide;
+        height = Texture2D::kDefaultSide;
+        source = Texture2D::SizeSource::Default;
+        if (m_loggedNames.insert(fileName).second) {
+            Log::write("TextureCache: size of %s unknown, using %d x %d", fileName.c_str(), width, height);
+        }
+    }
+    auto* texture = new Texture2D();
+    texture->init(fileName, path, width, height, source);
+    m_textures.emplace(path, texture);
+    return texture;
+}
+
+Texture2D* TextureCache::getTextureForKey(const std::string& key) const
+{
+    const std::string found = findKey(key);
+    return found.empty() ? nullptr : m_textures.at(found);
+}
+
+void TextureCache::removeTexture(Texture2D* texture)
+{
+    for (auto it = m_textures.begin(); it != m_textures.end(); ++it) {
+        if (it->second == texture) {
+            Texture2D* held = it->second;
+            m_textures.erase(it);
+            held->release();
+            return;
+        }
+    }
+}
+
+void TextureCache::removeTextureForKey(const std::string& key)
+{
+    const std::string found = findKey(key);
+    if (found.empty()) {
+        return;
+    }
+    Texture2D* held = m_textures.at(found);
+    m_textures.erase(found);
+    held->release();
+}
+
+void TextureCache::removeUnusedTextures()
+{
+    for (auto it = m_textures.begin(); it != m_textures.end();) {
+        if (it->second->getReferenceCount() == 1) {
+            Texture2D* held = it->second;
+            it = m_textures.erase(it);
+            held->release();
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TextureCache::removeAllTextures()
+{
+    std::map<std::string, Texture2D*> old;
+    old.swap(m_textures);
+    for (auto& entry : old) {
+        entry.second->release();
+    }
+}
+
+std::vector<std::string> TextureCache::getKeys() const
+{
+    std::vector<std::string> keys;
+    keys.reserve(m_textures.size());
+    for (const auto& entry : m_textures) {
+        keys.push_back(entry.first);
+    }
+    return keys;
+}
+
+int TextureCache::getUseCount(const std::string& key) const
+{
+    const std::string found = findKey(key);
+    if (found.empty()) {
+        return -1;
+    }
+    return static_cast<int>(m_textures.at(found)->getReferenceCount()) - 1;
+}
+
+void TextureCache::reset()
+{
+    removeAllTextures();
+    m_loggedNames.clear();
+    m_fileReads = 0;
+}
+
+} // namespace engine

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "engine/Scene.h"
+
+namespace engine {
+
+// A fade from one scene to the next through a colour. While it runs the director reports it
+// as the running scene; it holds both scenes: the incoming one enters when the fade starts
+// (its onEnter runs then), the outgoing one keeps running and updating until the end, when it
+// gets onExit and cleanup and the incoming scene becomes the running scene. Touch dispatch is
+// off while a fade runs.
+//
+// Timing: the fade starts in phase 5 of the frame it is swapped in; each later phase 5 adds the
+// frame's dt; it finishes in the phase 5 where elapsed reaches the duration (a 0.3 s fade ends
+// 18 frames after it started).
+class TransitionFade : public Scene {
+public:
+    static TransitionFade* create(float duration, Scene* incoming);
+    static TransitionFade* create(float duration, Scene* incoming, const Color3B& color);
+
+    bool isTransition() const override { return true; }
+
+    float getDuration() const { return m_duration; }
+    float getElapsed() const { return static_cast<float>(m_elapsed); }
+    const Color3B& getFadeColor() const { return m_fadeColor; }
+    Scene* getInScene() const { return m_inScene.get(); }
+    Scene* getOutScene() const { return m_outScene.get(); }
+    bool isFinished() const { return m_finished; }
+
+    // Driven by the director.
+    void setOutScene(Scene* outgoing);
+    void begin();      // incoming enters
+    bool advance(float dt); // true once finished
+    void finish();     // outgoing exits and is cleaned up
+
+    void onEnter() override;
+    void onExit() override;
+
+protected:
+    TransitionFade() = default;
+    bool initWithDuration(float duration, Scene* incoming, const Color3B& color);
+
+private:
+    float m_duration = 0;
+    double m_elapsed = 0;
+    bool m_started = false;
+    bool m_finished = false;
+    Color3B m_fadeColor = Color3B::BLACK;
+    RefPtr<Scene> m_inScene;
+    RefPtr<Scene> m_outScene;
+};
+
+} // namespace engine

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "Platform/AndroidJni.h"
+#include "Platform/PifPost.h"
+
+#include "activity/DesktopActivity.h"
+#include "activity/Env.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/MainQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <unistd.h>
+
+// The game's bridge against a fresh desktop activity in a writable folder of the test's own.
+class PlatformFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        activity::Env::shared().reset();
+        engine::MainQueue::shared().clear();
+        pif::PifPost::clearAll();
+        engine::Log::setSink(engine::LogSink::Capture);
+        engine::Log::clearCaptured();
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_root = std::filesystem::temp_directory_path() /
+                 ("platform-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
+                  std::to_string(::getpid()));
+        std::filesystem::remove_all(m_root);
+        engine::FileUtils::shared().setWritablePath(m_root.string() + "/");
+        m_activity = std::make_unique<activity::DesktopActivity>(
+            activity::DesktopActivity::Settings{.className = AndroidJni::kActivityClass, .appVersion = "2.3.4"});
+        AndroidJni::registerNatives();
+    }
+
+    void TearDown() override
+    {
+        m_activity.reset();
+        engine::MainQueue::shared().clear();
+        pif::PifPost::clearAll();
+        activity::Env::shared().reset();
+        engine::Log::setSink(engine::LogSink::Stdout);
+        std::filesystem::remove_all(m_root);
+    }
+
+    static activity::Env& env() { return activity::Env::shared(); }
+    static void drain(int frames = 1)
+    {
+        for (int i = 0; i < frames; ++i) {
+            engine::MainQueue::shared().drain();
+        }
+    }
+
+    std::filesystem::path m_root;
+    std::unique_ptr<activity::DesktopActivity> m_activity;
+};

@@ -1,0 +1,178 @@
+#include "PlaydataFixture.h"
+
+#include <functional>
+
+namespace {
+
+// Which changes mark the state for saving: a first insert of an item number does not, a change
+// of an existing entry does, and so on.
+struct FlagCase {
+    const char* name;
+    std::function<void(Playdata*)> prepare;
+    std::function<void(Playdata*)> act;
+    bool marks;
+};
+
+} // namespace
+
+TEST_F(PlaydataTest, SaveFlagFollowsWhatChanged)
+{
+    const FlagCase cases[] = {
+        {"first consumable insert", {}, [](Playdata* p) { p->addValItemConsum(5, 3); }, false},
+        {"consumable change", [](Playdata* p) { p->addValItemConsum(5, 3); }, [](Playdata* p) { p->addValItemConsum(5, -10); }, true},
+        {"consumable set new", {}, [](Playdata* p) { p->setValItemConsum(5, 3); }, false},
+        {"consumable set existing", [](Playdata* p) { p->setValItemConsum(5, 3); }, [](Playdata* p) { p->setValItemConsum(5, 1); }, true},
+        {"consumable number 0", {}, [](Playdata* p) { p->addValItemConsum(0, 3); }, false},
+        {"material negative set", {}, [](Playdata* p) { p->setValItemMaterial(4, -1); }, false},
+        {"first material add marks obtained", {}, [](Playdata* p) { p->addValItemMaterial(4, 2); }, true},
+        {"material add, already obtained", [](Playdata* p) { p->addValItemMaterial(4, 2); p->initValItemMaterial(); },
+         [](Playdata* p) { p->addValItemMaterial(4, 2); }, false},
+        {"read notice once", {}, [](Playdata* p) { p->readNotice(7); }, true},
+        {"read notice twice", [](Playdata* p) { p->readNotice(7); }, [](Playdata* p) { p->readNotice(7); }, false},
+        {"clear empty tutorial list", {}, [](Playdata* p) { p->clearTutorial(); }, false},
+        {"clear tutorial list", [](Playdata* p) { p->compTutorial(3); }, [](Playdata* p) { p->clearTutorial(); }, true},
+        {"stage clear", {}, [](Playdata* p) { p->addClearQuest(2); }, true},
+        {"stage clear of stage 0", {}, [](Playdata* p) { p->addClearQuest(0); }, false},
+        {"uuid unchanged", [](Playdata* p) { p->setUserUUID("abc"); }, [](Playdata* p) { p->setUserUUID("abc"); }, false},
+        {"uuid changed", {}, [](Playdata* p) { p->setUserUUID("abc"); }, true},
+        {"user name", {}, [](Playdata* p) { p->setUserName("x"); }, true},
+        {"property setters", {}, [](Playdata* p) { p->setHiScore(9); p->setSceneStartIndex(2); p->setNewInfoGift(true); }, false},
+        {"debug setters", {}, [](Playdata* p) { p->setDebugFlag(2, true); p->setDebugQuest(4); p->setDebugCmMenu(2); }, false},
+        {"sp gauge", {}, [](Playdata* p) { p->addSpGaugeValue(30.0f); }, false},
+        {"materials to sell", {}, [](Playdata* p) { p->addValItemMaterialSell(3, 2); }, false},
+        {"quest record", {}, [](Playdata* p) { p->initDataQuest(3, {}); p->addValQuestGold(5); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Playdata::deleteInstance();
+        pd = Playdata::getInstance();
+        if (c.prepare)
+            c.prepare(pd);
+        clearFlag();
+        c.act(pd);
+        EXPECT_EQ(pd->getSaveFlag(), c.marks);
+    }
+}
+
+TEST_F(PlaydataTest, CountsAreUnboundedButNeverWrap)
+{
+    pd->addValItemConsum(5, 3);
+    pd->addValItemConsum(5, -10);
+    EXPECT_EQ(pd->getValItemConsum(5), -7);
+    pd->setValItemConsum(6, INT32_MAX);
+    pd->addValItemConsum(6, 10);
+    EXPECT_EQ(pd->getValItemConsum(6), INT32_MAX);
+    EXPECT_EQ(pd->getValItemConsum(0), 0);
+    EXPECT_EQ(pd->getValItemMaterial(99), 0);
+
+    pd->setValItemMaterial(4, -1);
+    EXPECT_TRUE(pd->getItemMaterial().empty());
+    pd->addValItemMaterial(4, 2);
+    pd->addValItemMaterial(9, 5);
+    EXPECT_EQ(pd->getItemMaterialNum(), 7u);
+    EXPECT_TRUE(pd->isGetMaterial(4));
+    EXPECT_TRUE(pd->isGetMaterial(9));
+}
+
+TEST_F(PlaydataTest, IdListsKeepOneEntryAndTutorialListIsAscending)
+{
+    pd->readNotice(7);
+    pd->readNotice(7);
+    EXPECT_EQ(pd->getReadNoticeList(), std::vector<int32_t>{7});
+    pd->compTutorial(5);
+    pd->compTutorial(2);
+    pd->compTutorial(14); // kept, but not a tutorial step
+    EXPECT_EQ(pd->getCompTutorialList(), (std::vector<ETutorial>{static_cast<ETutorial>(2), static_cast<ETutorial>(5)}));
+    EXPECT_TRUE(pd->isCompTutorial(14));
+    pd->getHero(3);
+    pd->getEnemy(1001);
+    EXPECT_TRUE(pd->isGetHero(3));
+    EXPECT_FALSE(pd->isGetHero(1001));
+    EXPECT_TRUE(pd->isGetEnemy(1001));
+}
+
+TEST_F(PlaydataTest, StageClearsFollowTheStageRecord)
+{
+    master.stages[3].no = 3;
+    master.stages[3].quests = {31, 32};
+    pd->setClearQuest(3, 0);
+    EXPECT_FALSE(pd->isClearQuest(3, 0));
+    pd->addClearQuest(3);
+    EXPECT_TRUE(pd->isClearQuest(3, 0));
+    EXPECT_FALSE(pd->isClearQuest(3, 1));
+    EXPECT_FALSE(pd->isClearStage(3));
+    pd->addClearQuest(3);
+    EXPECT_TRUE(pd->isClearStage(3));
+    EXPECT_EQ(pd->getQuestMaxNum(3), 2);
+    EXPECT_EQ(pd->getQuestNo(3, 1), 32);
+    EXPECT_EQ(pd->getQuestNo(3, 2), 0);
+    EXPECT_EQ(pd->getQuestNo(3, -1), 0);
+    EXPECT_EQ(pd->getQuestMaxNum(0), 0);
+    pd->setClearQuest(4, -1);
+    EXPECT_EQ(pd->getQuestClearNum(4), 0);
+    // A stage without quests is never cleared, whatever its count.
+    EXPECT_FALSE(pd->isClearStage(9));
+}
+
+TEST_F(PlaydataTest, FriendsComeFromTheInstalledList)
+{
+    std::vector<SPlaydataFriend> friends(2);
+    friends[0].userId = "u1";
+    friends[1].userId = "u2";
+    friends[1].name = "Second";
+    Playdata::setFriendListSource([&] { return friends; });
+    EXPECT_EQ(pd->getFriendNum(), 2);
+    EXPECT_EQ(pd->getFriendIndex("u2"), 1);
+    EXPECT_EQ(pd->getFriendIndex(""), -1);
+    EXPECT_EQ(pd->getFriendIndex("zz"), -1);
+    auto second = pd->getDataFriend(1);
+    ASSERT_TRUE(second);
+    auto first = pd->getDataFriend(0);
+    EXPECT_EQ(second->name, "Second"); // an earlier result is not changed by a later lookup
+    EXPECT_FALSE(pd->getDataFriend(-1));
+    EXPECT_FALSE(pd->getDataFriend(2));
+    Playdata::setFriendListSource({});
+    EXPECT_EQ(pd->getFriendNum(), 0);
+}
+
+TEST_F(PlaydataTest, DebugFlagsIgnoreIndicesOutOfRange)
+{
+    pd->setDebugFlag(8, true);
+    pd->setDebugFlag(-1, true);
+    EXPECT_FALSE(pd->getDebugFlag(8));
+    pd->setDebugFlag(7, true);
+    EXPECT_TRUE(pd->getDebugFlag(7));
+    EXPECT_EQ(pd->getDebugCmMenu(), 3);
+    EXPECT_EQ(pd->getDebugQuest(), 1);
+}
+
+TEST_F(PlaydataTest, ResetKeepsDeviceValuesClearKeepsProperties)
+{
+    pd->setUserUUID("dev");
+    pd->setUserName("n");
+    pd->setValStamina(4);
+    pd->addValGold(50);
+    pd->readNotice(3);
+    pd->compTutorial(1);
+    pd->addDataHero(hero("a", 1, 1), false);
+    pd->setDataPartyHero(0, 0, 0);
+    pd->setBgmVol(20);
+    pd->setSceneStartIndex(2);
+    pd->resetData();
+    EXPECT_EQ(pd->getUserUUID(), "dev");
+    EXPECT_EQ(pd->getUserName(), "");
+    EXPECT_EQ(pd->getValStamina(), 4);
+    EXPECT_EQ(pd->getValGold(), 0u);
+    EXPECT_TRUE(pd->isReadNotice(3));
+    EXPECT_FALSE(pd->isCompTutorial(1));
+    EXPECT_EQ(pd->getHeroNum(), 0);
+    EXPECT_EQ(pd->getHeroIndex(0, 0), -1);
+    EXPECT_EQ(pd->getBgmVol(), 20);
+
+    pd->clearData();
+    EXPECT_EQ(pd->getUserUUID(), "");
+    EXPECT_EQ(pd->getValStamina(), 10);
+    EXPECT_FALSE(pd->isReadNotice(3));
+    EXPECT_EQ(pd->getBgmVol(), 50);
+    EXPECT_EQ(pd->getSceneStartIndex(), 2); // properties are not part of the body
+}

@@ -1,0 +1,228 @@
+#include "engine/Actions.h"
+#include "engine/Director.h"
+#include "engine/Scene.h"
+#include "support/Harness.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using engine::Director;
+using engine::Node;
+using engine::Vec2;
+using namespace engine;
+using testing_support::EngineTest;
+using testing_support::Harness;
+
+namespace {
+
+class ActionTest : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        m_scene = Scene::create();
+        Director::getInstance()->runWithScene(m_scene);
+        m_node = Node::create();
+        m_scene->addChild(m_node);
+    }
+    // Frames ticked until the node runs no action (0 if none was running), capped at 1000.
+    int framesUntilDone(Node* node)
+    {
+        int frames = 0;
+        while (node->getNumberOfRunningActions() > 0 && frames < 1000) {
+            Harness::tick(1);
+            ++frames;
+        }
+        return frames;
+    }
+
+    Scene* m_scene = nullptr;
+    Node* m_node = nullptr;
+};
+
+TEST_F(ActionTest, EndFramesFollowTheSteppingRule)
+{
+    struct Case {
+        const char* name;
+        std::function<Action*()> make;
+        int endFrame;
+    } cases[] = {
+        {"call", [] { return CallFunc::create([] {}); }, 1},
+        {"delay 0", [] { return DelayTime::create(0); }, 1},
+        {"delay 0.3", [] { return DelayTime::create(0.3f); }, 19},
+        {"move by 0.3", [] { return MoveBy::create(0.3f, Vec2(10, 0)); }, 19},
+        {"scale by 0 s", [] { return ScaleBy::create(0, 1.3f); }, 1},
+        {"sequence 0.2 + 0.1", [] { return Sequence::create(DelayTime::create(0.2f), DelayTime::create(0.1f)); }, 19},
+        {"spawn 0.3 | 0.1", [] { return Spawn::create(DelayTime::create(0.3f), FadeOut::create(0.1f)); }, 19},
+        {"repeat 0.1 x3", [] { return Repeat::create(DelayTime::create(0.1f), 3); }, 19},
+        {"ease out 0.5", [] { return EaseOut::create(MoveBy::create(0.5f, Vec2(0, 80)), 2.5f); }, 31},
+        {"delay 1 then call", [] { return Sequence::create(DelayTime::create(1), CallFunc::create([] {})); }, 61},
+        {"fade in 2", [] { return FadeIn::create(2); }, 121},
+    };
+    for (const Case& c : cases) {
+        m_node->runAction(c.make());
+        EXPECT_EQ(framesUntilDone(m_node), c.endFrame) << c.name;
+    }
+}
+
+TEST_F(ActionTest, IntervalValuesAndReverses)
+{
+    m_node->setPosition(100, 100);
+    m_node->runAction(MoveBy::create(0.5f, Vec2(60, -30)));
+    Harness::tick(16); // elapsed 15/60 = half
+    EXPECT_NEAR(m_node->getPositionX(), 130, 1e-3);
+    Harness::tick(15);
+    EXPECT_EQ(m_node->getPosition(), Vec2(160, 70));
+
+    struct Case {
+        const char* name;
+        std::function<FiniteTimeAction*()> make;
+        std::function<float(Node*)> read;
+    } cases[] = {
+        {"move by", [] { return MoveBy::create(0.2f, Vec2(640, 0)); }, [](Node* n) { return n->getPositionX(); }},
+        {"scale by", [] { return ScaleBy::create(0.1f, 1.5f); }, [](Node* n) { return n->getScaleX(); }},
+        {"rotate by", [] { return RotateBy::create(0.1f, 45); }, [](Node* n) { return n->getRotation(); }},
+        {"tint by", [] { return TintBy::create(0.1f, -100, 0, 0); }, [](Node* n) { return float(n->getColor().r); }},
+        {"eased move", [] { return EaseBackOut::create(MoveBy::create(0.3f, Vec2(0, 80))); },
+         [](Node* n) { return n->getPositionY(); }},
+        {"quadratic scale", [] { return EaseQuadraticActionIn::create(ScaleBy::create(0.2f, 2)); },
+         [](Node* n) { return n->getScaleX(); }},
+    };
+    for (const Case& c : cases) {
+        float before = c.read(m_node);
+        FiniteTimeAction* action = c.make();
+        FiniteTimeAction* back = action->reverse();
+        ASSERT_NE(back, nullptr) << c.name;
+        m_node->runAction(Sequence::create(action, back));
+        framesUntilDone(m_node);
+        EXPECT_NEAR(c.read(m_node), before, 1e-3) << c.name;
+    }
+    EXPECT_EQ(MoveTo::create(1, Vec2(1, 1))->reverse(), nullptr);
+}
+
+TEST_F(ActionTest, EasingCurves)
+{
+    struct Case {
+        const char* name;
+        ActionEase* ease;
+        float t;
+        float expected;
+    } cases[] = {
+        {"ease in 2.5", EaseIn::create(DelayTime::create(1), 2.5f), 0.5f, 0.176777f},
+        {"ease out 2.5", EaseOut::create(DelayTime::create(1), 2.5f), 0.5f, 0.757858f},
+        {"ease out 0.5", EaseOut::create(DelayTime::create(1), 0.5f), 0.5f, 0.25f},
+        {"quadratic in", EaseQuadraticActionIn::create(DelayTime::create(1)), 0.5f, 0.25f},
+        {"quadratic out", EaseQuadraticActionOut::create(DelayTime::create(1)), 0.25f, 0.4375f},
+        {"ease out 2 differs", EaseOut::create(DelayTime::create(1), 2), 0.25f, 0.5f},
+        {"back in dips below 0", EaseBackIn::create(DelayTime::create(1)), 0.2f, -0.046451f},
+        {"back out overshoots 1", EaseBackOut::create(DelayTime::create(1)), 0.8f, 1.046451f},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(c.ease->ease(c.t), c.expected, 1e-4) << c.name;
+    }
+}
+
+TEST_F(ActionTest, CallThatRemovesItsOwnNodeIsSafe)
+{
+    bool afterRemoval = false;
+    Node* node = m_node;
+    node->runAction(MoveBy::create(5, Vec2(100, 0)));
+    node->runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([node, &afterRemoval] {
+                                         node->removeFromParent();
+                                         afterRemoval = node->getParent() == nullptr && !node->isRunning();
+                                     }),
+                                     CallFunc::create([] {})));
+    Harness::tick(7);
+    EXPECT_TRUE(afterRemoval);
+    EXPECT_EQ(Director::getInstance()->getActionManager()->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(m_scene->getChildrenCount(), 0u);
+
+    // RemoveSelf does the same as the last action of a sequence.
+    Node* other = Node::create();
+    m_scene->addChild(other);
+    other->runAction(Sequence::create(FadeOut::create(0.1f), RemoveSelf::create()));
+    Harness::tick(7);
+    EXPECT_EQ(m_scene->getChildrenCount(), 0u);
+}
+
+TEST_F(ActionTest, TagsPauseAndOffStageTargets)
+{
+    ActionManager* manager = Director::getInstance()->getActionManager();
+    Action* tagged = RepeatForever::create(RotateBy::create(1, 360));
+    tagged->setTag(2600004);
+    m_node->runAction(tagged);
+    m_node->runAction(DelayTime::create(10));
+    EXPECT_EQ(m_node->getActionByTag(2600004), tagged);
+    EXPECT_EQ(m_node->getNumberOfRunningActions(), 2u);
+    m_node->stopActionByTag(2600004);
+    EXPECT_EQ(m_node->getNumberOfRunningActions(), 1u);
+
+    manager->pauseTarget(m_node);
+    m_node->runAction(MoveBy::create(0.1f, Vec2(10, 0)));
+    Harness::tick(10);
+    EXPECT_EQ(m_node->getPositionX(), 0);
+    manager->resumeTarget(m_node);
+    Harness::tick(10);
+    EXPECT_EQ(m_node->getPositionX(), 10);
+
+    // A target not on stage: runAction waits for onEnter, addAction unpaused runs at once.
+    Node* waiting = Node::create();
+    Node* running = Node::create();
+    waiting->retain(); // off stage, nothing else keeps them past the frame's pool
+    running->retain();
+    waiting->runAction(MoveBy::create(0.1f, Vec2(10, 0)));
+    manager->addAction(MoveBy::create(0.1f, Vec2(10, 0)), running, false);
+    Harness::tick(10);
+    EXPECT_EQ(waiting->getPositionX(), 0);
+    EXPECT_EQ(running->getPositionX(), 10);
+    waiting->release();
+    running->release();
+
+    manager->removeAllActions();
+    EXPECT_EQ(manager->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(ActionTest, BlinkForeverAndAnimateFrames)
+{
+    m_node->runAction(RepeatForever::create(Blink::create(1, 1)));
+    std::vector<bool> seen;
+    for (int frame = 1; frame <= 61; frame += 15) {
+        Harness::tick(frame == 1 ? 1 : 15);
+        seen.push_back(m_node->isVisible());
+    }
+    // Elapsed 0, 0.25 (hidden), 0.5 (hidden, edge), 0.75 (shown), then a new round at 0.
+    EXPECT_EQ(seen, (std::vector<bool>{false, false, false, true, false}));
+    m_node->stopAllActions();
+
+    m_node->setDisplayFrameName("idle");
+    Animation* animation = Animation::create({"a", "b", "c"}, 0.2f);
+    animation->setRestoreOriginalFrame(true);
+    auto* animate = Animate::create(animation);
+    m_node->runAction(animate);
+    std::vector<std::string> frames;
+    for (int i = 0; i < 37; ++i) {
+        Harness::tick(1);
+        if (frames.empty() || frames.back() != m_node->getDisplayFrameName()) {
+            frames.push_back(m_node->getDisplayFrameName());
+        }
+    }
+    EXPECT_EQ(frames, (std::vector<std::string>{"a", "b", "c", "idle"}));
+}
+
+TEST_F(ActionTest, TreesCanBeInspected)
+{
+    auto* tree = Sequence::create(Spawn::create(MoveBy::create(0.3f, Vec2(10, 0)), FadeTo::create(0.2f, 76)),
+                                  Repeat::create(TintTo::create(0.1f, 255, 0, 0), 2), CallFunc::create([] {}), nullptr);
+    EXPECT_STREQ(tree->getKind(), "Sequence");
+    EXPECT_NEAR(tree->getDuration(), 0.5f, 1e-6);
+    ASSERT_EQ(tree->getChildren().size(), 3u);
+    EXPECT_EQ(tree->describe(),
+              "Sequence(0.5)[Spawn(0.3)[MoveBy(0.3; 10,0) FadeTo(0.2; 76)] Repeat(0.2; 2)[TintTo(0.1; 255,0,0)] "
+              "CallFunc(0)]");
+    EXPECT_EQ(tree->clone()->describe(), tree->describe());
+}
+
+} // namespace

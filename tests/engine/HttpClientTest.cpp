@@ -1,0 +1,373 @@
+#include "engine/HttpClient.h"
+#include "engine/HttpResponse.h"
+#include "engine/MainQueue.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+using engine::HttpClient;
+using engine::HttpRequest;
+using engine::HttpResponse;
+using engine::MainQueue;
+
+namespace {
+
+std::string allBytes()
+{
+    std::string bytes;
+    for (int value = 0; value < 256; ++value) {
+        bytes.push_back(static_cast<char>(value));
+    }
+    return bytes;
+}
+
+struct SeenRequest {
+    std::string method;
+    std::string path;
+    std::string body;
+    httplib::Headers headers;
+};
+
+// A loopback server: /echo answers with the body it got, /status/<n> answers with code n,
+// /slow holds the answer until released or 3 s pass.
+class LoopbackServer {
+public:
+    LoopbackServer()
+    {
+        m_server.Post("/echo", [this](const httplib::Request& request, httplib::Response& response) {
+            record(request);
+            response.set_content(request.body, "application/octet-stream");
+        });
+        m_server.Get("/file", [this](const httplib::Request& request, httplib::Response& response) {
+            record(request);
+            response.set_content("zip-bytes", "application/zip");
+        });
+        m_server.Post(R"(/status/(\d+))", [this](const httplib::Request& request, httplib::Response& response) {
+            record(request);
+            response.status = std::stoi(request.matches[1]);
+            response.set_content("boom", "text/plain");
+        });
+        m_server.Post("/slow", [this](const httplib::Request& request, httplib::Response& response) {
+            record(request);
+            std::unique_lock lock(m_mutex);
+            m_released.wait_for(lock, std::chrono::seconds(3), [this] { return m_release; });
+            response.set_content("late", "text/plain");
+        });
+        m_server.set_tcp_nodelay(true); // else Nagle and delayed acks cost ~25 ms a round trip
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        while (!m_server.is_running()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    ~LoopbackServer()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_release = true;
+        }
+        m_released.notify_all();
+        m_server.stop();
+        m_thread.join();
+    }
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
+    std::vector<SeenRequest> seen()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_seen;
+    }
+
+private:
+    void record(const httplib::Request& request)
+    {
+        std::lock_guard lock(m_mutex);
+        m_seen.push_back({request.method, request.path, request.body, request.headers});
+    }
+
+    httplib::Server m_server;
+    int m_port = 0;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_released;
+    bool m_release = false;
+    std::vector<SeenRequest> m_seen;
+};
+
+// A port nothing listens on: bound once to learn a free number, then closed.
+int closedPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    socklen_t length = sizeof(address);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+struct Delivered {
+    bool succeeded = false;
+    long code = -1;
+    std::string body;
+    std::string error;
+    std::string tag;
+    std::string url;
+};
+
+class HttpClientTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        MainQueue::shared().clear();
+        HttpClient::destroyInstance();
+    }
+    void TearDown() override
+    {
+        HttpClient::destroyInstance();
+        MainQueue::shared().clear();
+    }
+
+    // Sends a request and releases the local reference at once, as the game does.
+    void send(HttpRequest::Method method, const std::string& url, const std::string& body = {}, const std::vector<std::string>& headers = {},
+              const std::string& tag = "2900001")
+    {
+        auto* request = new HttpRequest();
+        request->setMethod(method);
+        request->setUrl(url);
+        request->setBody(body);
+        request->setHeaders(headers);
+        request->setTag(tag);
+        request->setCallback([this](HttpClient*, HttpResponse* response) { record(response); });
+        HttpClient::getInstance()->send(request);
+        request->release();
+    }
+    void record(HttpResponse* response)
+    {
+        m_delivered.push_back({response->succeeded(), response->getResponseCode(), response->getBodyText(), response->getErrorText(),
+                               response->getRequest()->getTag(), response->getRequest()->getUrl()});
+    }
+    // Drains as frames would until `count` completions arrived (bounded: 10 s of 1 ms frames).
+    void drainUntil(size_t count)
+    {
+        for (int frame = 0; frame < 10000 && m_delivered.size() < count; ++frame) {
+            MainQueue::shared().drain();
+            if (m_delivered.size() < count) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+        ASSERT_EQ(m_delivered.size(), count);
+    }
+
+    LoopbackServer m_server;
+    std::vector<Delivered> m_delivered;
+};
+
+TEST_F(HttpClientTest, PostAndGetCarryEveryByteValueAndTheHeadersBothWays)
+{
+    const std::string bytes = allBytes();
+    send(HttpRequest::Method::Post, m_server.url("/echo"), bytes, {"X-Probe: one"}, "2900001");
+    drainUntil(1);
+    send(HttpRequest::Method::Get, m_server.url("/file"), {}, {"Content-Type: application/zip;"}, "2900002");
+    drainUntil(2);
+
+    ASSERT_TRUE(m_delivered[0].succeeded) << m_delivered[0].error;
+    EXPECT_EQ(m_delivered[0].code, 200);
+    EXPECT_EQ(m_delivered[0].body, bytes);
+    EXPECT_EQ(m_delivered[0].tag, "2900001");
+    EXPECT_TRUE(m_delivered[1].succeeded);
+    EXPECT_EQ(m_delivered[1].body, "zip-bytes");
+    EXPECT_EQ(m_delivered[1].tag, "2900002");
+    EXPECT_TRUE(m_delivered[0].error.empty());
+
+    const auto seen = m_server.seen();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].method, "POST");
+    EXPECT_EQ(seen[0].body, bytes);
+    EXPECT_EQ(seen[0].headers.find("X-Probe")->second, "one");
+    EXPECT_EQ(seen[1].method, "GET");
+    EXPECT_EQ(seen[1].headers.find("Content-Type")->second, "application/zip;");
+
+    const auto& log = HttpClient::getInstance()->getSentRequests();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].method, HttpRequest::Method::Post);
+    EXPECT_EQ(log[0].url, m_server.url("/echo"));
+    EXPECT_EQ(std::string(log[0].body.begin(), log[0].body.end()), bytes);
+    EXPECT_EQ(log[0].headers, std::vector<std::string>{"X-Probe: one"});
+    EXPECT_EQ(log[1].method, HttpRequest::Method::Get);
+    EXPECT_EQ(log[1].tag, "2900002");
+}
+
+TEST_F(HttpClientTest, FailuresCompleteAsFailedTransfers)
+{
+    HttpClient::getInstance()->setTotalTimeoutMs(300);
+    send(HttpRequest::Method::Post, m_server.url("/status/500"), "x");
+    send(HttpRequest::Method::Post, m_server.url("/status/404"), "x");
+    send(HttpRequest::Method::Post, m_server.url("/slow"), "x");
+    send(HttpRequest::Method::Post, "http://127.0.0.1:" + std::to_string(closedPort()) + "/echo", "x");
+    drainUntil(4);
+
+    std::map<std::string, Delivered> byUrl;
+    for (const auto& delivered : m_delivered) {
+        byUrl[delivered.url] = delivered;
+    }
+    // A non-2xx answer is a completed transfer that keeps its code and body but reads as failed.
+    for (const char* path : {"/status/500", "/status/404"}) {
+        const auto& answer = byUrl.at(m_server.url(path));
+        EXPECT_FALSE(answer.succeeded) << path;
+        EXPECT_EQ(answer.code, std::stol(std::string(path).substr(8))) << path;
+        EXPECT_EQ(answer.body, "boom");
+        EXPECT_FALSE(answer.error.empty());
+    }
+    const auto& slow = byUrl.at(m_server.url("/slow"));
+    EXPECT_FALSE(slow.succeeded);
+    EXPECT_EQ(slow.code, 0);
+    EXPECT_TRUE(slow.error.find("timed out") != std::string::npos || slow.error.find("Timeout") != std::string::npos) << slow.error;
+    for (const auto& delivered : m_delivered) {
+        if (delivered.url.find("/echo") != std::string::npos) {
+            EXPECT_FALSE(delivered.succeeded);
+            EXPECT_EQ(delivered.code, 0);
+            EXPECT_FALSE(delivered.error.empty());
+        }
+    }
+    EXPECT_EQ(HttpClient::getInstance()->getInFlightCount(), 0u);
+}
+
+TEST_F(HttpClientTest, CompletionsArriveOnlyInADrainAndAHandlerMaySendTheNext)
+{
+    auto* client = HttpClient::getInstance();
+    auto* first = new HttpRequest();
+    first->setMethod(HttpRequest::Method::Post);
+    first->setUrl(m_server.url("/echo"));
+    first->setBody("one");
+    first->setCallback([this](HttpClient* from, HttpResponse* response) {
+        EXPECT_EQ(from, HttpClient::getInstance());
+        record(response);
+        send(HttpRequest::Method::Post, m_server.url("/echo"), "two");
+        EXPECT_EQ(m_delivered.size(), 1u); // the chained request is not answered inside send
+    });
+    client->send(first);
+    first->release();
+    EXPECT_TRUE(m_delivered.empty());
+    EXPECT_EQ(client->getInFlightCount(), 1u);
+
+    // Without drains nothing is delivered, however long the answer has been waiting.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(m_delivered.empty());
+
+    drainUntil(2);
+    EXPECT_EQ(m_delivered[0].body, "one");
+    EXPECT_EQ(m_delivered[1].body, "two");
+    EXPECT_EQ(client->getInFlightCount(), 0u);
+}
+
+TEST_F(HttpClientTest, SynchronousDeliveryAnswersInTheNextDrain)
+{
+    auto* client = HttpClient::getInstance();
+    client->setSynchronousDelivery(true);
+    int chained = 0;
+    std::function<void()> sendNext = [&] {
+        auto* request = new HttpRequest();
+        request->setMethod(HttpRequest::Method::Post);
+        request->setUrl(m_server.url("/echo"));
+        request->setBody(std::to_string(chained));
+        request->setCallback([&, this](HttpClient*, HttpResponse* response) {
+            record(response);
+            if (++chained < 3) {
+                sendNext();
+            }
+        });
+        client->send(request);
+        request->release();
+    };
+    sendNext();
+    // One answer per drain, each in the drain right after its send: frame counts are exact.
+    for (size_t frame = 1; frame <= 3; ++frame) {
+        MainQueue::shared().drain();
+        ASSERT_EQ(m_delivered.size(), frame);
+        EXPECT_EQ(m_delivered.back().body, std::to_string(frame - 1));
+    }
+    MainQueue::shared().drain();
+    EXPECT_EQ(m_delivered.size(), 3u);
+
+    client->setSynchronousDelivery(false);
+    EXPECT_FALSE(client->isSynchronousDelivery());
+}
+
+TEST_F(HttpClientTest, DestroyWhileATransferRunsJoinsAndNeverCallsBack)
+{
+    const int64_t liveBefore = engine::Ref::liveObjectCount();
+    HttpClient::getInstance()->setSynchronousDelivery(true);
+    send(HttpRequest::Method::Post, m_server.url("/slow"), "x");
+    send(HttpRequest::Method::Post, m_server.url("/echo"), "y");
+    // Give the transfers time to reach the server, then tear down mid-transfer.
+    for (int wait = 0; wait < 2000 && m_server.seen().empty(); ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    HttpClient::destroyInstance();
+    EXPECT_EQ(engine::Ref::liveObjectCount(), liveBefore); // the client let go of its requests
+    for (int frame = 0; frame < 5; ++frame) {
+        MainQueue::shared().drain(); // no hook left to wait in, no completion to deliver
+    }
+    EXPECT_TRUE(m_delivered.empty());
+}
+
+TEST_F(HttpClientTest, ScriptedAnswersFollowTheirFrameCounts)
+{
+    auto* client = HttpClient::getInstance();
+    client->setScript([](const HttpClient::SentRequest& sent) -> std::optional<HttpClient::ScriptedAnswer> {
+        HttpClient::ScriptedAnswer answer;
+        if (sent.url.ends_with("/later")) {
+            answer.body = "later";
+            answer.afterDrains = 3;
+        } else if (sent.url.ends_with("/never")) {
+            answer.afterDrains = -1;
+        } else if (sent.url.ends_with("/broken")) {
+            answer.transportFailed = true;
+            answer.errorText = "Connection reset";
+        } else if (sent.url.ends_with("/denied")) {
+            answer.responseCode = 403;
+        } else {
+            return std::nullopt;
+        }
+        return answer;
+    });
+    send(HttpRequest::Method::Post, "http://scripted/later");
+    send(HttpRequest::Method::Post, "http://scripted/never");
+    send(HttpRequest::Method::Post, "http://scripted/broken");
+    send(HttpRequest::Method::Post, "http://scripted/denied");
+
+    MainQueue::shared().drain();
+    ASSERT_EQ(m_delivered.size(), 2u);
+    EXPECT_FALSE(m_delivered[0].succeeded);
+    EXPECT_EQ(m_delivered[0].error, "Connection reset");
+    EXPECT_EQ(m_delivered[0].code, 0);
+    EXPECT_FALSE(m_delivered[1].succeeded);
+    EXPECT_EQ(m_delivered[1].code, 403);
+
+    MainQueue::shared().drain();
+    EXPECT_EQ(m_delivered.size(), 2u);
+    MainQueue::shared().drain();
+    ASSERT_EQ(m_delivered.size(), 3u);
+    EXPECT_TRUE(m_delivered[2].succeeded);
+    EXPECT_EQ(m_delivered[2].body, "later");
+
+    for (int frame = 0; frame < 10; ++frame) {
+        MainQueue::shared().drain();
+    }
+    EXPECT_EQ(m_delivered.size(), 3u);
+    EXPECT_EQ(client->getInFlightCount(), 1u); // the unanswered one
+    EXPECT_EQ(client->getSentRequests().size(), 4u);
+}
+
+} // namespace

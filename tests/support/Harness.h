@@ -1,0 +1,62 @@
+#pragma once
+
+#include "engine/Geometry.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <string>
+
+namespace engine {
+class Node;
+}
+
+namespace testing_support {
+
+// Drives the headless engine frame by frame for tests.
+class Harness {
+public:
+    static constexpr float kFrame = 1.0f / 60.0f;
+    static constexpr int64_t kStartMicros = 1700000000LL * 1000000LL;
+
+    // Fresh state for a test: director (scenes, stack, scheduler, actions, listeners, frame
+    // counter), a 640 x 1136 show-all view, virtual clock at kStartMicros, random seed 1,
+    // main queue emptied, log captured and cleared, autorelease pool drained.
+    static void resetAll();
+
+    static void tick(int frames = 1, float dt = kFrame);
+    // Ticks until the predicate holds (checked before each frame). At the cap it fails the
+    // test (naming `what`) and returns false instead of hanging. The frames used are kept.
+    static bool runUntil(const std::function<bool()>& predicate, int maxFrames, const std::string& what = "");
+    static int lastRunFrames() { return s_lastRunFrames; }
+
+    // Input: injected for phase 1, then one frame is ticked so it is delivered.
+    static void tapAt(const engine::Vec2& worldPoint, int id = 0);
+    // Taps the node's world centre. False (and nothing sent) when the node is hidden in tree.
+    static bool tap(const engine::Node* node, int id = 0);
+    // Began at `from`, `steps` moves spread over as many frames, ended at `to`.
+    static void drag(const engine::Vec2& from, const engine::Vec2& to, int steps, int id = 0);
+
+    // A node by a path of tags from the running scene (from the incoming scene while a fade
+    // runs), each step the first child with the tag; null when a step is missing.
+    static engine::Node* find(std::initializer_list<int> tags);
+    static engine::Node* find(engine::Node* root, std::initializer_list<int> tags);
+
+    // One line per node, indented two spaces per level:
+    //   "tag=20 z=0 vis=1 pos=(320,568)" then " " and Node::getDescription() when not empty.
+    static std::string dumpTree(const engine::Node* root = nullptr);
+
+private:
+    static int s_lastRunFrames;
+};
+
+// A fixture that resets everything before and after each test.
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override { Harness::resetAll(); }
+    void TearDown() override { Harness::resetAll(); }
+};
+
+} // namespace testing_support

@@ -1,0 +1,619 @@
+// contentcheck <content dir> <stamp>: fails the build when a record names a number, a text key or
+// a file that the content does not have. It reads the source documents, both languages' text
+// tables, the picture and particle manifests, the tile maps and the game server's seed.
+
+#include <rapidjson/document.h>
+#include <tinyxml2.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using tinyxml2::XMLElement;
+
+namespace {
+
+class Checker {
+public:
+    explicit Checker(fs::path content) : m_content(std::move(content)) {}
+
+    bool run();
+
+private:
+    bool load();
+    void fail(const std::string& where, const std::string& what) {
+        std::fprintf(stderr, "contentcheck: %s: %s\n", where.c_str(), what.c_str());
+        ++m_errors;
+    }
+    XMLElement* root(const std::string& stem) {
+        auto it = m_docs.find(stem);
+        return it == m_docs.end() ? nullptr : it->second->FirstChildElement("root");
+    }
+    bool has(const std::string& stem) const { return m_docs.count(stem) != 0; }
+    void needRecord(const std::string& where, const char* prefix, int no, bool zeroAllowed = true) {
+        if (no == 0 && zeroAllowed) {
+            return;
+        }
+        if (no < 1 || !has(prefix + std::to_string(no))) {
+            fail(where, std::string("names ") + prefix + std::to_string(no) + ", which the content does not have");
+        }
+    }
+    void needKey(const std::string& where, const std::string& key) {
+        if (key.empty()) {
+            return;
+        }
+        for (const auto& [lang, table] : m_texts) {
+            if (!table.count(key)) {
+                fail(where, "text key \"" + key + "\" is missing in " + lang);
+            }
+        }
+    }
+    void needFrame(const std::string& where, const std::string& frame) {
+        if (!m_pictures.count(frame)) {
+            fail(where, "picture " + frame + " is not in the picture manifest");
+        }
+    }
+    void needSheet(const std::string& where, const std::string& sheet) {
+        if (!m_sheets.count(sheet)) {
+            fail(where, "sprite sheet " + sheet + " is not in the picture manifest");
+        }
+    }
+    static int attr(XMLElement* el, const char* name) { return el ? el->IntAttribute(name, 0) : 0; }
+    static std::string text(XMLElement* el, const char* child) {
+        XMLElement* c = el ? el->FirstChildElement(child) : nullptr;
+        return c && c->GetText() ? c->GetText() : "";
+    }
+    void checkCommon(const std::string& stem, XMLElement* r, bool unit);
+    void checkDrops(const std::string& where, XMLElement* item);
+    void checkEffect(const std::string& where, XMLElement* effect);
+    void checkPart(const std::string& where, XMLElement* part, int depth);
+    void checkDocuments();
+    void checkKind(const std::string& stem, XMLElement* r);
+    void checkQuest(const std::string& stem, XMLElement* r);
+    void checkMaps();
+    void checkSeed();
+    static std::map<std::string, std::string> readStrings(const fs::path& path, bool& ok);
+
+    fs::path m_content;
+    std::map<std::string, std::unique_ptr<tinyxml2::XMLDocument>> m_docs; // file stem -> document
+    std::map<std::string, std::map<std::string, std::string>> m_texts;    // "en", "ja" -> main and in-app keys
+    std::set<std::string> m_pictures;                                     // frame and file names
+    std::set<std::string> m_sheets;
+    std::set<std::string> m_pictureFiles; // "folder/name" of pictures with files of their own
+    std::set<std::string> m_particles;
+    std::set<std::string> m_maps;
+    int m_errors = 0;
+};
+
+std::map<std::string, std::string> Checker::readStrings(const fs::path& path, bool& ok) {
+    std::map<std::string, std::string> table;
+    std::ifstream in(path);
+    ok = static_cast<bool>(in);
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos || eq == 0) {
+            continue;
+        }
+        std::string key = line.substr(0, eq - 1);
+        const size_t a = key.find_first_not_of(" \""), b = key.find_last_not_of(" \"");
+        if (a == std::string::npos) {
+            continue;
+        }
+        table.emplace(key.substr(a, b - a + 1), line.substr(eq + 1));
+    }
+    return table;
+}
+
+bool Checker::load() {
+    const fs::path md = m_content / "masterdata";
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(md, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file() || it->path().extension() != ".xml") {
+            continue;
+        }
+        auto doc = std::make_unique<tinyxml2::XMLDocument>();
+        const std::string stem = it->path().stem().string();
+        if (doc->LoadFile(it->path().c_str()) != tinyxml2::XML_SUCCESS || !doc->FirstChildElement("root")) {
+            fail(stem, "not a master-data document (" + std::string(doc->ErrorStr()) + ")");
+            continue;
+        }
+        if (!m_docs.emplace(stem, std::move(doc)).second) {
+            fail(stem, "two documents of the same name");
+        }
+    }
+    for (const char* lang : {"en", "ja"}) {
+        for (const char* file : {"Localizable.strings", "LocalizableInApp.strings"}) {
+            bool ok = true;
+            auto table = readStrings(m_content / "localized" / (std::string(lang) + ".lproj") / file, ok);
+            if (!ok) {
+                fail(lang, std::string("cannot read ") + file);
+            }
+            m_texts[lang].insert(table.begin(), table.end());
+        }
+    }
+    auto readTsv = [&](const char* name, auto&& row) {
+        std::ifstream in(m_content / name);
+        if (!in) {
+            fail(name, "cannot read");
+        }
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.empty() || line[0] == '#') {
+                continue;
+            }
+            std::vector<std::string> cells;
+            std::stringstream ss(line);
+            std::string cell;
+            while (std::getline(ss, cell, '\t')) {
+                cells.push_back(cell);
+            }
+            row(cells);
+        }
+    };
+    readTsv("pictures.tsv", [&](const std::vector<std::string>& c) {
+        if (c.size() < 4) {
+            fail("pictures.tsv", "a line with fewer than four columns");
+            return;
+        }
+        m_pictures.insert(c[0]);
+        if (c.size() > 4 && c[4] != "-") {
+            m_sheets.insert(c[4]);
+        } else {
+            m_pictureFiles.insert(c[3] + "/" + c[0]);
+        }
+    });
+    readTsv("particles.tsv", [&](const std::vector<std::string>& c) {
+        if (c.size() < 4) {
+            fail("particles.tsv", "a line with fewer than four columns");
+            return;
+        }
+        m_particles.insert(c[0]);
+        if (!m_pictureFiles.count(c[1] + "/" + c[2])) {
+            fail(c[0], "texture " + c[2] + " is not a picture file in " + c[1]);
+        }
+    });
+    for (fs::recursive_directory_iterator it(m_content / "maps", ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->is_regular_file() && it->path().extension() == ".tmx") {
+            m_maps.insert(it->path().filename().string());
+        }
+    }
+    return m_errors == 0;
+}
+
+void Checker::checkCommon(const std::string& stem, XMLElement* r, bool unit) {
+    XMLElement* common = r->FirstChildElement("common");
+    if (!common) {
+        fail(stem, "has no common part");
+        return;
+    }
+    needKey(stem, text(common, "name"));
+    needKey(stem, text(common, "summary"));
+    if (unit) {
+        needKey(stem, text(common, "unit"));
+    }
+}
+
+void Checker::checkDrops(const std::string& where, XMLElement* item) {
+    for (XMLElement* c = item ? item->FirstChildElement() : nullptr; c; c = c->NextSiblingElement()) {
+        const std::string name = c->Name();
+        if (name == "consum") {
+            needRecord(where, "consum_no", attr(c, "no"), false);
+        } else if (name == "material") {
+            needRecord(where, "material_no", attr(c, "no"), false);
+        }
+    }
+}
+
+void Checker::checkEffect(const std::string& where, XMLElement* effect) {
+    if (effect) {
+        needRecord(where, "effect_no", attr(effect, "no"));
+    }
+}
+
+void Checker::checkPart(const std::string& where, XMLElement* part, int depth) {
+    if (depth > 32) {
+        fail(where, "script nests deeper than 32");
+        return;
+    }
+    for (XMLElement* c = part->FirstChildElement(); c; c = c->NextSiblingElement()) {
+        const std::string name = c->Name();
+        if (name == "effect") {
+            checkEffect(where, c);
+        } else {
+            checkPart(where, c, depth + 1);
+        }
+    }
+}
+
+void Checker::checkKind(const std::string& stem, XMLElement* r) {
+    auto startsWith = [&](const char* p) { return stem.rfind(p, 0) == 0; };
+    auto number = [&](const char* p) { return std::atoi(stem.c_str() + std::string(p).size()); };
+    auto numbered = [&](const char* p) {
+        const int no = number(p);
+        if (r->IntAttribute("no", 0) != no) {
+            fail(stem, "root number " + std::to_string(r->IntAttribute("no", 0)) + " does not match the file name");
+        }
+        return no;
+    };
+    if (startsWith("hero_skill_no") || startsWith("enemy_skill_no") || startsWith("spattack_no")) {
+        numbered(startsWith("hero") ? "hero_skill_no" : startsWith("enemy") ? "enemy_skill_no" : "spattack_no");
+        checkCommon(stem, r, false);
+        XMLElement* script = r->FirstChildElement("script");
+        if (!script) {
+            fail(stem, "has no script");
+            return;
+        }
+        checkPart(stem, script, 0);
+    } else if (startsWith("hero_no")) {
+        const int no = numbered("hero_no");
+        checkCommon(stem, r, true);
+        XMLElement* hero = r->FirstChildElement("hero");
+        XMLElement* ch = r->FirstChildElement("char");
+        if (!hero || !ch) {
+            fail(stem, "needs char and hero parts");
+            return;
+        }
+        needRecord(stem, "hero_skill_no", attr(ch->FirstChildElement("skill"), "no"));
+        needRecord(stem, "spattack_no", attr(hero->FirstChildElement("special"), "no"));
+        needRecord(stem, "levelup_no", attr(hero->FirstChildElement("levelup"), "no"), false);
+        needRecord(stem, "weapon_no", attr(hero->FirstChildElement("weapon"), "no"), false);
+        needRecord(stem, "armor_no", attr(hero->FirstChildElement("armor"), "no"), false);
+        needRecord(stem, "recipe_weapon_no", attr(hero->FirstChildElement("recipeWeapon"), "no"), false);
+        needRecord(stem, "recipe_armor_no", attr(hero->FirstChildElement("recipeArmor"), "no"), false);
+        const std::string base = "hero_no" + std::to_string(no);
+        needSheet(stem, base);
+        for (const char* d : {"_d", "_l", "_r", "_u"}) {
+            needFrame(stem, base + d + "_seq0.png");
+            needFrame(stem, base + d + "_seq1.png");
+        }
+        needFrame(stem, base + "_face_normal.png");
+    } else if (startsWith("enemy_no")) {
+        const int no = numbered("enemy_no");
+        checkCommon(stem, r, true);
+        XMLElement* enemy = r->FirstChildElement("enemy");
+        needRecord(stem, "enemy_skill_no", attr(r->FirstChildElement("char") ? r->FirstChildElement("char")->FirstChildElement("skill") : nullptr, "no"));
+        if (enemy) {
+            checkDrops(stem, enemy->FirstChildElement("item"));
+            checkPart(stem, enemy, 0);
+        }
+        const std::string base = "enemy_no" + std::to_string(no);
+        needSheet(stem, base);
+        needFrame(stem, base + "_d_seq0.png");
+        needFrame(stem, base + "_d_seq1.png");
+        needFrame(stem, base + "_face_normal.png");
+        needFrame(stem, base + "_book.png");
+    } else if (startsWith("people_no")) {
+        const int no = numbered("people_no");
+        checkCommon(stem, r, true);
+        XMLElement* people = r->FirstChildElement("people");
+        needRecord(stem, "shop_no", attr(people ? people->FirstChildElement("shop") : nullptr, "no"));
+        for (XMLElement* c = people ? people->FirstChildElement() : nullptr; c; c = c->NextSiblingElement()) {
+            for (const char* a : {"greeting", "service", "goodby"}) {
+                needKey(stem, c->Attribute(a) ? c->Attribute(a) : "");
+            }
+        }
+        needSheet(stem, "people_no" + std::to_string(no));
+        needFrame(stem, "people_no" + std::to_string(no) + "_d_seq0.png");
+        needFrame(stem, "people_no" + std::to_string(no) + "_face_normal.png");
+    } else if (startsWith("weapon_no") || startsWith("armor_no") || startsWith("consum_no") || startsWith("material_no")) {
+        const std::string prefix = stem.substr(0, stem.find("_no") + 3);
+        const int no = numbered(prefix.c_str());
+        checkCommon(stem, r, true);
+        XMLElement* item = r->FirstChildElement("item");
+        if (!item) {
+            fail(stem, "has no item part");
+            return;
+        }
+        checkEffect(stem, item->FirstChildElement("effect"));
+        if (XMLElement* synthesis = r->FirstChildElement("synthesis")) {
+            for (XMLElement* m = synthesis->FirstChildElement("material"); m; m = m->NextSiblingElement("material")) {
+                needRecord(stem, "material_no", attr(m, "no"), false);
+            }
+        }
+        if (XMLElement* material = r->FirstChildElement("material")) {
+            for (XMLElement* h = material->FirstChildElement("hint"); h; h = h->NextSiblingElement("hint")) {
+                needRecord(stem, "quest_no", attr(h, "no"), false);
+            }
+        }
+        const std::string kind = prefix.substr(0, prefix.size() - 3);
+        needSheet(stem, kind + "_list");
+        needFrame(stem, prefix + std::to_string(no) + ".png");
+    } else if (startsWith("recipe_weapon_no") || startsWith("recipe_armor_no")) {
+        const bool weapon = startsWith("recipe_weapon_no");
+        numbered(weapon ? "recipe_weapon_no" : "recipe_armor_no");
+        XMLElement* recipe = r->FirstChildElement("recipe");
+        int count = 0;
+        for (XMLElement* e = recipe ? recipe->FirstChildElement() : nullptr; e; e = e->NextSiblingElement(), ++count) {
+            needRecord(stem, weapon ? "weapon_no" : "armor_no", attr(e, "no"), false);
+        }
+        if (count < 2) {
+            fail(stem, "a recipe needs at least two steps (the first power-up must have a next step)");
+        }
+    } else if (startsWith("levelup_no")) {
+        numbered("levelup_no");
+        int count = 0;
+        for (XMLElement* e = r->FirstChildElement("level1"); e; e = e->NextSiblingElement()) {
+            ++count;
+        }
+        if (count < 21) {
+            fail(stem, "a level-up table needs at least 21 entries (the prologue heroes are level 20)");
+        }
+    } else if (startsWith("shop_no")) {
+        numbered("shop_no");
+        checkCommon(stem, r, false);
+        checkDrops(stem, r->FirstChildElement("item"));
+    } else if (startsWith("town_no")) {
+        numbered("town_no");
+        checkCommon(stem, r, false);
+        XMLElement* town = r->FirstChildElement("town");
+        const int map = attr(town ? town->FirstChildElement("map") : nullptr, "no");
+        if (!m_maps.count("map_no" + std::to_string(map) + ".tmx")) {
+            fail(stem, "map_no" + std::to_string(map) + ".tmx is not among the maps");
+        }
+        for (XMLElement* p = town ? town->FirstChildElement("people") : nullptr; p; p = p->NextSiblingElement()) {
+            needRecord(stem, "people_no", attr(p, "no"), false);
+        }
+    } else if (startsWith("stage_no")) {
+        const int no = numbered("stage_no");
+        checkCommon(stem, r, false);
+        XMLElement* normal = r->FirstChildElement("normal");
+        for (XMLElement* q = normal ? normal->FirstChildElement("quest") : nullptr; q; q = q->NextSiblingElement("quest")) {
+            needRecord(stem, "quest_no", attr(q, "no"), false);
+        }
+        if (!m_maps.count("map_stage_no" + std::to_string(no) + ".tmx")) {
+            fail(stem, "its stage map is missing");
+        }
+    } else if (startsWith("quest_no")) {
+        numbered("quest_no");
+        checkQuest(stem, r);
+    } else if (startsWith("effect_no")) {
+        const int no = numbered("effect_no");
+        XMLElement* effect = r->FirstChildElement("effect");
+        for (XMLElement* c = effect ? effect->FirstChildElement() : nullptr; c; c = c->NextSiblingElement()) {
+            const std::string name = c->Name();
+            const std::string step = c->GetText() ? c->GetText() : "";
+            if (name == "sprite") {
+                needSheet(stem, "effect_no" + std::to_string(no));
+                needFrame(stem, step + ".png");
+            } else if (name == "particle" && !m_particles.count(step)) {
+                fail(stem, "particle " + step + " is not in the particle manifest");
+            }
+        }
+    } else if (stem == "credit") {
+        for (XMLElement* c = r->FirstChildElement("credit"); c; c = c->NextSiblingElement("credit")) {
+            for (const char* child : {"face", "body"}) {
+                XMLElement* el = c->FirstChildElement(child);
+                if (el && el->Attribute("value")) {
+                    needFrame(stem, el->Attribute("value"));
+                }
+            }
+            if (XMLElement* plist = c->FirstChildElement("plist"); plist && plist->Attribute("value")) {
+                needSheet(stem, plist->Attribute("value"));
+            }
+        }
+    } else if (stem != "setting") {
+        fail(stem, "is no master-data kind the game reads");
+    }
+}
+
+void Checker::checkQuest(const std::string& stem, XMLElement* r) {
+    checkCommon(stem, r, false);
+    XMLElement* quest = r->FirstChildElement("quest");
+    if (!quest) {
+        fail(stem, "has no quest part");
+        return;
+    }
+    XMLElement* story = quest->FirstChildElement("story");
+    for (XMLElement* m = story ? story->FirstChildElement("msg") : nullptr; m; m = m->NextSiblingElement("msg")) {
+        needKey(stem, m->Attribute("value") ? m->Attribute("value") : "");
+        const std::string kind = m->Attribute("char") ? m->Attribute("char") : "people";
+        needRecord(stem, kind == "hero" ? "hero_no" : kind == "enemy" ? "enemy_no" : "people_no", m->IntAttribute("no", 1), false);
+    }
+    for (XMLElement* m = quest->FirstChildElement("mission"); m; m = m->NextSiblingElement("mission")) {
+        const std::string target = m->Attribute("target") ? m->Attribute("target") : "";
+        if (target == "enemy") {
+            needRecord(stem, "enemy_no", attr(m, "no"));
+        } else if (target == "consum") {
+            needRecord(stem, "consum_no", attr(m, "no"), false);
+        } else if (target == "material") {
+            needRecord(stem, "material_no", attr(m, "no"), false);
+        }
+        for (XMLElement* w = m->FirstChildElement("reward"); w; w = w->NextSiblingElement("reward")) {
+            if (w->Attribute("type") && std::string(w->Attribute("type")) == "material") {
+                needRecord(stem, "material_no", attr(w, "no"), false);
+            }
+        }
+    }
+    int phases = 0;
+    for (XMLElement* p = quest->FirstChildElement("phase"); p; p = p->NextSiblingElement("phase"), ++phases) {
+        const std::string where = stem + " phase " + std::to_string(phases + 1);
+        XMLElement* map = p->FirstChildElement("map");
+        if (!m_maps.count("map_no" + std::to_string(attr(map, "no")) + ".tmx")) {
+            fail(where, "map_no" + std::to_string(attr(map, "no")) + ".tmx is not among the maps");
+        }
+        XMLElement* enemy = p->FirstChildElement("enemy");
+        if (XMLElement* boss = enemy ? enemy->FirstChildElement("boss") : nullptr) {
+            needRecord(where, "enemy_no", attr(boss, "no"), false);
+            checkDrops(where, boss->FirstChildElement("item"));
+        }
+        int normals = 0;
+        for (XMLElement* n = enemy ? enemy->FirstChildElement("normal") : nullptr; n; n = n->NextSiblingElement("normal"), ++normals) {
+            needRecord(where, "enemy_no", attr(n, "no"), false);
+            checkDrops(where, n->FirstChildElement("item"));
+        }
+        if (normals == 0) {
+            fail(where, "has no ordinary enemies");
+        }
+        checkDrops(where, p->FirstChildElement("item"));
+        for (XMLElement* t = p->FirstChildElement("town"); t; t = t->NextSiblingElement("town")) {
+            needRecord(where, "town_no", t->IntAttribute("no", 1), false);
+        }
+    }
+    if (phases == 0) {
+        fail(stem, "has no phase");
+    }
+}
+
+void Checker::checkMaps() {
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(m_content / "maps", ec), end; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file() || it->path().extension() != ".tmx") {
+            continue;
+        }
+        const std::string name = it->path().filename().string();
+        const std::string folder = fs::relative(it->path().parent_path(), m_content / "maps").generic_string();
+        tinyxml2::XMLDocument doc;
+        XMLElement* map = doc.LoadFile(it->path().c_str()) == tinyxml2::XML_SUCCESS ? doc.FirstChildElement("map") : nullptr;
+        if (!map || std::string(map->Attribute("orientation") ? map->Attribute("orientation") : "") != "orthogonal") {
+            fail(name, "not an orthogonal tile map");
+            continue;
+        }
+        bool layer = false;
+        for (XMLElement* l = map->FirstChildElement("layer"); l; l = l->NextSiblingElement("layer")) {
+            layer = layer || (l->Attribute("name") && std::string(l->Attribute("name")) == "map");
+        }
+        if (!layer) {
+            fail(name, "has no tile layer \"map\"");
+        }
+        for (XMLElement* t = map->FirstChildElement("tileset"); t; t = t->NextSiblingElement("tileset")) {
+            XMLElement* image = t->FirstChildElement("image");
+            const std::string source = image && image->Attribute("source") ? image->Attribute("source") : "";
+            if (!m_pictureFiles.count(folder + "/" + source)) {
+                fail(name, "tile set picture " + source + " is not a picture file in " + folder);
+            }
+        }
+    }
+}
+
+void Checker::checkSeed() {
+    std::ifstream in(m_content / "server" / "seed.json");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    rapidjson::Document seed;
+    if (!in || seed.Parse(ss.str().c_str()).HasParseError() || !seed.IsObject()) {
+        fail("seed.json", "cannot be read as a JSON object");
+        return;
+    }
+    auto array = [&](const char* key) -> const rapidjson::Value* {
+        auto it = seed.FindMember(key);
+        return it != seed.MemberEnd() && it->value.IsArray() ? &it->value : nullptr;
+    };
+    auto number = [](const rapidjson::Value& v, const char* key) {
+        auto it = v.FindMember(key);
+        return it != v.MemberEnd() && it->value.IsInt() ? it->value.GetInt() : 0;
+    };
+    auto checkHero = [&](const std::string& where, const rapidjson::Value& h) {
+        if (!h.IsObject()) {
+            fail(where, "a hero is not an object");
+            return;
+        }
+        needRecord(where, "hero_no", number(h, "heroId"), false);
+        needRecord(where, "weapon_no", number(h, "weaponId"), false);
+        needRecord(where, "armor_no", number(h, "armorId"), false);
+    };
+    if (const auto* a = array("ownHeroChoices")) {
+        for (const auto& v : a->GetArray()) {
+            needRecord("seed ownHeroChoices", "hero_no", v.IsInt() ? v.GetInt() : 0, false);
+        }
+    }
+    for (const char* key : {"heroes", "rentals"}) {
+        if (const auto* a = array(key)) {
+            for (const auto& v : a->GetArray()) {
+                checkHero(std::string("seed ") + key, v);
+            }
+        }
+    }
+    for (const char* key : {"friends", "helpers", "friendRequests"}) {
+        if (const auto* a = array(key)) {
+            for (const auto& v : a->GetArray()) {
+                if (v.IsObject() && v.HasMember("hero")) {
+                    checkHero(std::string("seed ") + key, v["hero"]);
+                } else {
+                    fail(std::string("seed ") + key, "an entry without a hero");
+                }
+            }
+        }
+    }
+    if (const auto* rentals = array("rentals"); !rentals || rentals->Size() < 2 || number((*rentals)[0], "heroId") != 81 ||
+                                                 number((*rentals)[1], "heroId") != 26) {
+        fail("seed rentals", "the tutorial tavern needs heroes 81 and 26 as the first two rentals");
+    }
+    for (const char* key : {"materials", "consumables"}) {
+        if (const auto* a = array(key)) {
+            for (const auto& v : a->GetArray()) {
+                needRecord(std::string("seed ") + key, key[0] == 'm' ? "material_no" : "consum_no", number(v, "itemId"), false);
+            }
+        }
+    }
+    if (const auto* a = array("presents")) {
+        for (const auto& v : a->GetArray()) {
+            needRecord("seed presents", "consum_no", number(v, "consumeId"));
+            needRecord("seed presents", "material_no", number(v, "materialId"));
+        }
+    }
+    if (const auto* a = array("shop")) {
+        for (const auto& v : a->GetArray()) {
+            const int no = number(v, "itemId");
+            needRecord("seed shop", "consum_no", no, false);
+            XMLElement* r = root("consum_no" + std::to_string(no));
+            XMLElement* item = r ? r->FirstChildElement("item") : nullptr;
+            XMLElement* buy = item && item->FirstChildElement("price") ? item->FirstChildElement("price")->FirstChildElement("buy") : nullptr;
+            const std::string kind = v.HasMember("priceKind") && v["priceKind"].IsString() ? v["priceKind"].GetString() : "";
+            if (buy && (buy->IntText(0) != number(v, "price") || kind != (buy->Attribute("type") ? buy->Attribute("type") : "gold"))) {
+                fail("seed shop", "the price of consum_no" + std::to_string(no) + " differs from its master record");
+            }
+        }
+    }
+    if (const auto* a = array("events")) {
+        for (const auto& v : a->GetArray()) {
+            needRecord("seed events", "quest_no", number(v, "eventId"), false);
+        }
+    }
+}
+
+void Checker::checkDocuments() {
+    for (auto& [stem, doc] : m_docs) {
+        checkKind(stem, doc->FirstChildElement("root"));
+    }
+    for (const char* required : {"setting", "credit", "stage_no1", "quest_no1", "quest_no2", "quest_no3", "people_no1",
+                                 "people_no2", "people_no3", "hero_no1", "hero_no2", "hero_no3", "hero_no4", "hero_no26",
+                                 "hero_no49", "hero_no81", "material_no8", "material_no1004", "shop_no1"}) {
+        if (!has(required)) {
+            fail(required, "the game's start and tutorial need this record");
+        }
+    }
+}
+
+bool Checker::run() {
+    load();
+    checkDocuments();
+    checkMaps();
+    checkSeed();
+    if (m_errors) {
+        std::fprintf(stderr, "contentcheck: %d fault(s) in the content\n", m_errors);
+    }
+    return m_errors == 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: contentcheck <content dir> <stamp>\n");
+        return 2;
+    }
+    Checker checker(argv[1]);
+    if (!checker.run()) {
+        return 1;
+    }
+    std::ofstream(argv[2]) << "content checked\n";
+    return 0;
+}

@@ -1,0 +1,89 @@
+// contentzip <out.zip> <root> <list>: packs the files named in <list> (one path relative to
+// <root> a line, such as "Character/Hero/hero_no1.vle") into a ZIP under those names, so that
+// unpacking under the package root recreates the tree. Only listed files go in, so a file left
+// over from an earlier build never reaches a package. Entries are sorted and stamped with a
+// fixed date: equal inputs give equal bytes.
+
+#include <minizip/zip.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool addEntry(zipFile zip, const std::string& name, const std::vector<char>& data) {
+    zip_fileinfo info{};
+    info.tmz_date.tm_year = 2024;
+    info.tmz_date.tm_mon = 0;
+    info.tmz_date.tm_mday = 1;
+    if (zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 9,
+                              data.size() >= 0xffffffffu) != ZIP_OK) {
+        return false;
+    }
+    const bool written = data.empty() || zipWriteInFileInZip(zip, data.data(), static_cast<unsigned>(data.size())) == ZIP_OK;
+    return zipCloseFileInZip(zip) == ZIP_OK && written;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: contentzip <out.zip> <root> <list>\n");
+        return 2;
+    }
+    const fs::path out = argv[1];
+    const fs::path root = argv[2];
+    std::vector<std::string> names;
+    std::ifstream list(argv[3]);
+    if (!list) {
+        std::fprintf(stderr, "contentzip: cannot read %s\n", argv[3]);
+        return 1;
+    }
+    for (std::string line; std::getline(list, line);) {
+        if (!line.empty()) {
+            names.push_back(line);
+        }
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    std::error_code ec;
+    const fs::path temp = out.string() + ".part";
+    zipFile zip = zipOpen64(temp.c_str(), APPEND_STATUS_CREATE);
+    if (!zip) {
+        std::fprintf(stderr, "contentzip: cannot create %s\n", temp.c_str());
+        return 1;
+    }
+    bool ok = true;
+    for (const std::string& name : names) {
+        std::ifstream in(root / name, std::ios::binary);
+        std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!in.is_open() || name.find("..") != std::string::npos || name[0] == '/') {
+            ok = false;
+        }
+        if (!ok || !addEntry(zip, name, data)) {
+            std::fprintf(stderr, "contentzip: cannot add %s\n", name.c_str());
+            ok = false;
+            break;
+        }
+    }
+    if (zipClose(zip, nullptr) != ZIP_OK) {
+        ok = false;
+    }
+    if (!ok) {
+        fs::remove(temp, ec);
+        return 1;
+    }
+    fs::rename(temp, out, ec);
+    if (ec) {
+        std::fprintf(stderr, "contentzip: cannot write %s\n", out.c_str());
+        return 1;
+    }
+    return 0;
+}
