@@ -1,5 +1,7 @@
 #include "engine/Director.h"
 
+#include "engine/TextureCache.h"
+
 #include "engine/ActionManager.h"
 #include "engine/AutoreleasePool.h"
 #include "engine/Clock.h"
@@ -282,5 +284,7 @@ void Director::reset()
     m_phase = 0;
     AutoreleasePool::shared().drain();
 }
+
+TextureCache* Director::getTextureCache() const { return TextureCache::getInstance(); }
 
 } // namespace engine

@@ -10,6 +10,8 @@
 
 namespace engine {
 
+class TextureCache;
+
 class ActionManager;
 class EventDispatcher;
 class Scene;
@@ -78,6 +80,7 @@ public:
     Scheduler* getScheduler() const { return m_scheduler.get(); }
     ActionManager* getActionManager() const { return m_actionManager.get(); }
     EventDispatcher* getEventDispatcher() const { return m_eventDispatcher.get(); }
+    TextureCache* getTextureCache() const;
 
     // The frame.
     void tick(float dt = 1.0f / 60.0f);

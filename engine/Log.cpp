@@ -18,13 +18,8 @@ void Log::setSink(LogSink sink) { g_sink.store(sink); }
 LogSink Log::getSink() { return g_sink.load(); }
 bool Log::isEnabled() { return g_sink.load(std::memory_order_relaxed) != LogSink::Null; }
 
-void Log::write(const char* format, ...)
+std::string Log::formatV(const char* format, va_list args)
 {
-    if (!isEnabled()) {
-        return;
-    }
-    va_list args;
-    va_start(args, format);
     va_list copy;
     va_copy(copy, args);
     const int length = std::vsnprintf(nullptr, 0, format, copy);
@@ -33,6 +28,17 @@ void Log::write(const char* format, ...)
     if (length > 0) {
         std::vsnprintf(text.data(), text.size() + 1, format, args);
     }
+    return text;
+}
+
+void Log::write(const char* format, ...)
+{
+    if (!isEnabled()) {
+        return;
+    }
+    va_list args;
+    va_start(args, format);
+    const std::string text = formatV(format, args);
     va_end(args);
     writeText(text);
 }

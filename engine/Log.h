@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdarg>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,7 @@ public:
 
     static void write(const char* format, ...) __attribute__((format(printf, 1, 2)));
     static void writeText(std::string_view text);
+    static std::string formatV(const char* format, va_list args);
 
     // Captured entries (only kept while the sink is Capture).
     static std::vector<std::string> captured();

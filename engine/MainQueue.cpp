@@ -61,7 +61,6 @@ void MainQueue::clear()
 {
     std::lock_guard lock(m_mutex);
     m_tasks.clear();
-    m_hooks.clear();
 }
 
 } // namespace engine

@@ -26,7 +26,8 @@ public:
     int drain();
 
     size_t pending() const;
-    void clear(); // drops queued tasks and hooks (test reset)
+    // Drops queued tasks (test reset). Hooks stay: their owners remove them.
+    void clear();
 
 private:
     mutable std::mutex m_mutex;

@@ -1,3 +1,4 @@
+#include "support/ScopedTimeZone.h"
 #include "PlaydataFixture.h"
 
 #include <cstdlib>
@@ -29,30 +30,7 @@ long long localTime(int year, int month, int day, int hour, int minute, int seco
     return static_cast<long long>(std::mktime(&tm));
 }
 
-class ZoneGuard {
-public:
-    explicit ZoneGuard(const char* zone)
-    {
-        const char* old = std::getenv("TZ");
-        m_had = old != nullptr;
-        if (m_had)
-            m_old = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ZoneGuard()
-    {
-        if (m_had)
-            setenv("TZ", m_old.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool m_had = false;
-    std::string m_old;
-};
+using ZoneGuard = testing_support::ScopedTimeZone;
 
 } // namespace
 

@@ -490,7 +490,8 @@ TEST_F(VleManagerTest, StatusMaxima) {
         EXPECT_EQ(reader()->getMax(kind, &hero, 10, 0, 2), 0);
         EXPECT_EQ(reader()->getMax(kind, &hero, 0, 1, 2), 0);
     }
-    EXPECT_EQ(reader()->getMax(StatusHp, &hero, 10, 5, 6), 1); // missing equipment: rates 0
+    // Missing equipment reads as an item without values: basic 0, rates 1.0.
+    EXPECT_EQ(reader()->getMax(StatusHp, &hero, 10, 5, 6), 125);
 }
 
 TEST_F(VleManagerTest, DocumentLoaderReplacesTheArchives) {

@@ -167,3 +167,43 @@ TEST_F(GameServerTest, ServesPackagesButNothingOutsideTheirFolder)
 }
 
 } // namespace
+
+namespace {
+
+TEST(GameServerSeedTest, TheContentSeedGivesTheNewPlayerTheirWorld)
+{
+    GameServer server(GameServer::Options{VELORIN_SOURCE_DIR "/content/server/seed.json", "", 1700000000});
+    ASSERT_TRUE(server.seedLoaded());
+    ASSERT_TRUE(server.start());
+    httplib::Client client("127.0.0.1", server.port());
+    auto post = [&](const std::string& path, const std::string& json) {
+        rapidjson::Document document;
+        auto result = client.Post(path, "json_data=" + formEncode(json), "application/x-www-form-urlencoded");
+        if (result) {
+            document.Parse(result->body.c_str());
+        }
+        return document;
+    };
+    post("/user/save", R"({"uuid":"seeded","name":"New","os":"1"})");
+    const std::string t = std::string(R"("token":")") + post("/user/login", R"({"uuid":"seeded"})")["results"]["token"].GetString() + "\"";
+
+    auto count = [&](const std::string& path, const std::string& extra, const char* list) {
+        auto answer = post(path, "{" + t + extra + "}");
+        return answer["results"][list].Size();
+    };
+    EXPECT_EQ(count("/friend/list", R"(,"status":"2")", "friends"), 2u);
+    EXPECT_EQ(count("/friend/list", R"(,"status":"1")", "friends"), 1u);
+    EXPECT_EQ(count("/friend/attendant", "", "friends"), 5u); // friends and helpers
+    EXPECT_EQ(count("/rental/list", "", "heros"), 4u);
+    EXPECT_EQ(count("/notice/list", "", "public"), 2u);
+    EXPECT_EQ(count("/rental/possession", "", "heros"), 0u); // the prologue gives the first hero
+
+    post("/user/mod", "{" + t + R"(,"name":"New","mail":"","heroId":"2"})");
+    auto heroes = post("/rental/possession", "{" + t + "}");
+    ASSERT_EQ(heroes["results"]["heros"].Size(), 1u);
+    EXPECT_STREQ(heroes["results"]["heros"][0]["heroId"].GetString(), "2");
+    EXPECT_STREQ(post("/user/get", "{" + t + "}")["results"]["user"]["trnHeroId"].GetString(), heroes["results"]["heros"][0]["trnHeroId"].GetString());
+    EXPECT_STREQ(post("/user/get", "{" + t + "}")["results"]["user"]["gem"].GetString(), "1000");
+}
+
+} // namespace

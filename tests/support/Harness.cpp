@@ -1,6 +1,7 @@
 #include "support/Harness.h"
 
 #include "engine/AutoreleasePool.h"
+#include "engine/BMFontConfiguration.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -8,6 +9,9 @@
 #include "engine/Node.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
+#include "engine/TextureKey.h"
 #include "engine/TransitionFade.h"
 #include "engine/View.h"
 
@@ -31,6 +35,10 @@ void Harness::resetAll()
     engine::MainQueue::shared().clear();
     engine::Log::setSink(engine::LogSink::Capture);
     engine::Log::clearCaptured();
+    engine::SpriteFrameCache::getInstance()->reset();
+    engine::TextureCache::getInstance()->reset();
+    engine::BMFontConfiguration::purgeCache();
+    engine::TextureKey::reset();
     engine::AutoreleasePool::shared().drain();
 }
 

@@ -503,12 +503,10 @@ void Checker::checkSeed() {
         return;
     }
     auto array = [&](const char* key) -> const rapidjson::Value* {
-        auto it = seed.FindMember(key);
-        return it != seed.MemberEnd() && it->value.IsArray() ? &it->value : nullptr;
+        return seed.HasMember(key) && seed[key].IsArray() ? &seed[key] : nullptr;
     };
     auto number = [](const rapidjson::Value& v, const char* key) {
-        auto it = v.FindMember(key);
-        return it != v.MemberEnd() && it->value.IsInt() ? it->value.GetInt() : 0;
+        return v.IsObject() && v.HasMember(key) && v[key].IsInt() ? v[key].GetInt() : 0;
     };
     auto checkHero = [&](const std::string& where, const rapidjson::Value& h) {
         if (!h.IsObject()) {

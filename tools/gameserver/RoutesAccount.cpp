@@ -63,6 +63,15 @@ void modifyUser(RouteContext& c)
 {
     c.user->name = formDecode(textOf(c.body, "name"), false);
     c.user->mail = textOf(c.body, "mail");
+    // The prologue's choice of the player's own hero: the first one the account gets.
+    const int heroId = static_cast<int>(numberOf(c.body, "heroId"));
+    if (heroId > 0 && findHero(*c.user, c.user->myHeroId) == nullptr) {
+        Hero hero;
+        hero.trnHeroId = newId(c.world, "H");
+        hero.heroId = heroId;
+        c.user->heroes.push_back(hero);
+        c.user->myHeroId = hero.trnHeroId;
+    }
 }
 
 void getUser(RouteContext& c)
@@ -191,7 +200,7 @@ void notices(RouteContext& c)
         c.out.putNumber(entry, "noticeId", notice.id);
         c.out.putText(entry, "title", notice.title);
         c.out.putText(entry, "body", notice.body);
-        c.out.putText(entry, "fromDate", localDateText(notice.from > 0 ? notice.from : c.world.startedAt));
+        c.out.putText(entry, "fromDate", localDateText(c.world.startedAt + notice.fromOffset));
         c.out.push(list, std::move(entry));
     }
     c.out.put(c.results, "public", std::move(list));
@@ -216,7 +225,7 @@ void presents(RouteContext& c)
         c.out.putText(entry, "title", p.title);
         c.out.putText(entry, "body", p.body);
         c.out.putNumber(entry, "status", p.status);
-        c.out.putText(entry, "created", localDateText(p.created > 0 ? p.created : c.world.startedAt));
+        c.out.putText(entry, "created", localDateText(c.world.startedAt + p.createdOffset));
         c.out.putNumber(entry, "gem", p.gem);
         c.out.putNumber(entry, "mileage", p.mileage);
         rapidjson::Value items(rapidjson::kObjectType);
@@ -248,7 +257,7 @@ void presentDetail(RouteContext& c)
     c.out.putNumber(c.results, "itemId", p->consumeId > 0 ? p->consumeId : p->materialId);
     c.out.putNumber(c.results, "itemCount", p->consumeId > 0 ? p->consumeCount : p->materialCount);
     c.out.putNumber(c.results, "status", p->status);
-    c.out.putText(c.results, "created", localDateText(p->created > 0 ? p->created : c.world.startedAt));
+    c.out.putText(c.results, "created", localDateText(c.world.startedAt + p->createdOffset));
 }
 
 void credit(User& user, const Present& p)

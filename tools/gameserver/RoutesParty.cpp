@@ -215,6 +215,12 @@ rapidjson::Value friendJson(ResultWriter& out, const Player& player)
     return entry;
 }
 
+bool isHelper(const ServerWorld& world, const User& user, const std::string& userId)
+{
+    const auto& helpers = world.seed.helperIds;
+    return user.friends.count(userId) != 0 || std::find(helpers.begin(), helpers.end(), userId) != helpers.end();
+}
+
 void friendList(RouteContext& c)
 {
     const int64_t status = numberOf(c.body, "status");
@@ -227,7 +233,7 @@ void friendList(RouteContext& c)
     }
     rapidjson::Value list(rapidjson::kArrayType);
     for (const auto& player : c.world.seed.players) {
-        const bool listed = status == 4 || (chosen != nullptr && chosen->count(player.userId) != 0);
+        const bool listed = status == 4 ? isHelper(c.world, *c.user, player.userId) : chosen != nullptr && chosen->count(player.userId) != 0;
         if (listed) {
             c.out.push(list, friendJson(c.out, player));
         }
@@ -288,7 +294,9 @@ void helpers(RouteContext& c)
 {
     rapidjson::Value list(rapidjson::kArrayType);
     for (const auto& player : c.world.seed.players) {
-        c.out.push(list, friendJson(c.out, player));
+        if (isHelper(c.world, *c.user, player.userId)) {
+            c.out.push(list, friendJson(c.out, player));
+        }
     }
     c.out.put(c.results, "friends", std::move(list));
 }

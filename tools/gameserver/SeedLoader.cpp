@@ -42,105 +42,90 @@ Hero heroOf(const rapidjson::Value& value)
     return hero;
 }
 
-std::map<int, int> countsOf(const rapidjson::Value& object)
+
+
+std::string textAt(const rapidjson::Value& object, const char* key) { return textOf(object, key); }
+
+std::map<int, int> itemCountsOf(const rapidjson::Value& array)
 {
     std::map<int, int> counts;
-    if (object.IsObject()) {
-        for (const auto& entry : object.GetObject()) {
-            counts[std::atoi(entry.name.GetString())] = static_cast<int>(numberOf(entry.value));
+    if (array.IsArray()) {
+        for (const auto& entry : array.GetArray()) {
+            const int id = intOf(entry, "itemId");
+            if (id > 0) {
+                counts[id] += intOf(entry, "count");
+            }
         }
     }
     return counts;
 }
 
-std::vector<int> intsOf(const rapidjson::Value& array)
+void readPlayer(const rapidjson::Value& root, Seed& seed)
 {
-    std::vector<int> values;
-    if (array.IsArray()) {
-        for (const auto& value : array.GetArray()) {
-            values.push_back(static_cast<int>(numberOf(value)));
+    const auto& player = member(root, "player");
+    User& u = seed.newUser;
+    u.mileage = intOf(player, "gold", u.mileage);
+    u.gem = intOf(player, "gems", u.gem);
+    u.rank = intOf(player, "level", u.rank);
+    u.punitivePoint = intOf(player, "totalExp");
+    u.heroBoxCount = intOf(player, "stockHeroEx");
+    u.materialBoxCount = intOf(player, "stockMaterialEx");
+    u.materials = itemCountsOf(member(root, "materials"));
+    u.consumes = itemCountsOf(member(root, "consumables"));
+
+    if (member(root, "heroes").IsArray()) {
+        seed.startingHeroes.clear();
+        seed.startingDecks.clear();
+        for (const auto& hero : member(root, "heroes").GetArray()) {
+            seed.startingHeroes.push_back(heroOf(hero));
+        }
+        // The first three heroes, when there are any, form the first deck.
+        if (!seed.startingHeroes.empty()) {
+            std::array<int, 3> deck{-1, -1, -1};
+            for (size_t i = 0; i < 3 && i < seed.startingHeroes.size(); ++i) {
+                deck[i] = static_cast<int>(i);
+            }
+            seed.startingDecks.push_back(deck);
         }
     }
-    return values;
 }
 
-std::string textAt(const rapidjson::Value& object, const char* key) { return textOf(object, key); }
-
-void readUser(const rapidjson::Value& user, Seed& seed)
+void readPlayers(const rapidjson::Value& root, const char* key, Seed& seed, std::vector<std::string>* ids)
 {
-    User& u = seed.newUser;
-    u.mileage = intOf(user, "gold", u.mileage);
-    u.gem = intOf(user, "gem", u.gem);
-    u.rank = intOf(user, "rank", u.rank);
-    u.heroBoxCount = intOf(user, "heroBoxCount");
-    u.materialBoxCount = intOf(user, "materialBoxCount");
-    u.selfPoint = intOf(user, "selfPoint");
-    u.friendsPoint = intOf(user, "friendsPoint");
-    u.newRental = member(user, "newRental").IsTrue();
-    u.tutorial = intsOf(member(user, "tutorial"));
-    for (int quest : intsOf(member(user, "questsCleared"))) {
-        u.quests[quest].status = 2;
-        u.quests[quest].clear = 1;
-        u.quests[quest].challenge = 1;
+    const auto& list = member(root, key);
+    if (!list.IsArray()) {
+        return;
     }
-    u.materials = countsOf(member(user, "materials"));
-    u.consumes = countsOf(member(user, "consumes"));
-    for (int hero : intsOf(member(user, "bookHeroes"))) {
-        u.bookHeroes.insert(hero);
+    for (const auto& value : list.GetArray()) {
+        Player player;
+        player.userId = textAt(value, "userId");
+        player.userCode = textAt(value, "userCode");
+        player.name = textAt(value, "name");
+        player.rank = intOf(value, "rank", 1);
+        player.mileage = intOf(value, "mileage");
+        player.hero = heroOf(member(value, "hero"));
+        player.hero.trnHeroId = "F-" + player.userId;
+        ids->push_back(player.userId);
+        seed.players.push_back(player);
     }
-    u.bookMonsters = countsOf(member(user, "bookMonsters"));
 }
 
 void readWorld(const rapidjson::Value& root, Seed& seed)
 {
-    const auto& versions = member(root, "versions");
-    if (versions.IsObject()) {
-        seed.apiVersion = textAt(versions, "api").empty() ? seed.apiVersion : textAt(versions, "api");
-        seed.appVersion = textAt(versions, "app").empty() ? seed.appVersion : textAt(versions, "app");
-        seed.packageVersion = intOf(versions, "package", seed.packageVersion);
+    seed.packageVersion = intOf(root, "packageVersion", seed.packageVersion);
+    if (!textAt(root, "appVersion").empty()) {
+        seed.appVersion = textAt(root, "appVersion");
     }
-    readUser(member(root, "user"), seed);
+    readPlayer(root, seed);
 
-    if (member(root, "heroes").IsArray()) {
-        seed.startingHeroes.clear();
-        for (const auto& hero : member(root, "heroes").GetArray()) {
-            seed.startingHeroes.push_back(heroOf(hero));
-        }
-    }
-    if (member(root, "decks").IsArray()) {
-        seed.startingDecks.clear();
-        for (const auto& deck : member(root, "decks").GetArray()) {
-            std::array<int, 3> slots{-1, -1, -1};
-            const auto indices = intsOf(deck);
-            for (size_t i = 0; i < indices.size() && i < 3; ++i) {
-                slots[i] = indices[i];
-            }
-            seed.startingDecks.push_back(slots);
-        }
-    }
-    if (member(root, "players").IsArray()) {
-        seed.players.clear();
-        seed.friendIds.clear();
-        seed.receivedRequestIds.clear();
-        int n = 0;
-        for (const auto& value : member(root, "players").GetArray()) {
-            Player player;
-            player.userId = textAt(value, "userId");
-            player.userCode = textAt(value, "userCode");
-            player.name = textAt(value, "name");
-            player.rank = intOf(value, "rank", 1);
-            player.mileage = intOf(value, "gold");
-            player.hero = heroOf(member(value, "hero"));
-            player.hero.trnHeroId = "F" + std::to_string(++n);
-            const std::string relation = textAt(value, "relation");
-            if (relation == "friend") {
-                seed.friendIds.push_back(player.userId);
-            } else if (relation == "received") {
-                seed.receivedRequestIds.push_back(player.userId);
-            }
-            seed.players.push_back(player);
-        }
-    }
+    seed.players.clear();
+    seed.friendIds.clear();
+    seed.helperIds.clear();
+    seed.receivedRequestIds.clear();
+    readPlayers(root, "friends", seed, &seed.friendIds);
+    readPlayers(root, "helpers", seed, &seed.helperIds);
+    readPlayers(root, "friendRequests", seed, &seed.receivedRequestIds);
+
     if (member(root, "rentals").IsArray()) {
         seed.rentals.clear();
         for (const auto& value : member(root, "rentals").GetArray()) {
@@ -155,36 +140,31 @@ void readWorld(const rapidjson::Value& root, Seed& seed)
     if (member(root, "notices").IsArray()) {
         seed.notices.clear();
         for (const auto& value : member(root, "notices").GetArray()) {
-            seed.notices.push_back({intOf(value, "id"), textAt(value, "title"), textAt(value, "body"), 0});
+            seed.notices.push_back({intOf(value, "noticeId"), textAt(value, "title"), textAt(value, "body"), numberOf(value, "fromOffset")});
         }
     }
     if (member(root, "presents").IsArray()) {
         seed.presents.clear();
         for (const auto& value : member(root, "presents").GetArray()) {
             Present p;
-            p.id = textAt(value, "id");
+            p.id = textAt(value, "presentId");
             p.title = textAt(value, "title");
             p.body = textAt(value, "body");
             p.status = intOf(value, "status");
             p.gem = intOf(value, "gem");
             p.mileage = intOf(value, "mileage");
-            const auto consume = intsOf(member(value, "consume"));
-            if (consume.size() == 2) {
-                p.consumeId = consume[0];
-                p.consumeCount = consume[1];
-            }
-            const auto material = intsOf(member(value, "material"));
-            if (material.size() == 2) {
-                p.materialId = material[0];
-                p.materialCount = material[1];
-            }
+            p.consumeId = intOf(value, "consumeId");
+            p.consumeCount = intOf(value, "consumeCount");
+            p.materialId = intOf(value, "materialId");
+            p.materialCount = intOf(value, "materialCount");
+            p.createdOffset = numberOf(value, "createdOffset");
             seed.presents.push_back(p);
         }
     }
     if (member(root, "events").IsArray()) {
         seed.events.clear();
         for (const auto& value : member(root, "events").GetArray()) {
-            seed.events.push_back({intOf(value, "id"), textAt(value, "name"), static_cast<int64_t>(intOf(value, "hours", 24)) * 3600});
+            seed.events.push_back({intOf(value, "eventId"), textAt(value, "eventName"), numberOf(value, "endOffset")});
         }
     }
     if (member(root, "giftCodes").IsObject()) {
@@ -221,6 +201,7 @@ void builtIn(Seed& seed)
     helper.hero.weaponId = 1;
     helper.hero.armorId = 1;
     seed.players = {helper};
+    seed.helperIds = {helper.userId};
 }
 
 } // namespace

@@ -35,7 +35,7 @@ struct Notice {
     int id = 0;
     std::string title;
     std::string body;
-    int64_t from = 0;
+    int64_t fromOffset = 0; // seconds after the server's start
 };
 
 struct Present {
@@ -49,7 +49,7 @@ struct Present {
     int consumeCount = 0;
     int materialId = 0;
     int materialCount = 0;
-    int64_t created = 0;
+    int64_t createdOffset = 0; // seconds after the server's start
 };
 
 struct QuestEvent {
@@ -119,6 +119,7 @@ struct Seed {
     std::vector<Player> players;
     std::vector<std::string> friendIds;
     std::vector<std::string> receivedRequestIds;
+    std::vector<std::string> helperIds; // offered as quest helpers besides the friends
     std::vector<RentalOffer> rentals;
     std::vector<Notice> notices;
     std::vector<Present> presents;

@@ -22,14 +22,7 @@ void writeEntry(const char* header, const char* file, const char* method, int li
 
     va_list args;
     va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    const int length = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string message(length > 0 ? static_cast<size_t>(length) : 0, '\0');
-    if (length > 0) {
-        std::vsnprintf(message.data(), message.size() + 1, format, args);
-    }
+    const std::string message = engine::Log::formatV(format, args);
     va_end(args);
 
     engine::Log::writeText(std::string(head) + message);

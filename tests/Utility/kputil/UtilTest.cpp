@@ -1,3 +1,4 @@
+#include "support/ScopedTimeZone.h"
 #include "Utility/kputil/Base64.h"
 #include "Utility/kputil/Timer.h"
 #include "Utility/kputil/Util.h"
@@ -16,31 +17,7 @@
 
 namespace {
 
-// Pins the process time zone for one test and puts the previous one back afterwards.
-class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(const char* zone)
-    {
-        const char* old = std::getenv("TZ");
-        m_had = old != nullptr;
-        if (m_had)
-            m_old = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ScopedTimeZone()
-    {
-        if (m_had)
-            setenv("TZ", m_old.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool m_had = false;
-    std::string m_old;
-};
+using ScopedTimeZone = testing_support::ScopedTimeZone;
 
 TEST(UtilTest, StringToIntReadsLikeAStream)
 {

@@ -1,0 +1,74 @@
+// The content build's reference check on a copy of the content with one fault planted per case:
+// a build with such a fault must fail, naming the record and what it lacks.
+
+#include "VleFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Runs the checker on `content`; the exit code, its messages in `output`.
+int runCheck(const fs::path& content, std::string& output) {
+    const fs::path tool = fs::path(VELORIN_CONTENT_OUT) / ".." / "tools" / "contentbuild" / "contentcheck";
+    const fs::path log = content / "check.log";
+    const std::string command = tool.string() + " " + content.string() + " " + (content / "stamp").string() + " 2>" + log.string();
+    const int status = std::system(command.c_str());
+    output = readFile(log);
+    return status;
+}
+
+TEST(ContentCheckTest, PlantedFaultsFailTheCheck) {
+    struct Case {
+        const char* file;
+        const char* from;
+        const char* to;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"masterdata/Character/Hero/hero_no81.xml", "<skill no=\"8\"/>", "<skill no=\"99\"/>", "hero_no81: names hero_skill_no99"},
+        {"masterdata/Character/Hero/hero_no26.xml", "hero_name_26", "hero_name_260", "\"hero_name_260\" is missing in en"},
+        {"masterdata/Item/Weapon/weapon_no1002.xml", "material no=\"1004\"", "material no=\"1099\"", "names material_no1099"},
+        {"masterdata/Quest/Detail/quest_no4.xml", "map no=\"3\"", "map no=\"33\"", "map_no33.tmx is not among the maps"},
+        {"masterdata/Quest/Detail/quest_no2.xml", "boss no=\"101\"", "boss no=\"199\"", "quest_no2 phase 1: names enemy_no199"},
+        {"masterdata/Effect/effect_no3.xml", ">particle_explosion_big<", ">particle_missing<", "particle particle_missing"},
+        {"masterdata/Item/Consum/consum_no23.xml", "<root no=\"23\">", "<root no=\"24\">", "does not match the file name"},
+        {"pictures.tsv", "hero_no81_d_seq1.png", "hero_no81_x_seq1.png", "picture hero_no81_d_seq1.png"},
+        {"server/seed.json", "\"heroId\": 81", "\"heroId\": 80", "heroes 81 and 26"},
+    };
+    const fs::path source = fs::path(VELORIN_SOURCE_DIR) / "content";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const fs::path copy = vletest::uniqueFolder("check");
+        fs::copy(source, copy, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        std::string text = readFile(copy / c.file);
+        const size_t at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, std::string(c.from).size(), c.to);
+        std::ofstream(copy / c.file) << text;
+        std::string output;
+        EXPECT_NE(runCheck(copy, output), 0);
+        EXPECT_NE(output.find(c.message), std::string::npos) << output;
+        EXPECT_FALSE(fs::exists(copy / "stamp"));
+        fs::remove_all(copy);
+    }
+    const fs::path clean = vletest::uniqueFolder("check");
+    fs::copy(source, clean, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    std::string output;
+    EXPECT_EQ(runCheck(clean, output), 0) << output;
+    fs::remove_all(clean);
+}
+
+} // namespace
