@@ -1,0 +1,78 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+// Numbers of the sound effects; what each one sounds like is up to the screens that play it.
+// SoundSeAll is only a stopSe argument: every effect.
+enum ESoundSe : int32_t {
+    SoundSeNone = 0,
+    SoundSeFirst = 1,
+    SoundSeLast = 45,
+    SoundSeAll = 46,
+};
+
+enum ESoundBgm : int32_t {
+    SoundBgmNone = 0,
+    SoundBgmFirst = 1,
+    SoundBgmLast = 4,
+};
+
+// The only way the game makes sound: numbered effects and music over the engine's audio
+// player, the two volumes, per-frame music fades and the background pause. Main thread only.
+class Sound {
+public:
+    static Sound* getInstance();
+    static void deleteInstance();
+
+    virtual void playSe(ESoundSe se);
+    virtual void stopSe(ESoundSe se);
+    virtual void stopSeAll();
+
+    virtual void playBgm(ESoundBgm bgm);
+    virtual void stopBgm();
+    virtual ESoundBgm getPlayingBgm() const;
+    // One step each; call once a frame for seconds x 60 frames.
+    virtual void playBgmFadeIn(float seconds);
+    virtual void stopBgmFadeOut(float seconds);
+
+    virtual void setSeVolume(float volume);
+    virtual float getSeVolume() const { return m_seVolume; }
+    virtual void setBgmVolume(float volume);
+    virtual float getBgmVolume() const { return m_bgmVolume; }
+
+    virtual void enterBackground();
+    virtual void enterForeground();
+    virtual void sleep();
+    virtual void resume();
+
+    virtual void preload();
+    virtual void unload();
+
+    virtual bool isEnabledSe() const { return m_enabledSe; }
+    virtual void setEnabledSe(bool /*enabled*/) {}
+
+    // The file for an effect variant (1 to 5 when the row has several) or a music track;
+    // empty for a number outside the table.
+    static std::string getSeFileName(ESoundSe se, int variant = 1);
+    static std::string getBgmFileName(ESoundBgm bgm);
+
+    virtual ~Sound() = default;
+
+protected:
+    Sound();
+
+private:
+    static constexpr int kPreloadMax = 32;
+
+    bool m_enabledBgm = true;
+    bool m_enabledSe = true;
+    int32_t m_preloadCount = 0;
+    int32_t m_fadeInCount = 0;
+    int32_t m_fadeOutCount = 0;
+    float m_seVolume = 0.0f;
+    float m_bgmVolume = 0.0f;
+    ESoundBgm m_playingBgm = SoundBgmNone;
+    std::array<unsigned, SoundSeAll> m_seHandles{};
+};
