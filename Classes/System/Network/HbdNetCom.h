@@ -257,6 +257,7 @@ public:
     // Test seam: marks a request as in flight, as a send does (to feed a handler by hand).
     void setNetProcessForTest(bool inFlight) { m_IsNetProcess = inFlight; }
     void setTokenForTest(const std::string& token) { m_Token = token; }
+    void setFriendStatusForTest(int32_t status) { m_FriendStatus = status; }
 
 private:
     NetCom();

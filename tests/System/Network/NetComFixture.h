@@ -1,0 +1,143 @@
+#pragma once
+
+// The API client against the local game server in this process, over a loopback socket: a fresh
+// desktop activity (device id, files), a fresh player state with its save bytes in memory, a
+// server clock ticked by hand and synchronous delivery, so one drain delivers each answer.
+
+#include "System/HbdPlaydata.h"
+#include "System/MasterLookup.h"
+#include "System/Network/HbdNetCom.h"
+#include "System/Network/HbdNetTime.h"
+#include "System/Network/NetTimeSource.h"
+
+#include "Platform/AndroidJni.h"
+#include "Platform/PifPost.h"
+#include "activity/DesktopActivity.h"
+#include "activity/Env.h"
+#include "engine/FileUtils.h"
+#include "engine/HttpClient.h"
+#include "engine/Log.h"
+#include "engine/MainQueue.h"
+#include "gameserver/GameServer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+class NetComFixture : public ::testing::Test {
+protected:
+    virtual gameserver::GameServer::Options serverOptions() { return {}; }
+
+    void SetUp() override
+    {
+        activity::Env::shared().reset();
+        engine::MainQueue::shared().clear();
+        pif::PifPost::clearAll();
+        engine::Log::setSink(engine::LogSink::Capture);
+        engine::Log::clearCaptured();
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_root = std::filesystem::temp_directory_path() /
+                 ("netcom-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(m_root);
+        std::filesystem::create_directories(m_root);
+        engine::FileUtils::shared().setWritablePath(m_root.string() + "/");
+        m_activity = std::make_unique<activity::DesktopActivity>(
+            activity::DesktopActivity::Settings{.className = AndroidJni::kActivityClass, .appVersion = "1.0.0"});
+        AndroidJni::registerNatives();
+
+        NetTime::setManualTicking(true);
+        Playdata::deleteInstance();
+        Playdata::setSaveStorage(
+            [this](const char* data, size_t length) {
+                m_saved.assign(data, data + length);
+                return true;
+            },
+            [this](std::vector<char>& bytes) {
+                bytes = m_saved;
+                return !m_saved.empty();
+            });
+
+        m_server = std::make_unique<gameserver::GameServer>(serverOptions());
+        ASSERT_TRUE(m_server->start());
+        NetCom::deleteInstance();
+        net = NetCom::getInstance();
+        net->setServerUrl(m_server->baseUrl());
+        engine::HttpClient::getInstance()->setSynchronousDelivery(true);
+        engine::HttpClient::getInstance()->setTotalTimeoutMs(5000);
+        pd = Playdata::getInstance();
+    }
+
+    void TearDown() override
+    {
+        NetCom::deleteInstance(); // also ends the HTTP client
+        m_server.reset();
+        Playdata::deleteInstance();
+        Playdata::setSaveStorage({}, {});
+        NetTime::deleteInstance();
+        NetTime::setManualTicking(false);
+        setNetTimeSource({});
+        m_activity.reset();
+        engine::MainQueue::shared().clear();
+        pif::PifPost::clearAll();
+        activity::Env::shared().reset();
+        engine::Log::setSink(engine::LogSink::Stdout);
+        std::filesystem::remove_all(m_root);
+    }
+
+    // Drains until nothing is in flight; false when it did not end within the cap.
+    bool pump(int maxDrains = 50)
+    {
+        for (int i = 0; i < maxDrains && net->getIsNetProcess(); ++i)
+            engine::MainQueue::shared().drain();
+        return !net->getIsNetProcess();
+    }
+
+    // Registers this device and logs in; the token is the server's.
+    void logIn()
+    {
+        ASSERT_TRUE(net->tryUserLogin());
+        ASSERT_TRUE(pump());
+        ASSERT_TRUE(net->getIsNetResult());
+        ASSERT_TRUE(net->hasToken());
+        m_server->clearRequests();
+    }
+
+    // Everything the player state holds that an answer could change, as one text.
+    std::string playdataSnapshot() const
+    {
+        std::ostringstream out;
+        const SPlaydataUser& u = pd->getUserInfo();
+        out << pd->getUserID() << '|' << pd->getUserCode() << '|' << u.name << '|' << pd->getMyHeroID() << '|' << pd->getInviteCode()
+            << '|' << u.level << '|' << u.totalExp << '|' << u.nextExp << '|' << u.gold << '|' << u.charge << '|' << u.stockHeroEx << '|'
+            << u.stockMaterialEx << '|' << u.uuid << '|' << pd->getDataUseParty() << '|' << pd->getNewInfoNotice()
+            << pd->getNewInfoGift() << pd->getNewInfoRentalHero() << '|' << pd->getQuestClearNum(1) << "\nheroes:";
+        for (const auto& h : const_cast<Playdata*>(pd)->getDataHero())
+            out << h.trnHeroId << ',' << h.position << ',' << h.heroId << ',' << h.lv << ',' << h.exp << ',' << h.rentalEndDate << ';';
+        out << "\ndecks:";
+        for (const auto& deck : pd->getDecks())
+            for (int slot : deck)
+                out << slot << ',';
+        out << "\nmaterials:";
+        for (const auto& [id, count] : pd->getItemMaterial())
+            out << id << '=' << count << ',';
+        out << "\nconsumes:";
+        for (const auto& [id, count] : pd->getItemConsum())
+            out << id << '=' << count << ',';
+        out << "\ntutorial:";
+        for (int id : pd->getCompTutorialList())
+            out << id << ',';
+        return out.str();
+    }
+
+    NetCom* net = nullptr;
+    Playdata* pd = nullptr;
+    std::unique_ptr<gameserver::GameServer> m_server;
+    std::unique_ptr<activity::DesktopActivity> m_activity;
+    std::filesystem::path m_root;
+    std::vector<char> m_saved;
+};

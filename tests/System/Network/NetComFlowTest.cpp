@@ -1,0 +1,145 @@
+// The request skeleton: log-in and registration, in-flight drops, refusals, the download.
+
+#include "System/Network/NetComFixture.h"
+
+namespace {
+
+class NetComFlowTest : public NetComFixture {};
+
+TEST_F(NetComFlowTest, FreshDeviceRegistersSavesItsIdAndLogsIn)
+{
+    ASSERT_TRUE(net->tryUserLogin());
+    EXPECT_TRUE(net->getIsNetProcess());
+    // The registration and the log-in read as one request in flight.
+    int drains = 0;
+    while (net->getIsNetProcess() && drains < 20) {
+        engine::MainQueue::shared().drain();
+        ++drains;
+        if (net->getIsNetProcess()) {
+            EXPECT_FALSE(net->getIsNetResult());
+        }
+    }
+    EXPECT_TRUE(net->getIsNetResult());
+    EXPECT_TRUE(net->hasToken());
+    EXPECT_EQ(pd->getUserUUID(), m_activity->deviceId());
+    EXPECT_FALSE(m_saved.empty()); // the id was written to the save document
+    EXPECT_EQ(m_server->paths(), (std::vector<std::string>{"/user/save", "/user/login"}));
+    bool known = false;
+    m_server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) { known = users.count(m_activity->deviceId()) == 1; });
+    EXPECT_TRUE(known);
+    // Neither the device id nor the token reaches the log in full.
+    for (const auto& line : engine::Log::captured())
+        EXPECT_EQ(line.find(m_activity->deviceId()), std::string::npos) << line;
+}
+
+TEST_F(NetComFlowTest, RegistrationIsTriedThreeTimesThenBothFlagsFalse)
+{
+    gameserver::ScriptedAnswer error;
+    error.kind = gameserver::ScriptedAnswer::Kind::HttpError;
+    m_server->script("/user/save", error);
+    ASSERT_TRUE(net->tryUserLogin());
+    ASSERT_TRUE(pump());
+    EXPECT_FALSE(net->getIsNetResult());
+    EXPECT_FALSE(net->getIsNetProcess());
+    EXPECT_EQ(net->getTryCount(), 3);
+    EXPECT_EQ(m_server->paths(), (std::vector<std::string>(3, "/user/save")));
+    EXPECT_TRUE(engine::Log::contains("ERR:network transmission err. tryCount[3]"));
+    EXPECT_FALSE(net->hasToken());
+    EXPECT_TRUE(pd->getUserUUID().empty());
+
+    // The next log-in starts counting again and succeeds once the server answers.
+    m_server->clearScripts();
+    m_server->clearRequests();
+    ASSERT_TRUE(net->tryUserLogin());
+    ASSERT_TRUE(pump());
+    EXPECT_TRUE(net->getIsNetResult());
+    EXPECT_EQ(net->getTryCount(), 1);
+}
+
+TEST_F(NetComFlowTest, SecondRequestInTheSameFrameIsDroppedAndReportedAsNotSent)
+{
+    logIn();
+    ASSERT_TRUE(net->getRentalNew());
+    EXPECT_FALSE(net->getUserGet());
+    EXPECT_FALSE(net->getLastRequestSent());
+    EXPECT_TRUE(engine::Log::contains("ERR:double transmission."));
+    EXPECT_TRUE(net->getIsNetProcess()); // the first is still in flight
+    ASSERT_TRUE(pump());
+    EXPECT_TRUE(net->getIsNetResult()); // the first one's result
+    EXPECT_EQ(m_server->paths(), (std::vector<std::string>{"/rental/new"}));
+}
+
+TEST_F(NetComFlowTest, GameRequestsWithoutTokenOrFailingGuardSendNothing)
+{
+    const std::pair<const char*, std::function<bool()>> refused[] = {
+        {"no token", [&] { return net->getUserGet(); }},
+        {"no token charge log", [&] { return !net->setChargeLog("1", "1", 5).empty(); }},
+    };
+    for (const auto& [name, call] : refused) {
+        EXPECT_FALSE(call()) << name;
+        EXPECT_FALSE(net->getIsNetProcess()) << name;
+        EXPECT_FALSE(net->getIsNetResult()) << name;
+    }
+    EXPECT_TRUE(engine::Log::contains("ERR token size < 0"));
+
+    logIn();
+    const int friendStatus = net->getFriendStatus();
+    const std::pair<const char*, std::function<bool()>> guarded[] = {
+        {"friend status 5", [&] { return net->getFriendList(5); }},
+        {"friend status -1", [&] { return net->getFriendList(-1); }},
+        {"add deck 0", [&] { return net->addUnitHero(0, "H1", 1); }},
+        {"add empty id", [&] { return net->addUnitHero(1, "", 1); }},
+        {"add location 0", [&] { return net->addUnitHero(1, "H1", 0); }},
+        {"del deck 0", [&] { return net->delUnitHero(0, 1); }},
+        {"del location 0", [&] { return net->delUnitHero(1, 0); }},
+        {"no presents", [&] { return net->getGift({}); }},
+    };
+    for (const auto& [name, call] : guarded) {
+        EXPECT_FALSE(call()) << name;
+        EXPECT_FALSE(net->getIsNetProcess()) << name;
+        EXPECT_FALSE(net->getIsNetResult()) << name;
+    }
+    EXPECT_EQ(net->getFriendStatus(), friendStatus);
+    EXPECT_TRUE(m_server->paths().empty());
+}
+
+TEST_F(NetComFlowTest, DownloadKeepsTheBytesAndAnEmptyBodyKeepsThePreviousOnes)
+{
+    gameserver::ScriptedAnswer zip;
+    zip.kind = gameserver::ScriptedAnswer::Kind::Body;
+    zip.body = std::string("PK\x03\x04\0data", 9);
+    zip.times = 1;
+    m_server->script("/public/package/UI.zip", zip);
+    ASSERT_TRUE(net->getDownloadFile(m_server->baseUrl() + "/public/package/UI.zip"));
+    ASSERT_TRUE(pump());
+    ASSERT_TRUE(net->getIsNetResult());
+    EXPECT_EQ(net->getDownloadData(), std::vector<uint8_t>(zip.body.begin(), zip.body.end()));
+
+    zip.body.clear();
+    m_server->script("/public/package/UI.zip", zip);
+    engine::Log::clearCaptured();
+    ASSERT_TRUE(net->getDownloadFile(m_server->baseUrl() + "/public/package/UI.zip"));
+    ASSERT_TRUE(pump());
+    EXPECT_FALSE(net->getIsNetResult());
+    EXPECT_FALSE(engine::Log::contains("Failed to parse the response data."));
+    EXPECT_EQ(net->getDownloadData().size(), 9u);
+
+    // A missing package is a transfer failure.
+    ASSERT_TRUE(net->getDownloadFile(m_server->baseUrl() + "/public/package/None.zip"));
+    ASSERT_TRUE(pump());
+    EXPECT_FALSE(net->getIsNetResult());
+    EXPECT_EQ(net->getDownloadData().size(), 9u);
+}
+
+TEST_F(NetComFlowTest, ServerUrlComesFromTheSetterWithoutATrailingSlash)
+{
+    net->setServerUrl(m_server->baseUrl() + "/");
+    EXPECT_EQ(net->getServerUrl(), m_server->baseUrl());
+    ASSERT_TRUE(net->getCmServerStatus());
+    ASSERT_TRUE(pump());
+    EXPECT_EQ(m_server->paths(), (std::vector<std::string>{"/common/mode"}));
+    EXPECT_TRUE(net->getIsNetResult());
+    EXPECT_FALSE(net->getIsServerMainte());
+}
+
+} // namespace

@@ -1,0 +1,151 @@
+// The title's start sequence at the data level, against the local game server: maintenance and
+// version checks, registration and log-in, the server clock, the nine packages, and the 17 loads.
+
+#include "System/Network/NetComFixture.h"
+
+#include "Platform/PlatformIF.h"
+#include "System/Network/HbdStartLoads.h"
+#include "Utility/kputil/Util.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+namespace {
+
+const char* const kPackages[] = {"Character.zip", "Effect.zip", "Item.zip", "Localized.zip", "Particle.zip",
+                                 "Quest.zip", "Setting.zip", "Skill.zip", "UI.zip"};
+
+class StartSequenceTest : public NetComFixture {
+protected:
+    gameserver::GameServer::Options serverOptions() override
+    {
+        gameserver::GameServer::Options options;
+        options.packageDir = VELORIN_CONTENT_OUT;
+        const std::string seed = std::string(VELORIN_SOURCE_DIR) + "/content/server/seed.json";
+        if (std::filesystem::exists(seed))
+            options.seedFile = seed;
+        return options;
+    }
+
+    void expectSuccess(bool sent, const std::string& what)
+    {
+        ASSERT_TRUE(sent) << what;
+        ASSERT_TRUE(pump()) << what;
+        ASSERT_TRUE(net->getIsNetResult()) << what;
+    }
+};
+
+TEST_F(StartSequenceTest, FreshDeviceRunsTheWholeSequence)
+{
+    for (const char* package : kPackages) {
+        if (!std::filesystem::exists(std::filesystem::path(VELORIN_CONTENT_OUT) / package))
+            GTEST_SKIP() << "content packages not built: " << package;
+    }
+
+    expectSuccess(net->getCmServerStatus(), "mode");
+    EXPECT_FALSE(net->getIsServerMainte());
+    expectSuccess(net->getCmVersion(), "version");
+    std::string appVersion;
+    int packageVersion = 0;
+    m_server->withState([&](gameserver::Seed& seed, auto&) {
+        appVersion = seed.appVersion;
+        packageVersion = seed.packageVersion;
+    });
+    EXPECT_EQ(net->getAppNewVersion(), appVersion);
+    EXPECT_EQ(net->getPackageVersion(), packageVersion);
+
+    expectSuccess(net->tryUserLogin(), "log-in");
+    const std::string uuid = pd->getUserUUID();
+    EXPECT_EQ(uuid, m_activity->deviceId());
+
+    expectSuccess(net->getCmDateTime(), "date");
+    pd->setTimerVisible(true);
+    const auto seconds = Util::getInstance()->getLocalTimeSec(net->getServerDate());
+    NetTime::getInstance()->startTime(static_cast<int32_t>(seconds));
+    EXPECT_EQ(NetTime::getInstance()->getTimeSec(), static_cast<long long>(seconds));
+    EXPECT_LE(std::llabs(static_cast<long long>(seconds) - m_server->now()), 2);
+
+    const std::string packageFolder = pif::PlatformIF::getFilePath() + "/Package";
+    for (const char* package : kPackages) {
+        expectSuccess(net->getDownloadFile(net->getServerUrl() + "/public/package/" + package), package);
+        const auto bytes = net->getDownloadData();
+        ASSERT_FALSE(bytes.empty());
+        ASSERT_TRUE(pif::PlatformIF::writeFile("Package", package, bytes.data(), static_cast<unsigned>(bytes.size()))) << package;
+        ASSERT_TRUE(Util::getInstance()->unzip(packageFolder, package)) << package;
+        pif::PlatformIF::deleteFile("Package", package);
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(packageFolder) / package));
+    }
+    size_t unpacked = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(packageFolder))
+        unpacked += entry.is_regular_file() ? 1 : 0;
+    EXPECT_GT(unpacked, 9u);
+
+    pd->resetData();
+    for (const SStartLoad& load : startLoads())
+        expectSuccess(load.send(*net, *pd), load.label);
+
+    // The player state is the server's.
+    m_server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+        ASSERT_EQ(users.count(uuid), 1u);
+        const gameserver::User& user = users.at(uuid);
+        EXPECT_EQ(pd->getUserID(), user.userId);
+        EXPECT_EQ(pd->getUserCode(), user.userCode);
+        EXPECT_EQ(pd->getUserName(), user.name);
+        EXPECT_EQ(pd->getMyHeroID(), user.myHeroId);
+        EXPECT_EQ(pd->getDataUseParty(), user.activeDeckNo - 1);
+        EXPECT_EQ(pd->getValLevel(), user.rank);
+        EXPECT_EQ(pd->getValGold(), static_cast<unsigned>(user.mileage));
+        EXPECT_EQ(pd->getValCharge(), static_cast<unsigned>(user.gem));
+        EXPECT_EQ(pd->getNewInfoRentalHero(), user.newRental);
+
+        std::set<std::string> serverHeroes;
+        for (const auto& hero : user.heroes)
+            serverHeroes.insert(hero.trnHeroId);
+        std::set<std::string> clientHeroes;
+        for (const auto& hero : pd->getDataHero())
+            clientHeroes.insert(hero.trnHeroId);
+        EXPECT_EQ(clientHeroes, serverHeroes);
+        if (!user.myHeroId.empty()) {
+            const SPlaydataHero* own = pd->getDataHero(user.myHeroId);
+            ASSERT_NE(own, nullptr);
+            EXPECT_EQ(own->position, HeroPositionUser);
+        }
+        for (size_t deck = 0; deck < user.decks.size(); ++deck) {
+            for (size_t slot = 0; slot < 3; ++slot) {
+                const std::string& id = user.decks[deck][slot];
+                const int index = pd->getHeroIndex(static_cast<int>(deck), static_cast<int>(slot));
+                if (id.empty())
+                    EXPECT_EQ(index, -1);
+                else
+                    EXPECT_EQ(index, pd->getHeroIndex(id)) << deck << "/" << slot;
+            }
+        }
+        for (const auto& [id, count] : user.materials)
+            EXPECT_EQ(pd->getValItemMaterial(id), count) << id;
+        for (const auto& [id, count] : user.consumes)
+            EXPECT_EQ(pd->getValItemConsum(id), count) << id;
+        for (const int step : user.tutorial)
+            EXPECT_TRUE(pd->isCompTutorial(step)) << step;
+        for (const int hero : user.bookHeroes)
+            EXPECT_TRUE(pd->isGetHero(hero)) << hero;
+        int cleared = 0;
+        for (const auto& [id, progress] : user.quests)
+            cleared += id > 0 && progress.status == 2 ? 1 : 0;
+        EXPECT_EQ(pd->getQuestClearNum(1), cleared);
+        EXPECT_EQ(net->getMyFriend().size(), user.friends.size());
+        EXPECT_EQ(net->getReceiveFriend().size(), user.receivedRequests.size());
+    });
+
+    std::vector<std::string> expected = {"/common/mode", "/common/version", "/user/save", "/user/login", "/common/date"};
+    for (const char* package : kPackages)
+        expected.push_back(std::string("/public/package/") + package);
+    for (const char* path : {"/user/get", "/notice/list", "/friend/list", "/rental/new", "/present/list", "/mission/quest/list",
+                             "/blacksmith/item/list", "/rental/possession", "/bar/member/list", "/bar/member/list", "/bar/member/list",
+                             "/bar/member/list", "/library/brave", "/library/monster", "/etc/tutorial/get", "/consume/item/list",
+                             "/friend/list"})
+        expected.push_back(path);
+    EXPECT_EQ(m_server->paths(), expected);
+}
+
+} // namespace

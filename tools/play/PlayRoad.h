@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace play {
+
+// One run of the game as far as the built parts reach, narrated line by line.
+struct PlayOptions {
+    std::string contentDir; // the content build's output: packages and the server seed
+    std::string seedFile;
+    std::string workDir;    // the run's writable folder; made empty
+    int frameCap = 600;     // frames one request may take before the run gives up
+};
+
+class PlayRoad {
+public:
+    explicit PlayRoad(PlayOptions options, std::function<void(const std::string&)> say);
+    int run(); // 0 when the road was walked to its end
+
+private:
+    bool wait(const char* what);
+    bool request(const char* what, const std::function<bool()>& send);
+    bool startSequence();
+    void describePlayer();
+
+    PlayOptions m_options;
+    std::function<void(const std::string&)> m_say;
+    std::string m_serverUrl;
+};
+
+} // namespace play

@@ -1,0 +1,41 @@
+// The headless runner: plays the game against the local game server, narrating each step.
+#include "PlayRoad.h"
+
+#include "engine/Log.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+int main(int argc, char** argv)
+{
+    play::PlayOptions options;
+    options.contentDir = VELORIN_CONTENT_OUT;
+    options.seedFile = VELORIN_SOURCE_DIR "/content/server/seed.json";
+    options.workDir = (std::filesystem::temp_directory_path() / ("velorin-play-" + std::to_string(::getpid()))).string();
+    bool verbose = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--content" && i + 1 < argc) {
+            options.contentDir = argv[++i];
+        } else if (arg == "--seed" && i + 1 < argc) {
+            options.seedFile = argv[++i];
+        } else if (arg == "--work" && i + 1 < argc) {
+            options.workDir = argv[++i];
+        } else if (arg == "--verbose") {
+            verbose = true;
+        } else {
+            std::fprintf(stderr, "usage: play [--content DIR] [--seed FILE] [--work DIR] [--verbose]\n");
+            return 2;
+        }
+    }
+    // The game's own debug log is for --verbose; the narration goes to standard output.
+    engine::Log::setSink(verbose ? engine::LogSink::Stdout : engine::LogSink::Null);
+    play::PlayRoad road(options, [](const std::string& line) { std::printf("%s\n", line.c_str()); });
+    const int result = road.run();
+    std::error_code error;
+    std::filesystem::remove_all(options.workDir, error);
+    return result;
+}
