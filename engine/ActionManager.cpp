@@ -75,7 +75,7 @@ void ActionManager::removeAction(Action* action)
     compact();
 }
 
-void ActionManager::removeActionByTag(int tag, const Node* target)
+void ActionManager::removeByTag(int tag, const Node* target, bool all)
 {
     if (!m_targets.count(target)) {
         return;
@@ -84,25 +84,17 @@ void ActionManager::removeActionByTag(int tag, const Node* target)
         const Entry& entry = m_entries[i];
         if (!entry.dead && entry.target == target && entry.action->getTag() == tag) {
             kill(i);
-            break;
+            if (!all) {
+                break;
+            }
         }
     }
     compact();
 }
 
-void ActionManager::removeAllActionsByTag(int tag, const Node* target)
-{
-    if (!m_targets.count(target)) {
-        return;
-    }
-    for (size_t i = 0; i < m_entries.size(); ++i) {
-        const Entry& entry = m_entries[i];
-        if (!entry.dead && entry.target == target && entry.action->getTag() == tag) {
-            kill(i);
-        }
-    }
-    compact();
-}
+void ActionManager::removeActionByTag(int tag, const Node* target) { removeByTag(tag, target, false); }
+
+void ActionManager::removeAllActionsByTag(int tag, const Node* target) { removeByTag(tag, target, true); }
 
 void ActionManager::removeAllActionsFromTarget(const Node* target)
 {

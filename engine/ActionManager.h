@@ -64,6 +64,7 @@ private:
         bool dead;
     };
 
+    void removeByTag(int tag, const Node* target, bool all);
     void kill(size_t index);
     void compact();
 

@@ -23,7 +23,7 @@ VleManager* s_instance = nullptr;
 // Settings: the archive password must equal the one the archives were made with, the texture key
 // the one the protected sprite sheets were made with.
 std::string& archivePassword() {
-    static std::string password = atcDefaultPassword();
+    static std::string password = atcConfiguredPassword();
     return password;
 }
 

@@ -209,7 +209,7 @@ int PlayRoad::run()
 
     activity::DesktopActivity desktop({.className = AndroidJni::kActivityClass, .appVersion = appVersion});
     AndroidJni::registerNatives();
-    Localization::setCipher(atcDefaultPassword(), "vle");
+    Localization::setCipher(atcConfiguredPassword(), "vle");
 
     int result = 0;
     for (int launch = 1; launch <= 2 && result == 0; ++launch) {

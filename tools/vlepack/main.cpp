@@ -61,8 +61,7 @@ Options parse(int argc, char** argv)
         }
     }
     if (!options.hasPassword) {
-        const char* fromEnv = std::getenv("VELORIN_ARCHIVE_PASSWORD");
-        options.password = (fromEnv != nullptr && *fromEnv != '\0') ? std::string(fromEnv) : atcDefaultPassword();
+        options.password = atcConfiguredPassword();
     }
     return options;
 }

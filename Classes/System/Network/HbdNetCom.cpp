@@ -144,9 +144,10 @@ bool NetCom::getHttpResponseData(rapidjson::Document& document, engine::HttpResp
     document.Parse(text.c_str()); // stops at a zero byte, as a terminated copy does
     if (document.HasParseError() || !document.IsObject())
         return false;
-    const auto status = document.FindMember("status");
-    return status != document.MemberEnd() && status->value.IsString() &&
-           std::string(status->value.GetString(), status->value.GetStringLength()) == "OK";
+    if (!document.HasMember("status"))
+        return false;
+    const rapidjson::Value& status = document["status"];
+    return status.IsString() && std::string(status.GetString(), status.GetStringLength()) == "OK";
 }
 
 void NetCom::finish(bool succeeded)
@@ -162,10 +163,9 @@ void NetCom::handle(engine::HttpResponse* response, bool needResults, const Appl
     rapidjson::Document document;
     bool succeeded = false;
     if (getHttpResponseData(document, response)) {
-        const auto results = document.FindMember("results");
         static const rapidjson::Value kNull;
-        if (results != document.MemberEnd())
-            succeeded = apply(results->value);
+        if (document.HasMember("results"))
+            succeeded = apply(document["results"]);
         else if (!needResults)
             succeeded = apply(kNull);
     }
