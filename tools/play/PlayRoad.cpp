@@ -37,7 +37,7 @@ std::string heroName(int heroId)
 }
 
 // Until the application object builds the game's search paths, every folder the packages
-// unpacked into is one.
+// unpacked into is one, then the assets' text folder.
 void searchThePackages(const std::string& writable)
 {
     std::vector<std::string> paths = {writable + "Package/"};
@@ -47,6 +47,7 @@ void searchThePackages(const std::string& writable)
             paths.push_back(it->path().string() + "/");
         }
     }
+    paths.push_back("Localized/" + Localization::getLanguageFolder());
     engine::FileUtils::shared().setSearchPaths(paths);
 }
 
@@ -178,7 +179,7 @@ void PlayRoad::describePlayer()
     Playdata* pd = Playdata::getInstance();
     NetCom* net = NetCom::getInstance();
     std::ostringstream line;
-    line << "  " << (pd->getUserName().empty() ? std::string("(no name yet)") : pd->getUserName()) << ", level " << pd->getValLevel()
+    line << "  " << (pd->getUserName().empty() ? std::string("(no name)") : pd->getUserName()) << ", level " << pd->getValLevel()
          << ", " << pd->getValGold() << " gold, " << pd->getValCharge() << " gems, stamina " << pd->getValStamina() << "/"
          << pd->getValStaminaMax();
     m_say(line.str());
@@ -196,6 +197,8 @@ int PlayRoad::run()
 {
     fs::remove_all(m_options.workDir);
     engine::FileUtils::shared().setWritablePath(m_options.workDir);
+    engine::FileUtils::shared().setResourceRoot(m_options.contentDir + "/assets");
+    searchThePackages(engine::FileUtils::shared().getWritablePath());
 
     gameserver::GameServer server({m_options.seedFile, m_options.contentDir, 0});
     if (!server.seedLoaded() || !server.start()) {
