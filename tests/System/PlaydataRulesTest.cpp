@@ -95,7 +95,8 @@ TEST_F(PlaydataTest, StaminaRestTimeAndPercent)
     master.setUserRows({0, 100}, {10});
     now = 100000;
     pd->setValStamina(8);
-    ASSERT_TRUE(pd->loadFromBytes("<root><user><stamina>8</stamina><staminaDate>99900</staminaDate></user></root>", 80));
+    const std::string document = "<root><user><stamina>8</stamina><staminaDate>99900</staminaDate></user></root>";
+    ASSERT_TRUE(pd->loadFromBytes(document.c_str(), document.size()));
     EXPECT_EQ(pd->getStaminaRestTime(), "00:08:20");
     EXPECT_EQ(pd->getStaminaPercent(), 80);
     now = 100000 + 600;

@@ -3,6 +3,10 @@
 
 #include "VleFixtures.h"
 
+#include "engine/AutoreleasePool.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
+
 #include "Utility/archive/AtcSingleEntry.h"
 #include "engine/SpriteFrameCache.h"
 
@@ -21,7 +25,13 @@ protected:
             << "the content build has not run";
         vletest::resetReader(vletest::packageSearchPaths(vletest::packageRoot()));
     }
-    void TearDown() override { VleIF::deleteInstance(); }
+    void TearDown() override
+    {
+        VleIF::deleteInstance();
+        engine::SpriteFrameCache::getInstance()->reset();
+        engine::TextureCache::getInstance()->reset();
+        engine::AutoreleasePool::shared().drain();
+    }
     VleIF* vle() { return VleIF::getInstance(); }
 };
 

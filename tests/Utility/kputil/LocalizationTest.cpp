@@ -152,7 +152,7 @@ TEST_F(LocalizationFiles, MissingTablesAreNotRetriedAndSearchPathsStayAsGiven)
 TEST_F(LocalizationFiles, BrokenFileGivesEmptyTextsAndALogLine)
 {
     write("en.lproj/Localizable.strings", "\"title\" = \"Hello\";\n\"oops\" = \"no end\n");
-    write("en.lproj/LocalizableInApp.strings", std::string("\"shop\" = \"Shop\";\n\0\"hidden\" = \"x\";\n", 36));
+    write("en.lproj/LocalizableInApp.strings", std::string("\"shop\" = \"Shop\";\n\0\"hidden\" = \"x\";\n", 34));
     engine::Log::setSink(engine::LogSink::Capture);
     engine::Log::clearCaptured();
     EXPECT_EQ(Localization::getInstance()->getString("title"), "");

@@ -1,5 +1,6 @@
 #include "Utility/kputil/Math.h"
 
+#include "engine/AutoreleasePool.h"
 #include "engine/Node.h"
 #include "engine/Random.h"
 
@@ -121,6 +122,7 @@ TEST(MathTest, NodeHitRectangleUsesThePointRelativeToTheAnchor)
     // The reference point lies half a unit right of and above the anchor.
     EXPECT_EQ(Math::getInstance()->makeRect(node), engine::Rect(100.5f - 20, 100.5f - 10, 40, 20));
     EXPECT_EQ(Math::getInstance()->makeRect(static_cast<const engine::Node*>(nullptr)), engine::Rect::ZERO);
+    engine::AutoreleasePool::shared().drain();
 }
 
 } // namespace
