@@ -98,9 +98,16 @@ unsigned char* takeBuffer(Env& env, JObject* object, unsigned int* length)
     return buffer;
 }
 
+// An argument of another type than the signature says reads as null, never as an exception.
+JObject* objectArg(const JValue& value)
+{
+    JObject* const* object = std::get_if<JObject*>(&value.get());
+    return object != nullptr ? *object : nullptr;
+}
+
 std::string stringArg(Env& env, const JValue& value)
 {
-    JObject* object = std::get<JObject*>(value.get());
+    JObject* object = objectArg(value);
     return object != nullptr ? env.getStringUTF(object) : std::string();
 }
 
@@ -164,7 +171,7 @@ void nativePurchaseItemInfo(Env& env, activity::JClass*, const std::vector<JValu
         return;
     }
     pif::SPurchaseItemInfo info;
-    JObject* details = std::get<JObject*>(args[0].get());
+    JObject* details = objectArg(args[0]);
     if (details != nullptr) {
         const LocalRef cls(env.getObjectClass(details));
         auto* detailsClass = static_cast<activity::JClass*>(cls.get());

@@ -136,6 +136,20 @@ TEST_F(PlatformIFTest, ActivityCodesAreMappedOnTheirWayToTheListener)
     EXPECT_EQ(recorder.answers, (std::vector<std::string>{"purchase gem_100 1"}));
 }
 
+// A callback whose arguments do not have the types its signature names reads them as empty
+// texts and null objects: the answer still arrives and nothing is thrown.
+TEST_F(PlatformIFTest, MistypedCallbackArgumentsReadAsEmpty)
+{
+    Recorder recorder;
+    ASSERT_TRUE(PifPost::hold(static_cast<pif::PurchaseListener*>(&recorder)));
+    m_activity->fireNow("nativePurchaseResult", "(Ljava/lang/String;I)V", {int32_t{5}, int32_t{3}});
+    ASSERT_TRUE(PifPost::hold(static_cast<pif::PurchaseListener*>(&recorder)));
+    m_activity->fireNow("nativePurchaseItemInfo", "(Ljava/lang/Object;I)V", {true, int32_t{0}});
+    EXPECT_EQ(recorder.answers, (std::vector<std::string>{"purchase  3", "info  0"}));
+    EXPECT_EQ(recorder.info.sku, "");
+    EXPECT_FALSE(PifPost::isPending(EPifSlot::Purchase));
+}
+
 TEST_F(PlatformIFTest, ARequestWhoseSlotIsTakenIsDroppedAndSaysSo)
 {
     Recorder first;

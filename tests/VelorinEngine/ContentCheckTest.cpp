@@ -47,6 +47,8 @@ TEST(ContentCheckTest, PlantedFaultsFailTheCheck) {
         {"masterdata/Item/Consum/consum_no23.xml", "<root no=\"23\">", "<root no=\"24\">", "does not match the file name"},
         {"pictures.tsv", "hero_no81_d_seq1.png", "hero_no81_x_seq1.png", "picture hero_no81_d_seq1.png"},
         {"server/seed.json", "\"heroId\": 81", "\"heroId\": 80", "heroes 81 and 26"},
+        // A stray quote the game's text reader would skip.
+        {"localized/en.lproj/Localizable.strings", "\"Thorne\";", "\"Th\"orne\";", "en.lproj/Localizable.strings: line"},
     };
     const fs::path source = fs::path(VELORIN_SOURCE_DIR) / "content";
     for (const Case& c : cases) {

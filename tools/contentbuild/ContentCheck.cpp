@@ -2,6 +2,8 @@
 // a file that the content does not have. It reads the source documents, both languages' text
 // tables, the picture and particle manifests, the tile maps and the game server's seed.
 
+#include "Utility/kputil/Localization.h"
+
 #include <rapidjson/document.h>
 #include <tinyxml2.h>
 
@@ -79,7 +81,7 @@ private:
     void checkQuest(const std::string& stem, XMLElement* r);
     void checkMaps();
     void checkSeed();
-    static std::map<std::string, std::string> readStrings(const fs::path& path, bool& ok);
+    static std::map<std::string, std::string> readStrings(const fs::path& path, bool& ok, int& brokenLine);
 
     fs::path m_content;
     std::map<std::string, std::unique_ptr<tinyxml2::XMLDocument>> m_docs; // file stem -> document
@@ -92,23 +94,15 @@ private:
     int m_errors = 0;
 };
 
-std::map<std::string, std::string> Checker::readStrings(const fs::path& path, bool& ok) {
-    std::map<std::string, std::string> table;
-    std::ifstream in(path);
+// Read with the game's own parser, so a line the game would skip fails the build here.
+std::map<std::string, std::string> Checker::readStrings(const fs::path& path, bool& ok, int& brokenLine) {
+    std::ifstream in(path, std::ios::binary);
     ok = static_cast<bool>(in);
-    std::string line;
-    while (std::getline(in, line)) {
-        const size_t eq = line.find('=');
-        if (eq == std::string::npos || eq == 0) {
-            continue;
-        }
-        std::string key = line.substr(0, eq - 1);
-        const size_t a = key.find_first_not_of(" \""), b = key.find_last_not_of(" \"");
-        if (a == std::string::npos) {
-            continue;
-        }
-        table.emplace(key.substr(a, b - a + 1), line.substr(eq + 1));
-    }
+    std::stringstream content;
+    content << in.rdbuf();
+    Localization::Table table;
+    brokenLine = 0;
+    Localization::parseStrings(content.str(), table, &brokenLine);
     return table;
 }
 
@@ -132,9 +126,12 @@ bool Checker::load() {
     for (const char* lang : {"en", "ja"}) {
         for (const char* file : {"Localizable.strings", "LocalizableInApp.strings"}) {
             bool ok = true;
-            auto table = readStrings(m_content / "localized" / (std::string(lang) + ".lproj") / file, ok);
+            int brokenLine = 0;
+            auto table = readStrings(m_content / "localized" / (std::string(lang) + ".lproj") / file, ok, brokenLine);
             if (!ok) {
                 fail(lang, std::string("cannot read ") + file);
+            } else if (brokenLine > 0) {
+                fail(std::string(lang) + ".lproj/" + file, "line " + std::to_string(brokenLine) + " is not a \"key\" = \"text\"; entry");
             }
             m_texts[lang].insert(table.begin(), table.end());
         }

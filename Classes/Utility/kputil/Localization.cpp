@@ -72,54 +72,83 @@ class StringsParser {
 public:
     StringsParser(const std::string& text, Localization::Table& table) : m_text(text), m_table(table) {}
 
+    // Reads every entry. A broken entry is skipped up to the end of the line it began on and
+    // reading goes on there, so one bad line (a downloaded table with a stray quote) costs that
+    // line and not the whole table. False when any entry was skipped; the first is reported.
     bool run()
     {
         if (m_text.compare(0, 3, "\xEF\xBB\xBF") == 0)
             m_pos = 3;
         for (;;) {
-            if (!skipBlanksAndComments())
-                return false;
-            if (atEnd())
-                return true;
             m_entryStart = m_pos;
-            std::string key;
-            if (!readToken(key, /*isValue=*/false))
-                return false;
-            if (!skipBlanksAndComments())
-                return false;
-            std::string value;
-            if (peek() == ';') {
-                value = key; // "key"; stands for "key" = "key";
-            } else {
-                if (peek() != '=')
-                    return fail("\"=\" expected");
-                ++m_pos;
-                if (!skipBlanksAndComments())
-                    return false;
-                if (atEnd())
-                    return fail("value expected");
-                if (!readToken(value, /*isValue=*/true))
-                    return false;
-                if (!skipBlanksAndComments())
-                    return false;
+            const int state = readEntry();
+            if (state > 0)
+                return m_brokenCount == 0;
+            if (state < 0) {
+                if (m_brokenCount++ == 0) {
+                    m_firstBrokenLine = lineAt(m_entryStart);
+                    m_firstError = m_error;
+                }
+                // Always moves forward: past the line on which the broken entry began.
+                const size_t end = m_text.find('\n', m_entryStart);
+                m_pos = end == std::string::npos ? m_text.size() : end + 1;
             }
-            if (peek() == ';')
-                ++m_pos;
-            m_table.emplace(std::move(key), std::move(value)); // the first line with a key wins
         }
     }
 
-    // The line of the entry that failed (or of the comment that never closed).
-    int line() const
+    // The line of the first entry that was skipped (or of the comment that never closed).
+    int line() const { return m_firstBrokenLine; }
+    const char* error() const { return m_firstError; }
+    int brokenCount() const { return m_brokenCount; }
+
+private:
+    // 1: the text ended, 0: one entry read, -1: the entry is broken.
+    int readEntry()
+    {
+        if (!skipBlanksAndComments())
+            return -1;
+        if (atEnd())
+            return 1;
+        m_entryStart = m_pos;
+        std::string key;
+        if (!readToken(key, /*isValue=*/false))
+            return -1;
+        if (!skipBlanksAndComments())
+            return -1;
+        std::string value;
+        if (peek() == ';') {
+            value = key; // "key"; stands for "key" = "key";
+        } else {
+            if (peek() != '=') {
+                fail("\"=\" expected");
+                return -1;
+            }
+            ++m_pos;
+            if (!skipBlanksAndComments())
+                return -1;
+            if (atEnd()) {
+                fail("value expected");
+                return -1;
+            }
+            if (!readToken(value, /*isValue=*/true))
+                return -1;
+            if (!skipBlanksAndComments())
+                return -1;
+        }
+        if (peek() == ';')
+            ++m_pos;
+        m_table.emplace(std::move(key), std::move(value)); // the first line with a key wins
+        return 0;
+    }
+
+    int lineAt(size_t position) const
     {
         int n = 1;
-        for (size_t i = 0; i < m_entryStart && i < m_text.size(); ++i)
+        for (size_t i = 0; i < position && i < m_text.size(); ++i)
             n += m_text[i] == '\n';
         return n;
     }
-    const char* error() const { return m_error; }
 
-private:
     bool atEnd() const { return m_pos >= m_text.size(); }
     char peek() const { return atEnd() ? '\0' : m_text[m_pos]; }
     bool fail(const char* why)
@@ -291,6 +320,9 @@ private:
     size_t m_pos = 0;
     size_t m_entryStart = 0;
     const char* m_error = "";
+    int m_brokenCount = 0;
+    int m_firstBrokenLine = 0;
+    const char* m_firstError = "";
 };
 
 } // namespace
@@ -403,24 +435,24 @@ bool Localization::loadTable(const std::string& fileName, Table& table)
     const std::string content(reinterpret_cast<const char*>(bytes.data()), length);
     Table parsed;
     StringsParser parser(content, parsed);
-    if (!parser.run()) {
-        KPLOG("Localization: %s broken at line %d: %s", fileName.c_str(), parser.line(), parser.error());
-        return false;
+    const bool whole = parser.run();
+    if (!whole) {
+        KPLOG("Localization: %s broken at line %d: %s (%d entries skipped)", fileName.c_str(), parser.line(),
+              parser.error(), parser.brokenCount());
     }
     // Keys already in the caller's table stay (first wins); normally the table is empty here.
     for (auto& pair : parsed)
         table.emplace(pair.first, std::move(pair.second));
-    return true;
+    return whole;
 }
 
-bool Localization::parseStrings(const std::string& content, Table& table)
+bool Localization::parseStrings(const std::string& content, Table& table, int* firstBrokenLine)
 {
     Table parsed;
     StringsParser parser(content, parsed);
-    if (!parser.run()) {
-        table.clear();
-        return false;
-    }
+    const bool whole = parser.run();
+    if (firstBrokenLine != nullptr)
+        *firstBrokenLine = whole ? 0 : parser.line();
     table = std::move(parsed);
-    return true;
+    return whole;
 }

@@ -34,9 +34,11 @@ public:
                           Table& table);
 
     // Parses the content of a ".strings" file: lines of "key" = "value"; with C-style escapes in
-    // quoted texts, block and line comments, and the unquoted forms key = value. False (and an
-    // empty table) when the text is broken. The first line with a given key wins.
-    static bool parseStrings(const std::string& content, Table& table);
+    // quoted texts, block and line comments, and the unquoted forms key = value. The first line
+    // with a given key wins. A broken entry is skipped to the end of the line it began on and the
+    // rest is read; the result is then false and `firstBrokenLine` (when given) names the line
+    // of the first one. `table` receives every entry that was read.
+    static bool parseStrings(const std::string& content, Table& table, int* firstBrokenLine = nullptr);
 
 private:
     Localization() = default;

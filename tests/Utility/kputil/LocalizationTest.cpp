@@ -58,21 +58,35 @@ TEST(LocalizationParse, CommentsAndDuplicates)
     EXPECT_EQ(table, (Localization::Table{{"first", "1"}, {"second", "3"}}));
 }
 
-TEST(LocalizationParse, BrokenTextGivesAnEmptyTable)
+// A broken entry costs the line it began on, never the entries around it, and is reported.
+TEST(LocalizationParse, BrokenEntriesAreSkippedAndReported)
 {
-    const char* broken[] = {
-        "\"a\" = \"b\";\n\"c\" = \"unterminated;\n",
-        "\"a\" = \"b\";\n/* never closed",
-        "\"a\" \"b\";",
-        "\"a\" = ;",
-        "\"a\" =",
-        "\"a\" = \"\\u12\";",
+    const struct {
+        const char* text;
+        Localization::Table kept;
+        int line;
+    } cases[] = {
+        {"\"a\" = \"b\";\n\"c\" = \"unterminated;\n", {{"a", "b"}}, 2},
+        {"\"a\" = \"b\";\n/* never closed\n\"c\" = \"d\";\n", {{"a", "b"}, {"c", "d"}}, 2},
+        {"\"a\" \"b\";\n\"c\" = \"d\";", {{"c", "d"}}, 1},
+        {"\"a\" = ;\n\"c\" = \"d\";", {{"c", "d"}}, 1},
+        {"\"x\" = \"1\";\n\"a\" =", {{"x", "1"}}, 2},
+        {"\"a\" = \"\\u12\";\n\"c\" = \"d\";", {{"c", "d"}}, 1},
+        {"; stray\n= \"no key\"\n\"c\" = \"d\";", {{"c", "d"}}, 1},
+        // A stray quote inside a value: the lines after it still count.
+        {"\"a\" = \"1\";\n\"b\" = \"say \"hi\" now\";\n\"c\" = \"3\";\n", {{"a", "1"}, {"b", "say "}, {"c", "3"}}, 2},
     };
-    for (const char* text : broken) {
+    for (const auto& c : cases) {
         Localization::Table table{{"stale", "entry"}};
-        EXPECT_FALSE(Localization::parseStrings(text, table)) << text;
-        EXPECT_TRUE(table.empty()) << text;
+        int line = -1;
+        EXPECT_FALSE(Localization::parseStrings(c.text, table, &line)) << c.text;
+        EXPECT_EQ(table, c.kept) << c.text;
+        EXPECT_EQ(line, c.line) << c.text;
     }
+    Localization::Table table;
+    int line = -1;
+    EXPECT_TRUE(Localization::parseStrings("\"a\" = \"b\";\n", table, &line));
+    EXPECT_EQ(line, 0);
 }
 
 class LocalizationFiles : public ::testing::Test {
@@ -149,13 +163,15 @@ TEST_F(LocalizationFiles, MissingTablesAreNotRetriedAndSearchPathsStayAsGiven)
     EXPECT_EQ(Localization::getInstance()->getString("a"), "now here");
 }
 
-TEST_F(LocalizationFiles, BrokenFileGivesEmptyTextsAndALogLine)
+TEST_F(LocalizationFiles, BrokenLinesAreSkippedWithALogLine)
 {
     write("en.lproj/Localizable.strings", "\"title\" = \"Hello\";\n\"oops\" = \"no end\n");
     write("en.lproj/LocalizableInApp.strings", std::string("\"shop\" = \"Shop\";\n\0\"hidden\" = \"x\";\n", 34));
     engine::Log::setSink(engine::LogSink::Capture);
     engine::Log::clearCaptured();
-    EXPECT_EQ(Localization::getInstance()->getString("title"), "");
+    // The broken line is skipped and reported; the good one before it still reads.
+    EXPECT_EQ(Localization::getInstance()->getString("title"), "Hello");
+    EXPECT_EQ(Localization::getInstance()->getString("oops"), "");
     EXPECT_TRUE(engine::Log::contains("Localizable.strings broken at line 2"));
     engine::Log::setSink(engine::LogSink::Stdout);
     EXPECT_EQ(Localization::getInstance()->getString("shop"), "Shop");
