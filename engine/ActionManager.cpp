@@ -155,6 +155,14 @@ std::vector<Action*> ActionManager::getActionsOfTarget(const Node* target) const
     return actions;
 }
 
+void ActionManager::forgetTarget(const Node* target)
+{
+    auto it = m_targets.find(target);
+    if (it != m_targets.end() && it->second.running == 0) {
+        m_targets.erase(it);
+    }
+}
+
 void ActionManager::pauseTarget(const Node* target) { m_targets[target].paused = true; }
 
 void ActionManager::resumeTarget(const Node* target)

@@ -42,6 +42,10 @@ public:
     // The target's running actions in order of adding.
     std::vector<Action*> getActionsOfTarget(const Node* target) const;
 
+    // A node being destroyed: drops what is kept about it (a pause flag), so a node made later
+    // at the same address does not inherit it. Its actions are gone already (they retain it).
+    void forgetTarget(const Node* target);
+
     void pauseTarget(const Node* target);
     void resumeTarget(const Node* target);
     bool isTargetPaused(const Node* target) const;

@@ -33,9 +33,10 @@ Node::~Node()
         m_userObject->release();
     }
     // A node released without cleanup must not leave entries that point at it. Actions retain
-    // their target, so none can be left here.
+    // their target, so none can be left here, but the pause flag set by onExit can.
     Director* director = Director::getInstance();
     director->getScheduler()->unscheduleAllForTarget(this);
+    director->getActionManager()->forgetTarget(this);
     director->getEventDispatcher()->removeEventListenersForTarget(this);
 }
 
@@ -255,7 +256,11 @@ void Node::unindexTag(Node* child)
         return;
     }
     auto& list = it->second;
-    list.erase(std::find(list.begin(), list.end(), child));
+    auto entry = std::find(list.begin(), list.end(), child);
+    if (entry == list.end()) {
+        return; // dropped from the index already (all children removed while this one was busy)
+    }
+    list.erase(entry);
     if (list.empty()) {
         m_tagIndex.erase(it);
     }
@@ -319,6 +324,11 @@ void Node::removeAllChildrenWithCleanup(bool cleanup)
     children.swap(m_children);
     m_tagIndex.clear();
     for (Node* child : children) {
+        // An exit callback of an earlier child may have removed this one, or moved it elsewhere
+        // or back here: it has been dealt with then.
+        if (child->m_parent != this || (!m_children.empty() && m_children.contains(child))) {
+            continue;
+        }
         if (m_running) {
             child->onExitTransitionDidStart();
             child->onExit();

@@ -1,4 +1,6 @@
+#include "engine/ActionManager.h"
 #include "engine/Actions.h"
+#include "engine/AutoreleasePool.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
 #include "support/Harness.h"
@@ -128,15 +130,19 @@ TEST_F(ActionTest, EasingCurves)
 TEST_F(ActionTest, CallThatRemovesItsOwnNodeIsSafe)
 {
     bool afterRemoval = false;
+    bool restOfSequence = false;
     Node* node = m_node;
     node->runAction(MoveBy::create(5, Vec2(100, 0)));
+    // The rest of the sequence still runs in that step: a close animation that removes its
+    // popup and then calls the caller's callback relies on it.
     node->runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([node, &afterRemoval] {
                                          node->removeFromParent();
                                          afterRemoval = node->getParent() == nullptr && !node->isRunning();
                                      }),
-                                     CallFunc::create([] {})));
+                                     CallFunc::create([&restOfSequence] { restOfSequence = true; })));
     Harness::tick(7);
     EXPECT_TRUE(afterRemoval);
+    EXPECT_TRUE(restOfSequence);
     EXPECT_EQ(Director::getInstance()->getActionManager()->getNumberOfRunningActions(), 0u);
     EXPECT_EQ(m_scene->getChildrenCount(), 0u);
 
@@ -223,6 +229,24 @@ TEST_F(ActionTest, TreesCanBeInspected)
               "Sequence(0.5)[Spawn(0.3)[MoveBy(0.3; 10,0) FadeTo(0.2; 76)] Repeat(0.2; 2)[TintTo(0.1; 255,0,0)] "
               "CallFunc(0)]");
     EXPECT_EQ(tree->clone()->describe(), tree->describe());
+}
+
+TEST_F(ActionTest, ADestroyedNodeLeavesNoPauseBehindForANodeMadeLater)
+{
+    ActionManager* manager = Director::getInstance()->getActionManager();
+    AutoreleasePool::shared().drain();
+    Node* old = Node::create();
+    m_scene->addChild(old);
+    old->removeFromParent(); // onExit pauses it
+    const Node* oldAddress = old;
+    AutoreleasePool::shared().drain(); // destroyed
+    EXPECT_FALSE(manager->isTargetPaused(oldAddress));
+
+    // A new node, often at the old address, runs an action off stage as asked.
+    RefPtr<Node> fresh(Node::create()); // off stage: only this test and the action hold it
+    manager->addAction(MoveBy::create(0.1f, Vec2(10, 0)), fresh.get(), false);
+    Harness::tick(10);
+    EXPECT_NEAR(fresh->getPositionX(), 10, 1e-3);
 }
 
 } // namespace

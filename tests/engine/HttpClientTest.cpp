@@ -322,6 +322,38 @@ TEST_F(HttpClientTest, DestroyWhileATransferRunsJoinsAndNeverCallsBack)
     EXPECT_TRUE(m_delivered.empty());
 }
 
+TEST_F(HttpClientTest, ACallbackMayDestroyTheClientAndLaterCompletionsAreDropped)
+{
+    const int64_t liveBefore = engine::Ref::liveObjectCount();
+    auto* client = HttpClient::getInstance();
+    client->setSynchronousDelivery(true);
+    for (const char* body : {"first", "second"}) {
+        auto* request = new HttpRequest();
+        request->setMethod(HttpRequest::Method::Post);
+        request->setUrl(m_server.url("/echo"));
+        request->setBody(body);
+        request->setCallback([this](HttpClient*, HttpResponse* response) {
+            record(response);
+            HttpClient::destroyInstance(); // as the API client does when it shuts down
+        });
+        client->send(request);
+        request->release();
+    }
+    // Both transfers finish before the drain runs their completions (in whichever order they
+    // ended): the first callback tears the client down, so the other completion of the same
+    // drain finds nothing to call.
+    MainQueue::shared().drain();
+    ASSERT_EQ(m_delivered.size(), 1u);
+    EXPECT_TRUE(m_delivered[0].body == "first" || m_delivered[0].body == "second") << m_delivered[0].body;
+    MainQueue::shared().drain();
+    EXPECT_EQ(m_delivered.size(), 1u);
+    EXPECT_EQ(engine::Ref::liveObjectCount(), liveBefore);
+    // A fresh client works afterwards.
+    send(HttpRequest::Method::Post, m_server.url("/echo"), "third");
+    drainUntil(2);
+    EXPECT_EQ(m_delivered[1].body, "third");
+}
+
 TEST_F(HttpClientTest, ScriptedAnswersFollowTheirFrameCounts)
 {
     auto* client = HttpClient::getInstance();

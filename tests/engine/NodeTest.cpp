@@ -301,3 +301,43 @@ TEST_F(NodeTest, RemoveAllChildrenAndCascadedOpacity)
 }
 
 } // namespace
+
+namespace {
+
+// A child whose exit callback removes a sibling and puts a new child under the same tag: the
+// sibling is exited once, and the tag index stays consistent.
+class SiblingRemover : public Node {
+public:
+    Node* victim = nullptr;
+    Node* newcomer = nullptr;
+    void onExit() override
+    {
+        getParent()->addChild(newcomer, 0, victim->getTag());
+        victim->removeFromParent();
+        Node::onExit();
+    }
+};
+
+TEST_F(NodeTest, RemoveAllChildrenSurvivesAnExitCallbackThatRemovesASibling)
+{
+    auto* scene = engine::Scene::create();
+    Director::getInstance()->runWithScene(scene);
+    std::vector<std::string>& log = m_log;
+    auto* remover = new SiblingRemover();
+    remover->autorelease();
+    Probe* victim = Probe::make(&log, "victim");
+    Node* newcomer = Node::create();
+    remover->victim = victim;
+    remover->newcomer = newcomer;
+    scene->addChild(remover, 0, 1);
+    scene->addChild(victim, 0, 7);
+
+    scene->removeAllChildren();
+    EXPECT_EQ(log, (std::vector<std::string>{"victim:enter", "victim:exit", "victim:cleanup"}));
+    EXPECT_EQ(victim->getParent(), nullptr);
+    // The newcomer arrived during the removal and stays, found under its tag.
+    EXPECT_EQ(scene->getChildrenCount(), 1u);
+    EXPECT_EQ(scene->getChildByTag(7), newcomer);
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 #include "support/Harness.h"
 
+#include "engine/AudioEngine.h"
 #include "engine/AutoreleasePool.h"
 #include "engine/BMFontConfiguration.h"
 #include "engine/Clock.h"
@@ -39,6 +40,7 @@ void Harness::resetAll()
     engine::TextureCache::getInstance()->reset();
     engine::BMFontConfiguration::purgeCache();
     engine::TextureKey::reset();
+    engine::AudioEngine::shared().reset();
     engine::AutoreleasePool::shared().drain();
 }
 

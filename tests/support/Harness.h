@@ -23,7 +23,8 @@ public:
 
     // Fresh state for a test: director (scenes, stack, scheduler, actions, listeners, frame
     // counter), a 640 x 1136 show-all view, virtual clock at kStartMicros, random seed 1,
-    // main queue emptied, log captured and cleared, autorelease pool drained.
+    // main queue emptied, log captured and cleared, picture caches and audio state emptied,
+    // autorelease pool drained.
     static void resetAll();
 
     static void tick(int frames = 1, float dt = kFrame);
