@@ -36,6 +36,43 @@ bool sameLocalDay(long long a, long long b)
     return da.tm_year == db.tm_year && da.tm_mon == db.tm_mon && da.tm_mday == db.tm_mday;
 }
 
+struct LevelClimb {
+    bool rose = false;
+    int64_t used = 0; // the part of the amount that counts toward the total
+};
+
+// Raises a level while the amount, with the experience already inside the level, reaches the
+// level's need; at a level without a next one the rest is dropped. The user and the heroes climb
+// alike, each by its own table. Each round raises the level, and every table ends (the user's by
+// level 99, a hero's by level 998), so the climb is bounded.
+template <typename NeedAt>
+LevelClimb climbLevels(int32_t& level, int64_t& inside, unsigned amount, NeedAt needAt)
+{
+    LevelClimb climb;
+    int64_t left = amount;
+    int64_t dropped = 0;
+    while (left > 0) {
+        const int64_t need = needAt(level);
+        if (left + inside < need) {
+            inside += left;
+            break;
+        }
+        left -= need - inside;
+        ++level;
+        inside = 0;
+        climb.rose = true;
+        if (needAt(level) <= 0) {
+            dropped = std::max<int64_t>(left, 0);
+            break;
+        }
+    }
+    // Experience inside a level beyond its need (the table changed since it was gathered) still
+    // carries over, but it is not part of this gain: what is dropped never exceeds the amount, so
+    // a gain never lowers the total.
+    climb.used = static_cast<int64_t>(amount) - std::min<int64_t>(dropped, amount);
+    return climb;
+}
+
 } // namespace
 
 // ---- Stamina ----
@@ -277,56 +314,28 @@ bool Playdata::addDataUserExp(unsigned amount)
 {
     if (CmUtil::getUserNextLevelExp(m_user.level) <= 0)
         return false;
-    int64_t left = amount;
-    int64_t dropped = 0;
-    bool rose = false;
-    while (left > 0) {
-        const int64_t need = CmUtil::getUserNextLevelExp(m_user.level);
-        if (left + m_user.nextExp < need) {
-            m_user.nextExp += static_cast<uint32_t>(left);
-            break;
-        }
-        left -= need - m_user.nextExp;
-        ++m_user.level;
-        m_user.nextExp = 0;
-        rose = true;
-        // A level without a next level (or with a broken requirement) ends the climb; each
-        // round raises the level, and the table ends by level 99 at the latest.
-        if (CmUtil::getUserNextLevelExp(m_user.level) <= 0) {
-            dropped = std::max<int64_t>(left, 0);
-            break;
-        }
-    }
-    m_user.totalExp += static_cast<uint32_t>(static_cast<int64_t>(amount) - dropped);
+    int64_t inside = m_user.nextExp;
+    const LevelClimb climb = climbLevels(m_user.level, inside, amount, [](int level) {
+        return CmUtil::getUserNextLevelExp(level);
+    });
+    m_user.nextExp = static_cast<uint32_t>(inside);
+    m_user.totalExp += static_cast<uint32_t>(climb.used);
     if (amount != 0)
         saveSetFlag();
-    return rose;
+    return climb.rose;
 }
 
 bool Playdata::addHeroExpTo(SPlaydataHero& hero, unsigned amount)
 {
     if (CmUtil::getHeroNextLevelExp(hero.heroId, hero.lv) <= 0)
         return false;
-    int64_t left = amount;
-    int64_t dropped = 0;
-    bool rose = false;
-    while (left > 0) {
-        const int64_t need = CmUtil::getHeroNextLevelExp(hero.heroId, hero.lv);
-        if (left + hero.restExp < need) {
-            hero.restExp = static_cast<int32_t>(hero.restExp + left);
-            break;
-        }
-        left -= need - hero.restExp;
-        ++hero.lv;
-        hero.restExp = 0;
-        rose = true;
-        if (CmUtil::getHeroNextLevelExp(hero.heroId, hero.lv) <= 0) {
-            dropped = std::max<int64_t>(left, 0);
-            break;
-        }
-    }
-    hero.exp = static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(hero.exp) + amount - dropped, INT32_MIN, INT32_MAX));
-    return rose;
+    int64_t inside = hero.restExp;
+    const LevelClimb climb = climbLevels(hero.lv, inside, amount, [&hero](int level) {
+        return CmUtil::getHeroNextLevelExp(hero.heroId, level);
+    });
+    hero.restExp = static_cast<int32_t>(inside);
+    hero.exp = static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(hero.exp) + climb.used, INT32_MIN, INT32_MAX));
+    return climb.rose;
 }
 
 bool Playdata::addDataHeroExp(SPlaydataHero* hero, unsigned amount)

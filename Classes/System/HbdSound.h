@@ -50,7 +50,8 @@ public:
     virtual void preload();
     virtual void unload();
 
-    virtual bool isEnabledSe() const { return m_enabledSe; }
+    // Effects cannot be switched off; this query answers false all the same, as it always has.
+    virtual bool isEnabledSe() const { return false; }
     virtual void setEnabledSe(bool /*enabled*/) {}
 
     // The file for an effect variant (1 to 5 when the row has several) or a music track;

@@ -84,3 +84,22 @@ TEST_F(PlaydataPlatformSaveTest, SavesAndLoadsThroughTheActivity)
     EXPECT_EQ(pd->getUserUUID(), "");
     EXPECT_EQ(pd->getValStamina(), 10);
 }
+
+TEST_F(PlaydataPlatformSaveTest, AWriteTheActivityCannotTakeIsTriedAgain)
+{
+    Playdata* pd = Playdata::getInstance();
+    pd->setValStamina(4);
+    m_activity.reset(); // no activity: the save-bytes call fails
+    pd->saveDoIfFlag();
+    EXPECT_TRUE(pd->getSaveFlag());
+
+    m_activity = std::make_unique<activity::DesktopActivity>(
+        activity::DesktopActivity::Settings{.className = AndroidJni::kActivityClass});
+    AndroidJni::registerNatives();
+    pd->saveDoIfFlag();
+    EXPECT_FALSE(pd->getSaveFlag());
+    Playdata::deleteInstance();
+    pd = Playdata::getInstance();
+    ASSERT_TRUE(pd->load());
+    EXPECT_EQ(pd->getValStamina(), 4);
+}

@@ -217,6 +217,10 @@ TEST_F(PlaydataTest, UserLevelsUpAcrossSeveralLevels)
         {"one short", 3, 40, 59, false, 3, 99, 59},
         {"to the last level, rest dropped", 4, 0, 1000, true, 6, 0, 350},
         {"at the last level nothing moves", 6, 0, 500, false, 6, 0, 0},
+        // A level holding more than its need (the table changed since): the surplus carries
+        // over, but what is dropped at the last level is never more than the gain.
+        {"surplus inside the level carries over", 3, 150, 10, true, 4, 60, 10},
+        {"surplus dropped at the last level", 5, 500, 10, true, 6, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -254,6 +258,15 @@ TEST_F(PlaydataTest, HeroLevelsUpWithoutMarkingTheState)
     EXPECT_EQ(h->exp, 60);
     EXPECT_FALSE(pd->addDataHeroExp("h7", 10));
     EXPECT_FALSE(pd->addDataHeroExp("nobody", 10));
+    // Experience inside a level beyond its need is not part of a gain: the total never falls.
+    pd->addDataHero(hero("h8", 7, 2), false);
+    SPlaydataHero* h8 = pd->getDataHero("h8");
+    h8->restExp = 90;
+    h8->exp = 500;
+    EXPECT_TRUE(pd->addDataHeroExp("h8", 5));
+    EXPECT_EQ(h8->lv, 4);
+    EXPECT_EQ(h8->restExp, 0);
+    EXPECT_EQ(h8->exp, 500);
     EXPECT_FALSE(pd->addDataHeroExp(static_cast<SPlaydataHero*>(nullptr), 10));
 }
 

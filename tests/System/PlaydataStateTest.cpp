@@ -41,6 +41,29 @@ TEST_F(PlaydataTest, SaveFlagFollowsWhatChanged)
         {"sp gauge", {}, [](Playdata* p) { p->addSpGaugeValue(30.0f); }, false},
         {"materials to sell", {}, [](Playdata* p) { p->addValItemMaterialSell(3, 2); }, false},
         {"quest record", {}, [](Playdata* p) { p->initDataQuest(3, {}); p->addValQuestGold(5); }, false},
+        // The rule operations mark only what they change, except the adds of gold and gems.
+        {"gold add of 0", {}, [](Playdata* p) { p->addValGold(0); }, true},
+        {"gems add below 0 at 0", {}, [](Playdata* p) { p->addValCharge(-5); }, true},
+        {"gold set to the same", [](Playdata* p) { p->setValGold(7); }, [](Playdata* p) { p->setValGold(7); }, false},
+        {"gems set", {}, [](Playdata* p) { p->setValCharge(7); }, true},
+        {"stamina add of 0", {}, [](Playdata* p) { p->addValStamina(0); }, false},
+        {"stamina set to the same", {}, [](Playdata* p) { p->setValStamina(10); }, false},
+        {"stamina set", {}, [](Playdata* p) { p->setValStamina(3); }, true},
+        {"today's gold, negative", {}, [](Playdata* p) { p->addValTodayGold(-1); }, false},
+        {"today's gold of 0", {}, [](Playdata* p) { p->addValTodayGold(0); }, true},
+        {"volume unchanged or out of range", {}, [](Playdata* p) { p->setBgmVol(50); p->setSeVol(101); p->setMsgSpeed(-1); }, false},
+        {"volume changed", {}, [](Playdata* p) { p->setSeVol(10); }, true},
+        {"level, exp and extensions ignored", {}, [](Playdata* p) {
+             p->setValLevel(0); p->addValLevel(0); p->setValTotalExp(0); p->addValNextExp(-1);
+             p->setValStockHeroEx(0); p->setValStockMaterialEx(-2); p->addDataUserExp(0);
+         }, false},
+        {"extension add", {}, [](Playdata* p) { p->addValStockMaterialEx(0); }, true},
+        {"hero added", {}, [](Playdata* p) { p->addDataHero(SPlaydataHero{}, false); }, true},
+        {"hero deleted", [](Playdata* p) { p->addDataHero(hero("a", 1, 1), false); }, [](Playdata* p) { p->deleteHero(0); }, true},
+        {"hero list cleared", [](Playdata* p) { p->addDataHero(hero("a", 1, 1), false); }, [](Playdata* p) { p->clrDataHero(); }, false},
+        {"sorts that do not run", {}, [](Playdata* p) { p->sortHero(1); p->sortMaterial(1); }, false},
+        {"deck slot", {}, [](Playdata* p) { p->setDataPartyHero(-1, 0, 0); }, true},
+        {"resets", [](Playdata* p) { p->addValGold(5); }, [](Playdata* p) { p->resetData(); p->clearData(); }, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

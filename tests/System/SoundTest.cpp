@@ -280,4 +280,12 @@ TEST_F(SoundTest, AnUnknownTrackKeepsTheOneThatPlays)
     EXPECT_EQ(audio().music().startCount, 1);
 }
 
+TEST_F(SoundTest, EffectsCannotBeSwitchedOffAndTheQueryAnswersFalse)
+{
+    sound->setEnabledSe(false);
+    EXPECT_FALSE(sound->isEnabledSe());
+    sound->playSe(static_cast<ESoundSe>(1));
+    EXPECT_EQ(audio().effectPlays().size(), 1u);
+}
+
 } // namespace
