@@ -1,6 +1,6 @@
 // The start sequence's requests against the in-process game server, one fresh device each
-// iteration: maintenance and version checks, registration and log-in, server date, and the 17
-// loads. Reported: the client's CPU time on the main thread (body building, answer checking and
+// iteration: maintenance and version checks, registration and log-in, server date, the nine
+// package downloads (when the content build has made them) and the 17 loads. Reported: the client's CPU time on the main thread (body building, answer checking and
 // the player-state writes) per request and for the whole sequence; wall time includes the
 // server and the loopback round trips.
 
@@ -59,7 +59,12 @@ void BM_StartSequence(benchmark::State& state)
     std::vector<char> saved;
     Playdata::setSaveStorage([&](const char* data, size_t length) { saved.assign(data, data + length); return true; },
                              [&](std::vector<char>& bytes) { bytes = saved; return !saved.empty(); });
-    gameserver::GameServer server({});
+    const char* const packages[] = {"Character.zip", "Effect.zip", "Item.zip", "Localized.zip", "Particle.zip",
+                                    "Quest.zip", "Setting.zip", "Skill.zip", "UI.zip"};
+    bool withPackages = true;
+    for (const char* package : packages)
+        withPackages = withPackages && std::filesystem::exists(std::filesystem::path(VELORIN_CONTENT_OUT) / package);
+    gameserver::GameServer server({"", withPackages ? VELORIN_CONTENT_OUT : "", 0});
     if (!server.start()) {
         state.SkipWithError("server did not start");
         return;
@@ -93,6 +98,10 @@ void BM_StartSequence(benchmark::State& state)
                 return sent;
             },
         };
+        if (withPackages) {
+            for (const char* package : packages)
+                steps.push_back([&, package] { return net->getDownloadFile(server.baseUrl() + "/public/package/" + package); });
+        }
         for (const SStartLoad& load : startLoads())
             steps.push_back([&] { return load.send(*net, *pd); });
         const double start = threadCpuMicros();
@@ -114,6 +123,7 @@ void BM_StartSequence(benchmark::State& state)
     state.counters["client_cpu_us_per_sequence"] = sequenceCpu / iterations;
     state.counters["client_cpu_us_per_request"] = sequenceCpu / requests;
     state.counters["requests_per_sequence"] = requests / iterations;
+    state.SetLabel(withPackages ? "with the nine package downloads" : "without packages (content not built)");
 
     Playdata::deleteInstance();
     Playdata::setSaveStorage({}, {});

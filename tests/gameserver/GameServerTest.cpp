@@ -120,6 +120,65 @@ TEST_F(GameServerTest, DeckPathsWithTwoSlashesAndSpendingGuards)
     EXPECT_STREQ(post("/user/get", "{" + t + "}")["results"]["user"]["gem"].GetString(), "50"); // nothing taken
 }
 
+TEST_F(GameServerTest, RentedHeroKeepsTheOfferedIdAndIsNotOfferedAgain)
+{
+    m_server->withState([](gameserver::Seed& seed, auto&) {
+        gameserver::RentalOffer offer;
+        offer.hero.heroId = 26;
+        offer.hero.gem = 30;
+        seed.rentals = {offer};
+    });
+    const std::string t = R"("token":")" + logIn("device-4") + R"(")";
+    auto offered = post("/rental/list", "{" + t + "}");
+    ASSERT_EQ(offered["results"]["heros"].Size(), 1u);
+    const std::string id = offered["results"]["heros"][0]["trnHeroId"].GetString();
+
+    // Renting is free; the hero is held under the id the client adds to its own list.
+    EXPECT_STREQ(post("/rental/start", "{" + t + R"(,"trnHeroId":")" + id + R"("})")["status"].GetString(), "OK");
+    EXPECT_STREQ(post("/user/get", "{" + t + "}")["results"]["user"]["gem"].GetString(), "50");
+    auto owned = post("/rental/possession", "{" + t + "}");
+    const auto& last = owned["results"]["heros"][owned["results"]["heros"].Size() - 1];
+    EXPECT_EQ(std::string(last["trnHeroId"].GetString()), id);
+    EXPECT_STREQ(last["status"].GetString(), "3");
+    EXPECT_STREQ(post("/rental/end", "{" + t + R"(,"trnHeroId":")" + id + R"("})")["results"]["isRental"].GetString(), "1");
+    EXPECT_STREQ(post("//bar/member/add", "{" + t + R"(,"deckNo":"1","memberId":")" + id + R"(","location":"1"})")["status"].GetString(), "OK");
+
+    EXPECT_EQ(post("/rental/list", "{" + t + "}")["results"]["heros"].Size(), 0u);
+    EXPECT_STREQ(post("/rental/start", "{" + t + R"(,"trnHeroId":")" + id + R"("})")["status"].GetString(), "NG");
+    // Keeping it costs the gems the client names.
+    EXPECT_STREQ(post("/rental/contract", "{" + t + R"(,"trnHeroId":")" + id + R"(","gem":"30"})")["status"].GetString(), "OK");
+    EXPECT_STREQ(post("/user/get", "{" + t + "}")["results"]["user"]["gem"].GetString(), "20");
+}
+
+TEST_F(GameServerTest, HostileAmountsNeitherOverflowNorCreditTwice)
+{
+    const std::string t = R"("token":")" + logIn("device-5") + R"(")";
+    m_server->withState([](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+        gameserver::Present present;
+        present.id = "P1";
+        present.gem = 5;
+        users.at("device-5").presents = {present};
+    });
+    EXPECT_STREQ(post("/present/receive", "{" + t + R"(,"presentIds":["P1","P1"]})")["status"].GetString(), "OK");
+    EXPECT_STREQ(post("/user/get", "{" + t + "}")["results"]["user"]["gem"].GetString(), "55");
+
+    for (const char* gold : {"2147483647", "99999999999999999999", "1e300"}) {
+        const std::string amount = std::string(gold) == "1e300" ? gold : std::string("\"") + gold + "\"";
+        post("/bar/member/sale", "{" + t + R"(,"trnHeroId":"none","mileage":)" + amount + "}");
+        post("/shop/gem2mile", "{" + t + R"(,"gem":"0","mileage":)" + amount + "}");
+    }
+    EXPECT_STREQ(post("/user/get", "{" + t + "}")["results"]["user"]["mileage"].GetString(), "2147483647");
+    post("/shop/item/buy", "{" + t + R"(,"mileage":"0","gem":"0","items":{"consumes":[{"itemId":"23","itemCount":"2147483647"},{"itemId":"23","itemCount":"9"}]}})");
+    EXPECT_STREQ(post("/consume/item/list", "{" + t + "}")["results"]["consumes"][0]["itemCount"].GetString(), "2147483647");
+
+    // A quest only looked at does not join the quest list.
+    post("/mission/quest/detail", "{" + t + R"(,"questId":"8"})");
+    EXPECT_EQ(post("/mission/quest/list", "{" + t + "}")["results"]["quests"].Size(), 0u);
+
+    // A body nested past any stack stays a refused body.
+    EXPECT_STREQ(post("/user/get", std::string(1000000, '['))["status"].GetString(), "NG");
+}
+
 TEST_F(GameServerTest, ScriptedAnswersPerPath)
 {
     int status = 0;
@@ -136,6 +195,9 @@ TEST_F(GameServerTest, ScriptedAnswersPerPath)
 
     m_server->script("/common/date", {ScriptedAnswer::Kind::Malformed, 0, 0, "", 1});
     EXPECT_TRUE(post("/common/date", "").HasParseError());
+
+    m_server->script("/common/mode", {ScriptedAnswer::Kind::Normal, 0, 0, "", 1});
+    EXPECT_STREQ(post("/common/mode", "")["results"]["mode"].GetString(), "0");
 
     m_server->script("/common/date", {ScriptedAnswer::Kind::NoAnswer, 300, 0, "", 1});
     m_client->set_read_timeout(0, 100000);
@@ -158,6 +220,15 @@ TEST_F(GameServerTest, ServesPackagesButNothingOutsideTheirFolder)
     ASSERT_TRUE(ok);
     EXPECT_EQ(ok->status, 200);
     EXPECT_EQ(ok->body.size(), 7u);
+    m_server->script("/public/package/UI.zip", {ScriptedAnswer::Kind::Malformed, 0, 0, "", 1});
+    auto cut = m_client->Get("/public/package/UI.zip");
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->body.size(), 3u);
+    m_server->script("/public/package/UI.zip", {ScriptedAnswer::Kind::NoAnswer, 100, 0, "", 1});
+    auto silent = m_client->Get("/public/package/UI.zip");
+    ASSERT_TRUE(silent);
+    EXPECT_EQ(silent->status, 504);
+    EXPECT_TRUE(silent->body.empty());
     for (const char* path : {"/public/package/../secret.txt", "/public/package/..%2Fsecret.txt", "/public/package/Missing.zip"}) {
         auto refused = m_client->Get(path);
         ASSERT_TRUE(refused) << path;

@@ -28,6 +28,61 @@ protected:
         return options;
     }
 
+    // Everything the loads write into the player state equals the server's record of the device.
+    void expectPlayerIsTheServers(const std::string& uuid)
+    {
+        m_server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+            ASSERT_EQ(users.count(uuid), 1u);
+            const gameserver::User& user = users.at(uuid);
+            EXPECT_EQ(pd->getUserID(), user.userId);
+            EXPECT_EQ(pd->getUserCode(), user.userCode);
+            EXPECT_EQ(pd->getUserName(), user.name);
+            EXPECT_EQ(pd->getMyHeroID(), user.myHeroId);
+            EXPECT_EQ(pd->getDataUseParty(), user.activeDeckNo - 1);
+            EXPECT_EQ(pd->getValLevel(), user.rank);
+            EXPECT_EQ(pd->getValGold(), static_cast<unsigned>(user.mileage));
+            EXPECT_EQ(pd->getValCharge(), static_cast<unsigned>(user.gem));
+            EXPECT_EQ(pd->getNewInfoRentalHero(), user.newRental);
+
+            std::set<std::string> serverHeroes;
+            for (const auto& hero : user.heroes)
+                serverHeroes.insert(hero.trnHeroId);
+            std::set<std::string> clientHeroes;
+            for (const auto& hero : pd->getDataHero())
+                clientHeroes.insert(hero.trnHeroId);
+            EXPECT_EQ(clientHeroes, serverHeroes);
+            if (!user.myHeroId.empty()) {
+                const SPlaydataHero* own = pd->getDataHero(user.myHeroId);
+                ASSERT_NE(own, nullptr);
+                EXPECT_EQ(own->position, HeroPositionUser);
+            }
+            for (size_t deck = 0; deck < user.decks.size(); ++deck) {
+                for (size_t slot = 0; slot < 3; ++slot) {
+                    const std::string& id = user.decks[deck][slot];
+                    const int index = pd->getHeroIndex(static_cast<int>(deck), static_cast<int>(slot));
+                    if (id.empty())
+                        EXPECT_EQ(index, -1);
+                    else
+                        EXPECT_EQ(index, pd->getHeroIndex(id)) << deck << "/" << slot;
+                }
+            }
+            for (const auto& [id, count] : user.materials)
+                EXPECT_EQ(pd->getValItemMaterial(id), count) << id;
+            for (const auto& [id, count] : user.consumes)
+                EXPECT_EQ(pd->getValItemConsum(id), count) << id;
+            for (const int step : user.tutorial)
+                EXPECT_TRUE(pd->isCompTutorial(step)) << step;
+            for (const int hero : user.bookHeroes)
+                EXPECT_TRUE(pd->isGetHero(hero)) << hero;
+            int cleared = 0;
+            for (const auto& [id, progress] : user.quests)
+                cleared += id > 0 && progress.status == 2 ? 1 : 0;
+            EXPECT_EQ(pd->getQuestClearNum(1), cleared);
+            EXPECT_EQ(net->getMyFriend().size(), user.friends.size());
+            EXPECT_EQ(net->getReceiveFriend().size(), user.receivedRequests.size());
+        });
+    }
+
     void expectSuccess(bool sent, const std::string& what)
     {
         ASSERT_TRUE(sent) << what;
@@ -85,57 +140,7 @@ TEST_F(StartSequenceTest, FreshDeviceRunsTheWholeSequence)
     for (const SStartLoad& load : startLoads())
         expectSuccess(load.send(*net, *pd), load.label);
 
-    // The player state is the server's.
-    m_server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
-        ASSERT_EQ(users.count(uuid), 1u);
-        const gameserver::User& user = users.at(uuid);
-        EXPECT_EQ(pd->getUserID(), user.userId);
-        EXPECT_EQ(pd->getUserCode(), user.userCode);
-        EXPECT_EQ(pd->getUserName(), user.name);
-        EXPECT_EQ(pd->getMyHeroID(), user.myHeroId);
-        EXPECT_EQ(pd->getDataUseParty(), user.activeDeckNo - 1);
-        EXPECT_EQ(pd->getValLevel(), user.rank);
-        EXPECT_EQ(pd->getValGold(), static_cast<unsigned>(user.mileage));
-        EXPECT_EQ(pd->getValCharge(), static_cast<unsigned>(user.gem));
-        EXPECT_EQ(pd->getNewInfoRentalHero(), user.newRental);
-
-        std::set<std::string> serverHeroes;
-        for (const auto& hero : user.heroes)
-            serverHeroes.insert(hero.trnHeroId);
-        std::set<std::string> clientHeroes;
-        for (const auto& hero : pd->getDataHero())
-            clientHeroes.insert(hero.trnHeroId);
-        EXPECT_EQ(clientHeroes, serverHeroes);
-        if (!user.myHeroId.empty()) {
-            const SPlaydataHero* own = pd->getDataHero(user.myHeroId);
-            ASSERT_NE(own, nullptr);
-            EXPECT_EQ(own->position, HeroPositionUser);
-        }
-        for (size_t deck = 0; deck < user.decks.size(); ++deck) {
-            for (size_t slot = 0; slot < 3; ++slot) {
-                const std::string& id = user.decks[deck][slot];
-                const int index = pd->getHeroIndex(static_cast<int>(deck), static_cast<int>(slot));
-                if (id.empty())
-                    EXPECT_EQ(index, -1);
-                else
-                    EXPECT_EQ(index, pd->getHeroIndex(id)) << deck << "/" << slot;
-            }
-        }
-        for (const auto& [id, count] : user.materials)
-            EXPECT_EQ(pd->getValItemMaterial(id), count) << id;
-        for (const auto& [id, count] : user.consumes)
-            EXPECT_EQ(pd->getValItemConsum(id), count) << id;
-        for (const int step : user.tutorial)
-            EXPECT_TRUE(pd->isCompTutorial(step)) << step;
-        for (const int hero : user.bookHeroes)
-            EXPECT_TRUE(pd->isGetHero(hero)) << hero;
-        int cleared = 0;
-        for (const auto& [id, progress] : user.quests)
-            cleared += id > 0 && progress.status == 2 ? 1 : 0;
-        EXPECT_EQ(pd->getQuestClearNum(1), cleared);
-        EXPECT_EQ(net->getMyFriend().size(), user.friends.size());
-        EXPECT_EQ(net->getReceiveFriend().size(), user.receivedRequests.size());
-    });
+    expectPlayerIsTheServers(uuid);
 
     std::vector<std::string> expected = {"/common/mode", "/common/version", "/user/save", "/user/login", "/common/date"};
     for (const char* package : kPackages)
@@ -146,6 +151,57 @@ TEST_F(StartSequenceTest, FreshDeviceRunsTheWholeSequence)
                              "/friend/list"})
         expected.push_back(path);
     EXPECT_EQ(m_server->paths(), expected);
+}
+
+// A returning player with held heroes (own, rented, agreed), decks with gaps, cleared quests,
+// finished tutorial steps and book entries: the 17 loads rebuild all of it as the server has it.
+TEST_F(StartSequenceTest, ReturningPlayersStateIsRebuiltFromTheServer)
+{
+    expectSuccess(net->tryUserLogin(), "log-in");
+    const std::string uuid = pd->getUserUUID();
+    const int64_t now = m_server->now(); // not inside withState, which holds the server's lock
+    m_server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+        gameserver::User& user = users.at(uuid);
+        user.heroes.clear();
+        const int heroIds[] = {2, 26, 5, 12};
+        const int statuses[] = {4, 3, 4, 0};
+        for (int i = 0; i < 4; ++i) {
+            gameserver::Hero hero;
+            hero.trnHeroId = "HX" + std::to_string(i);
+            hero.heroId = heroIds[i];
+            hero.status = statuses[i];
+            hero.lv = 10 - i;
+            hero.rentalEnd = hero.status == 3 ? now + 3600 : 0;
+            user.heroes.push_back(hero);
+        }
+        user.myHeroId = "HX0"; // the server says agree; the client makes it the player's own
+        user.decks = {};
+        user.decks[0] = {"HX0", "HX1", "HX2"};
+        user.decks[2] = {"", "HX3", "gone"};
+        user.activeDeckNo = 3;
+        user.quests[1].status = 2;
+        user.quests[2].status = 2;
+        user.quests[3].status = 1;
+        user.tutorial = {1, 2, 10};
+        user.bookHeroes = {7};
+        user.bookMonsters = {{1001, 3}};
+        user.materials = {{1, 4}};
+        user.consumes = {{23, 6}};
+    });
+    pd->resetData();
+    for (const SStartLoad& load : startLoads())
+        expectSuccess(load.send(*net, *pd), load.label);
+
+    EXPECT_EQ(pd->getQuestClearNum(1), 2);
+    EXPECT_EQ(pd->getDataUseParty(), 2);
+    EXPECT_EQ(pd->getHeroIndex(2, 2), -1); // an id the player does not hold
+    EXPECT_TRUE(pd->isGetEnemy(1001));
+    ASSERT_NE(pd->getDataHero("HX2"), nullptr);
+    EXPECT_EQ(pd->getDataHero("HX2")->position, HeroPositionAgree);
+    ASSERT_NE(pd->getDataHero("HX1"), nullptr);
+    EXPECT_EQ(pd->getDataHero("HX1")->position, HeroPositionRental);
+    EXPECT_GT(pd->getDataHero("HX1")->rentalEndDate, 0);
+    expectPlayerIsTheServers(uuid);
 }
 
 } // namespace

@@ -58,7 +58,7 @@ struct GameServer::Impl {
         return true;
     }
 
-    void handlePost(const httplib::Request& request, httplib::Response& response);
+    void handlePost(const httplib::Request& request, const std::string& requestBody, httplib::Response& response);
     void handlePackage(const httplib::Request& request, httplib::Response& response);
     std::string answer(const std::string& path, const std::string& jsonData, const ScriptedAnswer* script);
 };
@@ -84,7 +84,7 @@ std::string GameServer::Impl::answer(const std::string& path, const std::string&
 
     rapidjson::Document body;
     if (!jsonData.empty()) {
-        body.Parse(jsonData.c_str(), jsonData.size());
+        body.Parse<rapidjson::kParseIterativeFlag>(jsonData.c_str(), jsonData.size());
     }
     if (jsonData.empty() || body.HasParseError() || !body.IsObject()) {
         body.SetObject();
@@ -128,9 +128,9 @@ std::string GameServer::Impl::answer(const std::string& path, const std::string&
     return serialise(reply);
 }
 
-void GameServer::Impl::handlePost(const httplib::Request& request, httplib::Response& response)
+void GameServer::Impl::handlePost(const httplib::Request& request, const std::string& requestBody, httplib::Response& response)
 {
-    SeenRequest seenRequest{"POST", request.path, request.body, jsonDataOf(request.body), request.get_header_value("Content-Type")};
+    SeenRequest seenRequest{"POST", request.path, requestBody, jsonDataOf(requestBody), request.get_header_value("Content-Type")};
     ScriptedAnswer script;
     bool scripted = false;
     std::string text;
@@ -138,8 +138,8 @@ void GameServer::Impl::handlePost(const httplib::Request& request, httplib::Resp
         std::lock_guard lock(mutex);
         seen.push_back(seenRequest);
         scripted = takeScript(request.path, script);
-        if (!scripted || script.kind == ScriptedAnswer::Kind::Delay || script.kind == ScriptedAnswer::Kind::StatusNotOk ||
-            script.kind == ScriptedAnswer::Kind::NoResults) {
+        if (!scripted || script.kind == ScriptedAnswer::Kind::Normal || script.kind == ScriptedAnswer::Kind::Delay ||
+            script.kind == ScriptedAnswer::Kind::StatusNotOk || script.kind == ScriptedAnswer::Kind::NoResults) {
             text = answer(request.path, seenRequest.jsonData, scripted ? &script : nullptr);
         }
     }
@@ -188,6 +188,11 @@ void GameServer::Impl::handlePackage(const httplib::Request& request, httplib::R
         response.set_content(script.body, "application/zip");
         return;
     }
+    if (scripted && script.kind == ScriptedAnswer::Kind::NoAnswer) {
+        pause(script.delayMs > 0 ? script.delayMs : 30000);
+        response.status = 504;
+        return;
+    }
     if (scripted && script.kind == ScriptedAnswer::Kind::Delay) {
         pause(script.delayMs);
     }
@@ -204,6 +209,9 @@ void GameServer::Impl::handlePackage(const httplib::Request& request, httplib::R
     }
     std::ifstream in(file, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (scripted && script.kind == ScriptedAnswer::Kind::Malformed) {
+        bytes.resize(bytes.size() / 2); // a package cut short
+    }
     response.set_content(bytes, "application/zip");
 }
 
@@ -220,7 +228,26 @@ GameServer::GameServer(Options options) : m_impl(std::make_unique<Impl>())
     }
     Impl* impl = m_impl.get();
     impl->http.set_tcp_nodelay(true); // no Nagle delay on loopback round trips
-    impl->http.Post(".*", [impl](const httplib::Request& request, httplib::Response& response) { impl->handlePost(request, response); });
+    // The body is read here rather than by the library, whose own reading refuses a
+    // form-encoded body above 8 KB: a stored save text or a long result would be answered 413.
+    impl->http.Post(".*", [impl](const httplib::Request& request, httplib::Response& response, const httplib::ContentReader& reader) {
+        constexpr size_t kMaxBody = 16u << 20;
+        std::string body;
+        bool tooLarge = false;
+        reader([&](const char* data, size_t length) {
+            if (body.size() + length > kMaxBody) {
+                tooLarge = true;
+                return false;
+            }
+            body.append(data, length);
+            return true;
+        });
+        if (tooLarge) {
+            response.status = 413;
+            return;
+        }
+        impl->handlePost(request, body, response);
+    });
     impl->http.Get("/public/package/(.*)",
                    [impl](const httplib::Request& request, httplib::Response& response) { impl->handlePackage(request, response); });
 }

@@ -11,6 +11,9 @@
 namespace gameserver {
 
 // How one path answers instead of its normal handler; `times` counts down, -1 means always.
+// Delay answers normally after delayMs; NoAnswer holds the connection for delayMs (30 s when 0)
+// and then answers 504 with no body; Malformed is a cut-short answer (for a package: half its
+// bytes); Body sends `body` as it stands.
 struct ScriptedAnswer {
     enum class Kind { Normal, Delay, HttpError, StatusNotOk, Malformed, NoResults, Body, NoAnswer };
     Kind kind = Kind::Normal;

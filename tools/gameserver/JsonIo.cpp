@@ -1,5 +1,6 @@
 #include "gameserver/JsonIo.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 
@@ -14,7 +15,12 @@ int64_t numberOf(const rapidjson::Value& value)
         return value.GetInt64();
     }
     if (value.IsNumber()) {
-        return static_cast<int64_t>(value.GetDouble());
+        // Out of range, the conversion itself would be undefined.
+        const double number = value.GetDouble();
+        if (!(number > -9.2e18 && number < 9.2e18)) {
+            return number > 0 ? INT64_MAX : INT64_MIN;
+        }
+        return static_cast<int64_t>(number);
     }
     if (value.IsBool()) {
         return value.GetBool() ? 1 : 0;

@@ -46,6 +46,8 @@ const std::vector<Route>& partyRoutes();
 rapidjson::Value heroJson(ResultWriter& out, const Hero& hero, bool withStatus);
 rapidjson::Value itemArray(ResultWriter& out, const std::map<int, int>& items);
 std::map<int, int> itemsOf(const rapidjson::Value& array); // [{"itemId","itemCount"}] -> map
+// value + amount, kept within 0 and the largest int: client-sent amounts never overflow a count.
+void addClamped(int& value, int64_t amount);
 Hero* findHero(User& user, const std::string& trnHeroId);
 const Player* findPlayer(const ServerWorld& world, const std::string& userId);
 std::string newId(ServerWorld& world, const char* prefix);

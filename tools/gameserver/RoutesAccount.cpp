@@ -262,13 +262,13 @@ void presentDetail(RouteContext& c)
 
 void credit(User& user, const Present& p)
 {
-    user.gem += p.gem;
-    user.mileage += p.mileage;
+    addClamped(user.gem, p.gem);
+    addClamped(user.mileage, p.mileage);
     if (p.consumeId > 0) {
-        user.consumes[p.consumeId] += p.consumeCount;
+        addClamped(user.consumes[p.consumeId], p.consumeCount);
     }
     if (p.materialId > 0) {
-        user.materials[p.materialId] += p.materialCount;
+        addClamped(user.materials[p.materialId], p.materialCount);
     }
 }
 
@@ -284,7 +284,10 @@ void receivePresents(RouteContext& c)
         if (p == nullptr || p->status == 2) {
             return c.fail("present not receivable");
         }
-        chosen.push_back(p);
+        // An id listed twice is still one present, credited once.
+        if (std::find(chosen.begin(), chosen.end(), p) == chosen.end()) {
+            chosen.push_back(p);
+        }
     }
     for (Present* p : chosen) {
         credit(*c.user, *p);
@@ -318,7 +321,9 @@ void questList(RouteContext& c)
 
 void questDetail(RouteContext& c)
 {
-    const auto& progress = c.user->quests[static_cast<int>(numberOf(c.body, "questId"))];
+    // A quest only looked at is not added to the player's quest list.
+    const auto found = c.user->quests.find(static_cast<int>(numberOf(c.body, "questId")));
+    const QuestProgress progress = found == c.user->quests.end() ? QuestProgress{} : found->second;
     c.out.putNumber(c.results, "challengeCount", progress.challenge);
     c.out.putNumber(c.results, "clearCount", progress.clear);
     c.out.putNumber(c.results, "retireCount", progress.retire);
@@ -358,14 +363,15 @@ void questResult(RouteContext& c)
     User& u = *c.user;
     auto& progress = u.quests[log->second];
     const bool cleared = textOf(c.body, "clear") == "true";
-    u.gem = std::max<int64_t>(0, u.gem + numberOf(c.body, "getGem") - numberOf(c.body, "usedGem"));
+    addClamped(u.gem, std::max<int64_t>(0, numberOf(c.body, "getGem")));
+    addClamped(u.gem, -std::max<int64_t>(0, numberOf(c.body, "usedGem")));
     consumeUsed(u, c.body);
     if (!cleared) {
         ++progress.retire;
     } else {
         ++progress.clear;
         progress.status = 2;
-        u.mileage += static_cast<int>(numberOf(c.body, "mileage"));
+        addClamped(u.mileage, std::max<int64_t>(0, numberOf(c.body, "mileage")));
         const auto heroes = c.body.FindMember("heros");
         if (heroes != c.body.MemberEnd() && heroes->value.IsArray()) {
             for (const auto& entry : heroes->value.GetArray()) {
@@ -379,16 +385,16 @@ void questResult(RouteContext& c)
         const auto materials = c.body.FindMember("getMaterials");
         if (materials != c.body.MemberEnd()) {
             for (const auto& [id, count] : itemsOf(materials->value)) {
-                u.materials[id] += count;
+                addClamped(u.materials[id], count);
             }
         }
         const auto monsters = c.body.FindMember("monsters");
         if (monsters != c.body.MemberEnd() && monsters->value.IsArray()) {
             for (const auto& entry : monsters->value.GetArray()) {
                 const int id = static_cast<int>(numberOf(entry, "monsterId"));
-                const int kills = static_cast<int>(numberOf(entry, "killCount"));
+                const int64_t kills = numberOf(entry, "killCount");
                 if (id > 0 && kills > 0) {
-                    u.bookMonsters[id] += kills;
+                    addClamped(u.bookMonsters[id], kills);
                 }
             }
         }
@@ -409,7 +415,7 @@ void chargeLog(RouteContext& c)
     if (gem <= 0) {
         return c.fail("gem missing");
     }
-    c.user->gem += static_cast<int>(gem);
+    addClamped(c.user->gem, gem);
 }
 
 } // namespace

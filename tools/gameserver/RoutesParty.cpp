@@ -45,6 +45,11 @@ void rentalList(RouteContext& c)
         const RentalOffer& offer = c.world.seed.rentals[i];
         Hero hero = offer.hero;
         hero.trnHeroId = offerId(i);
+        // A hero the player holds already is not offered again: the client lists its own
+        // rented heroes after the offer itself.
+        if (findHero(*c.user, hero.trnHeroId) != nullptr) {
+            continue;
+        }
         hero.rentalEnd = c.now + offer.hours * 3600;
         rapidjson::Value entry = heroJson(c.out, hero, false);
         c.out.putNumber(entry, "changePattern", offer.changePattern);
@@ -84,11 +89,14 @@ void rentalStart(RouteContext& c)
     if (offer == nullptr) {
         return c.fail("no such offer");
     }
-    if (!spend(c, 0, offer->hero.gem)) {
-        return;
+    if (findHero(*c.user, id) != nullptr) {
+        return c.fail("already rented");
     }
+    // A rental starts free (the offer's gems are the price of keeping it, /rental/contract),
+    // and the hero keeps the offer's instance id: the client adds the offered record itself
+    // and later names it in decks and in the contract.
     Hero hero = offer->hero;
-    hero.trnHeroId = newId(c.world, "H");
+    hero.trnHeroId = id;
     hero.status = 3;
     hero.rentalEnd = c.now + offer->hours * 3600;
     c.user->heroes.push_back(hero);
@@ -189,7 +197,7 @@ void sellHero(RouteContext& c)
     for (auto& deck : c.user->decks) {
         std::replace(deck.begin(), deck.end(), id, std::string());
     }
-    c.user->mileage += static_cast<int>(std::max<int64_t>(0, numberOf(c.body, "mileage")));
+    addClamped(c.user->mileage, std::max<int64_t>(0, numberOf(c.body, "mileage")));
 }
 
 void chooseDeck(RouteContext& c)
@@ -382,7 +390,7 @@ void sellMaterials(RouteContext& c)
         }
         return;
     }
-    c.user->mileage += static_cast<int>(std::max<int64_t>(0, numberOf(c.body, "mileage")));
+    addClamped(c.user->mileage, std::max<int64_t>(0, numberOf(c.body, "mileage")));
     std::map<int, int> left;
     for (const auto& entry : wanted) {
         left[entry.first] = c.user->materials[entry.first];
@@ -412,7 +420,7 @@ void buyItems(RouteContext& c)
         return;
     }
     for (const auto& [id, count] : bought) {
-        c.user->consumes[id] += count;
+        addClamped(c.user->consumes[id], count);
     }
 }
 
@@ -420,7 +428,7 @@ void buyHeroPlaces(RouteContext& c)
 {
     const int64_t count = numberOf(c.body, "addHeroCount");
     if (count > 0 && spend(c, 0, numberOf(c.body, "gem"))) {
-        c.user->heroBoxCount += static_cast<int>(count);
+        addClamped(c.user->heroBoxCount, count);
     } else if (c.failure.empty()) {
         c.fail("bad count");
     }
@@ -430,7 +438,7 @@ void buyMaterialPlaces(RouteContext& c)
 {
     const int64_t count = numberOf(c.body, "materialBox");
     if (count > 0 && spend(c, 0, numberOf(c.body, "gem"))) {
-        c.user->materialBoxCount += static_cast<int>(count);
+        addClamped(c.user->materialBoxCount, count);
     } else if (c.failure.empty()) {
         c.fail("bad count");
     }
@@ -445,7 +453,7 @@ void gemToGold(RouteContext& c)
 {
     const int64_t gold = numberOf(c.body, "mileage");
     if (gold >= 0 && spend(c, 0, numberOf(c.body, "gem"))) {
-        c.user->mileage += static_cast<int>(gold);
+        addClamped(c.user->mileage, gold);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "gameserver/Routes.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 
 namespace gameserver {
@@ -44,12 +46,19 @@ std::map<int, int> itemsOf(const rapidjson::Value& array)
     }
     for (const auto& entry : array.GetArray()) {
         const auto id = static_cast<int>(numberOf(entry, "itemId"));
-        const auto count = static_cast<int>(numberOf(entry, "itemCount"));
+        const auto count = std::clamp<int64_t>(numberOf(entry, "itemCount"), 0, INT_MAX);
         if (id > 0 && count > 0) {
-            items[id] += count;
+            addClamped(items[id], count);
         }
     }
     return items;
+}
+
+void addClamped(int& value, int64_t amount)
+{
+    // Both operands are clamped first, so the sum itself cannot overflow.
+    const int64_t sum = static_cast<int64_t>(value) + std::clamp<int64_t>(amount, INT_MIN, INT_MAX);
+    value = static_cast<int>(std::clamp<int64_t>(sum, 0, INT_MAX));
 }
 
 Hero* findHero(User& user, const std::string& trnHeroId)

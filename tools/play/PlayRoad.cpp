@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -49,6 +50,25 @@ void searchThePackages(const std::string& writable)
     }
     paths.push_back("Localized/" + Localization::getLanguageFolder());
     engine::FileUtils::shared().setSearchPaths(paths);
+}
+
+constexpr const char* kWorkMarker = ".velorin-play";
+
+// The run's folder is emptied first, but only when it is new, empty or made by an earlier run
+// (it holds the marker), so a mistyped --work never wipes someone's files.
+bool prepareWorkDir(const std::string& dir)
+{
+    std::error_code error;
+    if (fs::exists(dir, error)) {
+        const bool ours = fs::exists(fs::path(dir) / kWorkMarker, error);
+        if (!ours && !(fs::is_directory(dir, error) && fs::is_empty(dir, error))) {
+            return false;
+        }
+        fs::remove_all(dir, error);
+    }
+    fs::create_directories(dir, error);
+    std::ofstream(fs::path(dir) / kWorkMarker) << "made by the play runner; emptied at its next run\n";
+    return fs::exists(fs::path(dir) / kWorkMarker, error);
 }
 
 } // namespace
@@ -195,7 +215,10 @@ void PlayRoad::describePlayer()
 
 int PlayRoad::run()
 {
-    fs::remove_all(m_options.workDir);
+    if (!prepareWorkDir(m_options.workDir)) {
+        m_say("play: " + m_options.workDir + " is not empty and was not made by this runner; give another --work folder");
+        return 1;
+    }
     engine::FileUtils::shared().setWritablePath(m_options.workDir);
     engine::FileUtils::shared().setResourceRoot(m_options.contentDir + "/assets");
     searchThePackages(engine::FileUtils::shared().getWritablePath());

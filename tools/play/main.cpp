@@ -16,6 +16,7 @@ int main(int argc, char** argv)
     options.seedFile = VELORIN_SOURCE_DIR "/content/server/seed.json";
     options.workDir = (std::filesystem::temp_directory_path() / ("velorin-play-" + std::to_string(::getpid()))).string();
     bool verbose = false;
+    bool ownWorkDir = true; // a folder given with --work is left for the user to look at
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--content" && i + 1 < argc) {
@@ -24,6 +25,7 @@ int main(int argc, char** argv)
             options.seedFile = argv[++i];
         } else if (arg == "--work" && i + 1 < argc) {
             options.workDir = argv[++i];
+            ownWorkDir = false;
         } else if (arg == "--verbose") {
             verbose = true;
         } else {
@@ -35,7 +37,9 @@ int main(int argc, char** argv)
     engine::Log::setSink(verbose ? engine::LogSink::Stdout : engine::LogSink::Null);
     play::PlayRoad road(options, [](const std::string& line) { std::printf("%s\n", line.c_str()); });
     const int result = road.run();
-    std::error_code error;
-    std::filesystem::remove_all(options.workDir, error);
+    if (ownWorkDir) {
+        std::error_code error;
+        std::filesystem::remove_all(options.workDir, error);
+    }
     return result;
 }

@@ -141,13 +141,17 @@ bool NetCom::getHttpResponseData(rapidjson::Document& document, engine::HttpResp
     if (body.empty())
         return false;
     const std::string text(body.begin(), body.end());
-    document.Parse(text.c_str()); // stops at a zero byte, as a terminated copy does
+    // Stops at a zero byte, as a terminated copy does; iterative, so no nesting depth of a
+    // hostile answer can exhaust the stack.
+    document.Parse<rapidjson::kParseIterativeFlag>(text.c_str());
     if (document.HasParseError() || !document.IsObject())
         return false;
-    if (!document.HasMember("status"))
+    const auto status = document.FindMember("status");
+    if (status == document.MemberEnd() || !status->value.IsString() ||
+        std::string(status->value.GetString(), status->value.GetStringLength()) != "OK")
         return false;
-    const rapidjson::Value& status = document["status"];
-    return status.IsString() && std::string(status.GetString(), status.GetStringLength()) == "OK";
+    // Every answer carries its payload under "results" (null when it has none).
+    return document.HasMember("results");
 }
 
 void NetCom::finish(bool succeeded)
@@ -158,17 +162,10 @@ void NetCom::finish(bool succeeded)
     m_IsNetProcess = false;
 }
 
-void NetCom::handle(engine::HttpResponse* response, bool needResults, const Apply& apply)
+void NetCom::handle(engine::HttpResponse* response, const Apply& apply)
 {
     rapidjson::Document document;
-    bool succeeded = false;
-    if (getHttpResponseData(document, response)) {
-        static const rapidjson::Value kNull;
-        if (document.HasMember("results"))
-            succeeded = apply(document["results"]);
-        else if (!needResults)
-            succeeded = apply(kNull);
-    }
+    const bool succeeded = getHttpResponseData(document, response) && apply(document["results"]);
     finish(succeeded);
 }
 
@@ -180,7 +177,7 @@ void NetCom::resetFlagsAfterRefusal()
 
 void NetCom::onHttpReqNonData(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, false, [](const rapidjson::Value&) { return true; });
+    handle(response, [](const rapidjson::Value&) { return true; });
 }
 
 // ---- Log-in and registration ----
@@ -216,7 +213,7 @@ bool NetCom::tryUserLogin()
 void NetCom::onHttpReqUserLogin(engine::HttpClient*, engine::HttpResponse* response)
 {
     m_IsNetResult = false;
-    handle(response, true, [this](const rapidjson::Value& results) {
+    handle(response, [this](const rapidjson::Value& results) {
         NetJsonRead in;
         if (!NetJsonRead::has(results, "token"))
             return false;

@@ -170,7 +170,8 @@ public:
     void RequestSend(engine::HttpRequest* request);
     static int getOsCode();
     static std::string urlEncode(const std::string& text);
-    // The response rule: transfer succeeded, body not empty, JSON object, "status" is "OK".
+    // The response rule: transfer succeeded, body not empty, JSON object, "status" is "OK",
+    // "results" present (it may be null).
     bool getHttpResponseData(rapidjson::Document& document, engine::HttpResponse* response);
 
     // ---- Body builders: each gives the whole body, "json_data=" and the form-encoded JSON ----
@@ -279,7 +280,7 @@ private:
     // The handler skeleton: applies the response rule, hands "results" to `apply` (which reads
     // everything before it writes anything and returns false on a bad answer), sets the result
     // flag, logs a failure and clears the in-flight flag.
-    void handle(engine::HttpResponse* response, bool needResults, const Apply& apply);
+    void handle(engine::HttpResponse* response, const Apply& apply);
     void finish(bool succeeded);
     void resetFlagsAfterRefusal();
 

@@ -47,7 +47,7 @@ bool NetCom::getUserGet()
 
 void NetCom::onHttpReqUserGet(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, true, [](const rapidjson::Value& results) {
+    handle(response, [](const rapidjson::Value& results) {
         NetJsonRead in;
         const rapidjson::Value* user = in.optionalObject(results, "user");
         if (user == nullptr || !in.ok())
@@ -98,7 +98,7 @@ bool NetCom::getUserPunitive()
 
 void NetCom::onHttpReqUserPunitiveGet(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, true, [this](const rapidjson::Value& results) {
+    handle(response, [this](const rapidjson::Value& results) {
         NetJsonRead in;
         const int self = in.integer(results, "selfPoint");
         const int friends = in.integer(results, "friendsPoint");
@@ -134,7 +134,7 @@ bool NetCom::getCmVersion()
 
 void NetCom::onHttpReqCmVersion(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, false, [this](const rapidjson::Value& results) {
+    handle(response, [this](const rapidjson::Value& results) {
         NetJsonRead in;
         std::optional<std::string> api;
         std::optional<std::string> app;
@@ -167,7 +167,7 @@ bool NetCom::getCmServerStatus() { return sendCommon("[API_CMN_002]", "/common/m
 
 void NetCom::onHttpReqCmServerStatus(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, true, [this](const rapidjson::Value& results) {
+    handle(response, [this](const rapidjson::Value& results) {
         NetJsonRead in;
         if (!NetJsonRead::has(results, "mode"))
             return false;
@@ -184,7 +184,7 @@ bool NetCom::getCmDateTime() { return sendCommon("[API_CMN_004]", "/common/date"
 
 void NetCom::onHttpReqCmDateTime(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, true, [this](const rapidjson::Value& results) {
+    handle(response, [this](const rapidjson::Value& results) {
         NetJsonRead in;
         if (!NetJsonRead::has(results, "date"))
             return false;
@@ -225,7 +225,7 @@ bool readIds(const rapidjson::Value& results, const char* listKey, const char* i
 
 void NetCom::onHttpReqGetTutorial(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, true, [](const rapidjson::Value& results) {
+    handle(response, [](const rapidjson::Value& results) {
         std::vector<int> ids;
         if (!readIds(results, "progress", "progressId", ids))
             return false;
@@ -261,7 +261,7 @@ bool NetCom::getSaveData()
 
 void NetCom::onHttpReqSaveDataGet(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, false, [this, response](const rapidjson::Value&) {
+    handle(response, [this, response](const rapidjson::Value&) {
         NETLOG("size=%d\n", static_cast<int>(response->getBody().size()));
         m_SupportData = response->getBody();
         return true;
@@ -284,7 +284,7 @@ bool NetCom::getBookHero()
 
 void NetCom::onHttpReqBookHero(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, true, [](const rapidjson::Value& results) {
+    handle(response, [](const rapidjson::Value& results) {
         std::vector<int> ids;
         if (!readIds(results, "heros", "heroId", ids))
             return false;
@@ -304,7 +304,7 @@ bool NetCom::getBookEnemy()
 
 void NetCom::onHttpReqBookEnemy(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, true, [](const rapidjson::Value& results) {
+    handle(response, [](const rapidjson::Value& results) {
         NetJsonRead in;
         const rapidjson::Value* list = in.array(results, "monsters");
         if (list == nullptr)

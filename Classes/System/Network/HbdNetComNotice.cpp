@@ -32,7 +32,7 @@ bool NetCom::getEventList()
 
 void NetCom::onHttpReqEventList(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, true, [this](const rapidjson::Value& results) {
+    handle(response, [this](const rapidjson::Value& results) {
         std::vector<SNetQuestEvent> events;
         if (!results.IsNull()) {
             NetJsonRead in;
@@ -67,7 +67,7 @@ bool NetCom::getNoticeList()
 void NetCom::onHttpReqNoticeList(engine::HttpClient*, engine::HttpResponse* response)
 {
     m_IsNetResult = false;
-    handle(response, true, [this](const rapidjson::Value& results) {
+    handle(response, [this](const rapidjson::Value& results) {
         NetJsonRead in;
         const rapidjson::Value* list = in.array(results, "public");
         if (list == nullptr)
@@ -110,7 +110,7 @@ bool NetCom::getGiftList()
 
 void NetCom::onHttpReqGiftList(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, true, [this](const rapidjson::Value& results) {
+    handle(response, [this](const rapidjson::Value& results) {
         NetJsonRead in;
         const rapidjson::Value* list = in.array(results, "presents");
         if (list == nullptr)
@@ -182,7 +182,7 @@ bool NetCom::getGiftInfo(const std::string& presentId)
 
 void NetCom::onHttpReqGiftInfo(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, true, [this](const rapidjson::Value& results) {
+    handle(response, [this](const rapidjson::Value& results) {
         NetJsonRead in;
         SNetGiftDetail detail;
         detail.id = in.integer(results, "id");
@@ -229,7 +229,7 @@ bool NetCom::getGiftOfCode(const std::string& code)
 
 void NetCom::onHttpReqGiftOfCode(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, true, [this](const rapidjson::Value& results) {
+    handle(response, [this](const rapidjson::Value& results) {
         NetJsonRead in;
         const bool received = in.boolean(results, "receive");
         if (!in.ok())
@@ -248,7 +248,7 @@ bool NetCom::getQuestList()
 
 void NetCom::onHttpReqQuestList(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, true, [](const rapidjson::Value& results) {
+    handle(response, [](const rapidjson::Value& results) {
         NetJsonRead in;
         const rapidjson::Value* list = in.array(results, "quests");
         if (list == nullptr)
@@ -278,7 +278,7 @@ bool NetCom::setQuestDetail(int questId)
 
 void NetCom::onHttpReqQuestDetail(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, true, [this](const rapidjson::Value& results) {
+    handle(response, [this](const rapidjson::Value& results) {
         NetJsonRead in;
         SNetQuestDetail detail;
         detail.challengeCount = in.integer(results, "challengeCount");
@@ -304,7 +304,7 @@ bool NetCom::setQuestStart(int questId, int stage)
 
 void NetCom::onHttpReqQuestStart(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, true, [this](const rapidjson::Value& results) {
+    handle(response, [this](const rapidjson::Value& results) {
         NetJsonRead in;
         const std::string id = in.text(results, "questLogId");
         if (!in.ok())
@@ -385,7 +385,7 @@ bool NetCom::resultQuest(const SPlaydataQuest& quest)
 
 void NetCom::onHttpReqQuestResult(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, false, [this](const rapidjson::Value&) {
+    handle(response, [this](const rapidjson::Value&) {
         m_StartQuestID.clear();
         return true;
     });

@@ -61,7 +61,7 @@ bool NetCom::getHeroList()
 
 void NetCom::onHttpReqHeroList(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, true, [](const rapidjson::Value& results) {
+    handle(response, [](const rapidjson::Value& results) {
         NetJsonRead in;
         const rapidjson::Value* list = in.array(results, "heros");
         if (list == nullptr)
@@ -98,7 +98,7 @@ bool NetCom::getRentalList()
 
 void NetCom::onHttpReqRentalList(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, true, [this](const rapidjson::Value& results) {
+    handle(response, [this](const rapidjson::Value& results) {
         NetJsonRead in;
         const rapidjson::Value* list = in.array(results, "heros");
         if (list == nullptr)
@@ -143,7 +143,7 @@ bool NetCom::getRentalInfo(const std::string& trnHeroId)
 
 void NetCom::onHttpReqRentalInfo(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, true, [this](const rapidjson::Value& results) {
+    handle(response, [this](const rapidjson::Value& results) {
         NetJsonRead in;
         SPlaydataHero detail = m_RentalDetail;
         detail.heroId = in.integer(results, "heroId");
@@ -166,7 +166,7 @@ bool NetCom::getRentalNew()
 
 void NetCom::onHttpReqRentalNew(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, true, [](const rapidjson::Value& results) {
+    handle(response, [](const rapidjson::Value& results) {
         NetJsonRead in;
         const bool fresh = in.boolean(results, "new");
         if (!in.ok())
@@ -190,7 +190,7 @@ bool NetCom::getRentalStatus(const std::string& trnHeroId)
 
 void NetCom::onHttpReqRentalStatus(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, true, [this](const rapidjson::Value& results) {
+    handle(response, [this](const rapidjson::Value& results) {
         NetJsonRead in;
         SNetRentalStatus status;
         // The value says whether the hero is rented ("0" or "false" means not), not its presence.
@@ -240,7 +240,7 @@ bool NetCom::getUnitHeroList(int deckNo)
 
 void NetCom::onHttpReqUnitHeroList(engine::HttpClient*, engine::HttpResponse* response, int deckNo)
 {
-    handle(response, true, [deckNo](const rapidjson::Value& results) {
+    handle(response, [deckNo](const rapidjson::Value& results) {
         if (results.IsNull())
             return true;
         NetJsonRead in;
@@ -322,7 +322,7 @@ bool NetCom::getFriendList(int status)
 
 void NetCom::onHttpReqFriendList(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, true, [this](const rapidjson::Value& results) {
+    handle(response, [this](const rapidjson::Value& results) {
         std::vector<SPlaydataFriend>* target = nullptr;
         switch (m_FriendStatus) {
         case FriendStatusRequest: target = &m_RequestFriend; break;
@@ -363,7 +363,7 @@ std::string NetCom::makeJsonTokenAndUserID(const std::string& userId) const { re
 void NetCom::onHttpReqFriendDetail(engine::HttpClient*, engine::HttpResponse* response)
 {
     // The detail is the first element of "friends"; the helper list is not touched.
-    handle(response, true, [this](const rapidjson::Value& results) {
+    handle(response, [this](const rapidjson::Value& results) {
         NetJsonRead in;
         const rapidjson::Value* list = in.array(results, "friends");
         if (list == nullptr)
@@ -423,7 +423,7 @@ bool NetCom::getQuestUseFriendList()
 
 void NetCom::onHttpReqQuestUseFriendList(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, true, [this](const rapidjson::Value& results) {
+    handle(response, [this](const rapidjson::Value& results) {
         NetJsonRead in;
         const rapidjson::Value* list = in.array(results, "friends");
         if (list == nullptr)
@@ -465,7 +465,7 @@ bool NetCom::getFriendDetailByCode(const std::string& userCode)
 
 void NetCom::onHttpReqFriendDetailByCode(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, true, [this](const rapidjson::Value& results) {
+    handle(response, [this](const rapidjson::Value& results) {
         NetJsonRead in;
         std::string found;
         if (!results.IsNull()) {

@@ -61,7 +61,7 @@ bool NetCom::doMaterialSynthesis(const std::string& trnHeroId, int gold, int kin
 
 void NetCom::onHttpReqMaterialSynthesis(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, true, [this](const rapidjson::Value& results) {
+    handle(response, [this](const rapidjson::Value& results) {
         SNetSynthesisResult result = m_ResultSynthesis;
         result.trnHeroId.clear();
         if (!results.IsNull()) {
@@ -89,7 +89,7 @@ bool NetCom::getMaterialList()
 
 void NetCom::onHttpReqMaterialList(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, true, [](const rapidjson::Value& results) {
+    handle(response, [](const rapidjson::Value& results) {
         NetJsonRead in;
         std::vector<std::pair<int, int>> items;
         if (!readItems(in, results, "materials", items))
@@ -122,7 +122,7 @@ bool NetCom::doMaterialSale(int gold, const std::map<int, int>& materials)
 
 void NetCom::onHttpReqMaterialSale(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, true, [this](const rapidjson::Value& results) {
+    handle(response, [this](const rapidjson::Value& results) {
         NetJsonRead in;
         SNetSaleResult result = m_ResultSellMaterial;
         result.mileage = in.integer(results, "mileage");
@@ -150,7 +150,7 @@ bool NetCom::setItemStamina(int gold, int gem)
 
 void NetCom::onHttpReqItemStamina(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, true, [this](const rapidjson::Value& results) {
+    handle(response, [this](const rapidjson::Value& results) {
         NetJsonRead in;
         const int gem = in.integer(results, "gem");
         if (!in.ok())
@@ -191,7 +191,7 @@ bool NetCom::setItemAddStockEdit(int gem, int count)
 
 void NetCom::onHttpReqItemAddStockEdit(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, false, [](const rapidjson::Value&) { return true; });
+    handle(response, [](const rapidjson::Value&) { return true; });
 }
 
 std::string NetCom::makeJsonAddStockMaterial(int gem, int count) const
@@ -207,7 +207,7 @@ bool NetCom::setItemAddStockMaterial(int gem, int count)
 
 void NetCom::onHttpReqItemAddStockMaterial(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, false, [](const rapidjson::Value&) { return true; });
+    handle(response, [](const rapidjson::Value&) { return true; });
 }
 
 bool NetCom::getItemMyItemList()
@@ -218,7 +218,7 @@ bool NetCom::getItemMyItemList()
 
 void NetCom::onHttpReqItemGetMyItemList(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, true, [](const rapidjson::Value& results) {
+    handle(response, [](const rapidjson::Value& results) {
         NetJsonRead in;
         std::vector<std::pair<int, int>> items;
         if (!readItems(in, results, "consumes", items))
@@ -240,5 +240,5 @@ bool NetCom::buyMile(int gem, int gold)
 
 void NetCom::onHttpReqItemGetGemToMile(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, false, [](const rapidjson::Value&) { return true; });
+    handle(response, [](const rapidjson::Value&) { return true; });
 }

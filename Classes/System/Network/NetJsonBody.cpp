@@ -103,6 +103,6 @@ bool NetJsonBody::isJsonScalar(std::string_view text)
     if (text.empty())
         return false;
     rapidjson::Document document;
-    document.Parse(text.data(), text.size());
+    document.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
     return !document.HasParseError() && (document.IsNumber() || document.IsString());
 }

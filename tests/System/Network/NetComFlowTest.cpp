@@ -69,6 +69,49 @@ TEST_F(NetComFlowTest, SecondRequestInTheSameFrameIsDroppedAndReportedAsNotSent)
     EXPECT_EQ(m_server->paths(), (std::vector<std::string>{"/rental/new"}));
 }
 
+TEST_F(NetComFlowTest, DelayedAnswerStaysInFlightAndAMissingOneEndsAsAFailure)
+{
+    logIn();
+    // Delayed: in flight until the answer comes, every request meanwhile dropped, then success.
+    gameserver::ScriptedAnswer delayed;
+    delayed.kind = gameserver::ScriptedAnswer::Kind::Delay;
+    delayed.delayMs = 300;
+    delayed.times = 1;
+    m_server->script("/rental/new", delayed);
+    engine::HttpClient::getInstance()->setSynchronousDelivery(false);
+    ASSERT_TRUE(net->getRentalNew());
+    for (int frame = 0; frame < 5; ++frame) {
+        engine::MainQueue::shared().drain();
+        EXPECT_TRUE(net->getIsNetProcess());
+        EXPECT_FALSE(net->getIsNetResult());
+        EXPECT_FALSE(net->getUserGet());
+    }
+    engine::HttpClient::getInstance()->setSynchronousDelivery(true);
+    ASSERT_TRUE(pump());
+    EXPECT_TRUE(net->getIsNetResult());
+    EXPECT_EQ(m_server->paths(), (std::vector<std::string>{"/rental/new"}));
+
+    // No answer: the client's time-out ends the transfer as a failure, the state as it was.
+    const std::string before = playdataSnapshot();
+    gameserver::ScriptedAnswer silent;
+    silent.kind = gameserver::ScriptedAnswer::Kind::NoAnswer;
+    silent.delayMs = 3000;
+    silent.times = 1;
+    m_server->script("/user/get", silent);
+    m_server->script("/public/package/UI.zip", silent);
+    engine::HttpClient::getInstance()->setTotalTimeoutMs(300);
+    engine::Log::clearCaptured();
+    ASSERT_TRUE(net->getUserGet());
+    ASSERT_TRUE(pump());
+    EXPECT_FALSE(net->getIsNetResult());
+    EXPECT_TRUE(engine::Log::contains("Failed to parse the response data."));
+    EXPECT_EQ(playdataSnapshot(), before);
+    ASSERT_TRUE(net->getDownloadFile(m_server->baseUrl() + "/public/package/UI.zip"));
+    ASSERT_TRUE(pump());
+    EXPECT_FALSE(net->getIsNetResult());
+    EXPECT_TRUE(net->getDownloadData().empty());
+}
+
 TEST_F(NetComFlowTest, GameRequestsWithoutTokenOrFailingGuardSendNothing)
 {
     const std::pair<const char*, std::function<bool()>> refused[] = {

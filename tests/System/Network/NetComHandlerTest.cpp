@@ -251,6 +251,112 @@ TEST_F(NetComHandlerTest, QuestLogIdSetByStartAndClearedByResult)
     EXPECT_TRUE(net->getStartQuestID().empty());
 }
 
+TEST_F(NetComHandlerTest, BooksEventsPresentsQuestsAndRentalDetails)
+{
+    ASSERT_TRUE(answer("/library/brave", [&] { return net->getBookHero(); }, R"({"heros":[{"heroId":"4"},{"heroId":"0"}]})"));
+    EXPECT_TRUE(pd->isGetHero(4));
+    ASSERT_TRUE(answer("/library/monster", [&] { return net->getBookEnemy(); },
+                       R"({"monsters":[{"monsterId":"7","killCount":"2"},{"monsterId":"8","killCount":"0"}]})"));
+    EXPECT_TRUE(pd->isGetEnemy(7));
+    EXPECT_FALSE(pd->isGetEnemy(8)); // never killed: not in the book
+
+    ASSERT_TRUE(answer("/event/list", [&] { return net->getEventList(); },
+                       R"({"events":[{"eventId":"9","eventName":"Fest","endDate":"2014-08-20 00:00:00"},{"eventId":"3"}]})"));
+    auto events = net->getQuestEventList();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].eventId, 9);
+    EXPECT_EQ(events[0].eventName, "Fest");
+    EXPECT_EQ(events[0].endDate, secondsOf("2014-08-20 00:00:00"));
+    EXPECT_TRUE(events[1].eventName.empty());
+    ASSERT_TRUE(answer("/event/list", [&] { return net->getEventList(); }, "null")); // no events running
+    EXPECT_TRUE(net->getQuestEventList().empty());
+
+    ASSERT_TRUE(answer("/present/detail", [&] { return net->getGiftInfo("3"); },
+                       R"({"id":"3","itemId":"23","itemCount":"2","status":"1","created":"2014-08-15 00:00:00"})"));
+    EXPECT_EQ(net->getGiftDetail().id, 3);
+    EXPECT_EQ(net->getGiftDetail().itemCount, 2);
+    EXPECT_EQ(net->getGiftDetail().created, "2014-08-15 00:00:00");
+
+    ASSERT_TRUE(answer("/giftcode/receive", [&] { return net->getGiftOfCode("C"); }, R"({"receive":true})"));
+    EXPECT_TRUE(net->getIsGetGift());
+    ASSERT_TRUE(answer("/giftcode/receive", [&] { return net->getGiftOfCode("C"); }, "{}"));
+    EXPECT_FALSE(net->getIsGetGift()); // absent reads as not given
+
+    ASSERT_TRUE(answer("/mission/quest/detail", [&] { return net->setQuestDetail(4); },
+                       R"({"challengeCount":"5","clearCount":"3","retireCount":"2"})"));
+    EXPECT_EQ(net->getQuestDetail().challengeCount, 5);
+    EXPECT_EQ(net->getQuestDetail().clearCount, 3);
+    EXPECT_EQ(net->getQuestDetail().retireCount, 2);
+
+    ASSERT_TRUE(answer("/user/punitive/get", [&] { return net->getUserPunitive(); }, R"({"selfPoint":"12","friendsPoint":"30"})"));
+    EXPECT_EQ(net->getStockUserExp(), 12);
+    EXPECT_EQ(net->getFriendUserExp(), 30);
+
+    ASSERT_TRUE(answer("/rental/new", [&] { return net->getRentalNew(); }, R"({"new":true})"));
+    EXPECT_TRUE(pd->getNewInfoRentalHero());
+    ASSERT_TRUE(answer("/rental/get", [&] { return net->getRentalInfo("R1"); },
+                       R"({"heroId":"26","exp":"40","restExp":"4","weponId":"5002","armorId":"1002","rentalEndDate":"1408060800"})"));
+    const SPlaydataHero detail = net->getRentalDetail();
+    EXPECT_EQ(detail.heroId, 26);
+    EXPECT_EQ(detail.weaponId, 5002); // from the key spelled "weponId"
+    EXPECT_EQ(detail.armorId, 1002);
+    EXPECT_EQ(detail.rentalEndDate, 1408060800);
+
+    // The stored data is the whole raw answer.
+    const std::string stored = R"({"status":"OK","results":{"data":"abc"}})";
+    gameserver::ScriptedAnswer raw;
+    raw.kind = Kind::Body;
+    raw.body = stored;
+    raw.times = 1;
+    m_server->script("/etc/data/get", raw);
+    ASSERT_TRUE(net->getSaveData());
+    ASSERT_TRUE(pump());
+    ASSERT_TRUE(net->getIsNetResult());
+    EXPECT_EQ(net->getSupportData(), std::vector<uint8_t>(stored.begin(), stored.end()));
+}
+
+TEST_F(NetComHandlerTest, BlacksmithAndShopResults)
+{
+    ASSERT_TRUE(answer("/blacksmith/strengthening", [&] { return net->doMaterialSynthesis("H1", 100, 1, 2002, {{1, 2}}); },
+                       R"({"trnHeroId":"H1","weponId":"2002","armorId":"1","materials":[{"itemId":"1","itemCount":"4"},{"itemId":"1","itemCount":"1"},{"itemId":"3","itemCount":"0"}]})"));
+    SNetSynthesisResult synthesis = net->getResultSynthesis();
+    EXPECT_EQ(synthesis.trnHeroId, "H1");
+    EXPECT_EQ(synthesis.weaponId, 2002);
+    EXPECT_EQ(synthesis.armorId, 1);
+    EXPECT_EQ(synthesis.materials, (std::map<int32_t, int32_t>{{1, 1}, {3, 0}})); // a repeated id keeps its last count
+    ASSERT_TRUE(answer("/blacksmith/strengthening", [&] { return net->doMaterialSynthesis("H1", 100, 1, 2002, {}); }, "null"));
+    synthesis = net->getResultSynthesis();
+    EXPECT_TRUE(synthesis.trnHeroId.empty()); // emptied; the rest kept
+    EXPECT_EQ(synthesis.weaponId, 2002);
+
+    ASSERT_TRUE(answer("/shop/life/recovery", [&] { return net->setItemStamina(0, 10); }, R"({"gem":"40"})"));
+    EXPECT_EQ(net->getResultStamina(), 40);
+
+    pd->setValItemConsum(23, 1);
+    pd->setValItemConsum(24, 6);
+    ASSERT_TRUE(answer("/consume/item/list", [&] { return net->getItemMyItemList(); }, R"({"consumes":[{"itemId":"23","itemCount":"5"}]})"));
+    EXPECT_EQ(pd->getValItemConsum(23), 5);
+    EXPECT_EQ(pd->getValItemConsum(24), 6); // not listed: kept
+
+    // The answers that carry no data still need "results" like every other.
+    const std::pair<const char*, std::function<bool()>> flagsOnly[] = {
+        {"/shop/bar/buy", [&] { return net->setItemAddStockEdit(10, 5); }},
+        {"/shop/itembox/buy", [&] { return net->setItemAddStockMaterial(10, 5); }},
+        {"/shop/gem2mile", [&] { return net->buyMile(1, 100); }},
+        {"/shop/item/buy", [&] { return net->setItemItemBuy(1, 0, {}); }},
+    };
+    for (const auto& [path, call] : flagsOnly) {
+        EXPECT_TRUE(answer(path, call, "{}")) << path;
+        gameserver::ScriptedAnswer bare;
+        bare.kind = Kind::NoResults;
+        bare.times = 1;
+        m_server->script(path, bare);
+        ASSERT_TRUE(call()) << path;
+        ASSERT_TRUE(pump());
+        EXPECT_FALSE(net->getIsNetResult()) << path;
+    }
+}
+
 // ---- Failures ----
 
 struct FailureCase {
@@ -284,6 +390,8 @@ TEST_F(NetComHandlerTest, BrokenAnswersLeaveFlagsFalseAndEverythingAsBefore)
         {"later element wrong", Kind::Body,
          R"({"status":"OK","results":{"heros":[{"trnHeroId":"Z"},{"trnHeroId":7}],"user":{"userId":"Z","rank":true},"public":[{"noticeId":"9"},{"title":1}],"presents":[{"presentId":"Z"},{"items":"x"}],"friends":[{"userId":"Z"},7],"member":7,"materials":[{"itemId":"1"},{"itemCount":[]}],"consumes":[{"itemId":"1","itemCount":"2"},{"itemId":null,"itemCount":{}}]}})"},
         {"cut short", Kind::Malformed, ""},
+        // A recursive parse of this would run out of stack.
+        {"nested too deep", Kind::Body, R"({"status":"OK","results":{"heros":)" + std::string(1000000, '[')},
     };
     struct Op {
         const char* path;

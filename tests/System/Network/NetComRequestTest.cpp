@@ -189,6 +189,18 @@ TEST_F(NetComRequestTest, RegistrationSendsTheEncodedDeviceIdNameAndOs)
     EXPECT_EQ(seen[1].jsonData, R"({"uuid":")" + m_activity->deviceId() + R"("})");
 }
 
+TEST_F(NetComRequestTest, LargeBodyReachesTheServerWhole)
+{
+    logIn();
+    const std::string data(20000, '"'); // 20 000 quotes: 40 000 JSON bytes, 120 000 once form-encoded
+    ASSERT_TRUE(net->setSaveData(data));
+    ASSERT_TRUE(pump());
+    EXPECT_TRUE(net->getIsNetResult());
+    std::string stored;
+    m_server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) { stored = users.begin()->second.savedData; });
+    EXPECT_TRUE(stored == data) << stored.size() << " bytes stored";
+}
+
 TEST_F(NetComRequestTest, DownloadIsAPlainGetWithTheZipHeader)
 {
     ASSERT_TRUE(net->getDownloadFile(m_server->baseUrl() + "/public/package/UI.zip"));
