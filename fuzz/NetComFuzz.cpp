@@ -2,6 +2,7 @@
 // in-flight flag always cleared, and the player state stays consistent (deck slots name held
 // heroes or nothing).
 
+#include "NoMasterData.h"
 #include "System/HbdPlaydata.h"
 #include "System/MasterLookup.h"
 #include "System/Network/HbdNetCom.h"
@@ -16,19 +17,6 @@
 
 namespace {
 
-// Master data without records: the rental experience rule reads none.
-class NoMaster : public MasterLookup {
-public:
-    const velorinengine::SSettingInfo* settings() override { return nullptr; }
-    const velorinengine::SHeroInfo* hero(int) override { return nullptr; }
-    const velorinengine::SLevelUpInfo* levelUp(int) override { return nullptr; }
-    const velorinengine::SRecipeLevelInfo* weaponRecipe(int) override { return nullptr; }
-    const velorinengine::SRecipeLevelInfo* armorRecipe(int) override { return nullptr; }
-    const velorinengine::SMaterialInfo* material(int) override { return nullptr; }
-    const velorinengine::SStageInfo* stage(int) override { return nullptr; }
-    const velorinengine::SQuestInfo* quest(int) override { return nullptr; }
-    int heroStatusMax(int, const velorinengine::SHeroInfo&, int, int, int) override { return 0; }
-};
 
 void checkConsistent(Playdata* playdata)
 {
@@ -45,7 +33,7 @@ void checkConsistent(Playdata* playdata)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static NoMaster master;
+    static NoMasterData master;
     static bool ready = [] {
         engine::Log::setSink(engine::LogSink::Null);
         MasterLookup::install(&master);

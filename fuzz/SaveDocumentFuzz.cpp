@@ -1,6 +1,7 @@
 // Arbitrary bytes as the stored save document: parsing and reading them must never crash or
 // hang, and whatever state they leave must save and read back.
 
+#include "NoMasterData.h"
 #include "System/HbdPlaydata.h"
 #include "System/MasterLookup.h"
 #include "System/Network/NetTimeSource.h"
@@ -14,25 +15,11 @@
 
 namespace {
 
-// No master data: the rules run on their defaults.
-class NoMaster final : public MasterLookup {
-public:
-    const velorinengine::SSettingInfo* settings() override { return nullptr; }
-    const velorinengine::SHeroInfo* hero(int) override { return nullptr; }
-    const velorinengine::SLevelUpInfo* levelUp(int) override { return nullptr; }
-    const velorinengine::SRecipeLevelInfo* weaponRecipe(int) override { return nullptr; }
-    const velorinengine::SRecipeLevelInfo* armorRecipe(int) override { return nullptr; }
-    const velorinengine::SMaterialInfo* material(int) override { return nullptr; }
-    const velorinengine::SStageInfo* stage(int) override { return nullptr; }
-    const velorinengine::SQuestInfo* quest(int) override { return nullptr; }
-    int heroStatusMax(int, const velorinengine::SHeroInfo&, int, int, int) override { return 0; }
-};
-
 std::string g_saved;
 
 void setUp()
 {
-    static NoMaster master;
+    static NoMasterData master;
     engine::Log::setSink(engine::LogSink::Null);
     MasterLookup::install(&master);
     setNetTimeSource([] { return 1700000000LL; });

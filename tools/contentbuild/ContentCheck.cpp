@@ -2,6 +2,8 @@
 // a file that the content does not have. It reads the source documents, both languages' text
 // tables, the picture and particle manifests, the tile maps and the game server's seed.
 
+#include "Tsv.h"
+
 #include "Utility/kputil/Localization.h"
 
 #include <rapidjson/document.h>
@@ -136,26 +138,16 @@ bool Checker::load() {
             m_texts[lang].insert(table.begin(), table.end());
         }
     }
-    auto readTsv = [&](const char* name, auto&& row) {
-        std::ifstream in(m_content / name);
-        if (!in) {
-            fail(name, "cannot read");
-        }
-        std::string line;
-        while (std::getline(in, line)) {
-            if (line.empty() || line[0] == '#') {
-                continue;
-            }
-            std::vector<std::string> cells;
-            std::stringstream ss(line);
-            std::string cell;
-            while (std::getline(ss, cell, '\t')) {
-                cells.push_back(cell);
-            }
+    auto readManifest = [&](const char* name, auto&& row) {
+        bool ok = false;
+        for (const auto& cells : readTsv((m_content / name).string(), ok)) {
             row(cells);
         }
+        if (!ok) {
+            fail(name, "cannot read");
+        }
     };
-    readTsv("pictures.tsv", [&](const std::vector<std::string>& c) {
+    readManifest("pictures.tsv", [&](const std::vector<std::string>& c) {
         if (c.size() < 4) {
             fail("pictures.tsv", "a line with fewer than four columns");
             return;
@@ -167,7 +159,7 @@ bool Checker::load() {
             m_pictureFiles.insert(c[3] + "/" + c[0]);
         }
     });
-    readTsv("particles.tsv", [&](const std::vector<std::string>& c) {
+    readManifest("particles.tsv", [&](const std::vector<std::string>& c) {
         if (c.size() < 4) {
             fail("particles.tsv", "a line with fewer than four columns");
             return;

@@ -4,6 +4,8 @@
 // every particle name. A placeholder is a flat colour taken from its name, with a darker frame,
 // so that two pictures side by side can be told apart in a screenshot.
 
+#include "Tsv.h"
+
 #include <png.h>
 
 #include <algorithm>
@@ -90,26 +92,6 @@ bool writeText(const fs::path& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
     out << text;
     return static_cast<bool>(out);
-}
-
-std::vector<std::vector<std::string>> readTsv(const std::string& path, bool& ok) {
-    std::vector<std::vector<std::string>> rows;
-    std::ifstream in(path);
-    ok = static_cast<bool>(in);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') {
-            continue;
-        }
-        std::vector<std::string> cells;
-        std::stringstream ss(line);
-        std::string cell;
-        while (std::getline(ss, cell, '\t')) {
-            cells.push_back(cell);
-        }
-        rows.push_back(cells);
-    }
-    return rows;
 }
 
 // Rows of frames no wider than the limit; the texture is as small as the rows allow.

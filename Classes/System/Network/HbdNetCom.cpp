@@ -146,9 +146,10 @@ bool NetCom::getHttpResponseData(rapidjson::Document& document, engine::HttpResp
     document.Parse<rapidjson::kParseIterativeFlag>(text.c_str());
     if (document.HasParseError() || !document.IsObject())
         return false;
-    const auto status = document.FindMember("status");
-    if (status == document.MemberEnd() || !status->value.IsString() ||
-        std::string(status->value.GetString(), status->value.GetStringLength()) != "OK")
+    if (!document.HasMember("status"))
+        return false;
+    const rapidjson::Value& status = document["status"];
+    if (!status.IsString() || std::string(status.GetString(), status.GetStringLength()) != "OK")
         return false;
     // Every answer carries its payload under "results" (null when it has none).
     return document.HasMember("results");
