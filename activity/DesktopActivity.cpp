@@ -228,7 +228,8 @@ void DesktopActivity::registerMethods()
         }
         return none;
     });
-    add("viewGameFeatPopup", "()Z", [this](const std::vector<Value>&) { return Value(m_settings.gameFeatPopupViewable); });
+    add("viewGameFeatPopup", "()Z",
+        [this](const std::vector<Value>&) { return Value(m_settings.gameFeatPopupViewable); });
     add("showAppList", "()V", [this, none](const std::vector<Value>&) {
         ++m_appLists;
         return none;
@@ -239,7 +240,8 @@ void DesktopActivity::registerMethods()
     });
 
     // Device.
-    add("getAppVersion", "()Ljava/lang/String;", [this](const std::vector<Value>&) { return Value(m_settings.appVersion); });
+    add("getAppVersion", "()Ljava/lang/String;",
+        [this](const std::vector<Value>&) { return Value(m_settings.appVersion); });
     add("getUUID", "()Ljava/lang/String;", [this](const std::vector<Value>&) { return Value(deviceId()); });
     add("isConnectedNetwork", "()Z", [this](const std::vector<Value>&) { return Value(m_settings.networkConnected); });
     add("showBrowser", "(Ljava/lang/String;)V", [this, none](const std::vector<Value>& args) {

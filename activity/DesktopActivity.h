@@ -51,17 +51,17 @@ namespace activity {
 class DesktopActivity {
 public:
     struct Settings {
-        std::string className{};            // the activity class the game looks up
+        std::string className{}; // the activity class the game looks up
         std::string appVersion = "1.0.0";
         std::string deviceIdFile = "device_id";
         std::string saveFile = "playdata.bin";
         std::string storageFolder = "Storage";
-        std::string itemInfoClass{};        // default: className + "$ItemInfo"
+        std::string itemInfoClass{}; // default: className + "$ItemInfo"
         bool networkConnected = true;
         bool snsEnabled = true;
         bool gameFeatPopupViewable = false;
-        int answerDelayFrames = 0;          // default delay of every answer
-        int movieFrames = 60;               // a movie ends in the drain of its movieFrames-th frame
+        int answerDelayFrames = 0; // default delay of every answer
+        int movieFrames = 60;      // a movie ends in the drain of its movieFrames-th frame
     };
 
     struct Indicator {
@@ -102,9 +102,9 @@ public:
     Settings& settings() { return m_settings; }
     DesktopStore& store() { return m_store; }
 
-    std::string filePath() const;     // the writable folder without its trailing slash
+    std::string filePath() const; // the writable folder without its trailing slash
     std::string playDataPath() const;
-    std::string deviceId();           // what getUUID answers
+    std::string deviceId(); // what getUUID answers
 
     // Scripted answers, taken in order by the next requests; without one the defaults are:
     // post code 1, log-in succeeds, popup shown, each after the default delay.
@@ -114,8 +114,7 @@ public:
     void scriptMovie(const Reply& reply) { m_movieReplies.push_back(reply); } // delay = frames
 
     // Posts a native call for a later drain (delayFrames < 0: the default delay).
-    void postAnswer(const std::string& native, const std::string& signature, std::vector<Value> args,
-                    int delayFrames);
+    void postAnswer(const std::string& native, const std::string& signature, std::vector<Value> args, int delayFrames);
     // Calls a native now, on the calling thread (tests).
     bool fireNow(const std::string& native, const std::string& signature, const std::vector<Value>& args);
     int pendingAnswers() const;

@@ -409,12 +409,9 @@ JClass* Env::getObjectClass(JObject* object)
     switch (checked->kind()) {
     case JObject::Kind::Record:
         return addRef(std::unique_ptr<JClass>(new JClass(static_cast<JRecord*>(checked)->m_record.className)));
-    case JObject::Kind::String:
-        return addRef(std::unique_ptr<JClass>(new JClass("java/lang/String")));
-    case JObject::Kind::ByteArray:
-        return addRef(std::unique_ptr<JClass>(new JClass("[B")));
-    case JObject::Kind::Class:
-        return addRef(std::unique_ptr<JClass>(new JClass("java/lang/Class")));
+    case JObject::Kind::String: return addRef(std::unique_ptr<JClass>(new JClass("java/lang/String")));
+    case JObject::Kind::ByteArray: return addRef(std::unique_ptr<JClass>(new JClass("[B")));
+    case JObject::Kind::Class: return addRef(std::unique_ptr<JClass>(new JClass("java/lang/Class")));
     }
     return nullptr;
 }
@@ -521,8 +518,8 @@ const Env::Call* Env::lastCall(const std::string& method) const
 
 int Env::callCount(const std::string& method) const
 {
-    return static_cast<int>(std::count_if(m_calls.begin(), m_calls.end(),
-                                          [&](const Call& call) { return call.method == method; }));
+    return static_cast<int>(
+        std::count_if(m_calls.begin(), m_calls.end(), [&](const Call& call) { return call.method == method; }));
 }
 
 } // namespace activity

@@ -27,8 +27,7 @@ bool FileSandbox::isSafeRelative(const std::string& name, bool allowEmpty)
 bool FileSandbox::resolve(const std::string& root, const std::string& folder, const std::string& fileName,
                           std::string& path)
 {
-    if (root.empty() || !isSafeRelative(folder, true) || !isSafeRelative(fileName, false) ||
-        fileName.back() == '/') {
+    if (root.empty() || !isSafeRelative(folder, true) || !isSafeRelative(fileName, false) || fileName.back() == '/') {
         return false;
     }
     path = root;

@@ -22,7 +22,8 @@ struct Record {
 
 // A value as it crosses the boundary by copy: the arguments an activity method receives, the
 // result it gives (monostate for void, nullptr_t for a null object), and the call log.
-using Value = std::variant<std::monostate, std::nullptr_t, int32_t, float, bool, std::string, std::vector<uint8_t>, Record>;
+using Value =
+    std::variant<std::monostate, std::nullptr_t, int32_t, float, bool, std::string, std::vector<uint8_t>, Record>;
 
 // The objects a local reference can point to. Only Env makes, reads and frees them; callers
 // hold the pointers as opaque references.

@@ -87,8 +87,8 @@ void BM_Reader(benchmark::State& state)
 {
     const Fixture& f = fixture();
     for (auto _ : state) {
-        AtcEntryResult result = atcReadSingleEntry(reinterpret_cast<const uint8_t*>(f.archive.data()),
-                                                   f.archive.size(), kPassword, 64 << 20);
+        AtcEntryResult result = atcReadSingleEntry(reinterpret_cast<const uint8_t*>(f.archive.data()), f.archive.size(),
+                                                   kPassword, 64 << 20);
         if (result.code != 0 || result.bytes.size() != f.content.size())
             state.SkipWithError("reader failed");
         benchmark::DoNotOptimize(result.bytes.data());
@@ -148,8 +148,9 @@ int main(int argc, char** argv)
     if (reader != reporter.seconds.end() && bare != reporter.seconds.end() && bare->second > 0) {
         const double mib = double(f.archive.size()) / (1 << 20);
         std::printf("archive %.2f MiB, content %.2f MiB\n", mib, double(f.content.size()) / (1 << 20));
-        std::printf("reader: %.1f MiB/s   bare cipher + zlib: %.1f MiB/s   ratio (reader / bare time): %.3f (goal <= 1.15)\n",
-                    mib / reader->second, mib / bare->second, reader->second / bare->second);
+        std::printf(
+            "reader: %.1f MiB/s   bare cipher + zlib: %.1f MiB/s   ratio (reader / bare time): %.3f (goal <= 1.15)\n",
+            mib / reader->second, mib / bare->second, reader->second / bare->second);
     }
     benchmark::Shutdown();
     return 0;

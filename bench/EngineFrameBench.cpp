@@ -28,9 +28,9 @@ void buildScene(int nodes, bool withUpdates)
         node->autorelease();
         scene->addChild(node, i % 7, 1000 + i);
         using namespace engine;
-        node->runAction(RepeatForever::create(Sequence::create(
-            EaseOut::create(MoveBy::create(0.5f, Vec2(10, 0)), 2.5f), MoveBy::create(0.5f, Vec2(-10, 0)),
-            CallFunc::create([] {}))));
+        node->runAction(
+            RepeatForever::create(Sequence::create(EaseOut::create(MoveBy::create(0.5f, Vec2(10, 0)), 2.5f),
+                                                   MoveBy::create(0.5f, Vec2(-10, 0)), CallFunc::create([] {}))));
         if (i % 2 == 0) {
             node->runAction(RepeatForever::create(Spawn::create(FadeTo::create(1, 76), ScaleBy::create(1, 1.02f))));
         }

@@ -135,8 +135,9 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (g_curlSeconds > 0 && g_clientSeconds > 0) {
-        std::printf("plain libcurl: %.1f us/request, engine client: %.1f us/request, overhead ratio %.2f\n", g_curlSeconds * 1e6 / kRequests,
-                    g_clientSeconds * 1e6 / kRequests, g_clientSeconds / g_curlSeconds);
+        std::printf("plain libcurl: %.1f us/request, engine client: %.1f us/request, overhead ratio %.2f\n",
+                    g_curlSeconds * 1e6 / kRequests, g_clientSeconds * 1e6 / kRequests,
+                    g_clientSeconds / g_curlSeconds);
     }
     return 0;
 }

@@ -28,13 +28,15 @@ struct Record {
     std::function<void(VleIF*)> read;
 };
 
-const std::string& packageRoot() {
+const std::string& packageRoot()
+{
     static const std::string root = std::string(VELORIN_CONTENT_OUT) + "/Package/";
     return root;
 }
 
 // Every master-data archive of the package tree, with the cache getter of its kind.
-std::vector<Record> contentRecords(std::vector<std::string>& folders) {
+std::vector<Record> contentRecords(std::vector<std::string>& folders)
+{
     using Getter = std::function<void(VleIF*, int)>;
     const std::vector<std::pair<std::string, Getter>> kinds = {
         {"hero_no", [](VleIF* v, int n) { v->getHeroInfo(n); }},
@@ -60,7 +62,8 @@ std::vector<Record> contentRecords(std::vector<std::string>& folders) {
     std::error_code ec;
     for (std::filesystem::recursive_directory_iterator it(packageRoot(), ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (!it->is_regular_file() || it->path().extension() != ".vle" || it->path().string().find("/Localized/") != std::string::npos) {
+        if (!it->is_regular_file() || it->path().extension() != ".vle" ||
+            it->path().string().find("/Localized/") != std::string::npos) {
             continue;
         }
         folders.push_back(it->path().parent_path().string() + "/");
@@ -71,7 +74,8 @@ std::vector<Record> contentRecords(std::vector<std::string>& folders) {
             records.push_back({name, [](VleIF* v) { v->getCreditInfo(1); }});
         }
         for (const auto& [prefix, getter] : kinds) {
-            if (stem.rfind(prefix, 0) == 0 && stem.size() > prefix.size() && std::isdigit(static_cast<unsigned char>(stem[prefix.size()]))) {
+            if (stem.rfind(prefix, 0) == 0 && stem.size() > prefix.size() &&
+                std::isdigit(static_cast<unsigned char>(stem[prefix.size()]))) {
                 const int no = std::atoi(stem.c_str() + prefix.size());
                 records.push_back({name, [getter = getter, no](VleIF* v) { getter(v, no); }});
             }
@@ -90,7 +94,8 @@ Measured g_archives, g_memory;
 std::vector<Record> g_records;
 std::map<std::string, std::vector<uint8_t>> g_documents;
 
-void setUp() {
+void setUp()
+{
     if (!g_records.empty()) {
         return;
     }
@@ -101,13 +106,15 @@ void setUp() {
     folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
     engine::FileUtils::shared().setSearchPaths(folders);
     for (const Record& r : g_records) {
-        AtcEntryResult entry = atcReadSingleEntryFile(engine::FileUtils::shared().fullPathForFilename(r.fileName),
-                                                      VleManager::getArchivePassword(), VleManager::getMaxDocumentSize());
+        AtcEntryResult entry =
+            atcReadSingleEntryFile(engine::FileUtils::shared().fullPathForFilename(r.fileName),
+                                   VleManager::getArchivePassword(), VleManager::getMaxDocumentSize());
         g_documents[r.fileName] = std::move(entry.bytes);
     }
 }
 
-void readAll(benchmark::State& state, Measured& measured) {
+void readAll(benchmark::State& state, Measured& measured)
+{
     for (auto _ : state) {
         VleIF::deleteInstance();
         const auto start = std::chrono::steady_clock::now();
@@ -118,17 +125,19 @@ void readAll(benchmark::State& state, Measured& measured) {
         measured.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         measured.records += static_cast<double>(g_records.size());
     }
-    state.counters["records/s"] =
-        benchmark::Counter(static_cast<double>(g_records.size()) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["records/s"] = benchmark::Counter(
+        static_cast<double>(g_records.size()) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-void BM_ColdFromArchives(benchmark::State& state) {
+void BM_ColdFromArchives(benchmark::State& state)
+{
     setUp();
     VleManager::getInstance()->setDocumentLoader({});
     readAll(state, g_archives);
 }
 
-void BM_ParsedFromMemory(benchmark::State& state) {
+void BM_ParsedFromMemory(benchmark::State& state)
+{
     setUp();
     VleManager::getInstance()->setDocumentLoader([](const std::string& name, std::vector<uint8_t>& xml) {
         auto it = g_documents.find(name);
@@ -147,7 +156,8 @@ BENCHMARK(BM_ParsedFromMemory)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

@@ -57,10 +57,17 @@ void BM_StartSequence(benchmark::State& state)
     pif::PifPost::clearAll();
     NetTime::setManualTicking(true);
     std::vector<char> saved;
-    Playdata::setSaveStorage([&](const char* data, size_t length) { saved.assign(data, data + length); return true; },
-                             [&](std::vector<char>& bytes) { bytes = saved; return !saved.empty(); });
-    const char* const packages[] = {"Character.zip", "Effect.zip", "Item.zip", "Localized.zip", "Particle.zip",
-                                    "Quest.zip", "Setting.zip", "Skill.zip", "UI.zip"};
+    Playdata::setSaveStorage(
+        [&](const char* data, size_t length) {
+            saved.assign(data, data + length);
+            return true;
+        },
+        [&](std::vector<char>& bytes) {
+            bytes = saved;
+            return !saved.empty();
+        });
+    const char* const packages[] = {"Character.zip", "Effect.zip",  "Item.zip",  "Localized.zip", "Particle.zip",
+                                    "Quest.zip",     "Setting.zip", "Skill.zip", "UI.zip"};
     bool withPackages = true;
     for (const char* package : packages)
         withPackages = withPackages && std::filesystem::exists(std::filesystem::path(VELORIN_CONTENT_OUT) / package);
@@ -100,7 +107,8 @@ void BM_StartSequence(benchmark::State& state)
         };
         if (withPackages) {
             for (const char* package : packages)
-                steps.push_back([&, package] { return net->getDownloadFile(server.baseUrl() + "/public/package/" + package); });
+                steps.push_back(
+                    [&, package] { return net->getDownloadFile(server.baseUrl() + "/public/package/" + package); });
         }
         for (const SStartLoad& load : startLoads())
             steps.push_back([&] { return load.send(*net, *pd); });

@@ -23,6 +23,9 @@ void ActionEase::stop()
     ActionInterval::stop();
 }
 
-void ActionEase::update(float t) { m_inner->update(t >= 1 ? 1.0f : ease(t)); }
+void ActionEase::update(float t)
+{
+    m_inner->update(t >= 1 ? 1.0f : ease(t));
+}
 
 } // namespace engine

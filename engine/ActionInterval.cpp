@@ -39,6 +39,9 @@ void ActionInterval::step(float dt)
     update(std::max(t, 0.0f));
 }
 
-bool ActionInterval::isDone() const { return !m_firstTick && m_elapsed + kDoneTolerance >= m_duration; }
+bool ActionInterval::isDone() const
+{
+    return !m_firstTick && m_elapsed + kDoneTolerance >= m_duration;
+}
 
 } // namespace engine

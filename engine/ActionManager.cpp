@@ -9,7 +9,10 @@ namespace engine {
 
 ActionManager::ActionManager() = default;
 
-ActionManager::~ActionManager() { removeAllActions(); }
+ActionManager::~ActionManager()
+{
+    removeAllActions();
+}
 
 void ActionManager::addAction(Action* action, Node* target, bool paused)
 {
@@ -92,9 +95,15 @@ void ActionManager::removeByTag(int tag, const Node* target, bool all)
     compact();
 }
 
-void ActionManager::removeActionByTag(int tag, const Node* target) { removeByTag(tag, target, false); }
+void ActionManager::removeActionByTag(int tag, const Node* target)
+{
+    removeByTag(tag, target, false);
+}
 
-void ActionManager::removeAllActionsByTag(int tag, const Node* target) { removeByTag(tag, target, true); }
+void ActionManager::removeAllActionsByTag(int tag, const Node* target)
+{
+    removeByTag(tag, target, true);
+}
 
 void ActionManager::removeAllActionsFromTarget(const Node* target)
 {
@@ -163,7 +172,10 @@ void ActionManager::forgetTarget(const Node* target)
     }
 }
 
-void ActionManager::pauseTarget(const Node* target) { m_targets[target].paused = true; }
+void ActionManager::pauseTarget(const Node* target)
+{
+    m_targets[target].paused = true;
+}
 
 void ActionManager::resumeTarget(const Node* target)
 {

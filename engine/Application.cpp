@@ -10,7 +10,10 @@ std::string g_languageSetting;
 Platform g_platform = Platform::Android;
 } // namespace
 
-Application::Application() { g_application = this; }
+Application::Application()
+{
+    g_application = this;
+}
 
 Application::~Application()
 {
@@ -19,7 +22,10 @@ Application::~Application()
     }
 }
 
-Application* Application::getInstance() { return g_application; }
+Application* Application::getInstance()
+{
+    return g_application;
+}
 
 bool Application::run()
 {
@@ -50,10 +56,19 @@ LanguageType Application::getCurrentLanguage()
     return getCurrentLanguageCode() == "ja" ? LanguageType::Japanese : LanguageType::English;
 }
 
-void Application::setLanguageSetting(const std::string& code) { g_languageSetting = code; }
+void Application::setLanguageSetting(const std::string& code)
+{
+    g_languageSetting = code;
+}
 
-Platform Application::getTargetPlatform() { return g_platform; }
+Platform Application::getTargetPlatform()
+{
+    return g_platform;
+}
 
-void Application::setTargetPlatform(Platform platform) { g_platform = platform; }
+void Application::setTargetPlatform(Platform platform)
+{
+    g_platform = platform;
+}
 
 } // namespace engine

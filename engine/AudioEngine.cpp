@@ -101,7 +101,8 @@ void AudioEngine::compactActive()
 
 size_t AudioEngine::activeEffectCount() const
 {
-    return static_cast<size_t>(std::count_if(m_active.begin(), m_active.end(), [this](size_t index) { return !m_plays[index].stopped; }));
+    return static_cast<size_t>(
+        std::count_if(m_active.begin(), m_active.end(), [this](size_t index) { return !m_plays[index].stopped; }));
 }
 
 void AudioEngine::stopEffect(unsigned handle)
@@ -144,7 +145,10 @@ void AudioEngine::preloadEffect(const std::string& path)
     }
 }
 
-void AudioEngine::unloadEffect(const std::string& path) { m_preloaded.erase(path); }
+void AudioEngine::unloadEffect(const std::string& path)
+{
+    m_preloaded.erase(path);
+}
 
 void AudioEngine::playMusic(const std::string& path, bool loop)
 {
@@ -175,10 +179,19 @@ void AudioEngine::pauseMusic()
     }
 }
 
-void AudioEngine::resumeMusic() { m_music.paused = false; }
+void AudioEngine::resumeMusic()
+{
+    m_music.paused = false;
+}
 
-void AudioEngine::setMusicVolume(float volume) { m_musicVolume = clampVolume(volume); }
+void AudioEngine::setMusicVolume(float volume)
+{
+    m_musicVolume = clampVolume(volume);
+}
 
-void AudioEngine::setEffectsVolume(float volume) { m_effectsVolume = clampVolume(volume); }
+void AudioEngine::setEffectsVolume(float volume)
+{
+    m_effectsVolume = clampVolume(volume);
+}
 
 } // namespace engine

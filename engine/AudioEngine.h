@@ -40,7 +40,8 @@ public:
     static AudioEngine& shared();
     void reset(); // forgets every play, the music, preloads and volumes (back to 1.0)
 
-    unsigned playEffect(const std::string& path, bool loop = false, float pitch = 1.0f, float pan = 0.0f, float gain = 1.0f);
+    unsigned playEffect(const std::string& path, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
+                        float gain = 1.0f);
     void stopEffect(unsigned handle); // that instance only
     void stopAllEffects();
     void pauseAllEffects();

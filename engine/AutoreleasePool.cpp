@@ -12,7 +12,10 @@ AutoreleasePool& AutoreleasePool::shared()
     return pool;
 }
 
-void AutoreleasePool::addObject(Ref* object) { m_objects.push_back(object); }
+void AutoreleasePool::addObject(Ref* object)
+{
+    m_objects.push_back(object);
+}
 
 void AutoreleasePool::drain()
 {

@@ -143,7 +143,10 @@ std::shared_ptr<const BMFontConfiguration> BMFontConfiguration::load(const std::
     return config;
 }
 
-void BMFontConfiguration::purgeCache() { cache().clear(); }
+void BMFontConfiguration::purgeCache()
+{
+    cache().clear();
+}
 
 float BMFontConfiguration::getAdvance(uint32_t codePoint) const
 {

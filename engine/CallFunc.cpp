@@ -10,7 +10,10 @@ CallFunc* CallFunc::create(const std::function<void()>& function)
     return action;
 }
 
-CallFunc* CallFunc::clone() const { return create(m_function); }
+CallFunc* CallFunc::clone() const
+{
+    return create(m_function);
+}
 
 void CallFunc::update(float)
 {

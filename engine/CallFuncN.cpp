@@ -10,7 +10,10 @@ CallFuncN* CallFuncN::create(const std::function<void(Node*)>& function)
     return action;
 }
 
-CallFuncN* CallFuncN::clone() const { return create(m_function); }
+CallFuncN* CallFuncN::clone() const
+{
+    return create(m_function);
+}
 
 void CallFuncN::update(float)
 {

@@ -11,7 +11,10 @@ Clock& Clock::shared()
     return clock;
 }
 
-void Clock::useSystem() { m_virtual.store(false); }
+void Clock::useSystem()
+{
+    m_virtual.store(false);
+}
 
 void Clock::useVirtual(int64_t startMicros)
 {

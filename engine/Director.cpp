@@ -27,15 +27,17 @@ Director* Director::getInstance()
 }
 
 Director::Director()
-    : m_scheduler(std::make_unique<Scheduler>()),
-      m_actionManager(std::make_unique<ActionManager>()),
+    : m_scheduler(std::make_unique<Scheduler>()), m_actionManager(std::make_unique<ActionManager>()),
       m_eventDispatcher(std::make_unique<EventDispatcher>())
 {
 }
 
 Director::~Director() = default;
 
-void Director::setView(View* view) { m_view.reset(view); }
+void Director::setView(View* view)
+{
+    m_view.reset(view);
+}
 
 Size Director::getWinSize() const
 {
@@ -54,9 +56,15 @@ Size Director::getWinSizeInPixels() const
     return getWinSize();
 }
 
-Size Director::getVisibleSize() const { return m_view ? m_view->getVisibleSize() : getWinSize(); }
+Size Director::getVisibleSize() const
+{
+    return m_view ? m_view->getVisibleSize() : getWinSize();
+}
 
-Vec2 Director::getVisibleOrigin() const { return m_view ? m_view->getVisibleOrigin() : Vec2::ZERO; }
+Vec2 Director::getVisibleOrigin() const
+{
+    return m_view ? m_view->getVisibleOrigin() : Vec2::ZERO;
+}
 
 void Director::runWithScene(Scene* scene)
 {
@@ -98,9 +106,15 @@ void Director::popScene()
     m_pendingOp = SceneOp::Pop;
 }
 
-Scene* Director::getRunningScene() const { return m_sceneStack.empty() ? nullptr : m_sceneStack.back(); }
+Scene* Director::getRunningScene() const
+{
+    return m_sceneStack.empty() ? nullptr : m_sceneStack.back();
+}
 
-Scene* Director::getNextScene() const { return m_nextScene.get(); }
+Scene* Director::getNextScene() const
+{
+    return m_nextScene.get();
+}
 
 bool Director::isTransitionRunning() const
 {
@@ -119,9 +133,15 @@ void Director::injectTap(float x, float y, int id)
     injectTouch(Event::TouchPhase::Ended, x, y, id);
 }
 
-void Director::injectMouseScroll(float scrollY) { m_pendingInput.push_back({true, Event::TouchPhase::Moved, Vec2(0, scrollY), 0}); }
+void Director::injectMouseScroll(float scrollY)
+{
+    m_pendingInput.push_back({true, Event::TouchPhase::Moved, Vec2(0, scrollY), 0});
+}
 
-Vec2 Director::fromTopLeft(float x, float y) const { return Vec2(x, getWinSize().height - y); }
+Vec2 Director::fromTopLeft(float x, float y) const
+{
+    return Vec2(x, getWinSize().height - y);
+}
 
 void Director::tick(float dt)
 {
@@ -214,8 +234,7 @@ void Director::swapScenes(float dt)
     RefPtr<Scene> next = m_nextScene;
     m_nextScene.reset(nullptr);
     switch (op) {
-    case SceneOp::None:
-        break;
+    case SceneOp::None: break;
     case SceneOp::Replace: {
         if (m_sceneStack.empty()) {
             runWithScene(next.get());
@@ -285,6 +304,9 @@ void Director::reset()
     AutoreleasePool::shared().drain();
 }
 
-TextureCache* Director::getTextureCache() const { return TextureCache::getInstance(); }
+TextureCache* Director::getTextureCache() const
+{
+    return TextureCache::getInstance();
+}
 
 } // namespace engine

@@ -29,7 +29,11 @@ public:
     // Mouse scroll amounts.
     float getScrollX() const { return m_scrollX; }
     float getScrollY() const { return m_scrollY; }
-    void setScroll(float x, float y) { m_scrollX = x; m_scrollY = y; }
+    void setScroll(float x, float y)
+    {
+        m_scrollX = x;
+        m_scrollY = y;
+    }
 
 private:
     Type m_type;

@@ -18,7 +18,10 @@ struct EventDispatcher::ActiveTouch {
 
 EventDispatcher::EventDispatcher() = default;
 
-EventDispatcher::~EventDispatcher() { reset(); }
+EventDispatcher::~EventDispatcher()
+{
+    reset();
+}
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node)
 {

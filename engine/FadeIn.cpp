@@ -12,6 +12,9 @@ FadeIn* FadeIn::create(float duration)
     return action;
 }
 
-FadeTo* FadeIn::reverse() const { return FadeOut::create(m_duration); }
+FadeTo* FadeIn::reverse() const
+{
+    return FadeOut::create(m_duration);
+}
 
 } // namespace engine

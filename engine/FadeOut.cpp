@@ -12,6 +12,9 @@ FadeOut* FadeOut::create(float duration)
     return action;
 }
 
-FadeTo* FadeOut::reverse() const { return FadeIn::create(m_duration); }
+FadeTo* FadeOut::reverse() const
+{
+    return FadeIn::create(m_duration);
+}
 
 } // namespace engine

@@ -40,7 +40,10 @@ FileUtils& FileUtils::shared()
     return utils;
 }
 
-FileUtils::FileUtils() { reset(); }
+FileUtils::FileUtils()
+{
+    reset();
+}
 
 void FileUtils::reset()
 {
@@ -56,11 +59,20 @@ void FileUtils::setWritablePath(const std::string& path)
     createDirectories(m_writablePath);
 }
 
-void FileUtils::setResourceRoot(const std::string& path) { m_resourceRoot = withSlash(path); }
+void FileUtils::setResourceRoot(const std::string& path)
+{
+    m_resourceRoot = withSlash(path);
+}
 
-void FileUtils::setSearchPaths(const std::vector<std::string>& paths) { m_searchPaths = paths; }
+void FileUtils::setSearchPaths(const std::vector<std::string>& paths)
+{
+    m_searchPaths = paths;
+}
 
-void FileUtils::addSearchPath(const std::string& path) { m_searchPaths.push_back(path); }
+void FileUtils::addSearchPath(const std::string& path)
+{
+    m_searchPaths.push_back(path);
+}
 
 std::string FileUtils::resolveSearchPath(const std::string& entry) const
 {
@@ -99,7 +111,10 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const
 }
 
 // A name that is not found is not looked for in the working folder: only the search paths count.
-bool FileUtils::isFileExist(const std::string& filename) const { return !locate(filename).empty(); }
+bool FileUtils::isFileExist(const std::string& filename) const
+{
+    return !locate(filename).empty();
+}
 
 bool FileUtils::getFileData(const std::string& filename, std::vector<uint8_t>& out) const
 {

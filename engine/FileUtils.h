@@ -48,7 +48,6 @@ private:
     std::string resolveSearchPath(const std::string& entry) const;
     std::string locate(const std::string& filename) const; // empty when not found
 
-
     std::string m_writablePath;
     std::string m_resourceRoot;
     std::vector<std::string> m_searchPaths;

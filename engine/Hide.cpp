@@ -1,7 +1,7 @@
 #include "engine/Hide.h"
 
-#include "engine/Show.h"
 #include "engine/Node.h"
+#include "engine/Show.h"
 
 namespace engine {
 
@@ -12,7 +12,10 @@ Hide* Hide::create()
     return action;
 }
 
-ActionInstant* Hide::reverse() const { return Show::create(); }
+ActionInstant* Hide::reverse() const
+{
+    return Show::create();
+}
 
 void Hide::update(float)
 {

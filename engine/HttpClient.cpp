@@ -30,7 +30,10 @@ struct Outcome {
     std::string errorText;
 };
 
-bool isSuccessCode(long code) { return code >= 200 && code < 300; }
+bool isSuccessCode(long code)
+{
+    return code >= 200 && code < 300;
+}
 
 // One transfer as the worker sees it: copies only, no engine objects.
 struct Transfer {
@@ -99,7 +102,8 @@ void deliver(const std::shared_ptr<HttpClient::Core>& core, uint64_t id, Outcome
     if (!core->alive) {
         return;
     }
-    auto* response = new HttpResponse(request.get(), outcome.succeeded, outcome.responseCode, std::move(outcome.body), std::move(outcome.errorText));
+    auto* response = new HttpResponse(request.get(), outcome.succeeded, outcome.responseCode, std::move(outcome.body),
+                                      std::move(outcome.errorText));
     // A copy: the callback may replace the request's callback or destroy the client.
     const HttpRequest::Callback callback = request->getCallback();
     if (callback) {
@@ -109,7 +113,8 @@ void deliver(const std::shared_ptr<HttpClient::Core>& core, uint64_t id, Outcome
 }
 
 // Delivery after a number of drains: each drain re-posts the task, which runs on the next one.
-void postAfterDrains(const std::shared_ptr<HttpClient::Core>& core, uint64_t id, std::shared_ptr<Outcome> outcome, int drains)
+void postAfterDrains(const std::shared_ptr<HttpClient::Core>& core, uint64_t id, std::shared_ptr<Outcome> outcome,
+                     int drains)
 {
     MainQueue::shared().post([core, id, outcome, drains] {
         if (drains > 1) {
@@ -141,7 +146,8 @@ bool startTransfer(CURLM* multi, Transfer& transfer)
         static const char empty[] = "";
         curl_easy_setopt(easy, CURLOPT_POST, 1L);
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.empty() ? empty : reinterpret_cast<const char*>(request.body.data()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS,
+                         request.body.empty() ? empty : reinterpret_cast<const char*>(request.body.data()));
     } else {
         curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     }
@@ -279,9 +285,15 @@ HttpClient::~HttpClient()
     m_core->pending.clear();
 }
 
-void HttpClient::setConnectTimeoutMs(long milliseconds) { m_connectTimeoutMs = std::max(1L, milliseconds); }
+void HttpClient::setConnectTimeoutMs(long milliseconds)
+{
+    m_connectTimeoutMs = std::max(1L, milliseconds);
+}
 
-void HttpClient::setTotalTimeoutMs(long milliseconds) { m_totalTimeoutMs = std::max(1L, milliseconds); }
+void HttpClient::setTotalTimeoutMs(long milliseconds)
+{
+    m_totalTimeoutMs = std::max(1L, milliseconds);
+}
 
 void HttpClient::setSynchronousDelivery(bool on)
 {
@@ -303,7 +315,10 @@ void HttpClient::setSynchronousDelivery(bool on)
     });
 }
 
-size_t HttpClient::getInFlightCount() const { return m_core->pending.size(); }
+size_t HttpClient::getInFlightCount() const
+{
+    return m_core->pending.size();
+}
 
 void HttpClient::send(HttpRequest* request)
 {

@@ -18,7 +18,8 @@ class HttpRequest;
 // error text is empty on success and says what went wrong otherwise.
 class HttpResponse : public Ref {
 public:
-    HttpResponse(HttpRequest* request, bool succeeded, long responseCode, std::vector<uint8_t> body, std::string errorText);
+    HttpResponse(HttpRequest* request, bool succeeded, long responseCode, std::vector<uint8_t> body,
+                 std::string errorText);
     ~HttpResponse() override;
 
     HttpRequest* getRequest() const { return m_request; }

@@ -25,7 +25,10 @@ Label* build(Init init)
     return label;
 }
 
-bool usableSize(float size) { return std::isfinite(size) && size > 0; }
+bool usableSize(float size)
+{
+    return std::isfinite(size) && size > 0;
+}
 
 std::string folderOf(const std::string& path)
 {
@@ -43,9 +46,8 @@ Label* Label::create()
 Label* Label::createWithSystemFont(const std::string& text, const std::string& fontName, float fontSize,
                                    const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment)
 {
-    return build([&](Label* l) {
-        return l->initWithSystemFont(text, fontName, fontSize, dimensions, hAlignment, vAlignment);
-    });
+    return build(
+        [&](Label* l) { return l->initWithSystemFont(text, fontName, fontSize, dimensions, hAlignment, vAlignment); });
 }
 
 Label* Label::createWithTTF(const TTFConfig& config, const std::string& text, TextHAlignment hAlignment,
@@ -100,8 +102,7 @@ bool Label::initWithSystemFont(const std::string& text, const std::string& fontN
     return true;
 }
 
-bool Label::initWithTTF(const TTFConfig& config, const std::string& text, TextHAlignment hAlignment,
-                        float maxLineWidth)
+bool Label::initWithTTF(const TTFConfig& config, const std::string& text, TextHAlignment hAlignment, float maxLineWidth)
 {
     if (!init() || !setTTFConfig(config)) {
         return false;
@@ -167,7 +168,10 @@ void Label::setString(const std::string& text)
     updateContent();
 }
 
-void Label::setSystemFontName(const std::string& fontName) { m_systemFontName = fontName; }
+void Label::setSystemFontName(const std::string& fontName)
+{
+    m_systemFontName = fontName;
+}
 
 void Label::setSystemFontSize(float fontSize)
 {

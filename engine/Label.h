@@ -53,8 +53,7 @@ public:
     bool init() override;
     bool initWithSystemFont(const std::string& text, const std::string& fontName, float fontSize,
                             const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment);
-    bool initWithTTF(const TTFConfig& config, const std::string& text, TextHAlignment hAlignment,
-                     float maxLineWidth);
+    bool initWithTTF(const TTFConfig& config, const std::string& text, TextHAlignment hAlignment, float maxLineWidth);
     bool initWithBMFont(const std::string& fntFile, const std::string& text, TextHAlignment hAlignment,
                         float maxLineWidth);
     ~Label() override;

@@ -4,7 +4,10 @@
 
 namespace engine {
 
-Layer* Layer::create() { return createAutoreleased<Layer>(); }
+Layer* Layer::create()
+{
+    return createAutoreleased<Layer>();
+}
 
 bool Layer::init()
 {
@@ -14,7 +17,10 @@ bool Layer::init()
     return true;
 }
 
-bool Layer::onTouchBegan(Touch*, Event*) { return false; }
+bool Layer::onTouchBegan(Touch*, Event*)
+{
+    return false;
+}
 
 void Layer::onTouchMoved(Touch*, Event*) {}
 

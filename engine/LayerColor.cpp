@@ -4,7 +4,10 @@
 
 namespace engine {
 
-LayerColor* LayerColor::create() { return createAutoreleased<LayerColor>(); }
+LayerColor* LayerColor::create()
+{
+    return createAutoreleased<LayerColor>();
+}
 
 LayerColor* LayerColor::create(const Color4B& color)
 {
@@ -28,7 +31,10 @@ LayerColor* LayerColor::create(const Color4B& color, float width, float height)
     return nullptr;
 }
 
-bool LayerColor::init() { return initWithColor(Color4B(0, 0, 0, 0)); }
+bool LayerColor::init()
+{
+    return initWithColor(Color4B(0, 0, 0, 0));
+}
 
 bool LayerColor::initWithColor(const Color4B& color)
 {
@@ -47,10 +53,19 @@ bool LayerColor::initWithColor(const Color4B& color, float width, float height)
     return true;
 }
 
-void LayerColor::changeWidth(float width) { setContentSize(Size(width, getContentSize().height)); }
+void LayerColor::changeWidth(float width)
+{
+    setContentSize(Size(width, getContentSize().height));
+}
 
-void LayerColor::changeHeight(float height) { setContentSize(Size(getContentSize().width, height)); }
+void LayerColor::changeHeight(float height)
+{
+    setContentSize(Size(getContentSize().width, height));
+}
 
-void LayerColor::changeWidthAndHeight(float width, float height) { setContentSize(Size(width, height)); }
+void LayerColor::changeWidthAndHeight(float width, float height)
+{
+    setContentSize(Size(width, height));
+}
 
 } // namespace engine

@@ -14,9 +14,18 @@ std::vector<std::string> g_captured;
 
 } // namespace
 
-void Log::setSink(LogSink sink) { g_sink.store(sink); }
-LogSink Log::getSink() { return g_sink.load(); }
-bool Log::isEnabled() { return g_sink.load(std::memory_order_relaxed) != LogSink::Null; }
+void Log::setSink(LogSink sink)
+{
+    g_sink.store(sink);
+}
+LogSink Log::getSink()
+{
+    return g_sink.load();
+}
+bool Log::isEnabled()
+{
+    return g_sink.load(std::memory_order_relaxed) != LogSink::Null;
+}
 
 std::string Log::formatV(const char* format, va_list args)
 {
@@ -46,8 +55,7 @@ void Log::write(const char* format, ...)
 void Log::writeText(std::string_view text)
 {
     switch (g_sink.load()) {
-    case LogSink::Null:
-        return;
+    case LogSink::Null: return;
     case LogSink::Stdout: {
         std::lock_guard lock(g_mutex);
         std::fwrite(text.data(), 1, text.size(), stdout);

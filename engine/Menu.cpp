@@ -11,7 +11,10 @@
 
 namespace engine {
 
-Menu* Menu::create() { return createWithArray(Vector<MenuItem*>()); }
+Menu* Menu::create()
+{
+    return createWithArray(Vector<MenuItem*>());
+}
 
 Menu* Menu::create(MenuItem* item)
 {
@@ -44,7 +47,10 @@ Menu* Menu::createWithArray(const Vector<MenuItem*>& items)
     return menu;
 }
 
-bool Menu::init() { return initWithArray(Vector<MenuItem*>()); }
+bool Menu::init()
+{
+    return initWithArray(Vector<MenuItem*>());
+}
 
 bool Menu::initWithArray(const Vector<MenuItem*>& items)
 {
@@ -121,7 +127,10 @@ std::vector<MenuItem*> Menu::items() const
     return list;
 }
 
-bool Menu::canTakeTouches() const { return m_enabled && isRunning() && isVisibleInTree(); }
+bool Menu::canTakeTouches() const
+{
+    return m_enabled && isRunning() && isVisibleInTree();
+}
 
 MenuItem* Menu::getItemForWorldPoint(const Vec2& worldPoint) const
 {
@@ -185,7 +194,10 @@ void Menu::onTouchEnded(Touch* touch, Event*)
     }
 }
 
-void Menu::onTouchCancelled(Touch*, Event*) { select(nullptr); }
+void Menu::onTouchCancelled(Touch*, Event*)
+{
+    select(nullptr);
+}
 
 void Menu::alignItemsVertically(float padding)
 {

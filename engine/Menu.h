@@ -74,7 +74,7 @@ private:
     bool canTakeTouches() const;
 
     EventListenerTouchOneByOne* m_listener = nullptr; // retained
-    MenuItem* m_selectedItem = nullptr;                // retained while held
+    MenuItem* m_selectedItem = nullptr;               // retained while held
     bool m_enabled = true;
 };
 

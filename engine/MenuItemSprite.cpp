@@ -68,9 +68,15 @@ void MenuItemSprite::setNormalImage(Node* image)
     setContentSize(image->getContentSize());
 }
 
-void MenuItemSprite::setSelectedImage(Node* image) { replaceImage(m_selectedImage, image, kSelectedZ); }
+void MenuItemSprite::setSelectedImage(Node* image)
+{
+    replaceImage(m_selectedImage, image, kSelectedZ);
+}
 
-void MenuItemSprite::setDisabledImage(Node* image) { replaceImage(m_disabled, image, kDisabledZ); }
+void MenuItemSprite::setDisabledImage(Node* image)
+{
+    replaceImage(m_disabled, image, kDisabledZ);
+}
 
 Node* MenuItemSprite::getShownImage() const
 {

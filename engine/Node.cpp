@@ -17,8 +17,14 @@ namespace engine {
 namespace {
 unsigned g_nextOrderOfArrival = 1;
 
-Scheduler* scheduler() { return Director::getInstance()->getScheduler(); }
-ActionManager* actionManager() { return Director::getInstance()->getActionManager(); }
+Scheduler* scheduler()
+{
+    return Director::getInstance()->getScheduler();
+}
+ActionManager* actionManager()
+{
+    return Director::getInstance()->getActionManager();
+}
 } // namespace
 
 Node::Node() = default;
@@ -40,9 +46,15 @@ Node::~Node()
     director->getEventDispatcher()->removeEventListenersForTarget(this);
 }
 
-Node* Node::create() { return createAutoreleased<Node>(); }
+Node* Node::create()
+{
+    return createAutoreleased<Node>();
+}
 
-bool Node::init() { return true; }
+bool Node::init()
+{
+    return true;
+}
 
 void Node::setTag(int tag)
 {
@@ -143,7 +155,10 @@ AffineTransform Node::getNodeToParentTransform() const
     return t;
 }
 
-AffineTransform Node::getParentToNodeTransform() const { return getNodeToParentTransform().inverse(); }
+AffineTransform Node::getParentToNodeTransform() const
+{
+    return getNodeToParentTransform().inverse();
+}
 
 AffineTransform Node::getNodeToWorldTransform() const
 {
@@ -154,11 +169,20 @@ AffineTransform Node::getNodeToWorldTransform() const
     return t;
 }
 
-AffineTransform Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
+AffineTransform Node::getWorldToNodeTransform() const
+{
+    return getNodeToWorldTransform().inverse();
+}
 
-Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
+Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const
+{
+    return getNodeToWorldTransform().apply(nodePoint);
+}
 
-Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const { return getWorldToNodeTransform().apply(worldPoint); }
+Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const
+{
+    return getWorldToNodeTransform().apply(worldPoint);
+}
 
 Vec2 Node::convertToWorldSpaceAR(const Vec2& nodePoint) const
 {
@@ -170,7 +194,10 @@ Vec2 Node::convertToNodeSpaceAR(const Vec2& worldPoint) const
     return convertToNodeSpace(worldPoint) - getAnchorPointInPoints();
 }
 
-Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const { return convertToNodeSpace(touch->getLocation()); }
+Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const
+{
+    return convertToNodeSpace(touch->getLocation());
+}
 
 Rect Node::getWorldBoundingBox() const
 {
@@ -197,11 +224,20 @@ Vec2 Node::getWorldCenter() const
     return convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
 }
 
-void Node::addChild(Node* child) { insertChild(child, child->m_localZOrder, child->m_tag, child->m_name); }
+void Node::addChild(Node* child)
+{
+    insertChild(child, child->m_localZOrder, child->m_tag, child->m_name);
+}
 
-void Node::addChild(Node* child, int localZOrder) { insertChild(child, localZOrder, child->m_tag, child->m_name); }
+void Node::addChild(Node* child, int localZOrder)
+{
+    insertChild(child, localZOrder, child->m_tag, child->m_name);
+}
 
-void Node::addChild(Node* child, int localZOrder, int tag) { insertChild(child, localZOrder, tag, child->m_name); }
+void Node::addChild(Node* child, int localZOrder, int tag)
+{
+    insertChild(child, localZOrder, tag, child->m_name);
+}
 
 void Node::addChild(Node* child, int localZOrder, const std::string& name)
 {
@@ -443,23 +479,50 @@ Action* Node::runAction(Action* action)
     return action;
 }
 
-void Node::stopAllActions() { actionManager()->removeAllActionsFromTarget(this); }
+void Node::stopAllActions()
+{
+    actionManager()->removeAllActionsFromTarget(this);
+}
 
-void Node::stopAction(Action* action) { actionManager()->removeAction(action); }
+void Node::stopAction(Action* action)
+{
+    actionManager()->removeAction(action);
+}
 
-void Node::stopActionByTag(int tag) { actionManager()->removeActionByTag(tag, this); }
+void Node::stopActionByTag(int tag)
+{
+    actionManager()->removeActionByTag(tag, this);
+}
 
-void Node::stopAllActionsByTag(int tag) { actionManager()->removeAllActionsByTag(tag, this); }
+void Node::stopAllActionsByTag(int tag)
+{
+    actionManager()->removeAllActionsByTag(tag, this);
+}
 
-Action* Node::getActionByTag(int tag) const { return actionManager()->getActionByTag(tag, this); }
+Action* Node::getActionByTag(int tag) const
+{
+    return actionManager()->getActionByTag(tag, this);
+}
 
-size_t Node::getNumberOfRunningActions() const { return actionManager()->getNumberOfRunningActionsInTarget(this); }
+size_t Node::getNumberOfRunningActions() const
+{
+    return actionManager()->getNumberOfRunningActionsInTarget(this);
+}
 
-void Node::scheduleUpdate() { scheduler()->scheduleUpdate(this, !m_running); }
+void Node::scheduleUpdate()
+{
+    scheduler()->scheduleUpdate(this, !m_running);
+}
 
-void Node::unscheduleUpdate() { scheduler()->unscheduleUpdate(this); }
+void Node::unscheduleUpdate()
+{
+    scheduler()->unscheduleUpdate(this);
+}
 
-bool Node::isScheduledUpdate() const { return scheduler()->isScheduledUpdate(this); }
+bool Node::isScheduledUpdate() const
+{
+    return scheduler()->isScheduledUpdate(this);
+}
 
 void Node::update(float) {}
 
@@ -484,24 +547,45 @@ void Node::scheduleOnce(const ScheduleCallback& callback, float delay, const std
     schedule(callback, 0, 0, delay, key);
 }
 
-void Node::unschedule(const std::string& key) { scheduler()->unschedule(key, this); }
+void Node::unschedule(const std::string& key)
+{
+    scheduler()->unschedule(key, this);
+}
 
-bool Node::isScheduled(const std::string& key) const { return scheduler()->isScheduled(key, this); }
+bool Node::isScheduled(const std::string& key) const
+{
+    return scheduler()->isScheduled(key, this);
+}
 
-void Node::schedule(SEL_SCHEDULE selector, float interval) { schedule(selector, interval, REPEAT_FOREVER, 0); }
+void Node::schedule(SEL_SCHEDULE selector, float interval)
+{
+    schedule(selector, interval, REPEAT_FOREVER, 0);
+}
 
 void Node::schedule(SEL_SCHEDULE selector, float interval, unsigned repeat, float delay)
 {
     scheduler()->schedule(selector, this, interval, repeat, delay, !m_running);
 }
 
-void Node::scheduleOnce(SEL_SCHEDULE selector, float delay) { schedule(selector, 0, 0, delay); }
+void Node::scheduleOnce(SEL_SCHEDULE selector, float delay)
+{
+    schedule(selector, 0, 0, delay);
+}
 
-void Node::unschedule(SEL_SCHEDULE selector) { scheduler()->unschedule(selector, this); }
+void Node::unschedule(SEL_SCHEDULE selector)
+{
+    scheduler()->unschedule(selector, this);
+}
 
-bool Node::isScheduled(SEL_SCHEDULE selector) const { return scheduler()->isScheduled(selector, this); }
+bool Node::isScheduled(SEL_SCHEDULE selector) const
+{
+    return scheduler()->isScheduled(selector, this);
+}
 
-void Node::unscheduleAllCallbacks() { scheduler()->unscheduleAllForTarget(this); }
+void Node::unscheduleAllCallbacks()
+{
+    scheduler()->unscheduleAllForTarget(this);
+}
 
 void Node::pause()
 {
@@ -515,7 +599,10 @@ void Node::resume()
     actionManager()->resumeTarget(this);
 }
 
-std::string Node::getDescription() const { return {}; }
+std::string Node::getDescription() const
+{
+    return {};
+}
 
 void Node::setUserObject(Ref* object)
 {

@@ -140,7 +140,10 @@ public:
     Node* getChildByTag(int tag) const;
     Node* getChildByName(const std::string& name) const;
     template <class T>
-    T getChildByTag(int tag) const { return dynamic_cast<T>(getChildByTag(tag)); }
+    T getChildByTag(int tag) const
+    {
+        return dynamic_cast<T>(getChildByTag(tag));
+    }
     // Sorted by (local z, arrival). Iterate over a copy (Vector<Node*> copy = getChildren())
     // when the loop may add or remove children.
     const Vector<Node*>& getChildren() const { return m_children; }
@@ -184,7 +187,8 @@ public:
     // Keyed callbacks. repeat: extra calls after the first (REPEAT_FOREVER for no end).
     void schedule(const ScheduleCallback& callback, const std::string& key);
     void schedule(const ScheduleCallback& callback, float interval, const std::string& key);
-    void schedule(const ScheduleCallback& callback, float interval, unsigned repeat, float delay, const std::string& key);
+    void schedule(const ScheduleCallback& callback, float interval, unsigned repeat, float delay,
+                  const std::string& key);
     void scheduleOnce(const ScheduleCallback& callback, float delay, const std::string& key);
     void unschedule(const std::string& key);
     bool isScheduled(const std::string& key) const;
@@ -195,11 +199,20 @@ public:
     void unschedule(SEL_SCHEDULE selector);
     bool isScheduled(SEL_SCHEDULE selector) const;
     template <class T>
-    void schedule(void (T::*selector)(float), float interval = 0) { schedule(static_cast<SEL_SCHEDULE>(selector), interval); }
+    void schedule(void (T::*selector)(float), float interval = 0)
+    {
+        schedule(static_cast<SEL_SCHEDULE>(selector), interval);
+    }
     template <class T>
-    void scheduleOnce(void (T::*selector)(float), float delay) { scheduleOnce(static_cast<SEL_SCHEDULE>(selector), delay); }
+    void scheduleOnce(void (T::*selector)(float), float delay)
+    {
+        scheduleOnce(static_cast<SEL_SCHEDULE>(selector), delay);
+    }
     template <class T>
-    void unschedule(void (T::*selector)(float)) { unschedule(static_cast<SEL_SCHEDULE>(selector)); }
+    void unschedule(void (T::*selector)(float))
+    {
+        unschedule(static_cast<SEL_SCHEDULE>(selector));
+    }
     void unscheduleAllCallbacks();
 
     // Pause / resume this node's schedules and actions (not its children's).
@@ -222,7 +235,6 @@ public:
     Ref* getUserObject() const { return m_userObject; }
 
 protected:
-
     // Called by the base after a child is added / before it is removed; default does nothing.
     virtual void childAdded(Node* child);
 

@@ -74,42 +74,32 @@ std::string PlistValue::asString() const
     switch (m_type) {
     case Type::String:
     case Type::Date:
-    case Type::Data:
-        return m_text;
-    case Type::Integer:
-        return std::to_string(m_integer);
-    case Type::Real:
-        return std::to_string(m_real);
-    case Type::Bool:
-        return m_bool ? "true" : "false";
-    default:
-        return {};
+    case Type::Data: return m_text;
+    case Type::Integer: return std::to_string(m_integer);
+    case Type::Real: return std::to_string(m_real);
+    case Type::Bool: return m_bool ? "true" : "false";
+    default: return {};
     }
 }
 
 double PlistValue::asDouble(double fallback) const
 {
     switch (m_type) {
-    case Type::Integer:
-        return static_cast<double>(m_integer);
-    case Type::Real:
-        return m_real;
-    case Type::Bool:
-        return m_bool ? 1 : 0;
+    case Type::Integer: return static_cast<double>(m_integer);
+    case Type::Real: return m_real;
+    case Type::Bool: return m_bool ? 1 : 0;
     case Type::String: {
         double value = 0;
         return parseDouble(m_text, value) ? value : fallback;
     }
-    default:
-        return fallback;
+    default: return fallback;
     }
 }
 
 int64_t PlistValue::asInt(int64_t fallback) const
 {
     switch (m_type) {
-    case Type::Integer:
-        return m_integer;
+    case Type::Integer: return m_integer;
     case Type::Real:
     case Type::String: {
         const double value = asDouble(static_cast<double>(fallback));
@@ -119,22 +109,17 @@ int64_t PlistValue::asInt(int64_t fallback) const
         }
         return static_cast<int64_t>(value);
     }
-    case Type::Bool:
-        return m_bool ? 1 : 0;
-    default:
-        return fallback;
+    case Type::Bool: return m_bool ? 1 : 0;
+    default: return fallback;
     }
 }
 
 bool PlistValue::asBool(bool fallback) const
 {
     switch (m_type) {
-    case Type::Bool:
-        return m_bool;
-    case Type::Integer:
-        return m_integer != 0;
-    case Type::Real:
-        return m_real != 0;
+    case Type::Bool: return m_bool;
+    case Type::Integer: return m_integer != 0;
+    case Type::Real: return m_real != 0;
     case Type::String:
         if (m_text == "true" || m_text == "YES" || m_text == "1") {
             return true;
@@ -143,8 +128,7 @@ bool PlistValue::asBool(bool fallback) const
             return false;
         }
         return fallback;
-    default:
-        return fallback;
+    default: return fallback;
     }
 }
 

@@ -9,7 +9,10 @@
 namespace engine {
 namespace {
 
-float clamp01(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
+float clamp01(float v)
+{
+    return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
+}
 
 } // namespace
 
@@ -54,9 +57,15 @@ void ProgressTimer::setSprite(Sprite* sprite)
     setContentSize(sprite->getContentSize());
 }
 
-void ProgressTimer::setMidpoint(const Vec2& midpoint) { m_midpoint = Vec2(clamp01(midpoint.x), clamp01(midpoint.y)); }
+void ProgressTimer::setMidpoint(const Vec2& midpoint)
+{
+    m_midpoint = Vec2(clamp01(midpoint.x), clamp01(midpoint.y));
+}
 
-void ProgressTimer::setBarChangeRate(const Vec2& rate) { m_barChangeRate = Vec2(clamp01(rate.x), clamp01(rate.y)); }
+void ProgressTimer::setBarChangeRate(const Vec2& rate)
+{
+    m_barChangeRate = Vec2(clamp01(rate.x), clamp01(rate.y));
+}
 
 void ProgressTimer::setPercentage(float percentage)
 {

@@ -10,7 +10,10 @@ Random& Random::shared()
     return random;
 }
 
-Random::Random() { seedFromOs(); }
+Random::Random()
+{
+    seedFromOs();
+}
 
 void Random::seed(uint64_t seed)
 {
@@ -51,7 +54,10 @@ uint32_t Random::uniform(uint32_t bound)
     }
 }
 
-double Random::nextUnit() { return static_cast<double>(next32()) / 4294967296.0; }
+double Random::nextUnit()
+{
+    return static_cast<double>(next32()) / 4294967296.0;
+}
 
 void Random::fill(uint8_t* bytes, size_t count)
 {

@@ -14,9 +14,9 @@ public:
     void seed(uint64_t seed);
     void seedFromOs();
 
-    uint32_t next32();                     // uniform over all 32-bit values
-    uint32_t uniform(uint32_t bound);      // uniform in [0, bound), 0 when bound is 0
-    double nextUnit();                     // uniform in [0, 1)
+    uint32_t next32();                // uniform over all 32-bit values
+    uint32_t uniform(uint32_t bound); // uniform in [0, bound), 0 when bound is 0
+    double nextUnit();                // uniform in [0, 1)
     void fill(uint8_t* bytes, size_t count);
 
 private:

@@ -11,9 +11,15 @@ namespace {
 std::atomic<int64_t> g_liveObjects{0};
 }
 
-Ref::Ref() { ++g_liveObjects; }
+Ref::Ref()
+{
+    ++g_liveObjects;
+}
 
-Ref::~Ref() { --g_liveObjects; }
+Ref::~Ref()
+{
+    --g_liveObjects;
+}
 
 void Ref::retain()
 {
@@ -35,6 +41,9 @@ Ref* Ref::autorelease()
     return this;
 }
 
-int64_t Ref::liveObjectCount() { return g_liveObjects.load(); }
+int64_t Ref::liveObjectCount()
+{
+    return g_liveObjects.load();
+}
 
 } // namespace engine

@@ -45,5 +45,8 @@ T* createAutoreleased(Args&&... args)
 
 } // namespace engine
 
-#define ENGINE_CREATE_FUNC(Type) \
-    static Type* create() { return ::engine::createAutoreleased<Type>(); }
+#define ENGINE_CREATE_FUNC(Type)                                                                                       \
+    static Type* create()                                                                                              \
+    {                                                                                                                  \
+        return ::engine::createAutoreleased<Type>();                                                                   \
+    }

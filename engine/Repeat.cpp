@@ -15,7 +15,10 @@ Repeat* Repeat::create(FiniteTimeAction* action, unsigned times)
     return repeat;
 }
 
-Repeat* Repeat::clone() const { return create(m_inner->clone(), m_times); }
+Repeat* Repeat::clone() const
+{
+    return create(m_inner->clone(), m_times);
+}
 
 Repeat* Repeat::reverse() const
 {

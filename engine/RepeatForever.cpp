@@ -13,7 +13,10 @@ RepeatForever* RepeatForever::create(ActionInterval* action)
     return repeat;
 }
 
-RepeatForever* RepeatForever::clone() const { return create(m_inner->clone()); }
+RepeatForever* RepeatForever::clone() const
+{
+    return create(m_inner->clone());
+}
 
 RepeatForever* RepeatForever::reverse() const
 {

@@ -112,7 +112,10 @@ void Scale9Sprite::setSpriteFrame(const std::string& frameName)
     }
 }
 
-Size Scale9Sprite::getOriginalSize() const { return m_frame != nullptr ? m_frame->getOriginalSize() : Size::ZERO; }
+Size Scale9Sprite::getOriginalSize() const
+{
+    return m_frame != nullptr ? m_frame->getOriginalSize() : Size::ZERO;
+}
 
 std::string Scale9Sprite::getDescription() const
 {

@@ -4,7 +4,10 @@
 
 namespace engine {
 
-ScaleBy* ScaleBy::create(float duration, float factor) { return create(duration, factor, factor); }
+ScaleBy* ScaleBy::create(float duration, float factor)
+{
+    return create(duration, factor, factor);
+}
 
 ScaleBy* ScaleBy::create(float duration, float factorX, float factorY)
 {

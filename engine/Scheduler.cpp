@@ -139,7 +139,10 @@ void Scheduler::unscheduleUpdate(Node* target)
     }
 }
 
-bool Scheduler::isScheduledUpdate(const Node* target) const { return findUpdate(target) != nullptr; }
+bool Scheduler::isScheduledUpdate(const Node* target) const
+{
+    return findUpdate(target) != nullptr;
+}
 
 void Scheduler::schedule(const ScheduleCallback& callback, Ref* target, float interval, unsigned repeat, float delay,
                          bool paused, const std::string& key)
@@ -174,7 +177,10 @@ void Scheduler::unschedule(const std::string& key, const Ref* target)
     }
 }
 
-bool Scheduler::isScheduled(const std::string& key, const Ref* target) const { return findKeyed(key, target) != nullptr; }
+bool Scheduler::isScheduled(const std::string& key, const Ref* target) const
+{
+    return findKeyed(key, target) != nullptr;
+}
 
 void Scheduler::schedule(SEL_SCHEDULE selector, Ref* target, float interval, unsigned repeat, float delay, bool paused)
 {
@@ -231,7 +237,10 @@ void Scheduler::unscheduleAll()
     compact();
 }
 
-void Scheduler::pauseTarget(const Ref* target) { m_targets[target].paused = true; }
+void Scheduler::pauseTarget(const Ref* target)
+{
+    m_targets[target].paused = true;
+}
 
 void Scheduler::resumeTarget(const Ref* target)
 {
@@ -296,15 +305,9 @@ std::vector<std::string> Scheduler::describeEntries(const Ref* target) const
             continue;
         }
         switch (entry->kind) {
-        case Entry::Kind::Update:
-            keys.emplace_back("<update>");
-            break;
-        case Entry::Kind::Selector:
-            keys.emplace_back("<selector>");
-            break;
-        case Entry::Kind::Keyed:
-            keys.push_back(entry->key);
-            break;
+        case Entry::Kind::Update: keys.emplace_back("<update>"); break;
+        case Entry::Kind::Selector: keys.emplace_back("<selector>"); break;
+        case Entry::Kind::Keyed: keys.push_back(entry->key); break;
         }
     }
     return keys;

@@ -26,7 +26,10 @@ Sequence* Sequence::createWithList(const std::vector<FiniteTimeAction*>& actions
     return sequence;
 }
 
-Sequence* Sequence::create(const Vector<FiniteTimeAction*>& actions) { return createWithList(actions.data()); }
+Sequence* Sequence::create(const Vector<FiniteTimeAction*>& actions)
+{
+    return createWithList(actions.data());
+}
 
 std::vector<Action*> Sequence::getChildren() const
 {

@@ -12,7 +12,10 @@ Show* Show::create()
     return action;
 }
 
-ActionInstant* Show::reverse() const { return Hide::create(); }
+ActionInstant* Show::reverse() const
+{
+    return Hide::create();
+}
 
 void Show::update(float)
 {

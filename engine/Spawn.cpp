@@ -19,7 +19,10 @@ Spawn* Spawn::createWithList(const std::vector<FiniteTimeAction*>& actions)
     return spawn;
 }
 
-std::vector<Action*> Spawn::getChildren() const { return std::vector<Action*>(m_actions.begin(), m_actions.end()); }
+std::vector<Action*> Spawn::getChildren() const
+{
+    return std::vector<Action*>(m_actions.begin(), m_actions.end());
+}
 
 Spawn* Spawn::clone() const
 {

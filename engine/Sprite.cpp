@@ -204,7 +204,10 @@ void Sprite::setTexture(const std::string& fileName)
     setTextureRect(Rect(Vec2::ZERO, texture->getContentSize()));
 }
 
-void Sprite::setTextureRect(const Rect& rect) { setTextureRect(rect, false, rect.size); }
+void Sprite::setTextureRect(const Rect& rect)
+{
+    setTextureRect(rect, false, rect.size);
+}
 
 void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize)
 {

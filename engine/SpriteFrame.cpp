@@ -34,7 +34,10 @@ bool SpriteFrame::init(Texture2D* texture, const Rect& rect, bool rotated, const
     return true;
 }
 
-SpriteFrame::~SpriteFrame() { setTexture(nullptr); }
+SpriteFrame::~SpriteFrame()
+{
+    setTexture(nullptr);
+}
 
 void SpriteFrame::setTexture(Texture2D* texture)
 {

@@ -97,9 +97,15 @@ void SpriteFrameCache::destroyInstance()
     g_instance = nullptr;
 }
 
-SpriteFrameCache::~SpriteFrameCache() { removeSpriteFrames(); }
+SpriteFrameCache::~SpriteFrameCache()
+{
+    removeSpriteFrames();
+}
 
-bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) { return addSheet(plist, nullptr, nullptr); }
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist)
+{
+    return addSheet(plist, nullptr, nullptr);
+}
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const std::string& textureFileName)
 {

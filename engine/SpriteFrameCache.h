@@ -71,7 +71,7 @@ private:
     Texture2D* sheetTexture(const std::string& plistPath, const std::string& plist, const PlistValue& root,
                             const std::string* textureFileName, bool& refused);
 
-    std::unordered_map<std::string, SpriteFrame*> m_frames; // retained
+    std::unordered_map<std::string, SpriteFrame*> m_frames;          // retained
     std::map<std::string, std::vector<std::string>> m_framesOfSheet; // resolved plist -> names
     std::map<std::string, int> m_sheetReads;
     std::set<std::string> m_loggedMisses;

@@ -5,7 +5,10 @@ namespace {
 
 constexpr uint32_t kReplacement = 0xFFFD;
 
-bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+bool isContinuation(unsigned char byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
 
 struct Token {
     size_t first; // glyph indices [first, last)

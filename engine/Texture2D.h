@@ -19,8 +19,7 @@ public:
     static Texture2D* create(const std::string& fileName, const std::string& path, int pixelsWide, int pixelsHigh,
                              SizeSource source);
 
-    bool init(const std::string& fileName, const std::string& path, int pixelsWide, int pixelsHigh,
-              SizeSource source);
+    bool init(const std::string& fileName, const std::string& path, int pixelsWide, int pixelsHigh, SizeSource source);
 
     // The name it was asked for, and the resolved path ("" when it was not found on disk).
     const std::string& getFileName() const { return m_fileName; }

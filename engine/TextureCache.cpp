@@ -34,7 +34,10 @@ void TextureCache::destroyInstance()
     g_instance = nullptr;
 }
 
-TextureCache::~TextureCache() { removeAllTextures(); }
+TextureCache::~TextureCache()
+{
+    removeAllTextures();
+}
 
 std::string TextureCache::findKey(const std::string& key) const
 {
@@ -45,7 +48,10 @@ std::string TextureCache::findKey(const std::string& key) const
     return m_textures.count(resolved) != 0 ? resolved : std::string();
 }
 
-Texture2D* TextureCache::addImage(const std::string& fileName) { return load(fileName, nullptr); }
+Texture2D* TextureCache::addImage(const std::string& fileName)
+{
+    return load(fileName, nullptr);
+}
 
 Texture2D* TextureCache::addImage(const std::string& fileName, const Size& sheetSize)
 {

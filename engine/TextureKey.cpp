@@ -9,7 +9,10 @@ namespace {
 std::array<uint32_t, 4> g_parts{};
 unsigned g_setMask = 0;
 
-bool validIndex(int index) { return index >= 0 && index < 4; }
+bool validIndex(int index)
+{
+    return index >= 0 && index < 4;
+}
 
 } // namespace
 
@@ -22,11 +25,20 @@ void TextureKey::setPart(int index, uint32_t value)
     g_setMask |= 1u << index;
 }
 
-bool TextureKey::isPartSet(int index) { return validIndex(index) && (g_setMask & (1u << index)) != 0; }
+bool TextureKey::isPartSet(int index)
+{
+    return validIndex(index) && (g_setMask & (1u << index)) != 0;
+}
 
-bool TextureKey::isComplete() { return g_setMask == 0xF; }
+bool TextureKey::isComplete()
+{
+    return g_setMask == 0xF;
+}
 
-uint32_t TextureKey::getPart(int index) { return validIndex(index) ? g_parts[static_cast<size_t>(index)] : 0; }
+uint32_t TextureKey::getPart(int index)
+{
+    return validIndex(index) ? g_parts[static_cast<size_t>(index)] : 0;
+}
 
 void TextureKey::reset()
 {

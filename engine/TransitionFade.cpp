@@ -33,7 +33,10 @@ bool TransitionFade::initWithDuration(float duration, Scene* incoming, const Col
     return true;
 }
 
-void TransitionFade::setOutScene(Scene* outgoing) { m_outScene.reset(outgoing); }
+void TransitionFade::setOutScene(Scene* outgoing)
+{
+    m_outScene.reset(outgoing);
+}
 
 void TransitionFade::onEnter()
 {
@@ -41,7 +44,10 @@ void TransitionFade::onEnter()
     begin();
 }
 
-void TransitionFade::onExit() { Scene::onExit(); }
+void TransitionFade::onExit()
+{
+    Scene::onExit();
+}
 
 void TransitionFade::begin()
 {

@@ -29,9 +29,9 @@ public:
 
     // Driven by the director.
     void setOutScene(Scene* outgoing);
-    void begin();      // incoming enters
+    void begin();           // incoming enters
     bool advance(float dt); // true once finished
-    void finish();     // outgoing exits and is cleaned up
+    void finish();          // outgoing exits and is cleaned up
 
     void onEnter() override;
     void onExit() override;

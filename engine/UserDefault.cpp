@@ -4,9 +4,9 @@
 #include "engine/Log.h"
 
 #include <charconv>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <cstdio>
 #include <memory>
 #include <optional>
 
@@ -87,9 +87,15 @@ UserDefault& UserDefault::shared()
     return *store;
 }
 
-void UserDefault::destroyInstance() { instance().reset(); }
+void UserDefault::destroyInstance()
+{
+    instance().reset();
+}
 
-UserDefault::UserDefault() { load(); }
+UserDefault::UserDefault()
+{
+    load();
+}
 
 bool UserDefault::getBool(const std::string& key, bool defaultValue) const
 {
@@ -167,7 +173,10 @@ bool UserDefault::flush()
     return true;
 }
 
-void UserDefault::reload() { load(); }
+void UserDefault::reload()
+{
+    load();
+}
 
 void UserDefault::reset()
 {
@@ -248,9 +257,7 @@ void UserDefault::load()
             }
             break;
         }
-        default:
-            corrupt = true;
-            break;
+        default: corrupt = true; break;
         }
     }
     if (lineNumber == 0) {
@@ -261,7 +268,8 @@ void UserDefault::load()
         // overwrite it; the store starts from the defaults.
         const std::string aside = m_path + ".corrupt";
         std::rename(m_path.c_str(), aside.c_str());
-        Log::write("UserDefault: ignoring corrupt file %s (line %zu), moved to %s", m_path.c_str(), lineNumber, aside.c_str());
+        Log::write("UserDefault: ignoring corrupt file %s (line %zu), moved to %s", m_path.c_str(), lineNumber,
+                   aside.c_str());
         return;
     }
     m_values = std::move(values);

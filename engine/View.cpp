@@ -8,9 +8,15 @@ namespace {
 Size g_defaultFrameSize(640, 1136);
 }
 
-void View::setDefaultFrameSize(const Size& size) { g_defaultFrameSize = size; }
+void View::setDefaultFrameSize(const Size& size)
+{
+    g_defaultFrameSize = size;
+}
 
-Size View::getDefaultFrameSize() { return g_defaultFrameSize; }
+Size View::getDefaultFrameSize()
+{
+    return g_defaultFrameSize;
+}
 
 View* View::create(const std::string& name)
 {
@@ -47,21 +53,12 @@ void View::updateScale()
     float sx = m_frameSize.width / m_designSize.width;
     float sy = m_frameSize.height / m_designSize.height;
     switch (m_policy) {
-    case ResolutionPolicy::ShowAll:
-        sx = sy = std::min(sx, sy);
-        break;
-    case ResolutionPolicy::NoBorder:
-        sx = sy = std::max(sx, sy);
-        break;
-    case ResolutionPolicy::FixedHeight:
-        sx = sy;
-        break;
-    case ResolutionPolicy::FixedWidth:
-        sy = sx;
-        break;
+    case ResolutionPolicy::ShowAll: sx = sy = std::min(sx, sy); break;
+    case ResolutionPolicy::NoBorder: sx = sy = std::max(sx, sy); break;
+    case ResolutionPolicy::FixedHeight: sx = sy; break;
+    case ResolutionPolicy::FixedWidth: sy = sx; break;
     case ResolutionPolicy::ExactFit:
-    case ResolutionPolicy::Unknown:
-        break;
+    case ResolutionPolicy::Unknown: break;
     }
     m_scaleX = sx;
     m_scaleY = sy;

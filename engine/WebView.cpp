@@ -61,7 +61,10 @@ void WebView::pushMessageFromPage(const std::string& message)
     });
 }
 
-std::vector<WebView*> WebView::openViews() { return registry().open; }
+std::vector<WebView*> WebView::openViews()
+{
+    return registry().open;
+}
 
 WebView* WebView::findOpenView(uint64_t id)
 {
@@ -70,7 +73,10 @@ WebView* WebView::findOpenView(uint64_t id)
     return it == open.end() ? nullptr : *it;
 }
 
-const std::vector<WebView::ClosedView>& WebView::closedViews() { return registry().closed; }
+const std::vector<WebView::ClosedView>& WebView::closedViews()
+{
+    return registry().closed;
+}
 
 void WebView::resetRegistry()
 {

@@ -17,7 +17,6 @@
 
 namespace {
 
-
 void checkConsistent(Playdata* playdata)
 {
     const int heroes = playdata->getHeroNum();
@@ -45,16 +44,44 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     using Plain = void (NetCom::*)(engine::HttpClient*, engine::HttpResponse*);
     static const Plain handlers[] = {
-        &NetCom::onHttpReqUserLogin, &NetCom::onHttpReqDownloadFile, &NetCom::onHttpReqNonData, &NetCom::onHttpReqUserGet,
-        &NetCom::onHttpReqUserPunitiveGet, &NetCom::onHttpReqCmVersion, &NetCom::onHttpReqCmServerStatus, &NetCom::onHttpReqCmDateTime,
-        &NetCom::onHttpReqGetTutorial, &NetCom::onHttpReqSaveDataGet, &NetCom::onHttpReqBookHero, &NetCom::onHttpReqBookEnemy,
-        &NetCom::onHttpReqEventList, &NetCom::onHttpReqNoticeList, &NetCom::onHttpReqGiftList, &NetCom::onHttpReqGiftInfo,
-        &NetCom::onHttpReqGiftOfCode, &NetCom::onHttpReqQuestList, &NetCom::onHttpReqQuestDetail, &NetCom::onHttpReqQuestStart,
-        &NetCom::onHttpReqQuestResult, &NetCom::onHttpReqHeroList, &NetCom::onHttpReqRentalList, &NetCom::onHttpReqRentalInfo,
-        &NetCom::onHttpReqRentalNew, &NetCom::onHttpReqRentalStatus, &NetCom::onHttpReqFriendList, &NetCom::onHttpReqFriendDetail,
-        &NetCom::onHttpReqQuestUseFriendList, &NetCom::onHttpReqFriendDetailByCode, &NetCom::onHttpReqMaterialSynthesis,
-        &NetCom::onHttpReqMaterialList, &NetCom::onHttpReqMaterialSale, &NetCom::onHttpReqItemStamina, &NetCom::onHttpReqItemAddStockEdit,
-        &NetCom::onHttpReqItemAddStockMaterial, &NetCom::onHttpReqItemGetMyItemList, &NetCom::onHttpReqItemGetGemToMile,
+        &NetCom::onHttpReqUserLogin,
+        &NetCom::onHttpReqDownloadFile,
+        &NetCom::onHttpReqNonData,
+        &NetCom::onHttpReqUserGet,
+        &NetCom::onHttpReqUserPunitiveGet,
+        &NetCom::onHttpReqCmVersion,
+        &NetCom::onHttpReqCmServerStatus,
+        &NetCom::onHttpReqCmDateTime,
+        &NetCom::onHttpReqGetTutorial,
+        &NetCom::onHttpReqSaveDataGet,
+        &NetCom::onHttpReqBookHero,
+        &NetCom::onHttpReqBookEnemy,
+        &NetCom::onHttpReqEventList,
+        &NetCom::onHttpReqNoticeList,
+        &NetCom::onHttpReqGiftList,
+        &NetCom::onHttpReqGiftInfo,
+        &NetCom::onHttpReqGiftOfCode,
+        &NetCom::onHttpReqQuestList,
+        &NetCom::onHttpReqQuestDetail,
+        &NetCom::onHttpReqQuestStart,
+        &NetCom::onHttpReqQuestResult,
+        &NetCom::onHttpReqHeroList,
+        &NetCom::onHttpReqRentalList,
+        &NetCom::onHttpReqRentalInfo,
+        &NetCom::onHttpReqRentalNew,
+        &NetCom::onHttpReqRentalStatus,
+        &NetCom::onHttpReqFriendList,
+        &NetCom::onHttpReqFriendDetail,
+        &NetCom::onHttpReqQuestUseFriendList,
+        &NetCom::onHttpReqFriendDetailByCode,
+        &NetCom::onHttpReqMaterialSynthesis,
+        &NetCom::onHttpReqMaterialList,
+        &NetCom::onHttpReqMaterialSale,
+        &NetCom::onHttpReqItemStamina,
+        &NetCom::onHttpReqItemAddStockEdit,
+        &NetCom::onHttpReqItemAddStockMaterial,
+        &NetCom::onHttpReqItemGetMyItemList,
+        &NetCom::onHttpReqItemGetGemToMile,
     };
 
     NetCom* net = NetCom::getInstance();

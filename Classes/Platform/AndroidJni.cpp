@@ -40,7 +40,10 @@ public:
 
     void callVoid(std::initializer_list<JValue> args) { m_env.callStaticVoidMethod(m_class, m_method, args); }
     bool callBool(std::initializer_list<JValue> args) { return m_env.callStaticBooleanMethod(m_class, m_method, args); }
-    JObject* callObject(std::initializer_list<JValue> args) { return m_env.callStaticObjectMethod(m_class, m_method, args); }
+    JObject* callObject(std::initializer_list<JValue> args)
+    {
+        return m_env.callStaticObjectMethod(m_class, m_method, args);
+    }
 
 private:
     Env& m_env;
@@ -296,15 +299,42 @@ bool callWithText(const char* name, const std::string& text)
 
 } // namespace
 
-void AndroidJni::startGameFeatActivityJNI() { callVoid("startGameFeatActivity"); }
-void AndroidJni::initGameFeatPopupJNI() { callVoid("initGameFeatPopup"); }
-bool AndroidJni::showGameFeatPopupJNI() { return callVoidReported("showGameFeatPopup"); }
-bool AndroidJni::viewGameFeatPopupJNI() { return callBool("viewGameFeatPopup"); }
-void AndroidJni::finishSplashView() { callVoid("finishSplashView"); }
-std::string AndroidJni::getAppVersion() { return callString("getAppVersion"); }
-std::string AndroidJni::getUUID() { return callString("getUUID"); }
-bool AndroidJni::isConnectedNetwork() { return callBool("isConnectedNetwork"); }
-void AndroidJni::showBrowser(const std::string& url) { callWithText("showBrowser", url); }
+void AndroidJni::startGameFeatActivityJNI()
+{
+    callVoid("startGameFeatActivity");
+}
+void AndroidJni::initGameFeatPopupJNI()
+{
+    callVoid("initGameFeatPopup");
+}
+bool AndroidJni::showGameFeatPopupJNI()
+{
+    return callVoidReported("showGameFeatPopup");
+}
+bool AndroidJni::viewGameFeatPopupJNI()
+{
+    return callBool("viewGameFeatPopup");
+}
+void AndroidJni::finishSplashView()
+{
+    callVoid("finishSplashView");
+}
+std::string AndroidJni::getAppVersion()
+{
+    return callString("getAppVersion");
+}
+std::string AndroidJni::getUUID()
+{
+    return callString("getUUID");
+}
+bool AndroidJni::isConnectedNetwork()
+{
+    return callBool("isConnectedNetwork");
+}
+void AndroidJni::showBrowser(const std::string& url)
+{
+    callWithText("showBrowser", url);
+}
 
 void AndroidJni::showIndicator(int kind, float x, float y, float width, float height)
 {
@@ -314,7 +344,10 @@ void AndroidJni::showIndicator(int kind, float x, float y, float width, float he
     }
 }
 
-void AndroidJni::closeIndicator() { callVoid("closeIndicator"); }
+void AndroidJni::closeIndicator()
+{
+    callVoid("closeIndicator");
+}
 
 bool AndroidJni::writeFile(const std::string& folder, const std::string& fileName, const unsigned char* data,
                            unsigned int size)
@@ -360,8 +393,14 @@ void AndroidJni::deleteFile(const std::string& folder, const std::string& fileNa
     method.callVoid({jfolder.get(), jname.get()});
 }
 
-std::string AndroidJni::getFilePath() { return callString("getFilePath"); }
-bool AndroidJni::existPlayData() { return callBool("existPlayData"); }
+std::string AndroidJni::getFilePath()
+{
+    return callString("getFilePath");
+}
+bool AndroidJni::existPlayData()
+{
+    return callBool("existPlayData");
+}
 
 bool AndroidJni::writePlayData(const unsigned char* data, unsigned int length)
 {
@@ -388,12 +427,30 @@ unsigned char* AndroidJni::readPlayData(unsigned int* length)
     return takeBuffer(method.env(), method.callObject({}), length);
 }
 
-std::string AndroidJni::getStoragePath() { return callString("getStoragePath"); }
-bool AndroidJni::getPurchaseItemInfo(const std::string& sku) { return callWithText("getPurchaseItemInfo", sku); }
-bool AndroidJni::purchaseItem(const std::string& sku) { return callWithText("purchaseItem", sku); }
-bool AndroidJni::consumeItem(const std::string& sku) { return callWithText("consumeItem", sku); }
-bool AndroidJni::isPurchasedItem(const std::string& sku) { return callWithText("isPurchasedItem", sku); }
-void AndroidJni::showAppListJNI() { callVoid("showAppList"); }
+std::string AndroidJni::getStoragePath()
+{
+    return callString("getStoragePath");
+}
+bool AndroidJni::getPurchaseItemInfo(const std::string& sku)
+{
+    return callWithText("getPurchaseItemInfo", sku);
+}
+bool AndroidJni::purchaseItem(const std::string& sku)
+{
+    return callWithText("purchaseItem", sku);
+}
+bool AndroidJni::consumeItem(const std::string& sku)
+{
+    return callWithText("consumeItem", sku);
+}
+bool AndroidJni::isPurchasedItem(const std::string& sku)
+{
+    return callWithText("isPurchasedItem", sku);
+}
+void AndroidJni::showAppListJNI()
+{
+    callVoid("showAppList");
+}
 
 bool AndroidJni::playMovie(const std::string& name, int width, int height, bool flag)
 {
@@ -438,6 +495,15 @@ bool AndroidJni::sendSns(int kind, const std::string& text, const std::vector<st
     return true;
 }
 
-bool AndroidJni::isLoginFacebook() { return callBool("isLoginFacebook"); }
-bool AndroidJni::loginFacebook() { return callVoidReported("loginFacebook"); }
-bool AndroidJni::logoutFacebook() { return callVoidReported("logoutFacebook"); }
+bool AndroidJni::isLoginFacebook()
+{
+    return callBool("isLoginFacebook");
+}
+bool AndroidJni::loginFacebook()
+{
+    return callVoidReported("loginFacebook");
+}
+bool AndroidJni::logoutFacebook()
+{
+    return callVoidReported("logoutFacebook");
+}

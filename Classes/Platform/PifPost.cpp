@@ -67,25 +67,79 @@ void deliver(T*& slot, Call call)
 
 } // namespace
 
-bool PifPost::hold(SnsListener* listener) { return holdIn(slots().sns, listener); }
-bool PifPost::hold(PurchaseListener* listener) { return holdIn(slots().purchase, listener); }
-bool PifPost::hold(MovieListener* listener) { return holdIn(slots().movie, listener); }
-bool PifPost::hold(BrowserListener* listener) { return holdIn(slots().browser, listener); }
-bool PifPost::hold(GameFeatListener* listener) { return holdIn(slots().gameFeat, listener); }
-bool PifPost::hold(StorageListener* listener) { return holdIn(slots().storage, listener); }
-bool PifPost::hold(SystemDialogListener* listener) { return holdIn(slots().systemDialog, listener); }
-bool PifPost::hold(SettingListener* listener) { return holdIn(slots().setting, listener); }
-bool PifPost::hold(AppVersionListener* listener) { return holdIn(slots().appVersion, listener); }
+bool PifPost::hold(SnsListener* listener)
+{
+    return holdIn(slots().sns, listener);
+}
+bool PifPost::hold(PurchaseListener* listener)
+{
+    return holdIn(slots().purchase, listener);
+}
+bool PifPost::hold(MovieListener* listener)
+{
+    return holdIn(slots().movie, listener);
+}
+bool PifPost::hold(BrowserListener* listener)
+{
+    return holdIn(slots().browser, listener);
+}
+bool PifPost::hold(GameFeatListener* listener)
+{
+    return holdIn(slots().gameFeat, listener);
+}
+bool PifPost::hold(StorageListener* listener)
+{
+    return holdIn(slots().storage, listener);
+}
+bool PifPost::hold(SystemDialogListener* listener)
+{
+    return holdIn(slots().systemDialog, listener);
+}
+bool PifPost::hold(SettingListener* listener)
+{
+    return holdIn(slots().setting, listener);
+}
+bool PifPost::hold(AppVersionListener* listener)
+{
+    return holdIn(slots().appVersion, listener);
+}
 
-void PifPost::release(const SnsListener* listener) { releaseFrom(slots().sns, listener); }
-void PifPost::release(const PurchaseListener* listener) { releaseFrom(slots().purchase, listener); }
-void PifPost::release(const MovieListener* listener) { releaseFrom(slots().movie, listener); }
-void PifPost::release(const BrowserListener* listener) { releaseFrom(slots().browser, listener); }
-void PifPost::release(const GameFeatListener* listener) { releaseFrom(slots().gameFeat, listener); }
-void PifPost::release(const StorageListener* listener) { releaseFrom(slots().storage, listener); }
-void PifPost::release(const SystemDialogListener* listener) { releaseFrom(slots().systemDialog, listener); }
-void PifPost::release(const SettingListener* listener) { releaseFrom(slots().setting, listener); }
-void PifPost::release(const AppVersionListener* listener) { releaseFrom(slots().appVersion, listener); }
+void PifPost::release(const SnsListener* listener)
+{
+    releaseFrom(slots().sns, listener);
+}
+void PifPost::release(const PurchaseListener* listener)
+{
+    releaseFrom(slots().purchase, listener);
+}
+void PifPost::release(const MovieListener* listener)
+{
+    releaseFrom(slots().movie, listener);
+}
+void PifPost::release(const BrowserListener* listener)
+{
+    releaseFrom(slots().browser, listener);
+}
+void PifPost::release(const GameFeatListener* listener)
+{
+    releaseFrom(slots().gameFeat, listener);
+}
+void PifPost::release(const StorageListener* listener)
+{
+    releaseFrom(slots().storage, listener);
+}
+void PifPost::release(const SystemDialogListener* listener)
+{
+    releaseFrom(slots().systemDialog, listener);
+}
+void PifPost::release(const SettingListener* listener)
+{
+    releaseFrom(slots().setting, listener);
+}
+void PifPost::release(const AppVersionListener* listener)
+{
+    releaseFrom(slots().appVersion, listener);
+}
 
 const void* PifPost::pendingListener(EPifSlot slot)
 {

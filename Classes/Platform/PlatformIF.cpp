@@ -293,8 +293,8 @@ bool PlatformIF::showSettingView(SettingListener* listener)
     return PifPost::hold(listener);
 }
 
-bool PlatformIF::showSystemDialog(int /*number*/, const std::string& /*text*/, const std::vector<std::string>& /*items*/,
-                                  SystemDialogListener* listener)
+bool PlatformIF::showSystemDialog(int /*number*/, const std::string& /*text*/,
+                                  const std::vector<std::string>& /*items*/, SystemDialogListener* listener)
 {
     PIFLOG();
     return PifPost::hold(listener);

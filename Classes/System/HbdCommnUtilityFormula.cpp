@@ -110,8 +110,8 @@ std::string CmUtil::getStrSnsMessage(pif::ESnsKind /*kind*/, int questNo, int go
     KPLOG("%s", commentKey.c_str());
     KPLOG("%s", closingKey.c_str());
     auto* texts = Localization::getInstance();
-    const std::string text = "『" + texts->getString(quest->name) + "』：" + std::to_string(gold) + "mil獲得！" + "<br>" +
-                             texts->getString(commentKey) + "<br>" + "<br>" + texts->getString(closingKey);
+    const std::string text = "『" + texts->getString(quest->name) + "』：" + std::to_string(gold) + "mil獲得！" +
+                             "<br>" + texts->getString(commentKey) + "<br>" + "<br>" + texts->getString(closingKey);
     KPLOG("%s", text.c_str());
     return text;
 }

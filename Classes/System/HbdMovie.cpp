@@ -21,7 +21,10 @@ constexpr SMovieRow kMovies[] = {
     {"mov_001", 640, 1136},
 };
 
-bool isAndroid() { return engine::Application::getTargetPlatform() == engine::Platform::Android; }
+bool isAndroid()
+{
+    return engine::Application::getTargetPlatform() == engine::Platform::Android;
+}
 
 std::unique_ptr<Movie>& instanceSlot()
 {
@@ -40,7 +43,10 @@ Movie* Movie::getInstance()
     return slot.get();
 }
 
-void Movie::deleteInstance() { instanceSlot().reset(); }
+void Movie::deleteInstance()
+{
+    instanceSlot().reset();
+}
 
 std::string Movie::getFileName(EMovie movie) const
 {

@@ -193,18 +193,54 @@ bool Playdata::markId(std::vector<int32_t>& list, int id)
     return true;
 }
 
-void Playdata::compTutorial(int id) { markId(m_compTutorial, id); }
-bool Playdata::isCompTutorial(int id) const { return contains(m_compTutorial, id); }
-void Playdata::readNotice(int id) { markId(m_readNotice, id); }
-bool Playdata::isReadNotice(int id) const { return contains(m_readNotice, id); }
-void Playdata::readMaterial(int id) { markId(m_readMaterial, id); }
-bool Playdata::isReadMaterial(int id) const { return contains(m_readMaterial, id); }
-void Playdata::getMaterial(int id) { markId(m_getMaterial, id); }
-bool Playdata::isGetMaterial(int id) const { return contains(m_getMaterial, id); }
-void Playdata::getHero(int id) { markId(m_bookHero, id); }
-bool Playdata::isGetHero(int id) const { return contains(m_bookHero, id); }
-void Playdata::getEnemy(int id) { markId(m_bookEnemy, id); }
-bool Playdata::isGetEnemy(int id) const { return contains(m_bookEnemy, id); }
+void Playdata::compTutorial(int id)
+{
+    markId(m_compTutorial, id);
+}
+bool Playdata::isCompTutorial(int id) const
+{
+    return contains(m_compTutorial, id);
+}
+void Playdata::readNotice(int id)
+{
+    markId(m_readNotice, id);
+}
+bool Playdata::isReadNotice(int id) const
+{
+    return contains(m_readNotice, id);
+}
+void Playdata::readMaterial(int id)
+{
+    markId(m_readMaterial, id);
+}
+bool Playdata::isReadMaterial(int id) const
+{
+    return contains(m_readMaterial, id);
+}
+void Playdata::getMaterial(int id)
+{
+    markId(m_getMaterial, id);
+}
+bool Playdata::isGetMaterial(int id) const
+{
+    return contains(m_getMaterial, id);
+}
+void Playdata::getHero(int id)
+{
+    markId(m_bookHero, id);
+}
+bool Playdata::isGetHero(int id) const
+{
+    return contains(m_bookHero, id);
+}
+void Playdata::getEnemy(int id)
+{
+    markId(m_bookEnemy, id);
+}
+bool Playdata::isGetEnemy(int id) const
+{
+    return contains(m_bookEnemy, id);
+}
 
 void Playdata::clearTutorial()
 {

@@ -98,7 +98,7 @@ public:
     std::string getUserName() const { return m_user.name; }
     void setUserName(const std::string& name);
     std::string getUserUUID() const { return m_user.uuid; }
-    void setUserUUID(const std::string& uuid); // flags only when it differs
+    void setUserUUID(const std::string& uuid);                        // flags only when it differs
     static void setString(std::string& text, const char* characters); // null empties
 
     // ---- Item counts ----
@@ -210,8 +210,8 @@ public:
     void addValNextExp(int delta);
     void setValNextExp(unsigned value); // 0 is ignored
     unsigned getValNextExp() const { return m_user.nextExp; }
-    bool addDataUserExp(unsigned amount);                       // true when the level rose
-    bool addDataHeroExp(SPlaydataHero* hero, unsigned amount);   // never sets the save flag
+    bool addDataUserExp(unsigned amount);                      // true when the level rose
+    bool addDataHeroExp(SPlaydataHero* hero, unsigned amount); // never sets the save flag
     bool addDataHeroExp(const std::string& trnHeroId, unsigned amount);
     bool addDataQuestHeroExp(int index, unsigned amount);
     unsigned getHeroSalePrice(const SPlaydataHero* hero) const;
@@ -306,8 +306,8 @@ public:
     using SaveWriter = std::function<bool(const char* data, size_t length)>;
     using SaveReader = std::function<bool(std::vector<char>& bytes)>;
     static void setSaveStorage(SaveWriter writer, SaveReader reader); // empty: the activity
-    bool save();  // writes at once, whether or not the flag is set
-    bool load();  // reads the stored document; false (defaults kept) when missing or damaged
+    bool save();                                                      // writes at once, whether or not the flag is set
+    bool load(); // reads the stored document; false (defaults kept) when missing or damaged
     // Parses the bytes as a save document and fills the state, as load does with stored bytes.
     bool loadFromBytes(const char* data, size_t length);
     bool makeNewXmlData();

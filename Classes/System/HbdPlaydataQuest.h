@@ -15,15 +15,15 @@
 struct SPlaydataQuest {
     int32_t questId = 0;
     bool clear = false;
-    SPlaydataUser user;     // copy taken when the quest starts
-    SPlaydataFriend friendData; // the helper (may be empty)
-    std::vector<SPlaydataHero> heroes; // the active deck's three heroes in slot order, then the helper's
+    SPlaydataUser user;                    // copy taken when the quest starts
+    SPlaydataFriend friendData;            // the helper (may be empty)
+    std::vector<SPlaydataHero> heroes;     // the active deck's three heroes in slot order, then the helper's
     std::map<std::string, bool> deadFlags; // by instance id; a dead hero gets no experience
     std::map<int32_t, int32_t> reserved1;
-    std::map<int32_t, int32_t> itemMaterial; // materials got
+    std::map<int32_t, int32_t> itemMaterial;  // materials got
     std::map<int32_t, int32_t> useItemConsum; // consumables in hand, lowered at each use
     std::map<int32_t, int32_t> reserved2;
-    std::array<bool, 8> consumItemAction{}; // index 1 to 7 by EConsumItemAction
+    std::array<bool, 8> consumItemAction{};  // index 1 to 7 by EConsumItemAction
     std::map<int32_t, int32_t> enemyKillCnt; // by enemy number
     uint32_t coin = 0;
     uint32_t gold = 0;

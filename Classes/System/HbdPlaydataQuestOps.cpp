@@ -72,12 +72,15 @@ SPlaydataQuest* Playdata::initDataQuestPrologue()
             if (const auto* table = master.levelUp(info->levelUpNo)) {
                 const auto& v = table->values;
                 const size_t n = std::min<size_t>(v.size(), kPrologueLevel);
-                hero.exp = static_cast<int32_t>(std::accumulate(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(n), int64_t{0}));
+                hero.exp = static_cast<int32_t>(
+                    std::accumulate(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(n), int64_t{0}));
                 hero.restExp = v.size() > kPrologueLevel ? v[kPrologueLevel] : 0;
             }
-            if (const auto* recipe = master.weaponRecipe(info->recipeWeaponNo); recipe != nullptr && !recipe->items.empty())
+            if (const auto* recipe = master.weaponRecipe(info->recipeWeaponNo);
+                recipe != nullptr && !recipe->items.empty())
                 hero.weaponId = recipe->items.front();
-            if (const auto* recipe = master.armorRecipe(info->recipeArmorNo); recipe != nullptr && !recipe->items.empty())
+            if (const auto* recipe = master.armorRecipe(info->recipeArmorNo);
+                recipe != nullptr && !recipe->items.empty())
                 hero.armorId = recipe->items.front();
         }
         m_quest->deadFlags.emplace(hero.trnHeroId, false);

@@ -9,7 +9,7 @@
 // Who a held hero belongs to.
 enum EHeroPosition : int32_t {
     HeroPositionNormal = 0,
-    HeroPositionUser = 1,   // the player's own hero
+    HeroPositionUser = 1, // the player's own hero
     HeroPositionAgree = 2,
     HeroPositionRental = 3,
     HeroPositionFriend = 4, // the hero of a friend record
@@ -56,7 +56,7 @@ struct SPlaydataUser {
     uint32_t charge = 0; // gems
     int32_t level = 1;
     uint32_t totalExp = 0;
-    uint32_t nextExp = 0; // experience gathered inside the current level
+    uint32_t nextExp = 0;        // experience gathered inside the current level
     int32_t stockHeroEx = 0;     // bought hero places, 0 to 175
     int32_t stockMaterialEx = 0; // bought material places, 0 to 100
     int32_t stamina = 10;

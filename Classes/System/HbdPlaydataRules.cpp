@@ -315,9 +315,8 @@ bool Playdata::addDataUserExp(unsigned amount)
     if (CmUtil::getUserNextLevelExp(m_user.level) <= 0)
         return false;
     int64_t inside = m_user.nextExp;
-    const LevelClimb climb = climbLevels(m_user.level, inside, amount, [](int level) {
-        return CmUtil::getUserNextLevelExp(level);
-    });
+    const LevelClimb climb =
+        climbLevels(m_user.level, inside, amount, [](int level) { return CmUtil::getUserNextLevelExp(level); });
     m_user.nextExp = static_cast<uint32_t>(inside);
     m_user.totalExp += static_cast<uint32_t>(climb.used);
     if (amount != 0)
@@ -330,11 +329,11 @@ bool Playdata::addHeroExpTo(SPlaydataHero& hero, unsigned amount)
     if (CmUtil::getHeroNextLevelExp(hero.heroId, hero.lv) <= 0)
         return false;
     int64_t inside = hero.restExp;
-    const LevelClimb climb = climbLevels(hero.lv, inside, amount, [&hero](int level) {
-        return CmUtil::getHeroNextLevelExp(hero.heroId, level);
-    });
+    const LevelClimb climb = climbLevels(
+        hero.lv, inside, amount, [&hero](int level) { return CmUtil::getHeroNextLevelExp(hero.heroId, level); });
     hero.restExp = static_cast<int32_t>(inside);
-    hero.exp = static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(hero.exp) + climb.used, INT32_MIN, INT32_MAX));
+    hero.exp =
+        static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(hero.exp) + climb.used, INT32_MIN, INT32_MAX));
     return climb.rose;
 }
 

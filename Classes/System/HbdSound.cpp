@@ -66,7 +66,10 @@ std::unique_ptr<Sound>& instanceSlot()
     return instance;
 }
 
-engine::AudioEngine& audio() { return engine::AudioEngine::shared(); }
+engine::AudioEngine& audio()
+{
+    return engine::AudioEngine::shared();
+}
 
 } // namespace
 
@@ -79,7 +82,10 @@ Sound* Sound::getInstance()
     return slot.get();
 }
 
-void Sound::deleteInstance() { instanceSlot().reset(); }
+void Sound::deleteInstance()
+{
+    instanceSlot().reset();
+}
 
 Sound::Sound() = default;
 
@@ -146,7 +152,10 @@ void Sound::stopSe(ESoundSe se)
     }
 }
 
-void Sound::stopSeAll() { stopSe(SoundSeAll); }
+void Sound::stopSeAll()
+{
+    stopSe(SoundSeAll);
+}
 
 void Sound::playBgm(ESoundBgm bgm)
 {
@@ -246,9 +255,15 @@ void Sound::enterForeground()
     audio().resumeAllEffects();
 }
 
-void Sound::sleep() { audio().pauseMusic(); }
+void Sound::sleep()
+{
+    audio().pauseMusic();
+}
 
-void Sound::resume() { audio().resumeMusic(); }
+void Sound::resume()
+{
+    audio().resumeMusic();
+}
 
 void Sound::preload()
 {

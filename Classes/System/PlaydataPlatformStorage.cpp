@@ -9,7 +9,8 @@ bool playdataPlatformWrite(const char* data, size_t length)
 {
     if (data == nullptr || length == 0 || length > std::numeric_limits<unsigned int>::max())
         return false;
-    return pif::PlatformIF::writePlayData(reinterpret_cast<const unsigned char*>(data), static_cast<unsigned int>(length));
+    return pif::PlatformIF::writePlayData(reinterpret_cast<const unsigned char*>(data),
+                                          static_cast<unsigned int>(length));
 }
 
 bool playdataPlatformRead(std::vector<char>& bytes)

@@ -34,7 +34,7 @@ struct SHeroInfo : SCharInfo {
     int32_t typeNo = 0;
     int32_t specialNo = 0; // special attack number
     int32_t levelUpNo = 0;
-    int32_t weaponNo = 0;  // default equipment
+    int32_t weaponNo = 0; // default equipment
     int32_t armorNo = 0;
     int32_t recipeWeaponNo = 0;
     int32_t recipeArmorNo = 0;

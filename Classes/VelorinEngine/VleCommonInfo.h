@@ -11,7 +11,7 @@ namespace velorinengine {
 // Leading part of characters (element "common"); number 0 means the record was not found.
 struct SCharCm {
     int32_t no = 0;
-    std::string name;    // localization keys
+    std::string name; // localization keys
     std::string summary;
     std::string unit;
 };

@@ -22,12 +22,14 @@ VleManager* s_instance = nullptr;
 
 // Settings: the archive password must equal the one the archives were made with, the texture key
 // the one the protected sprite sheets were made with.
-std::string& archivePassword() {
+std::string& archivePassword()
+{
     static std::string password = atcConfiguredPassword();
     return password;
 }
 
-std::array<uint32_t, 4>& textureKey() {
+std::array<uint32_t, 4>& textureKey()
+{
     static std::array<uint32_t, 4> key{0x5e1a7c93u, 0x0b4d82f1u, 0x9c36e05au, 0x71f2b8c4u};
     return key;
 }
@@ -35,7 +37,8 @@ std::array<uint32_t, 4>& textureKey() {
 // A master-data document is a few kilobytes; a hostile archive declaring more is refused.
 size_t s_maxDocumentSize = 4u * 1024u * 1024u;
 
-std::string numbered(const char* prefix, int no, const char* ext) {
+std::string numbered(const char* prefix, int no, const char* ext)
+{
     if (no < 1) {
         return std::string();
     }
@@ -43,7 +46,8 @@ std::string numbered(const char* prefix, int no, const char* ext) {
 }
 
 // Truncation toward zero that stays defined for values no int can hold (hostile growth values).
-int truncToInt(float v) {
+int truncToInt(float v)
+{
     if (std::isnan(v)) {
         return 0;
     }
@@ -61,7 +65,8 @@ struct StatusParts {
     float growth = 0.0f;
 };
 
-bool charStatus(int kind, const SCharInfo* info, StatusParts* out) {
+bool charStatus(int kind, const SCharInfo* info, StatusParts* out)
+{
     switch (kind) {
     case StatusHp: *out = {info->basicHp, info->growthHp}; return true;
     case StatusAtk: *out = {info->basicAtk, info->growthAtk}; return true;
@@ -70,24 +75,36 @@ bool charStatus(int kind, const SCharInfo* info, StatusParts* out) {
     }
 }
 
-void itemStatus(int kind, const SItemInfo& item, int* basic, float* rate) {
+void itemStatus(int kind, const SItemInfo& item, int* basic, float* rate)
+{
     switch (kind) {
-    case StatusHp: *basic = item.basicHp; *rate = item.rateHp; break;
-    case StatusAtk: *basic = item.basicAtk; *rate = item.rateAtk; break;
-    default: *basic = item.basicDef; *rate = item.rateDef; break;
+    case StatusHp:
+        *basic = item.basicHp;
+        *rate = item.rateHp;
+        break;
+    case StatusAtk:
+        *basic = item.basicAtk;
+        *rate = item.rateAtk;
+        break;
+    default:
+        *basic = item.basicDef;
+        *rate = item.rateDef;
+        break;
     }
 }
 
 } // namespace
 
-VleManager* VleManager::getInstance() {
+VleManager* VleManager::getInstance()
+{
     if (!s_instance) {
         s_instance = new VleManager();
     }
     return s_instance;
 }
 
-void VleManager::deleteInstance() {
+void VleManager::deleteInstance()
+{
     delete s_instance;
     s_instance = nullptr;
 }
@@ -95,39 +112,127 @@ void VleManager::deleteInstance() {
 VleManager::VleManager() = default;
 VleManager::~VleManager() = default;
 
-void VleManager::setArchivePassword(const std::string& password) { archivePassword() = password; }
-const std::string& VleManager::getArchivePassword() { return archivePassword(); }
-void VleManager::setTextureKey(const std::array<uint32_t, 4>& key) { textureKey() = key; }
-const std::array<uint32_t, 4>& VleManager::getTextureKey() { return textureKey(); }
-void VleManager::setMaxDocumentSize(size_t bytes) { s_maxDocumentSize = bytes; }
-size_t VleManager::getMaxDocumentSize() { return s_maxDocumentSize; }
+void VleManager::setArchivePassword(const std::string& password)
+{
+    archivePassword() = password;
+}
+const std::string& VleManager::getArchivePassword()
+{
+    return archivePassword();
+}
+void VleManager::setTextureKey(const std::array<uint32_t, 4>& key)
+{
+    textureKey() = key;
+}
+const std::array<uint32_t, 4>& VleManager::getTextureKey()
+{
+    return textureKey();
+}
+void VleManager::setMaxDocumentSize(size_t bytes)
+{
+    s_maxDocumentSize = bytes;
+}
+size_t VleManager::getMaxDocumentSize()
+{
+    return s_maxDocumentSize;
+}
 
-void VleManager::setDocumentLoader(DocumentLoader loader) { m_loader = std::move(loader); }
+void VleManager::setDocumentLoader(DocumentLoader loader)
+{
+    m_loader = std::move(loader);
+}
 
-std::string VleManager::getFileNameSetting() { return "setting.vle"; }
-std::string VleManager::getFileNameCredit() { return "credit.vle"; }
-std::string VleManager::getFileNameStage(int no) { return numbered("stage_no", no, ".vle"); }
-std::string VleManager::getFileNameQuest(int no) { return numbered("quest_no", no, ".vle"); }
-std::string VleManager::getFileNameHero(int no) { return numbered("hero_no", no, ".vle"); }
-std::string VleManager::getFileNameLevelUp(int no) { return numbered("levelup_no", no, ".vle"); }
-std::string VleManager::getFileNameRecipeWeapon(int no) { return numbered("recipe_weapon_no", no, ".vle"); }
-std::string VleManager::getFileNameRecipeArmor(int no) { return numbered("recipe_armor_no", no, ".vle"); }
-std::string VleManager::getFileNameEnemy(int no) { return numbered("enemy_no", no, ".vle"); }
-std::string VleManager::getFileNamePeople(int no) { return numbered("people_no", no, ".vle"); }
-std::string VleManager::getFileNameWeapon(int no) { return numbered("weapon_no", no, ".vle"); }
-std::string VleManager::getFileNameArmor(int no) { return numbered("armor_no", no, ".vle"); }
-std::string VleManager::getFileNameConsum(int no) { return numbered("consum_no", no, ".vle"); }
-std::string VleManager::getFileNameMaterial(int no) { return numbered("material_no", no, ".vle"); }
-std::string VleManager::getFileNameEffect(int no) { return numbered("effect_no", no, ".vle"); }
-std::string VleManager::getFileNameHeroSkill(int no) { return numbered("hero_skill_no", no, ".vle"); }
-std::string VleManager::getFileNameEnemySkill(int no) { return numbered("enemy_skill_no", no, ".vle"); }
-std::string VleManager::getFileNameSpAtk(int no) { return numbered("spattack_no", no, ".vle"); }
-std::string VleManager::getFileNameShop(int no) { return numbered("shop_no", no, ".vle"); }
-std::string VleManager::getFileNameTown(int no) { return numbered("town_no", no, ".vle"); }
-std::string VleManager::getFileNameMap(int no) { return numbered("map_no", no, ".tmx"); }
-std::string VleManager::getFileNameStageMap(int no) { return numbered("map_stage_no", no, ".tmx"); }
+std::string VleManager::getFileNameSetting()
+{
+    return "setting.vle";
+}
+std::string VleManager::getFileNameCredit()
+{
+    return "credit.vle";
+}
+std::string VleManager::getFileNameStage(int no)
+{
+    return numbered("stage_no", no, ".vle");
+}
+std::string VleManager::getFileNameQuest(int no)
+{
+    return numbered("quest_no", no, ".vle");
+}
+std::string VleManager::getFileNameHero(int no)
+{
+    return numbered("hero_no", no, ".vle");
+}
+std::string VleManager::getFileNameLevelUp(int no)
+{
+    return numbered("levelup_no", no, ".vle");
+}
+std::string VleManager::getFileNameRecipeWeapon(int no)
+{
+    return numbered("recipe_weapon_no", no, ".vle");
+}
+std::string VleManager::getFileNameRecipeArmor(int no)
+{
+    return numbered("recipe_armor_no", no, ".vle");
+}
+std::string VleManager::getFileNameEnemy(int no)
+{
+    return numbered("enemy_no", no, ".vle");
+}
+std::string VleManager::getFileNamePeople(int no)
+{
+    return numbered("people_no", no, ".vle");
+}
+std::string VleManager::getFileNameWeapon(int no)
+{
+    return numbered("weapon_no", no, ".vle");
+}
+std::string VleManager::getFileNameArmor(int no)
+{
+    return numbered("armor_no", no, ".vle");
+}
+std::string VleManager::getFileNameConsum(int no)
+{
+    return numbered("consum_no", no, ".vle");
+}
+std::string VleManager::getFileNameMaterial(int no)
+{
+    return numbered("material_no", no, ".vle");
+}
+std::string VleManager::getFileNameEffect(int no)
+{
+    return numbered("effect_no", no, ".vle");
+}
+std::string VleManager::getFileNameHeroSkill(int no)
+{
+    return numbered("hero_skill_no", no, ".vle");
+}
+std::string VleManager::getFileNameEnemySkill(int no)
+{
+    return numbered("enemy_skill_no", no, ".vle");
+}
+std::string VleManager::getFileNameSpAtk(int no)
+{
+    return numbered("spattack_no", no, ".vle");
+}
+std::string VleManager::getFileNameShop(int no)
+{
+    return numbered("shop_no", no, ".vle");
+}
+std::string VleManager::getFileNameTown(int no)
+{
+    return numbered("town_no", no, ".vle");
+}
+std::string VleManager::getFileNameMap(int no)
+{
+    return numbered("map_no", no, ".tmx");
+}
+std::string VleManager::getFileNameStageMap(int no)
+{
+    return numbered("map_stage_no", no, ".tmx");
+}
 
-bool VleManager::loadDocumentBytes(const std::string& fileName, std::vector<uint8_t>& xml) {
+bool VleManager::loadDocumentBytes(const std::string& fileName, std::vector<uint8_t>& xml)
+{
     if (fileName.empty()) {
         return false;
     }
@@ -143,7 +248,8 @@ bool VleManager::loadDocumentBytes(const std::string& fileName, std::vector<uint
     return true;
 }
 
-tinyxml2::XMLDocument* VleManager::getXmlDoc(const std::string& fileName) {
+tinyxml2::XMLDocument* VleManager::getXmlDoc(const std::string& fileName)
+{
     std::vector<uint8_t> xml;
     if (!loadDocumentBytes(fileName, xml)) {
         return nullptr; // the document held so far stays
@@ -159,7 +265,8 @@ tinyxml2::XMLDocument* VleManager::getXmlDoc(const std::string& fileName) {
     return m_doc.get();
 }
 
-tinyxml2::XMLElement* VleManager::getXmlElement(tinyxml2::XMLDocument* doc, const char* tag, int no) {
+tinyxml2::XMLElement* VleManager::getXmlElement(tinyxml2::XMLDocument* doc, const char* tag, int no)
+{
     if (!doc || !tag) {
         return nullptr;
     }
@@ -174,7 +281,8 @@ tinyxml2::XMLElement* VleManager::getXmlElement(tinyxml2::XMLDocument* doc, cons
     return el;
 }
 
-int VleManager::getMax(int kind, const SEnemyInfo* enemy, int level) {
+int VleManager::getMax(int kind, const SEnemyInfo* enemy, int level)
+{
     StatusParts parts;
     if (!enemy || level < 1 || !charStatus(kind, enemy, &parts)) {
         return 0;
@@ -184,7 +292,8 @@ int VleManager::getMax(int kind, const SEnemyInfo* enemy, int level) {
     return kind == StatusHp && result < 1 ? 1 : result;
 }
 
-int VleManager::getMax(int kind, const SHeroInfo* hero, int level, int weaponNo, int armorNo) {
+int VleManager::getMax(int kind, const SHeroInfo* hero, int level, int weaponNo, int armorNo)
+{
     StatusParts parts;
     if (!hero || level < 1 || weaponNo < 1 || armorNo < 1 || !charStatus(kind, hero, &parts)) {
         return 0;

@@ -13,7 +13,8 @@ using namespace vlexml;
 namespace {
 
 template <typename Cm>
-void readCommon(int no, XMLElement* el, Cm* cm) {
+void readCommon(int no, XMLElement* el, Cm* cm)
+{
     if (!cm) {
         return;
     }
@@ -27,7 +28,8 @@ void readCommon(int no, XMLElement* el, Cm* cm) {
 }
 
 template <typename Cm>
-void readCommonWithUnit(int no, XMLElement* el, Cm* cm) {
+void readCommonWithUnit(int no, XMLElement* el, Cm* cm)
+{
     readCommon(no, el, cm);
     if (cm && el) {
         cm->unit = tagText(el, "unit");
@@ -36,12 +38,25 @@ void readCommonWithUnit(int no, XMLElement* el, Cm* cm) {
 
 } // namespace
 
-void VleManager::getDataCm(int no, XMLElement* el, SCharCm* cm) { readCommonWithUnit(no, el, cm); }
-void VleManager::getDataCm(int no, XMLElement* el, SItemCm* cm) { readCommonWithUnit(no, el, cm); }
-void VleManager::getDataCm(int no, XMLElement* el, SSkillCm* cm) { readCommon(no, el, cm); }
-void VleManager::getDataCm(int no, XMLElement* el, STownCm* cm) { readCommon(no, el, cm); }
+void VleManager::getDataCm(int no, XMLElement* el, SCharCm* cm)
+{
+    readCommonWithUnit(no, el, cm);
+}
+void VleManager::getDataCm(int no, XMLElement* el, SItemCm* cm)
+{
+    readCommonWithUnit(no, el, cm);
+}
+void VleManager::getDataCm(int no, XMLElement* el, SSkillCm* cm)
+{
+    readCommon(no, el, cm);
+}
+void VleManager::getDataCm(int no, XMLElement* el, STownCm* cm)
+{
+    readCommon(no, el, cm);
+}
 
-void VleManager::getDataChar(XMLElement* el, SCharInfo* info) {
+void VleManager::getDataChar(XMLElement* el, SCharInfo* info)
+{
     if (!info) {
         return;
     }
@@ -67,7 +82,8 @@ void VleManager::getDataChar(XMLElement* el, SCharInfo* info) {
     info->criticalRate = childAttrFloat(el, "critical", "rate", 5.0f);
 }
 
-void VleManager::getDataHero(int no, SHeroInfo* info) {
+void VleManager::getDataHero(int no, SHeroInfo* info)
+{
     if (!info) {
         return;
     }
@@ -93,7 +109,8 @@ void VleManager::getDataHero(int no, SHeroInfo* info) {
     info->attackOffsetY = attrInt(attack, "offsetY", 50);
 }
 
-void VleManager::getDataAction(XMLElement* el, SEnemyAction* action) {
+void VleManager::getDataAction(XMLElement* el, SEnemyAction* action)
+{
     if (!el || !action) {
         return; // a missing movement is all 0, speed too
     }
@@ -105,7 +122,8 @@ void VleManager::getDataAction(XMLElement* el, SEnemyAction* action) {
     action->speed = attrFloat(el, "speed", 1.0f);
 }
 
-void VleManager::getDataReaction(XMLElement* el, SEnemyReaction* reaction) {
+void VleManager::getDataReaction(XMLElement* el, SEnemyReaction* reaction)
+{
     if (!el || !reaction) {
         return;
     }
@@ -118,7 +136,8 @@ void VleManager::getDataReaction(XMLElement* el, SEnemyReaction* reaction) {
     getDataAction(child(el, "action"), &reaction->action);
 }
 
-void VleManager::getDataEnemy(int no, SEnemyInfo* info) {
+void VleManager::getDataEnemy(int no, SEnemyInfo* info)
+{
     if (!info) {
         return;
     }
@@ -146,7 +165,8 @@ void VleManager::getDataEnemy(int no, SEnemyInfo* info) {
     getDataItemRate(child(el, "item"), &info->drops);
 }
 
-void VleManager::getDataPeopleMsg(XMLElement* el, SPeopleMsg* msg) {
+void VleManager::getDataPeopleMsg(XMLElement* el, SPeopleMsg* msg)
+{
     if (!msg) {
         return;
     }
@@ -155,7 +175,8 @@ void VleManager::getDataPeopleMsg(XMLElement* el, SPeopleMsg* msg) {
     msg->goodby = attrText(el, "goodby");
 }
 
-void VleManager::getDataPeople(int no, SPeopleInfo* info) {
+void VleManager::getDataPeople(int no, SPeopleInfo* info)
+{
     if (!info) {
         return;
     }

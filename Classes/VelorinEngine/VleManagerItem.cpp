@@ -11,7 +11,8 @@ using namespace vlexml;
 
 namespace {
 
-void readItemPrice(XMLElement* price, SItemInfo* info) {
+void readItemPrice(XMLElement* price, SItemInfo* info)
+{
     if (!price) {
         info->priceKind = 0;
         info->buyPrice = 0;
@@ -25,7 +26,8 @@ void readItemPrice(XMLElement* price, SItemInfo* info) {
 }
 
 template <typename Equipment>
-void readEquipment(VleManager* reader, const std::string& fileName, int no, Equipment* info) {
+void readEquipment(VleManager* reader, const std::string& fileName, int no, Equipment* info)
+{
     tinyxml2::XMLDocument* doc = reader->getXmlDoc(fileName);
     VleManager::getDataCm(no, VleManager::getXmlElement(doc, "common", no), info);
     VleManager::getDataItem(VleManager::getXmlElement(doc, "item", no), info);
@@ -34,7 +36,8 @@ void readEquipment(VleManager* reader, const std::string& fileName, int no, Equi
 
 } // namespace
 
-void VleManager::getDataEffect(XMLElement* el, SEffectSetting* effect) {
+void VleManager::getDataEffect(XMLElement* el, SEffectSetting* effect)
+{
     if (!el || !effect) {
         return; // all 0
     }
@@ -50,7 +53,8 @@ void VleManager::getDataEffect(XMLElement* el, SEffectSetting* effect) {
     effect->front = attrBool(el, "front", false);
 }
 
-void VleManager::getDataItemRate(XMLElement* el, SItemRate* rate) {
+void VleManager::getDataItemRate(XMLElement* el, SItemRate* rate)
+{
     if (!el || !rate) {
         return;
     }
@@ -67,7 +71,8 @@ void VleManager::getDataItemRate(XMLElement* el, SItemRate* rate) {
     }
 }
 
-void VleManager::getDataItem(XMLElement* el, SItemInfo* info) {
+void VleManager::getDataItem(XMLElement* el, SItemInfo* info)
+{
     if (!info) {
         return;
     }
@@ -101,7 +106,8 @@ void VleManager::getDataItem(XMLElement* el, SItemInfo* info) {
     readItemPrice(child(el, "price"), info);
 }
 
-void VleManager::getDataSynthesis(XMLElement* el, SSynthesisInfo* info) {
+void VleManager::getDataSynthesis(XMLElement* el, SSynthesisInfo* info)
+{
     if (!el || !info) {
         return;
     }
@@ -111,19 +117,22 @@ void VleManager::getDataSynthesis(XMLElement* el, SSynthesisInfo* info) {
     }
 }
 
-void VleManager::getDataWeapon(int no, SWeaponInfo* info) {
+void VleManager::getDataWeapon(int no, SWeaponInfo* info)
+{
     if (info) {
         readEquipment(this, getFileNameWeapon(no), no, info);
     }
 }
 
-void VleManager::getDataArmor(int no, SArmorInfo* info) {
+void VleManager::getDataArmor(int no, SArmorInfo* info)
+{
     if (info) {
         readEquipment(this, getFileNameArmor(no), no, info);
     }
 }
 
-void VleManager::getDataConsum(int no, SConsumInfo* info) {
+void VleManager::getDataConsum(int no, SConsumInfo* info)
+{
     if (!info) {
         return;
     }
@@ -136,7 +145,8 @@ void VleManager::getDataConsum(int no, SConsumInfo* info) {
     info->priority = attrInt(el, "priority", 0);
 }
 
-void VleManager::getDataMaterial(int no, SMaterialInfo* info) {
+void VleManager::getDataMaterial(int no, SMaterialInfo* info)
+{
     if (!info) {
         return;
     }

@@ -11,7 +11,8 @@ using namespace vlexml;
 
 namespace {
 
-void readStory(XMLElement* msg, SQuestStory* story) {
+void readStory(XMLElement* msg, SQuestStory* story)
+{
     story->charKind = hasAttr(msg, "char") ? VleManager::getCharKindString2Enum(attrText(msg, "char")) : CharKindPeople;
     story->no = attrInt(msg, "no", 1);
     story->value = attrText(msg, "value");
@@ -20,7 +21,8 @@ void readStory(XMLElement* msg, SQuestStory* story) {
     }
 }
 
-void readMission(XMLElement* el, SMissionData* mission) {
+void readMission(XMLElement* el, SMissionData* mission)
+{
     mission->type = VleManager::getMissionTypeString2Enum(attrText(el, "type"));
     mission->target = VleManager::getMissionTargetString2Enum(attrText(el, "target"));
     mission->no = attrInt(el, "no", 0);
@@ -31,7 +33,8 @@ void readMission(XMLElement* el, SMissionData* mission) {
     }
 }
 
-void readBoss(XMLElement* el, SPhaseBoss* boss) {
+void readBoss(XMLElement* el, SPhaseBoss* boss)
+{
     if (!el) {
         return; // no boss: all 0
     }
@@ -44,7 +47,8 @@ void readBoss(XMLElement* el, SPhaseBoss* boss) {
     VleManager::getDataItemRate(child(el, "item"), &boss->drops);
 }
 
-void readPhase(XMLElement* el, int phaseNo, SPhaseData* phase) {
+void readPhase(XMLElement* el, int phaseNo, SPhaseData* phase)
+{
     phase->phaseNo = phaseNo;
     phase->bgmNo = childAttrInt(el, "bgm", "no", 0);
     phase->speed = attrFloat(el, "speed", 1.0f);
@@ -83,7 +87,8 @@ void readPhase(XMLElement* el, int phaseNo, SPhaseData* phase) {
 
 } // namespace
 
-void VleManager::getDataQuest(int no, SQuestInfo* info) {
+void VleManager::getDataQuest(int no, SQuestInfo* info)
+{
     if (!info) {
         return;
     }
@@ -98,8 +103,8 @@ void VleManager::getDataQuest(int no, SQuestInfo* info) {
     info->stamina = attrInt(quest, "stamina", 1);
     info->exp = attrInt(quest, "exp", 1);
     // Seven rank attributes for eight slots: slots 1 and 2 both read "rankE".
-    info->rank = {attrInt(quest, "rankF", 0),   attrInt(quest, "rankE", 0),    attrInt(quest, "rankE", 300),
-                  attrInt(quest, "rankD", 500), attrInt(quest, "rankC", 800),  attrInt(quest, "rankB", 1200),
+    info->rank = {attrInt(quest, "rankF", 0),    attrInt(quest, "rankE", 0),   attrInt(quest, "rankE", 300),
+                  attrInt(quest, "rankD", 500),  attrInt(quest, "rankC", 800), attrInt(quest, "rankB", 1200),
                   attrInt(quest, "rankA", 1700), attrInt(quest, "rankS", 2300)};
     if (!quest) {
         return;

@@ -14,11 +14,13 @@ namespace {
 
 constexpr int kMaxScriptDepth = 32;
 
-bool isScriptBlock(const XMLElement* el) {
+bool isScriptBlock(const XMLElement* el)
+{
     return nameIs(el, "sequence") || nameIs(el, "spawn");
 }
 
-void readPart(XMLElement* el, SSkillPartParameter* part, int depth) {
+void readPart(XMLElement* el, SSkillPartParameter* part, int depth)
+{
     VleManager::getDataEffect(child(el, "effect"), &part->effect);
     part->kind = VleManager::getSkillKindString2Enum(attrText(el, "kind"));
     part->unit = VleManager::getSkillPartUnitString2Enum(attrText(el, "unit"));
@@ -46,7 +48,8 @@ void readPart(XMLElement* el, SSkillPartParameter* part, int depth) {
 }
 
 // One "sequence" or "spawn" element: its mode and its children as entries.
-void readBlock(XMLElement* block, SSkillParameter* param, int depth) {
+void readBlock(XMLElement* block, SSkillParameter* param, int depth)
+{
     param->mode = nameIs(block, "sequence") ? ScriptSequence : ScriptSpawn;
     if (depth >= kMaxScriptDepth) {
         return;
@@ -65,13 +68,15 @@ void readBlock(XMLElement* block, SSkillParameter* param, int depth) {
 
 } // namespace
 
-void VleManager::getDataSkillPartParam(XMLElement* el, SSkillPartParameter* part) {
+void VleManager::getDataSkillPartParam(XMLElement* el, SSkillPartParameter* part)
+{
     if (el && part) {
         readPart(el, part, 0);
     }
 }
 
-void VleManager::getDataAction(XMLElement* script, SSkillParameter* param) {
+void VleManager::getDataAction(XMLElement* script, SSkillParameter* param)
+{
     if (!script || !param) {
         return;
     }
@@ -83,7 +88,8 @@ void VleManager::getDataAction(XMLElement* script, SSkillParameter* param) {
     }
 }
 
-void VleManager::getDataSkill(XMLElement* script, SSkillInfo* info) {
+void VleManager::getDataSkill(XMLElement* script, SSkillInfo* info)
+{
     if (!script || !info) {
         return;
     }
@@ -108,25 +114,29 @@ void VleManager::getDataSkill(XMLElement* script, SSkillInfo* info) {
     getDataAction(script, &info->script);
 }
 
-void VleManager::getDataSkillDocument(const std::string& fileName, int no, SSkillInfo* info) {
+void VleManager::getDataSkillDocument(const std::string& fileName, int no, SSkillInfo* info)
+{
     tinyxml2::XMLDocument* doc = getXmlDoc(fileName);
     getDataCm(no, getXmlElement(doc, "common", no), info);
     getDataSkill(getXmlElement(doc, "script", no), info);
 }
 
-void VleManager::getDataHeroSkill(int no, SSkillInfo* info) {
+void VleManager::getDataHeroSkill(int no, SSkillInfo* info)
+{
     if (info) {
         getDataSkillDocument(getFileNameHeroSkill(no), no, info);
     }
 }
 
-void VleManager::getDataEnemySkill(int no, SSkillInfo* info) {
+void VleManager::getDataEnemySkill(int no, SSkillInfo* info)
+{
     if (info) {
         getDataSkillDocument(getFileNameEnemySkill(no), no, info);
     }
 }
 
-void VleManager::getDataSpAtk(int no, SSpAtkInfo* info) {
+void VleManager::getDataSpAtk(int no, SSpAtkInfo* info)
+{
     if (!info) {
         return;
     }
@@ -136,7 +146,8 @@ void VleManager::getDataSpAtk(int no, SSpAtkInfo* info) {
     info->spAtkType = getSpAtkTypeString2Enum(attrText(getXmlElement(doc, "spattack", no), "type"));
 }
 
-void VleManager::getDataEffect(int no, SEffectInfo* info) {
+void VleManager::getDataEffect(int no, SEffectInfo* info)
+{
     if (!info) {
         return;
     }

@@ -8,7 +8,8 @@
 // the key handed over first; otherwise the sheet's own texture reference applies.
 namespace velorinengine {
 
-void VleManager::loadTexture(const std::string& base) {
+void VleManager::loadTexture(const std::string& base)
+{
     if (base.empty()) {
         return;
     }

@@ -12,7 +12,8 @@ using namespace vlexml;
 namespace {
 
 template <typename Record>
-void readCommonTriple(int no, XMLElement* el, Record* info) {
+void readCommonTriple(int no, XMLElement* el, Record* info)
+{
     if (!el) {
         info->no = 0;
         return;
@@ -23,17 +24,20 @@ void readCommonTriple(int no, XMLElement* el, Record* info) {
 }
 
 // A credit text: one space when its element is missing, empty when it has no text.
-std::string creditText(XMLElement* entry, const char* name) {
+std::string creditText(XMLElement* entry, const char* name)
+{
     XMLElement* el = child(entry, name);
     return el ? ownText(el) : std::string(" ");
 }
 
-std::string creditValue(XMLElement* entry, const char* name) {
+std::string creditValue(XMLElement* entry, const char* name)
+{
     XMLElement* el = child(entry, name);
     return el ? attrText(el, "value") : std::string(" ");
 }
 
-void readRecipe(tinyxml2::XMLDocument* doc, int no, const char* tag, SRecipeLevelInfo* info) {
+void readRecipe(tinyxml2::XMLDocument* doc, int no, const char* tag, SRecipeLevelInfo* info)
+{
     XMLElement* recipe = VleManager::getXmlElement(doc, "recipe", no);
     if (!recipe) {
         return;
@@ -45,7 +49,8 @@ void readRecipe(tinyxml2::XMLDocument* doc, int no, const char* tag, SRecipeLeve
 
 } // namespace
 
-void VleManager::getDataSetting(SSettingInfo* info) {
+void VleManager::getDataSetting(SSettingInfo* info)
+{
     if (!info) {
         return;
     }
@@ -63,7 +68,8 @@ void VleManager::getDataSetting(SSettingInfo* info) {
     info->enemyMaxNo = attrInt(character, "enemyMaxNo", 179);
     info->bossMaxNo = attrInt(character, "bossMaxNo", 103);
     if (character) {
-        for (XMLElement* b = character->FirstChildElement("heroSellBase"); b; b = b->NextSiblingElement("heroSellBase")) {
+        for (XMLElement* b = character->FirstChildElement("heroSellBase"); b;
+             b = b->NextSiblingElement("heroSellBase")) {
             info->heroSellBase.push_back(attrInt(b, "value", 1000));
         }
     }
@@ -79,7 +85,8 @@ void VleManager::getDataSetting(SSettingInfo* info) {
     }
 }
 
-void VleManager::getDataStage(int no, SStageInfo* info) {
+void VleManager::getDataStage(int no, SStageInfo* info)
+{
     if (!info) {
         return;
     }
@@ -92,7 +99,8 @@ void VleManager::getDataStage(int no, SStageInfo* info) {
     }
 }
 
-void VleManager::getDataLevelUp(int no, SLevelUpInfo* info) {
+void VleManager::getDataLevelUp(int no, SLevelUpInfo* info)
+{
     if (!info) {
         return;
     }
@@ -102,19 +110,22 @@ void VleManager::getDataLevelUp(int no, SLevelUpInfo* info) {
     }
 }
 
-void VleManager::getDataRecipeWeapon(int no, SRecipeLevelInfo* info) {
+void VleManager::getDataRecipeWeapon(int no, SRecipeLevelInfo* info)
+{
     if (info) {
         readRecipe(getXmlDoc(getFileNameRecipeWeapon(no)), no, "weapon", info);
     }
 }
 
-void VleManager::getDataRecipeArmor(int no, SRecipeLevelInfo* info) {
+void VleManager::getDataRecipeArmor(int no, SRecipeLevelInfo* info)
+{
     if (info) {
         readRecipe(getXmlDoc(getFileNameRecipeArmor(no)), no, "armor", info);
     }
 }
 
-void VleManager::getDataShop(int no, SShopInfo* info) {
+void VleManager::getDataShop(int no, SShopInfo* info)
+{
     if (!info) {
         return;
     }
@@ -123,7 +134,8 @@ void VleManager::getDataShop(int no, SShopInfo* info) {
     getDataItemRate(getXmlElement(doc, "item", no), &info->items);
 }
 
-void VleManager::getDataTown(int no, STownInfo* info) {
+void VleManager::getDataTown(int no, STownInfo* info)
+{
     if (!info) {
         return;
     }
@@ -138,7 +150,8 @@ void VleManager::getDataTown(int no, STownInfo* info) {
     }
 }
 
-int VleManager::getDataCreditCount() {
+int VleManager::getDataCreditCount()
+{
     tinyxml2::XMLDocument* doc = getXmlDoc(getFileNameCredit());
     XMLElement* root = doc ? doc->FirstChildElement("root") : nullptr;
     int count = 0;
@@ -148,7 +161,8 @@ int VleManager::getDataCreditCount() {
     return count;
 }
 
-void VleManager::getDataCredit(int no, SCreditInfo* info) {
+void VleManager::getDataCredit(int no, SCreditInfo* info)
+{
     if (!info) {
         return;
     }

@@ -14,7 +14,7 @@ namespace velorinengine {
 struct SQuestStory {
     int32_t charKind = 0; // ECharKind of the speaker
     int32_t no = 0;
-    std::string value;    // message key
+    std::string value; // message key
     std::vector<int32_t> numbers;
 };
 

@@ -13,54 +13,66 @@ namespace velorinengine::vlexml {
 
 using tinyxml2::XMLElement;
 
-inline XMLElement* child(XMLElement* el, const char* name) {
+inline XMLElement* child(XMLElement* el, const char* name)
+{
     return el ? el->FirstChildElement(name) : nullptr;
 }
 
-inline int32_t attrInt(XMLElement* el, const char* name, int def) {
+inline int32_t attrInt(XMLElement* el, const char* name, int def)
+{
     return XmlEditor::getInstance()->getValueAttr(el, name, def);
 }
 
-inline float attrFloat(XMLElement* el, const char* name, float def) {
+inline float attrFloat(XMLElement* el, const char* name, float def)
+{
     return XmlEditor::getInstance()->getValueAttr(el, name, def);
 }
 
-inline bool attrBool(XMLElement* el, const char* name, bool def) {
+inline bool attrBool(XMLElement* el, const char* name, bool def)
+{
     return XmlEditor::getInstance()->getValueAttr(el, name, def);
 }
 
-inline std::string attrText(XMLElement* el, const char* name) {
+inline std::string attrText(XMLElement* el, const char* name)
+{
     return XmlEditor::getInstance()->getValueAttr(el, name, "");
 }
 
-inline bool hasAttr(XMLElement* el, const char* name) {
+inline bool hasAttr(XMLElement* el, const char* name)
+{
     return el && el->Attribute(name) != nullptr;
 }
 
 // Attribute `name` of the child element `childName`.
-inline int32_t childAttrInt(XMLElement* el, const char* childName, const char* name, int def) {
+inline int32_t childAttrInt(XMLElement* el, const char* childName, const char* name, int def)
+{
     return attrInt(child(el, childName), name, def);
 }
 
-inline float childAttrFloat(XMLElement* el, const char* childName, const char* name, float def) {
+inline float childAttrFloat(XMLElement* el, const char* childName, const char* name, float def)
+{
     return attrFloat(child(el, childName), name, def);
 }
 
-inline std::string tagText(XMLElement* el, const char* name) {
+inline std::string tagText(XMLElement* el, const char* name)
+{
     return XmlEditor::getInstance()->getValueTag(el, name, "");
 }
 
-inline int32_t tagInt(XMLElement* el, const char* name, int def) {
+inline int32_t tagInt(XMLElement* el, const char* name, int def)
+{
     return XmlEditor::getInstance()->getValueTag(el, name, def);
 }
 
 // The element's own text, empty when it has none.
-inline std::string ownText(XMLElement* el) {
+inline std::string ownText(XMLElement* el)
+{
     const char* text = el ? el->GetText() : nullptr;
     return text ? std::string(text) : std::string();
 }
 
-inline bool nameIs(const XMLElement* el, const char* name) {
+inline bool nameIs(const XMLElement* el, const char* name)
+{
     return el && el->Name() && std::string(el->Name()) == name;
 }
 

@@ -34,58 +34,149 @@ TEST_F(AndroidJniTest, EachMethodIsReachedByItsSignatureAndFallsBackToItsDefault
     };
     const auto none = Value();
     const Row rows[] = {
-        {"startGameFeatActivity", "()V", [] { AndroidJni::startGameFeatActivityJNI(); return Value(); }, {}, none},
-        {"initGameFeatPopup", "()V", [] { AndroidJni::initGameFeatPopupJNI(); return Value(); }, {}, none},
+        {"startGameFeatActivity",
+         "()V",
+         [] {
+             AndroidJni::startGameFeatActivityJNI();
+             return Value();
+         },
+         {},
+         none},
+        {"initGameFeatPopup",
+         "()V",
+         [] {
+             AndroidJni::initGameFeatPopupJNI();
+             return Value();
+         },
+         {},
+         none},
         {"showGameFeatPopup", "()V", [] { return Value(AndroidJni::showGameFeatPopupJNI()); }, {}, Value(false)},
         {"viewGameFeatPopup", "()Z", [] { return Value(AndroidJni::viewGameFeatPopupJNI()); }, {}, Value(false)},
-        {"finishSplashView", "()V", [] { AndroidJni::finishSplashView(); return Value(); }, {}, none},
-        {"getAppVersion", "()Ljava/lang/String;", [] { return Value(AndroidJni::getAppVersion()); }, {}, Value(std::string())},
+        {"finishSplashView",
+         "()V",
+         [] {
+             AndroidJni::finishSplashView();
+             return Value();
+         },
+         {},
+         none},
+        {"getAppVersion",
+         "()Ljava/lang/String;",
+         [] { return Value(AndroidJni::getAppVersion()); },
+         {},
+         Value(std::string())},
         {"getUUID", "()Ljava/lang/String;", [] { return Value(AndroidJni::getUUID().empty()); }, {}, Value(true)},
         {"isConnectedNetwork", "()Z", [] { return Value(AndroidJni::isConnectedNetwork()); }, {}, Value(false)},
-        {"showBrowser", "(Ljava/lang/String;)V", [] { AndroidJni::showBrowser("https://x/"); return Value(); },
-         {std::string("https://x/")}, none},
-        {"showIndicator", "(IFFFF)V", [] { AndroidJni::showIndicator(1, 0.94f, 0.03f, 640.f, 1136.f); return Value(); },
-         {int32_t{1}, 0.94f, 0.03f, 640.f, 1136.f}, none},
-        {"closeIndicator", "()V", [] { AndroidJni::closeIndicator(); return Value(); }, {}, none},
-        {"writeFile", "(Ljava/lang/String;Ljava/lang/String;[B)Z",
+        {"showBrowser",
+         "(Ljava/lang/String;)V",
+         [] {
+             AndroidJni::showBrowser("https://x/");
+             return Value();
+         },
+         {std::string("https://x/")},
+         none},
+        {"showIndicator",
+         "(IFFFF)V",
+         [] {
+             AndroidJni::showIndicator(1, 0.94f, 0.03f, 640.f, 1136.f);
+             return Value();
+         },
+         {int32_t{1}, 0.94f, 0.03f, 640.f, 1136.f},
+         none},
+        {"closeIndicator",
+         "()V",
+         [] {
+             AndroidJni::closeIndicator();
+             return Value();
+         },
+         {},
+         none},
+        {"writeFile",
+         "(Ljava/lang/String;Ljava/lang/String;[B)Z",
          [&] { return Value(AndroidJni::writeFile("Package", "a.zip", bytes, 4)); },
-         {std::string("Package"), std::string("a.zip"), std::vector<uint8_t>{1, 2, 0, 3}}, Value(false)},
-        {"readFile", "(Ljava/lang/String;Ljava/lang/String;)[B",
+         {std::string("Package"), std::string("a.zip"), std::vector<uint8_t>{1, 2, 0, 3}},
+         Value(false)},
+        {"readFile",
+         "(Ljava/lang/String;Ljava/lang/String;)[B",
          [] {
              unsigned int length = 99;
              unsigned char* buffer = AndroidJni::readFile("Package", "a.zip", &length);
              return Value(bufferText(buffer, length));
          },
-         {std::string("Package"), std::string("a.zip")}, Value(std::string("<null>"))},
-        {"deleteFile", "(Ljava/lang/String;Ljava/lang/String;)V", [] { AndroidJni::deleteFile("Package", "a.zip"); return Value(); },
-         {std::string("Package"), std::string("a.zip")}, none},
-        {"getFilePath", "()Ljava/lang/String;", [] { return Value(AndroidJni::getFilePath().empty()); }, {}, Value(true)},
-        {"writePlayData", "([B)Z", [&] { return Value(AndroidJni::writePlayData(bytes, 4)); },
-         {std::vector<uint8_t>{1, 2, 0, 3}}, Value(false)},
+         {std::string("Package"), std::string("a.zip")},
+         Value(std::string("<null>"))},
+        {"deleteFile",
+         "(Ljava/lang/String;Ljava/lang/String;)V",
+         [] {
+             AndroidJni::deleteFile("Package", "a.zip");
+             return Value();
+         },
+         {std::string("Package"), std::string("a.zip")},
+         none},
+        {"getFilePath",
+         "()Ljava/lang/String;",
+         [] { return Value(AndroidJni::getFilePath().empty()); },
+         {},
+         Value(true)},
+        {"writePlayData",
+         "([B)Z",
+         [&] { return Value(AndroidJni::writePlayData(bytes, 4)); },
+         {std::vector<uint8_t>{1, 2, 0, 3}},
+         Value(false)},
         {"existPlayData", "()Z", [] { return Value(AndroidJni::existPlayData()); }, {}, Value(false)},
-        {"readPlayData", "()[B",
+        {"readPlayData",
+         "()[B",
          [] {
              unsigned int length = 99;
              unsigned char* buffer = AndroidJni::readPlayData(&length);
              return Value(bufferText(buffer, length));
          },
-         {}, Value(std::string("<null>"))},
-        {"getStoragePath", "()Ljava/lang/String;", [] { return Value(AndroidJni::getStoragePath().empty()); }, {}, Value(true)},
-        {"getPurchaseItemInfo", "(Ljava/lang/String;)V", [] { return Value(AndroidJni::getPurchaseItemInfo("gem")); },
-         {std::string("gem")}, Value(false)},
-        {"purchaseItem", "(Ljava/lang/String;)V", [] { return Value(AndroidJni::purchaseItem("gem")); },
-         {std::string("gem")}, Value(false)},
-        {"consumeItem", "(Ljava/lang/String;)V", [] { return Value(AndroidJni::consumeItem("gem")); },
-         {std::string("gem")}, Value(false)},
-        {"isPurchasedItem", "(Ljava/lang/String;)V", [] { return Value(AndroidJni::isPurchasedItem("gem")); },
-         {std::string("gem")}, Value(false)},
-        {"showAppList", "()V", [] { AndroidJni::showAppListJNI(); return Value(); }, {}, none},
-        {"playMovie", "(Ljava/lang/String;IIZ)V", [] { return Value(AndroidJni::playMovie("Movie/mov_001.mp4", 640, 1136, true)); },
-         {std::string("Movie/mov_001.mp4"), int32_t{640}, int32_t{1136}, true}, Value(false)},
+         {},
+         Value(std::string("<null>"))},
+        {"getStoragePath",
+         "()Ljava/lang/String;",
+         [] { return Value(AndroidJni::getStoragePath().empty()); },
+         {},
+         Value(true)},
+        {"getPurchaseItemInfo",
+         "(Ljava/lang/String;)V",
+         [] { return Value(AndroidJni::getPurchaseItemInfo("gem")); },
+         {std::string("gem")},
+         Value(false)},
+        {"purchaseItem",
+         "(Ljava/lang/String;)V",
+         [] { return Value(AndroidJni::purchaseItem("gem")); },
+         {std::string("gem")},
+         Value(false)},
+        {"consumeItem",
+         "(Ljava/lang/String;)V",
+         [] { return Value(AndroidJni::consumeItem("gem")); },
+         {std::string("gem")},
+         Value(false)},
+        {"isPurchasedItem",
+         "(Ljava/lang/String;)V",
+         [] { return Value(AndroidJni::isPurchasedItem("gem")); },
+         {std::string("gem")},
+         Value(false)},
+        {"showAppList",
+         "()V",
+         [] {
+             AndroidJni::showAppListJNI();
+             return Value();
+         },
+         {},
+         none},
+        {"playMovie",
+         "(Ljava/lang/String;IIZ)V",
+         [] { return Value(AndroidJni::playMovie("Movie/mov_001.mp4", 640, 1136, true)); },
+         {std::string("Movie/mov_001.mp4"), int32_t{640}, int32_t{1136}, true},
+         Value(false)},
         {"isEnabledSns", "(I)Z", [] { return Value(AndroidJni::isEnabledSns(2)); }, {int32_t{2}}, Value(false)},
-        {"sendSns", "(ILjava/lang/String;[BII)V",
+        {"sendSns",
+         "(ILjava/lang/String;[BII)V",
          [&] { return Value(AndroidJni::sendSns(1, "post", &images, engine::Size(240.9f, 320.2f))); },
-         {int32_t{1}, std::string("post"), std::vector<uint8_t>{0x89, 'P', 'N', 'G'}, int32_t{240}, int32_t{320}}, Value(false)},
+         {int32_t{1}, std::string("post"), std::vector<uint8_t>{0x89, 'P', 'N', 'G'}, int32_t{240}, int32_t{320}},
+         Value(false)},
         {"isLoginFacebook", "()Z", [] { return Value(AndroidJni::isLoginFacebook()); }, {}, Value(false)},
         {"loginFacebook", "()V", [] { return Value(AndroidJni::loginFacebook()); }, {}, Value(false)},
         {"logoutFacebook", "()V", [] { return Value(AndroidJni::logoutFacebook()); }, {}, Value(false)},

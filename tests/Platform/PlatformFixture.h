@@ -26,9 +26,8 @@ protected:
         engine::Log::setSink(engine::LogSink::Capture);
         engine::Log::clearCaptured();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_root = std::filesystem::temp_directory_path() /
-                 ("platform-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
-                  std::to_string(::getpid()));
+        m_root = std::filesystem::temp_directory_path() / ("platform-" + std::string(info->test_suite_name()) + "-" +
+                                                           info->name() + "-" + std::to_string(::getpid()));
         std::filesystem::remove_all(m_root);
         engine::FileUtils::shared().setWritablePath(m_root.string() + "/");
         m_activity = std::make_unique<activity::DesktopActivity>(

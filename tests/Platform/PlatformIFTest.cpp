@@ -70,15 +70,22 @@ TEST_F(PlatformIFTest, EachAnswerReachesThePendingListenerAtADrainAndFreesItsSlo
         std::string answer;
     };
     const Row rows[] = {
-        {"item info", EPifSlot::Purchase, [](Recorder* r) { return PlatformIF::getPurchaseItemInfo("gem_100", r); }, "info gem_100 0"},
-        {"purchase", EPifSlot::Purchase, [](Recorder* r) { return PlatformIF::purchaseItem("gem_100", r); }, "purchase gem_100 0"},
-        {"consume", EPifSlot::Purchase, [](Recorder* r) { return PlatformIF::consumeItem("gem_100", r); }, "consume gem_100 0"},
+        {"item info", EPifSlot::Purchase, [](Recorder* r) { return PlatformIF::getPurchaseItemInfo("gem_100", r); },
+         "info gem_100 0"},
+        {"purchase", EPifSlot::Purchase, [](Recorder* r) { return PlatformIF::purchaseItem("gem_100", r); },
+         "purchase gem_100 0"},
+        {"consume", EPifSlot::Purchase, [](Recorder* r) { return PlatformIF::consumeItem("gem_100", r); },
+         "consume gem_100 0"},
         {"sns post", EPifSlot::Sns,
-         [](Recorder* r) { return PlatformIF::sendSns(pif::ESnsKind_Twitter, "hi", r, nullptr, engine::Size(240, 320)); }, "sns 1"},
+         [](Recorder* r) {
+             return PlatformIF::sendSns(pif::ESnsKind_Twitter, "hi", r, nullptr, engine::Size(240, 320));
+         },
+         "sns 1"},
         {"log-in", EPifSlot::Sns, [](Recorder* r) { return PlatformIF::loginFacebook(r); }, "login 1"},
         {"log-out", EPifSlot::Sns, [](Recorder* r) { return PlatformIF::logoutFacebook(r); }, "login 0"},
         {"popup", EPifSlot::GameFeat, [](Recorder* r) { return PlatformIF::GameFeatPopup(r); }, "popup 1"},
-        {"movie", EPifSlot::Movie, [](Recorder* r) { return PlatformIF::playMovie("Movie/mov_001.mp4", 640, 1136, false, r); }, "movie"},
+        {"movie", EPifSlot::Movie,
+         [](Recorder* r) { return PlatformIF::playMovie("Movie/mov_001.mp4", 640, 1136, false, r); }, "movie"},
     };
     m_activity->settings().movieFrames = 1;
     for (const Row& row : rows) {
@@ -119,9 +126,11 @@ TEST_F(PlatformIFTest, ActivityCodesAreMappedOnTheirWayToTheListener)
         SCOPED_TRACE(row.code);
         Recorder recorder;
         ASSERT_TRUE(PifPost::hold(static_cast<pif::PurchaseListener*>(&recorder)));
-        m_activity->fireNow("nativePurchaseResult", "(Ljava/lang/String;I)V", {std::string("gem_100"), int32_t{row.code}});
+        m_activity->fireNow("nativePurchaseResult", "(Ljava/lang/String;I)V",
+                            {std::string("gem_100"), int32_t{row.code}});
         ASSERT_TRUE(PifPost::hold(static_cast<pif::PurchaseListener*>(&recorder)));
-        m_activity->fireNow("nativeConsumeResult", "(Ljava/lang/String;I)V", {std::string("gem_100"), int32_t{row.code}});
+        m_activity->fireNow("nativeConsumeResult", "(Ljava/lang/String;I)V",
+                            {std::string("gem_100"), int32_t{row.code}});
         ASSERT_TRUE(PifPost::hold(static_cast<pif::SnsListener*>(&recorder)));
         m_activity->fireNow("nativeSnsPostResult", "(I)V", {int32_t{row.code}});
         const std::string kind = std::to_string(row.purchaseKind);

@@ -50,7 +50,8 @@ TEST_F(CmUtilTest, GemsForMissingGold)
         int gems;
         int gold;
     };
-    const Case cases[] = {{250, true, 3, 300}, {200, true, 2, 200}, {1, true, 1, 100}, {0, false, -1, -1}, {-5, false, -1, -1}};
+    const Case cases[] = {
+        {250, true, 3, 300}, {200, true, 2, 200}, {1, true, 1, 100}, {0, false, -1, -1}, {-5, false, -1, -1}};
     for (const auto& c : cases) {
         int gems = -1;
         int gold = -1;
@@ -73,15 +74,17 @@ TEST_F(CmUtilTest, GemsForMissingGold)
 TEST_F(CmUtilTest, ProductIds)
 {
     EXPECT_EQ(CmUtil::getPurchaseItemName(),
-              (std::vector<std::string>{"com.example.velorin.gem.100", "com.example.velorin.gem.600", "com.example.velorin.gem.1300",
-                                        "com.example.velorin.gem.2700", "com.example.velorin.gem.6900"}));
+              (std::vector<std::string>{"com.example.velorin.gem.100", "com.example.velorin.gem.600",
+                                        "com.example.velorin.gem.1300", "com.example.velorin.gem.2700",
+                                        "com.example.velorin.gem.6900"}));
 }
 
 TEST_F(CmUtilTest, SnsRankByThresholds)
 {
     // Slot 0 is not used; f to s from slot 1.
     const std::array<int32_t, 8> thresholds{9999, 0, 300, 500, 800, 1200, 1700, 2300};
-    const std::pair<int, const char*> cases[] = {{-1, "F"}, {0, "f"}, {299, "f"}, {300, "e"}, {799, "d"}, {1200, "b"}, {2299, "a"}, {2300, "s"}};
+    const std::pair<int, const char*> cases[] = {{-1, "F"},  {0, "f"},    {299, "f"},  {300, "e"},
+                                                 {799, "d"}, {1200, "b"}, {2299, "a"}, {2300, "s"}};
     for (const auto& [gold, letter] : cases)
         EXPECT_EQ(CmUtil::getSnsRankLetter(thresholds, gold), letter) << gold;
     const std::array<int32_t, 8> high{0, 100, 200, 300, 400, 500, 600, 700};

@@ -54,12 +54,9 @@ TEST_F(PlaydataSortTest, EveryKindOrdersKeepsEveryHeroAndFollowsTheDecks)
     };
     // Ties keep the earlier order; "e" has no master record and goes last for kinds 2 to 6.
     const Case cases[] = {
-        {CharSortLevel, {"d", "b", "e", "a", "c"}},
-        {CharSortRarity, {"b", "a", "c", "d", "e"}},
-        {CharSortClass, {"b", "a", "d", "c", "e"}},
-        {CharSortMaxHp, {"c", "a", "b", "d", "e"}},
-        {CharSortMaxAtk, {"d", "a", "b", "c", "e"}},
-        {CharSortMaxDef, {"b", "c", "a", "d", "e"}},
+        {CharSortLevel, {"d", "b", "e", "a", "c"}},  {CharSortRarity, {"b", "a", "c", "d", "e"}},
+        {CharSortClass, {"b", "a", "d", "c", "e"}},  {CharSortMaxHp, {"c", "a", "b", "d", "e"}},
+        {CharSortMaxAtk, {"d", "a", "b", "c", "e"}}, {CharSortMaxDef, {"b", "c", "a", "d", "e"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);

@@ -1,5 +1,5 @@
-#include "support/ScopedTimeZone.h"
 #include "PlaydataFixture.h"
+#include "support/ScopedTimeZone.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -122,7 +122,7 @@ TEST_F(PlaydataTest, TodaysGoldResetsAtLocalMidnight)
     EXPECT_FALSE(pd->checkResetTodayGold());
     now = localTime(2024, 3, 10, 0, 0, 0);
     EXPECT_TRUE(pd->checkResetTodayGold());
-    EXPECT_EQ(pd->getValTodayGold(), 0u);       // reads 0 ...
+    EXPECT_EQ(pd->getValTodayGold(), 0u);         // reads 0 ...
     EXPECT_EQ(pd->getUserInfo().todayGold, 300u); // ... before anything clears it
     clearFlag();
     pd->addValTodayGold(0);
@@ -167,26 +167,66 @@ TEST_F(PlaydataTest, CapsOfEveryCounter)
         long long expect;
     };
     const Cap caps[] = {
-        {"gold below 0", [](Playdata* p) { p->setValGold(3); p->addValGold(-5); }, [](Playdata* p) { return p->getValGold(); }, 0},
-        {"gold set past the cap", [](Playdata* p) { p->setValGold(150000000u); }, [](Playdata* p) { return p->getValGold(); }, 99999999},
-        {"gold add past the cap", [](Playdata* p) { p->setValGold(99999990u); p->addValGold(100); }, [](Playdata* p) { return p->getValGold(); }, 99999999},
+        {"gold below 0",
+         [](Playdata* p) {
+             p->setValGold(3);
+             p->addValGold(-5);
+         },
+         [](Playdata* p) { return p->getValGold(); }, 0},
+        {"gold set past the cap", [](Playdata* p) { p->setValGold(150000000u); },
+         [](Playdata* p) { return p->getValGold(); }, 99999999},
+        {"gold add past the cap",
+         [](Playdata* p) {
+             p->setValGold(99999990u);
+             p->addValGold(100);
+         },
+         [](Playdata* p) { return p->getValGold(); }, 99999999},
         {"gems below 0", [](Playdata* p) { p->addValCharge(-1); }, [](Playdata* p) { return p->getValCharge(); }, 0},
-        {"gems set past the cap", [](Playdata* p) { p->setValCharge(4000000000u); }, [](Playdata* p) { return p->getValCharge(); }, 99999999},
-        {"hero ext set past 175", [](Playdata* p) { p->setValStockHeroEx(200); }, [](Playdata* p) { return p->getValStockHeroEx(); }, 175},
-        {"hero places at most 200", [](Playdata* p) { p->setValStockHeroEx(200); }, [](Playdata* p) { return p->getValStockHero(); }, 200},
-        {"hero ext add below 0", [](Playdata* p) { p->addValStockHeroEx(-3); }, [](Playdata* p) { return p->getValStockHeroEx(); }, 0},
-        {"hero ext negative set ignored", [](Playdata* p) { p->setValStockHeroEx(5); p->setValStockHeroEx(-1); }, [](Playdata* p) { return p->getValStockHeroEx(); }, 5},
-        {"material ext add past 100", [](Playdata* p) { p->addValStockMaterialEx(150); }, [](Playdata* p) { return p->getValStockMaterialEx(); }, 100},
-        {"material places with 100 ext", [](Playdata* p) { p->setValStockMaterialEx(100); }, [](Playdata* p) { return p->getValStockMaterial(); }, 200},
+        {"gems set past the cap", [](Playdata* p) { p->setValCharge(4000000000u); },
+         [](Playdata* p) { return p->getValCharge(); }, 99999999},
+        {"hero ext set past 175", [](Playdata* p) { p->setValStockHeroEx(200); },
+         [](Playdata* p) { return p->getValStockHeroEx(); }, 175},
+        {"hero places at most 200", [](Playdata* p) { p->setValStockHeroEx(200); },
+         [](Playdata* p) { return p->getValStockHero(); }, 200},
+        {"hero ext add below 0", [](Playdata* p) { p->addValStockHeroEx(-3); },
+         [](Playdata* p) { return p->getValStockHeroEx(); }, 0},
+        {"hero ext negative set ignored",
+         [](Playdata* p) {
+             p->setValStockHeroEx(5);
+             p->setValStockHeroEx(-1);
+         },
+         [](Playdata* p) { return p->getValStockHeroEx(); }, 5},
+        {"material ext add past 100", [](Playdata* p) { p->addValStockMaterialEx(150); },
+         [](Playdata* p) { return p->getValStockMaterialEx(); }, 100},
+        {"material places with 100 ext", [](Playdata* p) { p->setValStockMaterialEx(100); },
+         [](Playdata* p) { return p->getValStockMaterial(); }, 200},
         {"material places base", [](Playdata*) {}, [](Playdata* p) { return p->getValStockMaterial(); }, 100},
-        {"msg speed 101 ignored", [](Playdata* p) { p->setMsgSpeed(101); }, [](Playdata* p) { return p->getMsgSpeed(); }, 50},
-        {"msg speed -1 ignored", [](Playdata* p) { p->setMsgSpeed(-1); }, [](Playdata* p) { return p->getMsgSpeed(); }, 50},
+        {"msg speed 101 ignored", [](Playdata* p) { p->setMsgSpeed(101); },
+         [](Playdata* p) { return p->getMsgSpeed(); }, 50},
+        {"msg speed -1 ignored", [](Playdata* p) { p->setMsgSpeed(-1); }, [](Playdata* p) { return p->getMsgSpeed(); },
+         50},
         {"bgm 100 taken", [](Playdata* p) { p->setBgmVol(100); }, [](Playdata* p) { return p->getBgmVol(); }, 100},
         {"se 0 taken", [](Playdata* p) { p->setSeVol(0); }, [](Playdata* p) { return p->getSeVol(); }, 0},
-        {"sp gauge above 100", [](Playdata* p) { p->addSpGaugeValue(70); p->addSpGaugeValue(70); }, [](Playdata* p) { return static_cast<long long>(p->getSpGaugeValue()); }, 100},
-        {"sp gauge below 0", [](Playdata* p) { p->setSpGaugeValue(-4); }, [](Playdata* p) { return static_cast<long long>(p->getSpGaugeValue()); }, 0},
-        {"total exp 0 ignored", [](Playdata* p) { p->setValTotalExp(30); p->setValTotalExp(0); }, [](Playdata* p) { return p->getValTotalExp(); }, 30},
-        {"level 0 ignored", [](Playdata* p) { p->setValLevel(0); p->addValLevel(-2); }, [](Playdata* p) { return p->getValLevel(); }, 1},
+        {"sp gauge above 100",
+         [](Playdata* p) {
+             p->addSpGaugeValue(70);
+             p->addSpGaugeValue(70);
+         },
+         [](Playdata* p) { return static_cast<long long>(p->getSpGaugeValue()); }, 100},
+        {"sp gauge below 0", [](Playdata* p) { p->setSpGaugeValue(-4); },
+         [](Playdata* p) { return static_cast<long long>(p->getSpGaugeValue()); }, 0},
+        {"total exp 0 ignored",
+         [](Playdata* p) {
+             p->setValTotalExp(30);
+             p->setValTotalExp(0);
+         },
+         [](Playdata* p) { return p->getValTotalExp(); }, 30},
+        {"level 0 ignored",
+         [](Playdata* p) {
+             p->setValLevel(0);
+             p->addValLevel(-2);
+         },
+         [](Playdata* p) { return p->getValLevel(); }, 1},
     };
     for (const auto& c : caps) {
         SCOPED_TRACE(c.name);
@@ -279,12 +319,11 @@ TEST_F(PlaydataTest, SalePriceIsComputedInSinglePrecision)
         unsigned price; // the double-precision result differs in the first two rows
     };
     const Case cases[] = {
-        {100, 1, 50, 104},   // double: 105
-        {100, 2, 5, 201},    // double: 200
-        {1000, 3, 10, 3030},
-        {1000, 0, 10, 0},    // rarity 0
-        {1000, 6, 10, 0},    // rarity past the table
-        {0, 2, 10, 0},       // no base price
+        {100, 1, 50, 104},                     // double: 105
+        {100, 2, 5, 201},                      // double: 200
+        {1000, 3, 10, 3030}, {1000, 0, 10, 0}, // rarity 0
+        {1000, 6, 10, 0},                      // rarity past the table
+        {0, 2, 10, 0},                         // no base price
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.base << " x " << c.rarity << " at " << c.level);

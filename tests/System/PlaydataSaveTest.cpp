@@ -28,31 +28,30 @@ TEST_F(PlaydataTest, SavedDocumentIsExactlyTheStoredForm)
     pd->readNotice(5);
     pd->getMaterial(8);
     ASSERT_TRUE(pd->save());
-    const std::string expected =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<root>\n"
-        "    <user>\n"
-        "        <uuid>DEVICE-ID</uuid>\n"
-        "        <stamina>7</stamina>\n"
-        "        <staminaDate>1408032331</staminaDate>\n"
-        "        <todayGold>0</todayGold>\n"
-        "        <todayGoldDate>0</todayGoldDate>\n"
-        "    </user>\n"
-        "    <sortHero>1</sortHero>\n"
-        "    <sortMaterial>2</sortMaterial>\n"
-        "    <readNotice>\n"
-        "        <Ary0>3</Ary0>\n"
-        "        <Ary1>5</Ary1>\n"
-        "    </readNotice>\n"
-        "    <getMaterial>\n"
-        "        <Ary0>8</Ary0>\n"
-        "    </getMaterial>\n"
-        "    <system>\n"
-        "        <bgmVol>50</bgmVol>\n"
-        "        <seVol>50</seVol>\n"
-        "        <msgSpeed>50</msgSpeed>\n"
-        "    </system>\n"
-        "</root>\n";
+    const std::string expected = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                 "<root>\n"
+                                 "    <user>\n"
+                                 "        <uuid>DEVICE-ID</uuid>\n"
+                                 "        <stamina>7</stamina>\n"
+                                 "        <staminaDate>1408032331</staminaDate>\n"
+                                 "        <todayGold>0</todayGold>\n"
+                                 "        <todayGoldDate>0</todayGoldDate>\n"
+                                 "    </user>\n"
+                                 "    <sortHero>1</sortHero>\n"
+                                 "    <sortMaterial>2</sortMaterial>\n"
+                                 "    <readNotice>\n"
+                                 "        <Ary0>3</Ary0>\n"
+                                 "        <Ary1>5</Ary1>\n"
+                                 "    </readNotice>\n"
+                                 "    <getMaterial>\n"
+                                 "        <Ary0>8</Ary0>\n"
+                                 "    </getMaterial>\n"
+                                 "    <system>\n"
+                                 "        <bgmVol>50</bgmVol>\n"
+                                 "        <seVol>50</seVol>\n"
+                                 "        <msgSpeed>50</msgSpeed>\n"
+                                 "    </system>\n"
+                                 "</root>\n";
     ASSERT_FALSE(stored.empty());
     EXPECT_EQ(stored.back(), '\0'); // the block ends with the text's zero
     EXPECT_EQ(storedText(stored), expected);
@@ -128,7 +127,8 @@ TEST_F(PlaydataTest, DamagedDocumentsLeaveTheDefaults)
         std::string bytes;
         bool loads;
     };
-    const std::string good = "<root><user><stamina>3</stamina></user><sortHero>4</sortHero><system><bgmVol>10</bgmVol></system></root>";
+    const std::string good =
+        "<root><user><stamina>3</stamina></user><sortHero>4</sortHero><system><bgmVol>10</bgmVol></system></root>";
     const Case cases[] = {
         {"empty", "", false},
         {"truncated", good.substr(0, good.size() / 2), false},
@@ -177,11 +177,19 @@ TEST_F(PlaydataTest, PartialAndHostileDocuments)
          [](Playdata* p) { EXPECT_EQ(p->getReadNoticeList(), std::vector<int32_t>{4}); }},
         {"entry without a number reads 0", "<root><readMaterial><Ary0>x</Ary0><Ary1/></readMaterial></root>",
          [](Playdata* p) { EXPECT_EQ(p->getReadMaterialList(), std::vector<int32_t>{0}); }},
-        {"entries out of order, duplicates once", "<root><getMaterial><Ary1>7</Ary1><Ary0>7</Ary0><Ary01>9</Ary01><Ary2>8</Ary2></getMaterial></root>",
-         [](Playdata* p) { EXPECT_EQ(p->getGetMaterialList(), (std::vector<int32_t>{7, 8})); }},
+        {"entries out of order, duplicates once",
+         "<root><getMaterial><Ary1>7</Ary1><Ary0>7</Ary0><Ary01>9</Ary01><Ary2>8</Ary2></getMaterial></root>",
+         [](Playdata* p) {
+             EXPECT_EQ(p->getGetMaterialList(), (std::vector<int32_t>{7, 8}));
+         }},
         {"uuid element without text empties", "<root><user><uuid/></user></root>",
-         [](Playdata* p) { EXPECT_EQ(p->getUserUUID(), ""); EXPECT_EQ(p->getValStamina(), 10); }},
-        {"out-of-range kinds and volumes", "<root><sortHero>99</sortHero><sortMaterial>-3</sortMaterial><system><bgmVol>500</bgmVol><seVol>-1</seVol><msgSpeed>70</msgSpeed></system></root>",
+         [](Playdata* p) {
+             EXPECT_EQ(p->getUserUUID(), "");
+             EXPECT_EQ(p->getValStamina(), 10);
+         }},
+        {"out-of-range kinds and volumes",
+         "<root><sortHero>99</sortHero><sortMaterial>-3</sortMaterial><system><bgmVol>500</bgmVol><seVol>-1</"
+         "seVol><msgSpeed>70</msgSpeed></system></root>",
          [](Playdata* p) {
              EXPECT_EQ(p->getHeroSortKind(), 1);
              EXPECT_EQ(p->getMaterialSortKind(), 2);
@@ -189,8 +197,12 @@ TEST_F(PlaydataTest, PartialAndHostileDocuments)
              EXPECT_EQ(p->getSeVol(), 50);
              EXPECT_EQ(p->getMsgSpeed(), 70);
          }},
-        {"numbers that do not fit", "<root><user><stamina>99999999999</stamina><staminaDate>1e5</staminaDate></user></root>",
-         [](Playdata* p) { EXPECT_EQ(p->getValStamina(), 10); EXPECT_EQ(p->getUserInfo().staminaDate, 0); }},
+        {"numbers that do not fit",
+         "<root><user><stamina>99999999999</stamina><staminaDate>1e5</staminaDate></user></root>",
+         [](Playdata* p) {
+             EXPECT_EQ(p->getValStamina(), 10);
+             EXPECT_EQ(p->getUserInfo().staminaDate, 0);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

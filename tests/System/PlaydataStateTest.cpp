@@ -19,13 +19,19 @@ TEST_F(PlaydataTest, SaveFlagFollowsWhatChanged)
 {
     const FlagCase cases[] = {
         {"first consumable insert", {}, [](Playdata* p) { p->addValItemConsum(5, 3); }, false},
-        {"consumable change", [](Playdata* p) { p->addValItemConsum(5, 3); }, [](Playdata* p) { p->addValItemConsum(5, -10); }, true},
+        {"consumable change", [](Playdata* p) { p->addValItemConsum(5, 3); },
+         [](Playdata* p) { p->addValItemConsum(5, -10); }, true},
         {"consumable set new", {}, [](Playdata* p) { p->setValItemConsum(5, 3); }, false},
-        {"consumable set existing", [](Playdata* p) { p->setValItemConsum(5, 3); }, [](Playdata* p) { p->setValItemConsum(5, 1); }, true},
+        {"consumable set existing", [](Playdata* p) { p->setValItemConsum(5, 3); },
+         [](Playdata* p) { p->setValItemConsum(5, 1); }, true},
         {"consumable number 0", {}, [](Playdata* p) { p->addValItemConsum(0, 3); }, false},
         {"material negative set", {}, [](Playdata* p) { p->setValItemMaterial(4, -1); }, false},
         {"first material add marks obtained", {}, [](Playdata* p) { p->addValItemMaterial(4, 2); }, true},
-        {"material add, already obtained", [](Playdata* p) { p->addValItemMaterial(4, 2); p->initValItemMaterial(); },
+        {"material add, already obtained",
+         [](Playdata* p) {
+             p->addValItemMaterial(4, 2);
+             p->initValItemMaterial();
+         },
          [](Playdata* p) { p->addValItemMaterial(4, 2); }, false},
         {"read notice once", {}, [](Playdata* p) { p->readNotice(7); }, true},
         {"read notice twice", [](Playdata* p) { p->readNotice(7); }, [](Playdata* p) { p->readNotice(7); }, false},
@@ -33,14 +39,35 @@ TEST_F(PlaydataTest, SaveFlagFollowsWhatChanged)
         {"clear tutorial list", [](Playdata* p) { p->compTutorial(3); }, [](Playdata* p) { p->clearTutorial(); }, true},
         {"stage clear", {}, [](Playdata* p) { p->addClearQuest(2); }, true},
         {"stage clear of stage 0", {}, [](Playdata* p) { p->addClearQuest(0); }, false},
-        {"uuid unchanged", [](Playdata* p) { p->setUserUUID("abc"); }, [](Playdata* p) { p->setUserUUID("abc"); }, false},
+        {"uuid unchanged", [](Playdata* p) { p->setUserUUID("abc"); }, [](Playdata* p) { p->setUserUUID("abc"); },
+         false},
         {"uuid changed", {}, [](Playdata* p) { p->setUserUUID("abc"); }, true},
         {"user name", {}, [](Playdata* p) { p->setUserName("x"); }, true},
-        {"property setters", {}, [](Playdata* p) { p->setHiScore(9); p->setSceneStartIndex(2); p->setNewInfoGift(true); }, false},
-        {"debug setters", {}, [](Playdata* p) { p->setDebugFlag(2, true); p->setDebugQuest(4); p->setDebugCmMenu(2); }, false},
+        {"property setters",
+         {},
+         [](Playdata* p) {
+             p->setHiScore(9);
+             p->setSceneStartIndex(2);
+             p->setNewInfoGift(true);
+         },
+         false},
+        {"debug setters",
+         {},
+         [](Playdata* p) {
+             p->setDebugFlag(2, true);
+             p->setDebugQuest(4);
+             p->setDebugCmMenu(2);
+         },
+         false},
         {"sp gauge", {}, [](Playdata* p) { p->addSpGaugeValue(30.0f); }, false},
         {"materials to sell", {}, [](Playdata* p) { p->addValItemMaterialSell(3, 2); }, false},
-        {"quest record", {}, [](Playdata* p) { p->initDataQuest(3, {}); p->addValQuestGold(5); }, false},
+        {"quest record",
+         {},
+         [](Playdata* p) {
+             p->initDataQuest(3, {});
+             p->addValQuestGold(5);
+         },
+         false},
         // The rule operations mark only what they change, except the adds of gold and gems.
         {"gold add of 0", {}, [](Playdata* p) { p->addValGold(0); }, true},
         {"gems add below 0 at 0", {}, [](Playdata* p) { p->addValCharge(-5); }, true},
@@ -51,19 +78,47 @@ TEST_F(PlaydataTest, SaveFlagFollowsWhatChanged)
         {"stamina set", {}, [](Playdata* p) { p->setValStamina(3); }, true},
         {"today's gold, negative", {}, [](Playdata* p) { p->addValTodayGold(-1); }, false},
         {"today's gold of 0", {}, [](Playdata* p) { p->addValTodayGold(0); }, true},
-        {"volume unchanged or out of range", {}, [](Playdata* p) { p->setBgmVol(50); p->setSeVol(101); p->setMsgSpeed(-1); }, false},
+        {"volume unchanged or out of range",
+         {},
+         [](Playdata* p) {
+             p->setBgmVol(50);
+             p->setSeVol(101);
+             p->setMsgSpeed(-1);
+         },
+         false},
         {"volume changed", {}, [](Playdata* p) { p->setSeVol(10); }, true},
-        {"level, exp and extensions ignored", {}, [](Playdata* p) {
-             p->setValLevel(0); p->addValLevel(0); p->setValTotalExp(0); p->addValNextExp(-1);
-             p->setValStockHeroEx(0); p->setValStockMaterialEx(-2); p->addDataUserExp(0);
-         }, false},
+        {"level, exp and extensions ignored",
+         {},
+         [](Playdata* p) {
+             p->setValLevel(0);
+             p->addValLevel(0);
+             p->setValTotalExp(0);
+             p->addValNextExp(-1);
+             p->setValStockHeroEx(0);
+             p->setValStockMaterialEx(-2);
+             p->addDataUserExp(0);
+         },
+         false},
         {"extension add", {}, [](Playdata* p) { p->addValStockMaterialEx(0); }, true},
         {"hero added", {}, [](Playdata* p) { p->addDataHero(SPlaydataHero{}, false); }, true},
-        {"hero deleted", [](Playdata* p) { p->addDataHero(hero("a", 1, 1), false); }, [](Playdata* p) { p->deleteHero(0); }, true},
-        {"hero list cleared", [](Playdata* p) { p->addDataHero(hero("a", 1, 1), false); }, [](Playdata* p) { p->clrDataHero(); }, false},
-        {"sorts that do not run", {}, [](Playdata* p) { p->sortHero(1); p->sortMaterial(1); }, false},
+        {"hero deleted", [](Playdata* p) { p->addDataHero(hero("a", 1, 1), false); },
+         [](Playdata* p) { p->deleteHero(0); }, true},
+        {"hero list cleared", [](Playdata* p) { p->addDataHero(hero("a", 1, 1), false); },
+         [](Playdata* p) { p->clrDataHero(); }, false},
+        {"sorts that do not run",
+         {},
+         [](Playdata* p) {
+             p->sortHero(1);
+             p->sortMaterial(1);
+         },
+         false},
         {"deck slot", {}, [](Playdata* p) { p->setDataPartyHero(-1, 0, 0); }, true},
-        {"resets", [](Playdata* p) { p->addValGold(5); }, [](Playdata* p) { p->resetData(); p->clearData(); }, false},
+        {"resets", [](Playdata* p) { p->addValGold(5); },
+         [](Playdata* p) {
+             p->resetData();
+             p->clearData();
+         },
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -105,7 +160,8 @@ TEST_F(PlaydataTest, IdListsKeepOneEntryAndTutorialListIsAscending)
     pd->compTutorial(5);
     pd->compTutorial(2);
     pd->compTutorial(14); // kept, but not a tutorial step
-    EXPECT_EQ(pd->getCompTutorialList(), (std::vector<ETutorial>{static_cast<ETutorial>(2), static_cast<ETutorial>(5)}));
+    EXPECT_EQ(pd->getCompTutorialList(),
+              (std::vector<ETutorial>{static_cast<ETutorial>(2), static_cast<ETutorial>(5)}));
     EXPECT_TRUE(pd->isCompTutorial(14));
     pd->getHero(3);
     pd->getEnemy(1001);

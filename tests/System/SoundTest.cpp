@@ -24,8 +24,7 @@ protected:
     {
         EngineTest::SetUp();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_root = std::filesystem::temp_directory_path() /
-                 ("sound-" + std::to_string(::getpid()) + "-" + info->name());
+        m_root = std::filesystem::temp_directory_path() / ("sound-" + std::to_string(::getpid()) + "-" + info->name());
         std::filesystem::remove_all(m_root);
         for (int i = 1; i <= 45; ++i) {
             touch("Sound/Se/" + Sound::getSeFileName(static_cast<ESoundSe>(i)));
@@ -232,8 +231,8 @@ TEST_F(SoundTest, VolumesAreClampedStoredAndHandedToTheEngine)
         float stored;
     };
     const Row rows[] = {
-        {1.5f, 1.0f}, {-0.2f, 0.0f}, {0.0f, 0.0f}, {0.25f, 0.25f}, {1.0f, 1.0f},
-        {std::numeric_limits<float>::quiet_NaN(), 0.0f},
+        {1.5f, 1.0f},   {-0.2f, 0.0f}, {0.0f, 0.0f},
+        {0.25f, 0.25f}, {1.0f, 1.0f},  {std::numeric_limits<float>::quiet_NaN(), 0.0f},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.given);

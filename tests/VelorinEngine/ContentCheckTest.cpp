@@ -13,7 +13,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& path) {
+std::string readFile(const fs::path& path)
+{
     std::ifstream in(path);
     std::stringstream ss;
     ss << in.rdbuf();
@@ -21,16 +22,19 @@ std::string readFile(const fs::path& path) {
 }
 
 // Runs the checker on `content`; the exit code, its messages in `output`.
-int runCheck(const fs::path& content, std::string& output) {
+int runCheck(const fs::path& content, std::string& output)
+{
     const fs::path tool = fs::path(VELORIN_CONTENT_OUT) / ".." / "tools" / "contentbuild" / "contentcheck";
     const fs::path log = content / "check.log";
-    const std::string command = tool.string() + " " + content.string() + " " + (content / "stamp").string() + " 2>" + log.string();
+    const std::string command =
+        tool.string() + " " + content.string() + " " + (content / "stamp").string() + " 2>" + log.string();
     const int status = std::system(command.c_str());
     output = readFile(log);
     return status;
 }
 
-TEST(ContentCheckTest, PlantedFaultsFailTheCheck) {
+TEST(ContentCheckTest, PlantedFaultsFailTheCheck)
+{
     struct Case {
         const char* file;
         const char* from;
@@ -38,17 +42,25 @@ TEST(ContentCheckTest, PlantedFaultsFailTheCheck) {
         const char* message;
     };
     const Case cases[] = {
-        {"masterdata/Character/Hero/hero_no81.xml", "<skill no=\"8\"/>", "<skill no=\"99\"/>", "hero_no81: names hero_skill_no99"},
-        {"masterdata/Character/Hero/hero_no26.xml", "hero_name_26", "hero_name_260", "\"hero_name_260\" is missing in en"},
-        {"masterdata/Item/Weapon/weapon_no1002.xml", "material no=\"1004\"", "material no=\"1099\"", "names material_no1099"},
-        {"masterdata/Quest/Detail/quest_no4.xml", "map no=\"3\"", "map no=\"33\"", "map_no33.tmx is not among the maps"},
-        {"masterdata/Quest/Detail/quest_no2.xml", "boss no=\"101\"", "boss no=\"199\"", "quest_no2 phase 1: names enemy_no199"},
-        {"masterdata/Effect/effect_no3.xml", ">particle_explosion_big<", ">particle_missing<", "particle particle_missing"},
-        {"masterdata/Item/Consum/consum_no23.xml", "<root no=\"23\">", "<root no=\"24\">", "does not match the file name"},
+        {"masterdata/Character/Hero/hero_no81.xml", "<skill no=\"8\"/>", "<skill no=\"99\"/>",
+         "hero_no81: names hero_skill_no99"},
+        {"masterdata/Character/Hero/hero_no26.xml", "hero_name_26", "hero_name_260",
+         "\"hero_name_260\" is missing in en"},
+        {"masterdata/Item/Weapon/weapon_no1002.xml", "material no=\"1004\"", "material no=\"1099\"",
+         "names material_no1099"},
+        {"masterdata/Quest/Detail/quest_no4.xml", "map no=\"3\"", "map no=\"33\"",
+         "map_no33.tmx is not among the maps"},
+        {"masterdata/Quest/Detail/quest_no2.xml", "boss no=\"101\"", "boss no=\"199\"",
+         "quest_no2 phase 1: names enemy_no199"},
+        {"masterdata/Effect/effect_no3.xml", ">particle_explosion_big<", ">particle_missing<",
+         "particle particle_missing"},
+        {"masterdata/Item/Consum/consum_no23.xml", "<root no=\"23\">", "<root no=\"24\">",
+         "does not match the file name"},
         {"pictures.tsv", "hero_no81_d_seq1.png", "hero_no81_x_seq1.png", "picture hero_no81_d_seq1.png"},
         {"server/seed.json", "\"heroId\": 81", "\"heroId\": 80", "heroes 81 and 26"},
         // A stray quote the game's text reader would skip.
-        {"localized/en.lproj/Localizable.strings", "\"Thorne\";", "\"Th\"orne\";", "en.lproj/Localizable.strings: line"},
+        {"localized/en.lproj/Localizable.strings", "\"Thorne\";", "\"Th\"orne\";",
+         "en.lproj/Localizable.strings: line"},
     };
     const fs::path source = fs::path(VELORIN_SOURCE_DIR) / "content";
     for (const Case& c : cases) {

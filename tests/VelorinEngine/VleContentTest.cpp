@@ -20,7 +20,8 @@ namespace {
 
 class VleContentTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(std::filesystem::exists(vletest::packageRoot() + "Setting/setting.vle"))
             << "the content build has not run";
         vletest::resetReader(vletest::packageSearchPaths(vletest::packageRoot()));
@@ -35,7 +36,8 @@ protected:
     VleIF* vle() { return VleIF::getInstance(); }
 };
 
-TEST_F(VleContentTest, TutorialRentalHeroes) {
+TEST_F(VleContentTest, TutorialRentalHeroes)
+{
     const SHeroInfo* thorne = vle()->getHeroInfo(81);
     ASSERT_NE(thorne, nullptr);
     EXPECT_EQ(thorne->no, 81);
@@ -58,7 +60,8 @@ TEST_F(VleContentTest, TutorialRentalHeroes) {
     EXPECT_EQ(nyra->rare, 4);
 }
 
-TEST_F(VleContentTest, EveryHeroHasItsSkillsTablesAndEquipment) {
+TEST_F(VleContentTest, EveryHeroHasItsSkillsTablesAndEquipment)
+{
     const std::set<int> heroes{1, 2, 3, 4, 5, 6, 7, 12, 15, 26, 33, 41, 49, 55, 68, 81};
     std::set<int> classes;
     std::set<int> rarities;
@@ -89,7 +92,8 @@ TEST_F(VleContentTest, EveryHeroHasItsSkillsTablesAndEquipment) {
     EXPECT_EQ(rarities, (std::set<int>{1, 2, 3, 4, 5}));
 }
 
-TEST_F(VleContentTest, TutorialPowerUpCostsWhatTheLessonSpends) {
+TEST_F(VleContentTest, TutorialPowerUpCostsWhatTheLessonSpends)
+{
     // The tutorial blacksmith spends 1000 gold, 1 of material 8 and 5 of material 1004.
     const SWeaponInfo* next = vle()->getWeaponInfo(vle()->getWeaponRecipeLevelInfo(1)->items[1]);
     EXPECT_EQ(next->no, 1002);
@@ -113,7 +117,8 @@ TEST_F(VleContentTest, TutorialPowerUpCostsWhatTheLessonSpends) {
     EXPECT_EQ(robe->basicDef, 15);
 }
 
-TEST_F(VleContentTest, ConsumablesAndShop) {
+TEST_F(VleContentTest, ConsumablesAndShop)
+{
     const SConsumInfo* feather = vle()->getConsumInfo(22);
     EXPECT_EQ(feather->itemType, ConsumCondition);
     EXPECT_EQ(feather->action, ConsumActionRevival);
@@ -132,7 +137,8 @@ TEST_F(VleContentTest, ConsumablesAndShop) {
     }
 }
 
-TEST_F(VleContentTest, EnemiesAndBosses) {
+TEST_F(VleContentTest, EnemiesAndBosses)
+{
     const SEnemyInfo* slime = vle()->getEnemyInfo(1);
     EXPECT_EQ(slime->name, "enemy_name_1");
     EXPECT_EQ(slime->category, 1);
@@ -155,7 +161,8 @@ TEST_F(VleContentTest, EnemiesAndBosses) {
     EXPECT_EQ(vle()->getEnemyInfo(105)->skillNo, 6);
 }
 
-TEST_F(VleContentTest, StageQuestsPhasesAndMissions) {
+TEST_F(VleContentTest, StageQuestsPhasesAndMissions)
+{
     const SStageInfo* stage = vle()->getStageInfo(1);
     EXPECT_EQ(stage->quests, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_EQ(vle()->getStageInfo(2)->quests.size(), 4u);
@@ -199,7 +206,8 @@ TEST_F(VleContentTest, StageQuestsPhasesAndMissions) {
     }
 }
 
-TEST_F(VleContentTest, SkillsSpecialAttacksAndEffects) {
+TEST_F(VleContentTest, SkillsSpecialAttacksAndEffects)
+{
     const SSkillInfo* nova = vle()->getHeroSkillInfo(10);
     EXPECT_EQ(nova->type, SkillSupportDown);
     EXPECT_EQ(nova->trigger, SkillTriggerCycle);
@@ -230,7 +238,8 @@ TEST_F(VleContentTest, SkillsSpecialAttacksAndEffects) {
     EXPECT_EQ(slash->modes[2].seMode, SeModePlay);
 }
 
-TEST_F(VleContentTest, PeopleTownsSettingsAndCredits) {
+TEST_F(VleContentTest, PeopleTownsSettingsAndCredits)
+{
     EXPECT_EQ(vle()->getPeopleInfo(1)->name, "people_name_1"); // the guide
     const SPeopleInfo* shopkeeper = vle()->getPeopleInfo(4);
     EXPECT_EQ(shopkeeper->shop.greeting, "people_shop_greeting_4");
@@ -258,7 +267,8 @@ TEST_F(VleContentTest, PeopleTownsSettingsAndCredits) {
     EXPECT_EQ(vle()->getCreditInfo(99)->className, "Music");
 }
 
-TEST_F(VleContentTest, HeroMaximaWithDefaultEquipment) {
+TEST_F(VleContentTest, HeroMaximaWithDefaultEquipment)
+{
     const SHeroInfo* aldric = vle()->getHeroInfo(1);
     // (120 + 20 x 9.0 + sword 0 + chain mail 40) x 1.0 x 1.0
     EXPECT_EQ(VleManager::getInstance()->getMax(StatusHp, aldric, 20, aldric->weaponNo, aldric->armorNo), 340);
@@ -266,7 +276,8 @@ TEST_F(VleContentTest, HeroMaximaWithDefaultEquipment) {
     EXPECT_EQ(VleManager::getInstance()->getMax(StatusAtk, aldric, 20, aldric->weaponNo, aldric->armorNo), 81);
 }
 
-TEST_F(VleContentTest, PicturesAndTextTablesAreWhereTheGameLooks) {
+TEST_F(VleContentTest, PicturesAndTextTablesAreWhereTheGameLooks)
+{
     engine::SpriteFrameCache::getInstance()->reset();
     VleManager::getInstance()->loadTexture("hero_no81");
     EXPECT_TRUE(engine::SpriteFrameCache::getInstance()->hasSpriteFrame("hero_no81_u_seq1.png"));
@@ -278,8 +289,8 @@ TEST_F(VleContentTest, PicturesAndTextTablesAreWhereTheGameLooks) {
                              "img_title_bg.png", "effect_no3.plist", "LocalizableInApp.vle"}) {
         EXPECT_NE(files.fullPathForFilename(name), name) << name;
     }
-    const AtcEntryResult table = atcReadSingleEntryFile(files.fullPathForFilename("Localizable.vle"),
-                                                        VleManager::getArchivePassword(), 1 << 20);
+    const AtcEntryResult table =
+        atcReadSingleEntryFile(files.fullPathForFilename("Localizable.vle"), VleManager::getArchivePassword(), 1 << 20);
     ASSERT_EQ(table.code, 0);
     const std::string text(table.bytes.begin(), table.bytes.end());
     EXPECT_NE(text.find("\"hero_name_81\" = \"Thorne\";"), std::string::npos);

@@ -21,23 +21,44 @@
 
 namespace vletest {
 
-inline const std::string& packageRoot() {
+inline const std::string& packageRoot()
+{
     static const std::string root = std::string(VELORIN_CONTENT_OUT) + "/Package/";
     return root;
 }
 
 // The package part of the game's search paths, in the game's order (English text tables).
-inline std::vector<std::string> packageSearchPaths(const std::string& p) {
+inline std::vector<std::string> packageSearchPaths(const std::string& p)
+{
     return {p,
-            p + "Character/Hero", p + "Character/Enemy", p + "Character/People", p + "Character/Credit",
-            p + "Effect/", p + "Particle/", p + "Item/", p + "Item/Armor", p + "Item/Consum", p + "Item/Material",
-            p + "Item/Recipe", p + "Item/Weapon", p + "Skill/Enemy", p + "Skill/Hero", p + "Skill/SpAttack",
-            p + "Quest/", p + "Quest/Detail", p + "Quest/Map", p + "Quest/Town", p + "UI/", p + "UI/Map",
-            p + "Setting/", p + "Localized/en.lproj"};
+            p + "Character/Hero",
+            p + "Character/Enemy",
+            p + "Character/People",
+            p + "Character/Credit",
+            p + "Effect/",
+            p + "Particle/",
+            p + "Item/",
+            p + "Item/Armor",
+            p + "Item/Consum",
+            p + "Item/Material",
+            p + "Item/Recipe",
+            p + "Item/Weapon",
+            p + "Skill/Enemy",
+            p + "Skill/Hero",
+            p + "Skill/SpAttack",
+            p + "Quest/",
+            p + "Quest/Detail",
+            p + "Quest/Map",
+            p + "Quest/Town",
+            p + "UI/",
+            p + "UI/Map",
+            p + "Setting/",
+            p + "Localized/en.lproj"};
 }
 
 // A folder of its own for each test (ctest runs tests in parallel).
-inline std::string uniqueFolder(const std::string& tag) {
+inline std::string uniqueFolder(const std::string& tag)
+{
     static std::atomic<int> counter{0};
     const auto dir = std::filesystem::temp_directory_path() /
                      ("vle-" + tag + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
@@ -45,11 +66,15 @@ inline std::string uniqueFolder(const std::string& tag) {
     return dir.string() + "/";
 }
 
-inline std::string VleManagerPassword() { return velorinengine::VleManager::getArchivePassword(); }
+inline std::string VleManagerPassword()
+{
+    return velorinengine::VleManager::getArchivePassword();
+}
 
 // Writes an archive holding the given entries; false when the writer refuses.
 inline bool writeArchive(const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries,
-                         const std::string& password = VleManagerPassword()) {
+                         const std::string& password = VleManagerPassword())
+{
     std::ostringstream out(std::ios::binary);
     ATCLocker locker;
     if (locker.open(out, password) != 0) {
@@ -83,7 +108,8 @@ inline bool writeArchive(const std::string& path, const std::vector<std::pair<st
 }
 
 // Fresh singletons and search paths for every test.
-inline void resetReader(const std::vector<std::string>& searchPaths) {
+inline void resetReader(const std::vector<std::string>& searchPaths)
+{
     velorinengine::VleIF::deleteInstance();
     velorinengine::VleManager::getInstance()->setDocumentLoader({});
     engine::FileUtils::shared().setSearchPaths(searchPaths);

@@ -16,19 +16,22 @@ namespace {
 
 class VleManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         m_dir = vletest::uniqueFolder("reader");
         vletest::resetReader({m_dir});
         engine::Log::setSink(engine::LogSink::Capture);
         engine::Log::clearCaptured();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         engine::Log::setSink(engine::LogSink::Stdout);
         VleIF::deleteInstance();
         std::filesystem::remove_all(m_dir);
     }
     // One archive named `file` holding one document.
-    void put(const std::string& file, const std::string& xml) {
+    void put(const std::string& file, const std::string& xml)
+    {
         ASSERT_TRUE(vletest::writeArchive(m_dir + file, {{file, xml}}));
     }
     VleManager* reader() { return VleManager::getInstance(); }
@@ -36,7 +39,8 @@ protected:
     std::string m_dir;
 };
 
-TEST_F(VleManagerTest, FileNamesNeedANumberFromOne) {
+TEST_F(VleManagerTest, FileNamesNeedANumberFromOne)
+{
     EXPECT_EQ(VleManager::getFileNameHero(81), "hero_no81.vle");
     EXPECT_EQ(VleManager::getFileNameRecipeWeapon(2), "recipe_weapon_no2.vle");
     EXPECT_EQ(VleManager::getFileNameMap(9), "map_no9.tmx");
@@ -46,7 +50,8 @@ TEST_F(VleManagerTest, FileNamesNeedANumberFromOne) {
     EXPECT_EQ(VleManager::getFileNameSpAtk(-3), "");
 }
 
-TEST_F(VleManagerTest, HeroPartsMissingTakeTheirDefaults) {
+TEST_F(VleManagerTest, HeroPartsMissingTakeTheirDefaults)
+{
     // "char" present without children, "hero" missing: char defaults, hero fields 0.
     put("hero_no7.vle", R"(<root no="7"><common><name>k7</name><summary/></common><char/></root>)");
     SHeroInfo hero;
@@ -75,7 +80,8 @@ TEST_F(VleManagerTest, HeroPartsMissingTakeTheirDefaults) {
     EXPECT_EQ(withHero.attackOffsetY, 50);
 }
 
-TEST_F(VleManagerTest, UnreadableDocumentsGiveAnEmptyRecord) {
+TEST_F(VleManagerTest, UnreadableDocumentsGiveAnEmptyRecord)
+{
     struct Case {
         const char* what;
         std::function<void(const std::string&)> make;
@@ -83,9 +89,16 @@ TEST_F(VleManagerTest, UnreadableDocumentsGiveAnEmptyRecord) {
     const std::string good = R"(<root no="5"><common><name>n</name></common></root>)";
     const Case cases[] = {
         {"no file", [](const std::string&) {}},
-        {"wrong root number", [&](const std::string& f) { put(f, R"(<root no="6"><common><name>n</name></common></root>)"); }},
-        {"two entries", [&](const std::string& f) { ASSERT_TRUE(vletest::writeArchive(m_dir + f, {{"a", good}, {"b", good}})); }},
-        {"wrong password", [&](const std::string& f) { ASSERT_TRUE(vletest::writeArchive(m_dir + f, {{f, good}}, "not-the-password")); }},
+        {"wrong root number",
+         [&](const std::string& f) { put(f, R"(<root no="6"><common><name>n</name></common></root>)"); }},
+        {"two entries",
+         [&](const std::string& f) {
+             ASSERT_TRUE(vletest::writeArchive(m_dir + f, {{"a", good}, {"b", good}}));
+         }},
+        {"wrong password",
+         [&](const std::string& f) {
+             ASSERT_TRUE(vletest::writeArchive(m_dir + f, {{f, good}}, "not-the-password"));
+         }},
         {"not an archive", [&](const std::string& f) { std::ofstream(m_dir + f) << good; }},
         {"empty file", [&](const std::string& f) { std::ofstream(m_dir + f) << ""; }},
         {"truncated archive",
@@ -110,7 +123,8 @@ TEST_F(VleManagerTest, UnreadableDocumentsGiveAnEmptyRecord) {
     EXPECT_TRUE(engine::Log::contains("XML read error!! FileName=weapon_no5.vle"));
 }
 
-TEST_F(VleManagerTest, OversizedEntryIsRefused) {
+TEST_F(VleManagerTest, OversizedEntryIsRefused)
+{
     put("armor_no3.vle", R"(<root no="3"><common><name>big</name></common></root>)");
     const size_t saved = VleManager::getMaxDocumentSize();
     VleManager::setMaxDocumentSize(16);
@@ -123,7 +137,8 @@ TEST_F(VleManagerTest, OversizedEntryIsRefused) {
     EXPECT_EQ(again.name, "big");
 }
 
-TEST_F(VleManagerTest, ItemPricesAndConsumableDefaults) {
+TEST_F(VleManagerTest, ItemPricesAndConsumableDefaults)
+{
     struct Case {
         const char* item;
         int kind, buy, sell;
@@ -156,7 +171,8 @@ TEST_F(VleManagerTest, ItemPricesAndConsumableDefaults) {
     EXPECT_EQ(words.action, 0); // the documents spell it "reviva"
 }
 
-TEST_F(VleManagerTest, MaterialHintsKeepOnlyPositiveNumbers) {
+TEST_F(VleManagerTest, MaterialHintsKeepOnlyPositiveNumbers)
+{
     struct Case {
         const char* material;
         std::vector<int32_t> hints;
@@ -176,7 +192,8 @@ TEST_F(VleManagerTest, MaterialHintsKeepOnlyPositiveNumbers) {
     }
 }
 
-TEST_F(VleManagerTest, EnemyCategoryReactionsAndDrops) {
+TEST_F(VleManagerTest, EnemyCategoryReactionsAndDrops)
+{
     put("enemy_no3.vle", R"(<root no="3"><common/><enemy>
         <category/>
         <reaction pattern="attack" trigger="hp" value="50" rate="25" after="flee"><effect no="4" front="true"/></reaction>
@@ -213,7 +230,8 @@ TEST_F(VleManagerTest, EnemyCategoryReactionsAndDrops) {
     EXPECT_FLOAT_EQ(list.reactions[1].action.speed, 1.0f);
 }
 
-TEST_F(VleManagerTest, QuestPhasesStoriesAndMissions) {
+TEST_F(VleManagerTest, QuestPhasesStoriesAndMissions)
+{
     put("quest_no6.vle", R"(<root no="6"><common><name>q</name></common>
       <quest rankE="250">
         <story><msg value="a"><no value="3"/><no/></msg><msg char="dragon" no="4"/><msg char="hero"/></story>
@@ -262,7 +280,8 @@ TEST_F(VleManagerTest, QuestPhasesStoriesAndMissions) {
     EXPECT_EQ(third.towns[1].no, 3);
 }
 
-TEST_F(VleManagerTest, SkillValuesFollowTheUnit) {
+TEST_F(VleManagerTest, SkillValuesFollowTheUnit)
+{
     struct Case {
         const char* attrs;
         int unit;
@@ -277,8 +296,8 @@ TEST_F(VleManagerTest, SkillValuesFollowTheUnit) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.attrs);
-        put("hero_skill_no2.vle", std::string(R"(<root no="2"><common/><script )") + c.attrs +
-                                      "><sequence><part " + c.attrs + "/></sequence></script></root>");
+        put("hero_skill_no2.vle", std::string(R"(<root no="2"><common/><script )") + c.attrs + "><sequence><part " +
+                                      c.attrs + "/></sequence></script></root>");
         SSkillInfo skill;
         reader()->getDataHeroSkill(2, &skill);
         EXPECT_EQ(skill.unit, c.unit);
@@ -291,7 +310,8 @@ TEST_F(VleManagerTest, SkillValuesFollowTheUnit) {
     }
 }
 
-TEST_F(VleManagerTest, ActionScriptReadsOnlyTheFirstBlock) {
+TEST_F(VleManagerTest, ActionScriptReadsOnlyTheFirstBlock)
+{
     put("enemy_skill_no1.vle", R"(<root no="1"><common/><script>
         <start time="0.5"><effect no="3"/><se no="9"/></start>
         <sequence>
@@ -333,7 +353,8 @@ TEST_F(VleManagerTest, ActionScriptReadsOnlyTheFirstBlock) {
     EXPECT_EQ(chained.chain->chain->chain, nullptr);
 }
 
-TEST_F(VleManagerTest, DeepScriptsAndChainsAreBounded) {
+TEST_F(VleManagerTest, DeepScriptsAndChainsAreBounded)
+{
     std::string chain, close;
     std::string blocks, blocksClose;
     for (int i = 0; i < 90; ++i) {
@@ -343,7 +364,8 @@ TEST_F(VleManagerTest, DeepScriptsAndChainsAreBounded) {
         blocksClose += "</spawn>";
     }
     put("spattack_no3.vle", R"(<root no="3"><common/><script><sequence><part kind="damage">)" + chain + close +
-                                "</part>" + blocks + blocksClose + R"(</sequence></script><spattack type="contact"/></root>)");
+                                "</part>" + blocks + blocksClose +
+                                R"(</sequence></script><spattack type="contact"/></root>)");
     SSpAtkInfo sp;
     reader()->getDataSpAtk(3, &sp);
     EXPECT_EQ(sp.no, 3);
@@ -363,7 +385,8 @@ TEST_F(VleManagerTest, DeepScriptsAndChainsAreBounded) {
     EXPECT_LE(scriptDepth, 33);
 }
 
-TEST_F(VleManagerTest, EffectStepsByElementName) {
+TEST_F(VleManagerTest, EffectStepsByElementName)
+{
     put("effect_no2.vle", R"(<root no="2"><effect>
         <sprite duration="0.5" offsetX="4">slash</sprite><unknown/><se no="5" mode="loop" num="2"/>
         <particle toScale="2">dust</particle><sprite/></effect></root>)");
@@ -382,7 +405,8 @@ TEST_F(VleManagerTest, EffectStepsByElementName) {
     EXPECT_EQ(effect.modes[3].sprite.name, "");
 }
 
-TEST_F(VleManagerTest, SettingsDefaultsAndRows) {
+TEST_F(VleManagerTest, SettingsDefaultsAndRows)
+{
     SSettingInfo missing;
     reader()->getDataSetting(&missing);
     EXPECT_EQ(missing.chargeRecoverStamina, 100);
@@ -405,7 +429,8 @@ TEST_F(VleManagerTest, SettingsDefaultsAndRows) {
     EXPECT_EQ(setting.users[2].friendMax, 30);
 }
 
-TEST_F(VleManagerTest, TownPeopleAndLevelTablesRunToTheEnd) {
+TEST_F(VleManagerTest, TownPeopleAndLevelTablesRunToTheEnd)
+{
     put("town_no2.vle", R"(<root no="2"><common/><town><map no="9"/><other no="1"/>
         <people no="4" posX="10" posY="20" role="church"/><guard no="5" role="inn"/></town></root>)");
     STownInfo town;
@@ -422,7 +447,8 @@ TEST_F(VleManagerTest, TownPeopleAndLevelTablesRunToTheEnd) {
     EXPECT_EQ(table.values, (std::vector<int32_t>{0, 10, 0}));
 }
 
-TEST_F(VleManagerTest, CreditEntriesAreClamped) {
+TEST_F(VleManagerTest, CreditEntriesAreClamped)
+{
     put("credit.vle", R"(<root><credit><name>First</name><company/><plist/></credit><credit><space/></credit></root>)");
     EXPECT_EQ(reader()->getDataCreditCount(), 2);
     SCreditInfo zero, one, past;
@@ -447,7 +473,8 @@ TEST_F(VleManagerTest, CreditEntriesAreClamped) {
     EXPECT_EQ(untouched.name, "kept");
 }
 
-TEST_F(VleManagerTest, WordTables) {
+TEST_F(VleManagerTest, WordTables)
+{
     EXPECT_EQ(VleManager::getActionPatternString2Enum("straigh"), 2);
     EXPECT_EQ(VleManager::getActionPatternString2Enum("straight"), 0);
     EXPECT_EQ(VleManager::getActionPatternString2Enum("Stop"), 0);
@@ -462,7 +489,8 @@ TEST_F(VleManagerTest, WordTables) {
     EXPECT_EQ(VleManager::getSeModeString2Enum("stop"), 3);
 }
 
-TEST_F(VleManagerTest, StatusMaxima) {
+TEST_F(VleManagerTest, StatusMaxima)
+{
     SEnemyInfo enemy;
     EXPECT_EQ(reader()->getMax(StatusHp, &enemy, 0), 0);
     EXPECT_EQ(reader()->getMax(StatusHp, &enemy, 1), 1);
@@ -478,8 +506,10 @@ TEST_F(VleManagerTest, StatusMaxima) {
     enemy.growthAtk = 1e30f;
     EXPECT_EQ(reader()->getMax(StatusAtk, &enemy, 5), INT_MAX);
 
-    put("weapon_no1.vle", R"(<root no="1"><common/><item><basic><hp value="0"/></basic><rate><hp value="1.0"/></rate></item></root>)");
-    put("armor_no2.vle", R"(<root no="2"><common/><item><basic><hp value="20"/><def value="4"/></basic><rate><hp value="1.1"/></rate></item></root>)");
+    put("weapon_no1.vle",
+        R"(<root no="1"><common/><item><basic><hp value="0"/></basic><rate><hp value="1.0"/></rate></item></root>)");
+    put("armor_no2.vle",
+        R"(<root no="2"><common/><item><basic><hp value="20"/><def value="4"/></basic><rate><hp value="1.1"/></rate></item></root>)");
     SHeroInfo hero;
     hero.basicHp = 100;
     hero.growthHp = 2.5f;
@@ -494,12 +524,14 @@ TEST_F(VleManagerTest, StatusMaxima) {
     EXPECT_EQ(reader()->getMax(StatusHp, &hero, 10, 5, 6), 125);
 }
 
-TEST_F(VleManagerTest, DocumentLoaderReplacesTheArchives) {
+TEST_F(VleManagerTest, DocumentLoaderReplacesTheArchives)
+{
     reader()->setDocumentLoader([](const std::string& name, std::vector<uint8_t>& xml) {
         if (name != "stage_no2.vle") {
             return false;
         }
-        const std::string doc = R"(<root no="2"><common><name>s</name></common><normal><quest no="9"/><quest/></normal></root>)";
+        const std::string doc =
+            R"(<root no="2"><common><name>s</name></common><normal><quest no="9"/><quest/></normal></root>)";
         xml.assign(doc.begin(), doc.end());
         return true;
     });
@@ -512,7 +544,8 @@ TEST_F(VleManagerTest, DocumentLoaderReplacesTheArchives) {
     EXPECT_EQ(other.no, 0);
 }
 
-TEST_F(VleManagerTest, LoadTextureHandsOverTheKeyOnlyForProtectedSheets) {
+TEST_F(VleManagerTest, LoadTextureHandsOverTheKeyOnlyForProtectedSheets)
+{
     engine::TextureKey::reset();
     reader()->loadTexture("");
     reader()->loadTexture("plain_sheet");
@@ -524,7 +557,8 @@ TEST_F(VleManagerTest, LoadTextureHandsOverTheKeyOnlyForProtectedSheets) {
     engine::TextureKey::reset();
 }
 
-TEST_F(VleManagerTest, CacheKeepsRecordsUntilCleared) {
+TEST_F(VleManagerTest, CacheKeepsRecordsUntilCleared)
+{
     VleIF* cache = VleIF::getInstance();
     EXPECT_EQ(cache->getHeroInfo(0), nullptr);
     EXPECT_EQ(cache->getHeroInfo(-1), nullptr);

@@ -36,24 +36,25 @@ struct Natives {
 
     void add(const char* name, const char* signature)
     {
-        Env::shared().registerNative(kClass, name, signature,
-                                     [this, name](Env& env, activity::JClass*, const std::vector<activity::JValue>& args) {
-                                         Hit hit{name, {}, std::this_thread::get_id()};
-                                         for (const auto& arg : args) {
-                                             const auto& v = arg.get();
-                                             if (const auto* i = std::get_if<int32_t>(&v)) {
-                                                 hit.args.emplace_back(*i);
-                                             } else if (const auto* b = std::get_if<bool>(&v)) {
-                                                 hit.args.emplace_back(*b);
-                                             } else if (const auto* o = std::get_if<JObject*>(&v); o && *o &&
-                                                        (*o)->kind() == JObject::Kind::String) {
-                                                 hit.args.emplace_back(env.getStringUTF(*o));
-                                             } else {
-                                                 hit.args.emplace_back(nullptr);
-                                             }
-                                         }
-                                         hits.push_back(std::move(hit));
-                                     });
+        Env::shared().registerNative(
+            kClass, name, signature,
+            [this, name](Env& env, activity::JClass*, const std::vector<activity::JValue>& args) {
+                Hit hit{name, {}, std::this_thread::get_id()};
+                for (const auto& arg : args) {
+                    const auto& v = arg.get();
+                    if (const auto* i = std::get_if<int32_t>(&v)) {
+                        hit.args.emplace_back(*i);
+                    } else if (const auto* b = std::get_if<bool>(&v)) {
+                        hit.args.emplace_back(*b);
+                    } else if (const auto* o = std::get_if<JObject*>(&v);
+                               o && *o && (*o)->kind() == JObject::Kind::String) {
+                        hit.args.emplace_back(env.getStringUTF(*o));
+                    } else {
+                        hit.args.emplace_back(nullptr);
+                    }
+                }
+                hits.push_back(std::move(hit));
+            });
     }
 };
 
@@ -66,8 +67,8 @@ protected:
         engine::Log::setSink(engine::LogSink::Capture);
         engine::Log::clearCaptured();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_root = fs::temp_directory_path() /
-                 ("activity-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
+        m_root =
+            fs::temp_directory_path() / ("activity-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
         fs::remove_all(m_root);
         engine::FileUtils::shared().setWritablePath(m_root.string() + "/");
         m_activity = std::make_unique<DesktopActivity>(DesktopActivity::Settings{.className = kClass});
@@ -209,7 +210,8 @@ TEST_F(DesktopActivityTest, StoreAnswersReachTheNativeOnlyAtADrainOnTheMainThrea
 TEST_F(DesktopActivityTest, AnswerDelayCountsFramesAndDestructionDropsQueuedAnswers)
 {
     m_activity->scriptSnsPost(Reply::withCode(3).after(2));
-    call("sendSns", "(ILjava/lang/String;[BII)V", {int32_t{1}, std::string("hello"), nullptr, int32_t{240}, int32_t{320}});
+    call("sendSns", "(ILjava/lang/String;[BII)V",
+         {int32_t{1}, std::string("hello"), nullptr, int32_t{240}, int32_t{320}});
     ASSERT_EQ(m_activity->snsPosts().size(), 1u);
     EXPECT_FALSE(m_activity->snsPosts()[0].image.has_value());
     EXPECT_EQ(m_activity->snsPosts()[0].width, 240);
@@ -224,7 +226,8 @@ TEST_F(DesktopActivityTest, AnswerDelayCountsFramesAndDestructionDropsQueuedAnsw
     // A movie ends in the drain of its k-th frame.
     m_natives.hits.clear();
     m_activity->scriptMovie(Reply{}.after(3));
-    call("playMovie", "(Ljava/lang/String;IIZ)V", {std::string("Movie/mov_001.mp4"), int32_t{640}, int32_t{1136}, true});
+    call("playMovie", "(Ljava/lang/String;IIZ)V",
+         {std::string("Movie/mov_001.mp4"), int32_t{640}, int32_t{1136}, true});
     int frames = 0;
     while (m_natives.hits.empty() && frames < 10) {
         engine::MainQueue::shared().drain();
@@ -251,7 +254,8 @@ TEST_F(DesktopActivityTest, ProductDetailsArriveAsARecordOfStringFields)
                                      JObject* details = std::get<JObject*>(args.at(0).get());
                                      activity::JClass* cls = env.getObjectClass(details);
                                      for (const char* name : {"mSku", "mTitle", "mDescription", "mPrice"}) {
-                                         JObject* field = env.getObjectField(details, env.getFieldId(cls, name, "Ljava/lang/String;"));
+                                         JObject* field = env.getObjectField(
+                                             details, env.getFieldId(cls, name, "Ljava/lang/String;"));
                                          fields.push_back(env.getStringUTF(field));
                                          env.deleteLocalRef(field);
                                      }
@@ -321,24 +325,32 @@ TEST_F(DesktopActivityTest, FilesStayBelowTheFilePath)
     EXPECT_EQ(root, m_root.string());
 
     const std::vector<uint8_t> zip{'P', 'K', 3, 4};
-    EXPECT_EQ(call("writeFile", "(Ljava/lang/String;Ljava/lang/String;[B)Z", {std::string("Package"), std::string("UI.zip"), zip}),
+    EXPECT_EQ(call("writeFile", "(Ljava/lang/String;Ljava/lang/String;[B)Z",
+                   {std::string("Package"), std::string("UI.zip"), zip}),
               Value(true));
     EXPECT_TRUE(fs::exists(m_root / "Package" / "UI.zip"));
-    EXPECT_EQ(call("readFile", "(Ljava/lang/String;Ljava/lang/String;)[B", {std::string("Package"), std::string("UI.zip")}),
-              Value(zip));
+    EXPECT_EQ(
+        call("readFile", "(Ljava/lang/String;Ljava/lang/String;)[B", {std::string("Package"), std::string("UI.zip")}),
+        Value(zip));
     call("deleteFile", "(Ljava/lang/String;Ljava/lang/String;)V", {std::string("Package"), std::string("UI.zip")});
     EXPECT_FALSE(fs::exists(m_root / "Package" / "UI.zip"));
-    EXPECT_EQ(call("readFile", "(Ljava/lang/String;Ljava/lang/String;)[B", {std::string("Package"), std::string("UI.zip")}),
-              Value(nullptr));
+    EXPECT_EQ(
+        call("readFile", "(Ljava/lang/String;Ljava/lang/String;)[B", {std::string("Package"), std::string("UI.zip")}),
+        Value(nullptr));
 
     // A victim next to the root that an escape would reach.
     const fs::path victim = m_root.parent_path() / (m_root.filename().string() + "-victim");
     std::ofstream(victim) << "keep";
     const std::string victimName = victim.filename().string();
     const std::pair<std::string, std::string> escapes[] = {
-        {"..", victimName},          {"Package", "../../" + victimName}, {"Package/../..", victimName},
-        {"", "/tmp/" + victimName},  {victim.string(), "x"},            {"Package", ""},
-        {"Package\\..", "x"},        {"Package", "sub/"},
+        {"..", victimName},
+        {"Package", "../../" + victimName},
+        {"Package/../..", victimName},
+        {"", "/tmp/" + victimName},
+        {victim.string(), "x"},
+        {"Package", ""},
+        {"Package\\..", "x"},
+        {"Package", "sub/"},
     };
     for (const auto& [folder, name] : escapes) {
         SCOPED_TRACE(folder + " | " + name);

@@ -120,14 +120,14 @@ TEST_F(EnvTest, CallCopiesArgumentsIntoTheLogAndChecksThemAgainstTheSignature)
 
 TEST_F(EnvTest, ObjectResultsAreLocalReferencesTheCallerCopiesOutAndFrees)
 {
-    env().registerStaticMethod(kClass, "name", "()Ljava/lang/String;", [](const std::vector<Value>&) {
-        return Value(std::string("abc"));
-    });
+    env().registerStaticMethod(kClass, "name", "()Ljava/lang/String;",
+                               [](const std::vector<Value>&) { return Value(std::string("abc")); });
     env().registerStaticMethod(kClass, "blob", "()[B", [](const std::vector<Value>&) {
         return Value(std::vector<uint8_t>{1, 2, 3});
     });
     env().registerStaticMethod(kClass, "nothing", "()[B", [](const std::vector<Value>&) { return Value(nullptr); });
-    env().registerStaticMethod(kClass, "wrong", "()[B", [](const std::vector<Value>&) { return Value(std::string("x")); });
+    env().registerStaticMethod(kClass, "wrong", "()[B",
+                               [](const std::vector<Value>&) { return Value(std::string("x")); });
     activity::JClass* cls = env().findClass(kClass);
 
     JObject* name = env().callStaticObjectMethod(cls, env().getStaticMethodId(cls, "name", "()Ljava/lang/String;"), {});
@@ -166,18 +166,19 @@ TEST_F(EnvTest, NativeGetsReferencesForItsCallAndLeaksAreFreedAndReported)
     std::string sku;
     std::string price;
     int32_t code = 0;
-    ASSERT_TRUE(env().registerNative(kClass, "nativeInfo", "(Ljava/lang/Object;I)V",
-                                     [&](Env& e, activity::JClass*, const std::vector<activity::JValue>& args) {
-                                         JObject* details = std::get<JObject*>(args.at(0).get());
-                                         activity::JClass* cls = e.getObjectClass(details);
-                                         for (auto [name, out] : {std::pair{"mSku", &sku}, std::pair{"mPrice", &price}}) {
-                                             JObject* field = e.getObjectField(details, e.getFieldId(cls, name, "Ljava/lang/String;"));
-                                             *out = e.getStringUTF(field);
-                                             e.deleteLocalRef(field);
-                                         }
-                                         e.deleteLocalRef(cls);
-                                         code = std::get<int32_t>(args.at(1).get());
-                                     }));
+    ASSERT_TRUE(env().registerNative(
+        kClass, "nativeInfo", "(Ljava/lang/Object;I)V",
+        [&](Env& e, activity::JClass*, const std::vector<activity::JValue>& args) {
+            JObject* details = std::get<JObject*>(args.at(0).get());
+            activity::JClass* cls = e.getObjectClass(details);
+            for (auto [name, out] : {std::pair{"mSku", &sku}, std::pair{"mPrice", &price}}) {
+                JObject* field = e.getObjectField(details, e.getFieldId(cls, name, "Ljava/lang/String;"));
+                *out = e.getStringUTF(field);
+                e.deleteLocalRef(field);
+            }
+            e.deleteLocalRef(cls);
+            code = std::get<int32_t>(args.at(1).get());
+        }));
     activity::Record record{"test/Info", {{"mSku", "gem_1"}, {"mTitle", "t"}, {"mDescription", "d"}, {"mPrice", "$1"}}};
     EXPECT_TRUE(env().callNative(kClass, "nativeInfo", "(Ljava/lang/Object;I)V", {record, int32_t{7}}));
     EXPECT_EQ(sku, "gem_1");
@@ -186,8 +187,9 @@ TEST_F(EnvTest, NativeGetsReferencesForItsCallAndLeaksAreFreedAndReported)
     EXPECT_EQ(env().liveLocalRefs(), 0);
     EXPECT_TRUE(env().errors().empty());
 
-    env().registerNative(kClass, "nativeLeaky", "(Ljava/lang/String;)V",
-                         [](Env& e, activity::JClass*, const std::vector<activity::JValue>&) { e.newStringUTF("lost"); });
+    env().registerNative(
+        kClass, "nativeLeaky", "(Ljava/lang/String;)V",
+        [](Env& e, activity::JClass*, const std::vector<activity::JValue>&) { e.newStringUTF("lost"); });
     EXPECT_TRUE(env().callNative(kClass, "nativeLeaky", "(Ljava/lang/String;)V", {std::string("x")}));
     EXPECT_EQ(env().liveLocalRefs(), 0);
     EXPECT_EQ(env().errors().size(), 1u);

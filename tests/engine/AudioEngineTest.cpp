@@ -23,7 +23,8 @@ protected:
         m_root = fs::temp_directory_path() / ("audio-" + std::to_string(::getpid()) + "-" +
                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_root);
-        for (const char* file : {"Sound/Se/se_001.ogg", "Sound/Se/se_002.ogg", "Sound/Bgm/bgm_001.ogg", "Sound/Bgm/bgm_002.ogg"}) {
+        for (const char* file :
+             {"Sound/Se/se_001.ogg", "Sound/Se/se_002.ogg", "Sound/Bgm/bgm_001.ogg", "Sound/Bgm/bgm_002.ogg"}) {
             fs::create_directories((m_root / file).parent_path());
             std::ofstream(m_root / file) << "ogg";
         }
@@ -78,7 +79,7 @@ TEST_F(AudioEngineTest, EffectsAreRecordedPerInstanceAndStopAloneOrTogether)
     EXPECT_TRUE(audio.findEffect(third)->stopped);
     EXPECT_EQ(audio.effectPlays().size(), 3u);
 
-    audio.stopEffect(0);       // the "nothing started" handle
+    audio.stopEffect(0);           // the "nothing started" handle
     audio.stopEffect(third + 100); // unknown handle
     audio.reset();
     EXPECT_EQ(audio.findEffect(first), nullptr);
@@ -140,7 +141,9 @@ TEST_F(AudioEngineTest, MissingFilesAreLoggedNoOpsOncePerName)
     EXPECT_TRUE(audio.preloadedEffects().empty());
     EXPECT_EQ(audio.music().path, "bgm_001.ogg"); // the old track plays on
     const auto lines = engine::Log::captured();
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& line) { return line.find("se_999.ogg") != std::string::npos; }), 1);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.find("se_999.ogg") != std::string::npos; }),
+              1);
     EXPECT_TRUE(engine::Log::contains("bgm_999.ogg"));
 
     // A file that appears later (unpacked from a package) is found: misses are not cached.
@@ -158,7 +161,8 @@ TEST_F(AudioEngineTest, VolumesAreClampedToZeroToOne)
     const struct {
         float given;
         float stored;
-    } cases[] = {{0.5f, 0.5f}, {1.5f, 1.0f}, {-0.2f, 0.0f}, {std::numeric_limits<float>::quiet_NaN(), 0.0f}, {0.0f, 0.0f}, {1.0f, 1.0f}};
+    } cases[] = {{0.5f, 0.5f}, {1.5f, 1.0f}, {-0.2f, 0.0f}, {std::numeric_limits<float>::quiet_NaN(), 0.0f},
+                 {0.0f, 0.0f}, {1.0f, 1.0f}};
     for (const auto& c : cases) {
         audio.setMusicVolume(c.given);
         audio.setEffectsVolume(c.given);

@@ -1,6 +1,6 @@
+#include "engine/Director.h"
 #include "engine/Actions.h"
 #include "engine/Clock.h"
-#include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/EventListenerTouch.h"
 #include "engine/LayerColor.h"
@@ -166,8 +166,8 @@ TEST_F(DirectorTest, PlainReplacePushAndPop)
     director->popScene();
     Harness::tick(1);
     EXPECT_EQ(director->getSceneStackDepth(), 1u);
-    EXPECT_EQ(log, (std::vector<std::string>{"a:enter@0", "a:exit@1", "a:cleanup", "b:enter@1", "b:exit@2",
-                                             "c:enter@2", "c:exit@3", "c:cleanup", "b:enter@3"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"a:enter@0", "a:exit@1", "a:cleanup", "b:enter@1", "b:exit@2", "c:enter@2",
+                                             "c:exit@3", "c:cleanup", "b:enter@3"}));
     EXPECT_FALSE(director->isEndRequested());
     director->popScene();
     Harness::tick(1);
@@ -252,8 +252,8 @@ TEST_F(DirectorTest, ResetDropsScenesAndCounters)
     EXPECT_EQ(director->getTotalFrames(), 0u);
     EXPECT_FALSE(director->isEndRequested());
     EXPECT_EQ(director->getActionManager()->getNumberOfRunningActions(), 0u);
-    EXPECT_EQ(log, (std::vector<std::string>{"a:enter@0", "b:enter@1", "a:exit@3", "a:cleanup", "b:exit@3",
-                                             "b:cleanup"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"a:enter@0", "b:enter@1", "a:exit@3", "a:cleanup", "b:exit@3", "b:cleanup"}));
 }
 
 } // namespace

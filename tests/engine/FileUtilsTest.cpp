@@ -15,8 +15,9 @@ class FileUtilsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_root = fs::temp_directory_path() / ("fileutils-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_root = fs::temp_directory_path() /
+                 ("fileutils-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_root);
         fs::create_directories(m_root / "assets");
         FileUtils::shared().reset();
@@ -80,7 +81,8 @@ TEST_F(FileUtilsTest, WritablePathEndsWithASlashAndAtomicWritesReplaceWhole)
     ASSERT_TRUE(FileUtils::writeFileAtomically(path, "first", 5));
     ASSERT_TRUE(FileUtils::writeFileAtomically(path, "2nd", 3));
     EXPECT_EQ(files.getStringFromFile(path), "2nd");
-    EXPECT_EQ(std::distance(fs::directory_iterator(m_root / "w" / "sub"), fs::directory_iterator()), 1); // no temporary left
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_root / "w" / "sub"), fs::directory_iterator()),
+              1); // no temporary left
     EXPECT_FALSE(FileUtils::writeFileAtomically("/proc/no/such/dir/file", "x", 1));
 }
 

@@ -139,8 +139,8 @@ protected:
     }
 
     // Sends a request and releases the local reference at once, as the game does.
-    void send(HttpRequest::Method method, const std::string& url, const std::string& body = {}, const std::vector<std::string>& headers = {},
-              const std::string& tag = "2900001")
+    void send(HttpRequest::Method method, const std::string& url, const std::string& body = {},
+              const std::vector<std::string>& headers = {}, const std::string& tag = "2900001")
     {
         auto* request = new HttpRequest();
         request->setMethod(method);
@@ -154,8 +154,9 @@ protected:
     }
     void record(HttpResponse* response)
     {
-        m_delivered.push_back({response->succeeded(), response->getResponseCode(), response->getBodyText(), response->getErrorText(),
-                               response->getRequest()->getTag(), response->getRequest()->getUrl()});
+        m_delivered.push_back({response->succeeded(), response->getResponseCode(), response->getBodyText(),
+                               response->getErrorText(), response->getRequest()->getTag(),
+                               response->getRequest()->getUrl()});
     }
     // Drains as frames would until `count` completions arrived (bounded: 10 s of 1 ms frames).
     void drainUntil(size_t count)
@@ -232,7 +233,8 @@ TEST_F(HttpClientTest, FailuresCompleteAsFailedTransfers)
     const auto& slow = byUrl.at(m_server.url("/slow"));
     EXPECT_FALSE(slow.succeeded);
     EXPECT_EQ(slow.code, 0);
-    EXPECT_TRUE(slow.error.find("timed out") != std::string::npos || slow.error.find("Timeout") != std::string::npos) << slow.error;
+    EXPECT_TRUE(slow.error.find("timed out") != std::string::npos || slow.error.find("Timeout") != std::string::npos)
+        << slow.error;
     for (const auto& delivered : m_delivered) {
         if (delivered.url.find("/echo") != std::string::npos) {
             EXPECT_FALSE(delivered.succeeded);

@@ -24,12 +24,14 @@ TEST_F(LabelTest, SystemFontSizesFollowTheMetricsModel)
         Size expected;
     } cases[] = {
         {"", 20, Size(0, 0)},
-        {"abc", 20, Size(36, 24)},                        // 3 x 0.6 x 20
-        {"\xE3\x81\x82\xE3\x81\x84", 25, Size(50, 30)},     // two kana, 1.0 x 25 each
-        {"HP 10\nDistance: 5", 10, Size(66, 24)},         // widest line, two lines
-        {"a\n", 10, Size(6, 24)},                         // a trailing break opens a line
-        {"\xEF\xBD\xB1" "A", 10, Size(12, 12)},             // a half-width katakana is narrow
-        {"\xFF\xFE", 10, Size(12, 12)},                   // broken bytes count as narrow characters
+        {"abc", 20, Size(36, 24)},                      // 3 x 0.6 x 20
+        {"\xE3\x81\x82\xE3\x81\x84", 25, Size(50, 30)}, // two kana, 1.0 x 25 each
+        {"HP 10\nDistance: 5", 10, Size(66, 24)},       // widest line, two lines
+        {"a\n", 10, Size(6, 24)},                       // a trailing break opens a line
+        {"\xEF\xBD\xB1"
+         "A",
+         10, Size(12, 12)},             // a half-width katakana is narrow
+        {"\xFF\xFE", 10, Size(12, 12)}, // broken bytes count as narrow characters
     };
     for (const auto& c : cases) {
         Label* label = Label::createWithSystemFont(c.text, "MTLmr3m", c.size);
@@ -88,7 +90,8 @@ TEST_F(LabelTest, TrueTypeLabelsNeedTheirFontFile)
     writeText("Font/face.ttf", "font bytes");
     EXPECT_EQ(Label::createWithTTF(engine::TTFConfig("Font/face.ttf", 0), "text"), nullptr);
 
-    Label* label = Label::createWithTTF(engine::TTFConfig("Font/face.ttf", 20), "abcd", engine::TextHAlignment::LEFT, 30);
+    Label* label =
+        Label::createWithTTF(engine::TTFConfig("Font/face.ttf", 20), "abcd", engine::TextHAlignment::LEFT, 30);
     ASSERT_NE(label, nullptr);
     EXPECT_TRUE(label->isMadeFromTTF());
     EXPECT_FLOAT_EQ(label->getSystemFontSize(), 20);

@@ -45,9 +45,8 @@ protected:
         m_parent->setScale(2);
         m_scene->addChild(m_parent);
         MenuItemSprite* item = MenuItemSprite::create(Sprite::create("btn_off.png"), Sprite::create("btn_on.png"),
-                                                      Sprite::create("btn_dis.png"), [this](engine::Ref* sender) {
-                                                          m_senders.push_back(sender);
-                                                      });
+                                                      Sprite::create("btn_dis.png"),
+                                                      [this](engine::Ref* sender) { m_senders.push_back(sender); });
         item->setPosition(10, 10);
         m_menu = Menu::create(item);
         m_menu->setPosition(0, 0);
@@ -69,11 +68,8 @@ TEST_F(MenuTest, TapsHitInWorldSpaceThroughAScaledAndMovedParent)
         Vec2 at;
         bool hits;
     } taps[] = {
-        {{150, 235}, true},  // only inside once the scale is applied
-        {{82, 202}, true},
-        {{165, 220}, false},
-        {{120, 245}, false},
-        {{30, 30}, false},   // the unscaled, unmoved place
+        {{150, 235}, true}, // only inside once the scale is applied
+        {{82, 202}, true},  {{165, 220}, false}, {{120, 245}, false}, {{30, 30}, false}, // the unscaled, unmoved place
     };
     for (const auto& tap : taps) {
         m_senders.clear();
@@ -199,7 +195,8 @@ TEST_F(MenuTest, TheActivateHookRunsTheCallbackOnlyWhenATapCould)
     EXPECT_EQ(m_senders.size(), 1u);
     EXPECT_FALSE(item->isSelected());
 
-    auto* loose = MenuItemSprite::create(Sprite::create("btn_off.png"), nullptr, [this](engine::Ref* s) { m_senders.push_back(s); });
+    auto* loose = MenuItemSprite::create(Sprite::create("btn_off.png"), nullptr,
+                                         [this](engine::Ref* s) { m_senders.push_back(s); });
     EXPECT_FALSE(loose->activateAsTap()) << "not on stage";
 
     // A callback that removes its own menu is safe.
@@ -230,7 +227,9 @@ TEST_F(MenuTest, PictureItemsFromFilesLabelItemsAndToggles)
 
     std::vector<unsigned> indices;
     auto* toggle = engine::MenuItemToggle::createWithCallback(
-        [&](engine::Ref* sender) { indices.push_back(static_cast<engine::MenuItemToggle*>(sender)->getSelectedIndex()); },
+        [&](engine::Ref* sender) {
+            indices.push_back(static_cast<engine::MenuItemToggle*>(sender)->getSelectedIndex());
+        },
         {engine::MenuItemLabel::create(engine::Label::createWithSystemFont("ON", "MTLmr3m", 10)),
          engine::MenuItemLabel::create(engine::Label::createWithSystemFont("OFF", "MTLmr3m", 10))});
     ASSERT_NE(toggle, nullptr);

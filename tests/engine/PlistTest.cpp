@@ -16,17 +16,17 @@ std::string wrap(const std::string& body)
 
 TEST(PlistTest, ReadsEveryValueKindAndKeepsKeysInFileOrder)
 {
-    const std::string text = wrap(
-        "<dict>"
-        "<key>zeta</key><string>last letter</string>"
-        "<key>alpha</key><integer> -42 </integer>"
-        "<key>mid</key><real>0.25</real>"
-        "<key>yes</key><true/>"
-        "<key>no</key><false/>"
-        "<key>empty</key><string/>"
-        "<key>list</key><array><integer>1</integer><dict><key>k</key><string>v</string></dict></array>"
-        "<key>zeta</key><string>again</string>"
-        "</dict>");
+    const std::string text =
+        wrap("<dict>"
+             "<key>zeta</key><string>last letter</string>"
+             "<key>alpha</key><integer> -42 </integer>"
+             "<key>mid</key><real>0.25</real>"
+             "<key>yes</key><true/>"
+             "<key>no</key><false/>"
+             "<key>empty</key><string/>"
+             "<key>list</key><array><integer>1</integer><dict><key>k</key><string>v</string></dict></array>"
+             "<key>zeta</key><string>again</string>"
+             "</dict>");
     PlistValue root;
     std::string error;
     ASSERT_TRUE(Plist::parse(text, root, &error)) << error;

@@ -1,6 +1,6 @@
+#include "engine/Scheduler.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
-#include "engine/Scheduler.h"
 #include "support/Harness.h"
 
 #include <gtest/gtest.h>
@@ -96,8 +96,8 @@ TEST_F(SchedulerTest, PassRunsInSchedulingOrderAndTakesChangesSafely)
     first->schedule(
         [&log, second, third, first](float) {
             log.push_back("first");
-            second->unschedule("k");                                      // later entry: must not run
-            first->unschedule("k");                                       // itself, during its own call
+            second->unschedule("k");                                         // later entry: must not run
+            first->unschedule("k");                                          // itself, during its own call
             third->schedule([&log](float) { log.push_back("third"); }, "k"); // waits for the next pass
         },
         "k");

@@ -111,11 +111,14 @@ TEST_F(SpriteFrameCacheTest, BrokenSheetsAddNothing)
         {"not a plist", "just text"},
         {"no frames", "<plist><dict><key>metadata</key><dict/></dict></plist>"},
         {"frames not a dict", "<plist><dict><key>frames</key><array/></dict></plist>"},
-        {"bad rectangle", sheetPlist({{"ok.png", "{{0,0},{1,1}}", "{1,1}"}, {"bad.png", "{{0,0},{1}}", "{1,1}"}}, "t.png")},
+        {"bad rectangle",
+         sheetPlist({{"ok.png", "{{0,0},{1,1}}", "{1,1}"}, {"bad.png", "{{0,0},{1}}", "{1,1}"}}, "t.png")},
         {"letters in rectangle", sheetPlist({{"bad.png", "{{0,0},{w,h}}", "{1,1}"}}, "t.png")},
         {"negative size", sheetPlist({{"bad.png", "{{0,0},{-5,1}}", "{1,1}"}}, "t.png")},
-        {"frame without rectangle", "<plist><dict><key>frames</key><dict><key>a.png</key><dict/></dict></dict></plist>"},
-        {"frame not a dict", "<plist><dict><key>frames</key><dict><key>a.png</key><string>x</string></dict></dict></plist>"},
+        {"frame without rectangle",
+         "<plist><dict><key>frames</key><dict><key>a.png</key><dict/></dict></dict></plist>"},
+        {"frame not a dict",
+         "<plist><dict><key>frames</key><dict><key>a.png</key><string>x</string></dict></dict></plist>"},
     };
     auto* cache = SpriteFrameCache::getInstance();
     int index = 0;
@@ -133,7 +136,8 @@ TEST_F(SpriteFrameCacheTest, BrokenSheetsAddNothing)
 
 TEST_F(SpriteFrameCacheTest, AProtectedSheetNeedsTheWholeKeyAndTheExplicitTexture)
 {
-    writeText("Chara/hero.plist", sheetPlist({{"hero_1_seq1.png", "{{0,0},{64,96}}", "{64,96}"}}, "ignored.png", "{128,256}"));
+    writeText("Chara/hero.plist",
+              sheetPlist({{"hero_1_seq1.png", "{{0,0},{64,96}}", "{64,96}"}}, "ignored.png", "{128,256}"));
     writeText("Chara/hero.pvr.ccz", "ciphered bytes");
     engine::FileUtils::shared().setSearchPaths({"Chara"});
     auto* cache = SpriteFrameCache::getInstance();

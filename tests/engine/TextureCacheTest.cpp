@@ -25,7 +25,8 @@ TEST_F(TextureCacheTest, PngHeaderGivesTheSizeAndOtherBytesGiveNone)
     EXPECT_EQ(w, 640);
     EXPECT_EQ(h, 3);
 
-    const std::vector<uint8_t> notPng = {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const std::vector<uint8_t> notPng = {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0, 0,
+                                         0,   0,   0,   0,   0,   0,   0, 0, 0, 0, 0, 0};
     EXPECT_FALSE(PngInfo::readSize(notPng, w, h));
     EXPECT_EQ(w, 0);
     std::vector<uint8_t> bytes;

@@ -1,10 +1,10 @@
+#include "engine/Touch.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/EventListenerMouse.h"
 #include "engine/EventListenerTouch.h"
 #include "engine/Layer.h"
 #include "engine/Scene.h"
-#include "engine/Touch.h"
 #include "support/Harness.h"
 
 #include <gtest/gtest.h>

@@ -102,11 +102,13 @@ struct SheetFrame {
 inline std::string sheetPlist(const std::vector<SheetFrame>& frames, const std::string& texture,
                               const std::string& size = "{256,256}")
 {
-    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>frames</key><dict>";
+    std::string text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>frames</key><dict>";
     for (const auto& f : frames) {
         text += "<key>" + f.name + "</key><dict><key>frame</key><string>" + f.frame +
-                "</string><key>offset</key><string>{0,0}</string><key>rotated</key>" + (f.rotated ? "<true/>" : "<false/>") +
-                "<key>sourceSize</key><string>" + f.sourceSize + "</string></dict>";
+                "</string><key>offset</key><string>{0,0}</string><key>rotated</key>" +
+                (f.rotated ? "<true/>" : "<false/>") + "<key>sourceSize</key><string>" + f.sourceSize +
+                "</string></dict>";
     }
     text += "</dict><key>metadata</key><dict><key>format</key><integer>2</integer><key>size</key><string>" + size +
             "</string><key>textureFileName</key><string>" + texture + "</string></dict></dict></plist>\n";

@@ -61,7 +61,8 @@ protected:
         return answer["results"]["token"].GetString();
     }
 
-    std::filesystem::path m_packages = std::filesystem::temp_directory_path() / ("gs-packages-" + std::to_string(::getpid()));
+    std::filesystem::path m_packages =
+        std::filesystem::temp_directory_path() / ("gs-packages-" + std::to_string(::getpid()));
     std::unique_ptr<GameServer> m_server;
     std::unique_ptr<httplib::Client> m_client;
 };
@@ -88,10 +89,15 @@ TEST_F(GameServerTest, QuestStartAndResultChangeWhatLaterAnswersSay)
     auto heroes = post("/rental/possession", "{" + t + "}");
     const std::string hero = heroes["results"]["heros"][0]["trnHeroId"].GetString();
 
-    auto result = post("/result/save", "{" + t + R"(,"questLogId":")" + logId + R"(","clear":"true","mileage":"250","getGem":"2","usedGem":"0","heros":[{"trnHeroId":")" + hero +
-                                           R"(","lv":"3","exp":"40","restExp":"5"}],"getMaterials":[{"itemId":"7","itemCount":"2"}],"monsters":[{"monsterId":"1001","killCount":"3"}]})");
+    auto result = post(
+        "/result/save",
+        "{" + t + R"(,"questLogId":")" + logId +
+            R"(","clear":"true","mileage":"250","getGem":"2","usedGem":"0","heros":[{"trnHeroId":")" + hero +
+            R"(","lv":"3","exp":"40","restExp":"5"}],"getMaterials":[{"itemId":"7","itemCount":"2"}],"monsters":[{"monsterId":"1001","killCount":"3"}]})");
     ASSERT_STREQ(result["status"].GetString(), "OK");
-    EXPECT_STREQ(post("/result/save", "{" + t + R"(,"questLogId":")" + logId + R"(","clear":"true"})")["status"].GetString(), "NG"); // used up
+    EXPECT_STREQ(
+        post("/result/save", "{" + t + R"(,"questLogId":")" + logId + R"(","clear":"true"})")["status"].GetString(),
+        "NG"); // used up
 
     EXPECT_STREQ(post("/user/get", "{" + t + "}")["results"]["user"]["mileage"].GetString(), "3250");
     EXPECT_STREQ(post("/rental/possession", "{" + t + "}")["results"]["heros"][0]["lv"].GetString(), "3");
@@ -110,7 +116,10 @@ TEST_F(GameServerTest, DeckPathsWithTwoSlashesAndSpendingGuards)
     auto heroes = post("/rental/possession", "{" + t + "}");
     const std::string second = heroes["results"]["heros"][1]["trnHeroId"].GetString();
     EXPECT_STREQ(post("//bar/member/del", "{" + t + R"(,"deckNo":"2","location":"1"})")["status"].GetString(), "OK");
-    EXPECT_STREQ(post("//bar/member/add", "{" + t + R"(,"deckNo":"2","memberId":")" + second + R"(","location":"3"})")["status"].GetString(), "OK");
+    EXPECT_STREQ(
+        post("//bar/member/add", "{" + t + R"(,"deckNo":"2","memberId":")" + second + R"(","location":"3"})")["status"]
+            .GetString(),
+        "OK");
     auto deck = post("/bar/member/list", "{" + t + R"(,"deckNo":"2"})");
     EXPECT_TRUE(deck["results"]["member"][0].IsNull());
     EXPECT_STREQ(deck["results"]["member"][2].GetString(), second.c_str());
@@ -140,13 +149,18 @@ TEST_F(GameServerTest, RentedHeroKeepsTheOfferedIdAndIsNotOfferedAgain)
     const auto& last = owned["results"]["heros"][owned["results"]["heros"].Size() - 1];
     EXPECT_EQ(std::string(last["trnHeroId"].GetString()), id);
     EXPECT_STREQ(last["status"].GetString(), "3");
-    EXPECT_STREQ(post("/rental/end", "{" + t + R"(,"trnHeroId":")" + id + R"("})")["results"]["isRental"].GetString(), "1");
-    EXPECT_STREQ(post("//bar/member/add", "{" + t + R"(,"deckNo":"1","memberId":")" + id + R"(","location":"1"})")["status"].GetString(), "OK");
+    EXPECT_STREQ(post("/rental/end", "{" + t + R"(,"trnHeroId":")" + id + R"("})")["results"]["isRental"].GetString(),
+                 "1");
+    EXPECT_STREQ(
+        post("//bar/member/add", "{" + t + R"(,"deckNo":"1","memberId":")" + id + R"(","location":"1"})")["status"]
+            .GetString(),
+        "OK");
 
     EXPECT_EQ(post("/rental/list", "{" + t + "}")["results"]["heros"].Size(), 0u);
     EXPECT_STREQ(post("/rental/start", "{" + t + R"(,"trnHeroId":")" + id + R"("})")["status"].GetString(), "NG");
     // Keeping it costs the gems the client names.
-    EXPECT_STREQ(post("/rental/contract", "{" + t + R"(,"trnHeroId":")" + id + R"(","gem":"30"})")["status"].GetString(), "OK");
+    EXPECT_STREQ(
+        post("/rental/contract", "{" + t + R"(,"trnHeroId":")" + id + R"(","gem":"30"})")["status"].GetString(), "OK");
     EXPECT_STREQ(post("/user/get", "{" + t + "}")["results"]["user"]["gem"].GetString(), "20");
 }
 
@@ -168,8 +182,12 @@ TEST_F(GameServerTest, HostileAmountsNeitherOverflowNorCreditTwice)
         post("/shop/gem2mile", "{" + t + R"(,"gem":"0","mileage":)" + amount + "}");
     }
     EXPECT_STREQ(post("/user/get", "{" + t + "}")["results"]["user"]["mileage"].GetString(), "2147483647");
-    post("/shop/item/buy", "{" + t + R"(,"mileage":"0","gem":"0","items":{"consumes":[{"itemId":"23","itemCount":"2147483647"},{"itemId":"23","itemCount":"9"}]}})");
-    EXPECT_STREQ(post("/consume/item/list", "{" + t + "}")["results"]["consumes"][0]["itemCount"].GetString(), "2147483647");
+    post(
+        "/shop/item/buy",
+        "{" + t +
+            R"(,"mileage":"0","gem":"0","items":{"consumes":[{"itemId":"23","itemCount":"2147483647"},{"itemId":"23","itemCount":"9"}]}})");
+    EXPECT_STREQ(post("/consume/item/list", "{" + t + "}")["results"]["consumes"][0]["itemCount"].GetString(),
+                 "2147483647");
 
     // A quest only looked at does not join the quest list.
     post("/mission/quest/detail", "{" + t + R"(,"questId":"8"})");
@@ -229,7 +247,8 @@ TEST_F(GameServerTest, ServesPackagesButNothingOutsideTheirFolder)
     ASSERT_TRUE(silent);
     EXPECT_EQ(silent->status, 504);
     EXPECT_TRUE(silent->body.empty());
-    for (const char* path : {"/public/package/../secret.txt", "/public/package/..%2Fsecret.txt", "/public/package/Missing.zip"}) {
+    for (const char* path :
+         {"/public/package/../secret.txt", "/public/package/..%2Fsecret.txt", "/public/package/Missing.zip"}) {
         auto refused = m_client->Get(path);
         ASSERT_TRUE(refused) << path;
         EXPECT_EQ(refused->status, 404) << path;
@@ -256,7 +275,8 @@ TEST(GameServerSeedTest, TheContentSeedGivesTheNewPlayerTheirWorld)
         return document;
     };
     post("/user/save", R"({"uuid":"seeded","name":"New","os":"1"})");
-    const std::string t = std::string(R"("token":")") + post("/user/login", R"({"uuid":"seeded"})")["results"]["token"].GetString() + "\"";
+    const std::string t = std::string(R"("token":")") +
+                          post("/user/login", R"({"uuid":"seeded"})")["results"]["token"].GetString() + "\"";
 
     auto count = [&](const std::string& path, const std::string& extra, const char* list) {
         auto answer = post(path, "{" + t + extra + "}");
@@ -273,7 +293,8 @@ TEST(GameServerSeedTest, TheContentSeedGivesTheNewPlayerTheirWorld)
     auto heroes = post("/rental/possession", "{" + t + "}");
     ASSERT_EQ(heroes["results"]["heros"].Size(), 1u);
     EXPECT_STREQ(heroes["results"]["heros"][0]["heroId"].GetString(), "2");
-    EXPECT_STREQ(post("/user/get", "{" + t + "}")["results"]["user"]["trnHeroId"].GetString(), heroes["results"]["heros"][0]["trnHeroId"].GetString());
+    EXPECT_STREQ(post("/user/get", "{" + t + "}")["results"]["user"]["trnHeroId"].GetString(),
+                 heroes["results"]["heros"][0]["trnHeroId"].GetString());
     EXPECT_STREQ(post("/user/get", "{" + t + "}")["results"]["user"]["gem"].GetString(), "1000");
 }
 

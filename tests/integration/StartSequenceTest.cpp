@@ -13,8 +13,8 @@
 
 namespace {
 
-const char* const kPackages[] = {"Character.zip", "Effect.zip", "Item.zip", "Localized.zip", "Particle.zip",
-                                 "Quest.zip", "Setting.zip", "Skill.zip", "UI.zip"};
+const char* const kPackages[] = {"Character.zip", "Effect.zip",  "Item.zip",  "Localized.zip", "Particle.zip",
+                                 "Quest.zip",     "Setting.zip", "Skill.zip", "UI.zip"};
 
 class StartSequenceTest : public NetComFixture {
 protected:
@@ -126,7 +126,8 @@ TEST_F(StartSequenceTest, FreshDeviceRunsTheWholeSequence)
         expectSuccess(net->getDownloadFile(net->getServerUrl() + "/public/package/" + package), package);
         const auto bytes = net->getDownloadData();
         ASSERT_FALSE(bytes.empty());
-        ASSERT_TRUE(pif::PlatformIF::writeFile("Package", package, bytes.data(), static_cast<unsigned>(bytes.size()))) << package;
+        ASSERT_TRUE(pif::PlatformIF::writeFile("Package", package, bytes.data(), static_cast<unsigned>(bytes.size())))
+            << package;
         ASSERT_TRUE(Util::getInstance()->unzip(packageFolder, package)) << package;
         pif::PlatformIF::deleteFile("Package", package);
         EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(packageFolder) / package));
@@ -142,13 +143,14 @@ TEST_F(StartSequenceTest, FreshDeviceRunsTheWholeSequence)
 
     expectPlayerIsTheServers(uuid);
 
-    std::vector<std::string> expected = {"/common/mode", "/common/version", "/user/save", "/user/login", "/common/date"};
+    std::vector<std::string> expected = {"/common/mode", "/common/version", "/user/save", "/user/login",
+                                         "/common/date"};
     for (const char* package : kPackages)
         expected.push_back(std::string("/public/package/") + package);
-    for (const char* path : {"/user/get", "/notice/list", "/friend/list", "/rental/new", "/present/list", "/mission/quest/list",
-                             "/blacksmith/item/list", "/rental/possession", "/bar/member/list", "/bar/member/list", "/bar/member/list",
-                             "/bar/member/list", "/library/brave", "/library/monster", "/etc/tutorial/get", "/consume/item/list",
-                             "/friend/list"})
+    for (const char* path : {"/user/get", "/notice/list", "/friend/list", "/rental/new", "/present/list",
+                             "/mission/quest/list", "/blacksmith/item/list", "/rental/possession", "/bar/member/list",
+                             "/bar/member/list", "/bar/member/list", "/bar/member/list", "/library/brave",
+                             "/library/monster", "/etc/tutorial/get", "/consume/item/list", "/friend/list"})
         expected.push_back(path);
     EXPECT_EQ(m_server->paths(), expected);
 }

@@ -32,16 +32,19 @@ public:
 
 private:
     bool load();
-    void fail(const std::string& where, const std::string& what) {
+    void fail(const std::string& where, const std::string& what)
+    {
         std::fprintf(stderr, "contentcheck: %s: %s\n", where.c_str(), what.c_str());
         ++m_errors;
     }
-    XMLElement* root(const std::string& stem) {
+    XMLElement* root(const std::string& stem)
+    {
         auto it = m_docs.find(stem);
         return it == m_docs.end() ? nullptr : it->second->FirstChildElement("root");
     }
     bool has(const std::string& stem) const { return m_docs.count(stem) != 0; }
-    void needRecord(const std::string& where, const char* prefix, int no, bool zeroAllowed = true) {
+    void needRecord(const std::string& where, const char* prefix, int no, bool zeroAllowed = true)
+    {
         if (no == 0 && zeroAllowed) {
             return;
         }
@@ -49,7 +52,8 @@ private:
             fail(where, std::string("names ") + prefix + std::to_string(no) + ", which the content does not have");
         }
     }
-    void needKey(const std::string& where, const std::string& key) {
+    void needKey(const std::string& where, const std::string& key)
+    {
         if (key.empty()) {
             return;
         }
@@ -59,18 +63,21 @@ private:
             }
         }
     }
-    void needFrame(const std::string& where, const std::string& frame) {
+    void needFrame(const std::string& where, const std::string& frame)
+    {
         if (!m_pictures.count(frame)) {
             fail(where, "picture " + frame + " is not in the picture manifest");
         }
     }
-    void needSheet(const std::string& where, const std::string& sheet) {
+    void needSheet(const std::string& where, const std::string& sheet)
+    {
         if (!m_sheets.count(sheet)) {
             fail(where, "sprite sheet " + sheet + " is not in the picture manifest");
         }
     }
     static int attr(XMLElement* el, const char* name) { return el ? el->IntAttribute(name, 0) : 0; }
-    static std::string text(XMLElement* el, const char* child) {
+    static std::string text(XMLElement* el, const char* child)
+    {
         XMLElement* c = el ? el->FirstChildElement(child) : nullptr;
         return c && c->GetText() ? c->GetText() : "";
     }
@@ -97,7 +104,8 @@ private:
 };
 
 // Read with the game's own parser, so a line the game would skip fails the build here.
-std::map<std::string, std::string> Checker::readStrings(const fs::path& path, bool& ok, int& brokenLine) {
+std::map<std::string, std::string> Checker::readStrings(const fs::path& path, bool& ok, int& brokenLine)
+{
     std::ifstream in(path, std::ios::binary);
     ok = static_cast<bool>(in);
     std::stringstream content;
@@ -108,7 +116,8 @@ std::map<std::string, std::string> Checker::readStrings(const fs::path& path, bo
     return table;
 }
 
-bool Checker::load() {
+bool Checker::load()
+{
     const fs::path md = m_content / "masterdata";
     std::error_code ec;
     for (fs::recursive_directory_iterator it(md, ec), end; !ec && it != end; it.increment(ec)) {
@@ -133,7 +142,8 @@ bool Checker::load() {
             if (!ok) {
                 fail(lang, std::string("cannot read ") + file);
             } else if (brokenLine > 0) {
-                fail(std::string(lang) + ".lproj/" + file, "line " + std::to_string(brokenLine) + " is not a \"key\" = \"text\"; entry");
+                fail(std::string(lang) + ".lproj/" + file,
+                     "line " + std::to_string(brokenLine) + " is not a \"key\" = \"text\"; entry");
             }
             m_texts[lang].insert(table.begin(), table.end());
         }
@@ -177,7 +187,8 @@ bool Checker::load() {
     return m_errors == 0;
 }
 
-void Checker::checkCommon(const std::string& stem, XMLElement* r, bool unit) {
+void Checker::checkCommon(const std::string& stem, XMLElement* r, bool unit)
+{
     XMLElement* common = r->FirstChildElement("common");
     if (!common) {
         fail(stem, "has no common part");
@@ -190,7 +201,8 @@ void Checker::checkCommon(const std::string& stem, XMLElement* r, bool unit) {
     }
 }
 
-void Checker::checkDrops(const std::string& where, XMLElement* item) {
+void Checker::checkDrops(const std::string& where, XMLElement* item)
+{
     for (XMLElement* c = item ? item->FirstChildElement() : nullptr; c; c = c->NextSiblingElement()) {
         const std::string name = c->Name();
         if (name == "consum") {
@@ -201,13 +213,15 @@ void Checker::checkDrops(const std::string& where, XMLElement* item) {
     }
 }
 
-void Checker::checkEffect(const std::string& where, XMLElement* effect) {
+void Checker::checkEffect(const std::string& where, XMLElement* effect)
+{
     if (effect) {
         needRecord(where, "effect_no", attr(effect, "no"));
     }
 }
 
-void Checker::checkPart(const std::string& where, XMLElement* part, int depth) {
+void Checker::checkPart(const std::string& where, XMLElement* part, int depth)
+{
     if (depth > 32) {
         fail(where, "script nests deeper than 32");
         return;
@@ -222,7 +236,8 @@ void Checker::checkPart(const std::string& where, XMLElement* part, int depth) {
     }
 }
 
-void Checker::checkKind(const std::string& stem, XMLElement* r) {
+void Checker::checkKind(const std::string& stem, XMLElement* r)
+{
     auto startsWith = [&](const char* p) { return stem.rfind(p, 0) == 0; };
     auto number = [&](const char* p) { return std::atoi(stem.c_str() + std::string(p).size()); };
     auto numbered = [&](const char* p) {
@@ -268,7 +283,10 @@ void Checker::checkKind(const std::string& stem, XMLElement* r) {
         const int no = numbered("enemy_no");
         checkCommon(stem, r, true);
         XMLElement* enemy = r->FirstChildElement("enemy");
-        needRecord(stem, "enemy_skill_no", attr(r->FirstChildElement("char") ? r->FirstChildElement("char")->FirstChildElement("skill") : nullptr, "no"));
+        needRecord(
+            stem, "enemy_skill_no",
+            attr(r->FirstChildElement("char") ? r->FirstChildElement("char")->FirstChildElement("skill") : nullptr,
+                 "no"));
         if (enemy) {
             checkDrops(stem, enemy->FirstChildElement("item"));
             checkPart(stem, enemy, 0);
@@ -292,7 +310,8 @@ void Checker::checkKind(const std::string& stem, XMLElement* r) {
         needSheet(stem, "people_no" + std::to_string(no));
         needFrame(stem, "people_no" + std::to_string(no) + "_d_seq0.png");
         needFrame(stem, "people_no" + std::to_string(no) + "_face_normal.png");
-    } else if (startsWith("weapon_no") || startsWith("armor_no") || startsWith("consum_no") || startsWith("material_no")) {
+    } else if (startsWith("weapon_no") || startsWith("armor_no") || startsWith("consum_no") ||
+               startsWith("material_no")) {
         const std::string prefix = stem.substr(0, stem.find("_no") + 3);
         const int no = numbered(prefix.c_str());
         checkCommon(stem, r, true);
@@ -354,7 +373,8 @@ void Checker::checkKind(const std::string& stem, XMLElement* r) {
         const int no = numbered("stage_no");
         checkCommon(stem, r, false);
         XMLElement* normal = r->FirstChildElement("normal");
-        for (XMLElement* q = normal ? normal->FirstChildElement("quest") : nullptr; q; q = q->NextSiblingElement("quest")) {
+        for (XMLElement* q = normal ? normal->FirstChildElement("quest") : nullptr; q;
+             q = q->NextSiblingElement("quest")) {
             needRecord(stem, "quest_no", attr(q, "no"), false);
         }
         if (!m_maps.count("map_stage_no" + std::to_string(no) + ".tmx")) {
@@ -393,7 +413,8 @@ void Checker::checkKind(const std::string& stem, XMLElement* r) {
     }
 }
 
-void Checker::checkQuest(const std::string& stem, XMLElement* r) {
+void Checker::checkQuest(const std::string& stem, XMLElement* r)
+{
     checkCommon(stem, r, false);
     XMLElement* quest = r->FirstChildElement("quest");
     if (!quest) {
@@ -404,7 +425,11 @@ void Checker::checkQuest(const std::string& stem, XMLElement* r) {
     for (XMLElement* m = story ? story->FirstChildElement("msg") : nullptr; m; m = m->NextSiblingElement("msg")) {
         needKey(stem, m->Attribute("value") ? m->Attribute("value") : "");
         const std::string kind = m->Attribute("char") ? m->Attribute("char") : "people";
-        needRecord(stem, kind == "hero" ? "hero_no" : kind == "enemy" ? "enemy_no" : "people_no", m->IntAttribute("no", 1), false);
+        needRecord(stem,
+                   kind == "hero"    ? "hero_no"
+                   : kind == "enemy" ? "enemy_no"
+                                     : "people_no",
+                   m->IntAttribute("no", 1), false);
     }
     for (XMLElement* m = quest->FirstChildElement("mission"); m; m = m->NextSiblingElement("mission")) {
         const std::string target = m->Attribute("target") ? m->Attribute("target") : "";
@@ -434,7 +459,8 @@ void Checker::checkQuest(const std::string& stem, XMLElement* r) {
             checkDrops(where, boss->FirstChildElement("item"));
         }
         int normals = 0;
-        for (XMLElement* n = enemy ? enemy->FirstChildElement("normal") : nullptr; n; n = n->NextSiblingElement("normal"), ++normals) {
+        for (XMLElement* n = enemy ? enemy->FirstChildElement("normal") : nullptr; n;
+             n = n->NextSiblingElement("normal"), ++normals) {
             needRecord(where, "enemy_no", attr(n, "no"), false);
             checkDrops(where, n->FirstChildElement("item"));
         }
@@ -451,7 +477,8 @@ void Checker::checkQuest(const std::string& stem, XMLElement* r) {
     }
 }
 
-void Checker::checkMaps() {
+void Checker::checkMaps()
+{
     std::error_code ec;
     for (fs::recursive_directory_iterator it(m_content / "maps", ec), end; !ec && it != end; it.increment(ec)) {
         if (!it->is_regular_file() || it->path().extension() != ".tmx") {
@@ -460,7 +487,8 @@ void Checker::checkMaps() {
         const std::string name = it->path().filename().string();
         const std::string folder = fs::relative(it->path().parent_path(), m_content / "maps").generic_string();
         tinyxml2::XMLDocument doc;
-        XMLElement* map = doc.LoadFile(it->path().c_str()) == tinyxml2::XML_SUCCESS ? doc.FirstChildElement("map") : nullptr;
+        XMLElement* map =
+            doc.LoadFile(it->path().c_str()) == tinyxml2::XML_SUCCESS ? doc.FirstChildElement("map") : nullptr;
         if (!map || std::string(map->Attribute("orientation") ? map->Attribute("orientation") : "") != "orthogonal") {
             fail(name, "not an orthogonal tile map");
             continue;
@@ -482,7 +510,8 @@ void Checker::checkMaps() {
     }
 }
 
-void Checker::checkSeed() {
+void Checker::checkSeed()
+{
     std::ifstream in(m_content / "server" / "seed.json");
     std::stringstream ss;
     ss << in.rdbuf();
@@ -529,14 +558,16 @@ void Checker::checkSeed() {
             }
         }
     }
-    if (const auto* rentals = array("rentals"); !rentals || rentals->Size() < 2 || number((*rentals)[0], "heroId") != 81 ||
-                                                 number((*rentals)[1], "heroId") != 26) {
+    if (const auto* rentals = array("rentals"); !rentals || rentals->Size() < 2 ||
+                                                number((*rentals)[0], "heroId") != 81 ||
+                                                number((*rentals)[1], "heroId") != 26) {
         fail("seed rentals", "the tutorial tavern needs heroes 81 and 26 as the first two rentals");
     }
     for (const char* key : {"materials", "consumables"}) {
         if (const auto* a = array(key)) {
             for (const auto& v : a->GetArray()) {
-                needRecord(std::string("seed ") + key, key[0] == 'm' ? "material_no" : "consum_no", number(v, "itemId"), false);
+                needRecord(std::string("seed ") + key, key[0] == 'm' ? "material_no" : "consum_no", number(v, "itemId"),
+                           false);
             }
         }
     }
@@ -552,9 +583,13 @@ void Checker::checkSeed() {
             needRecord("seed shop", "consum_no", no, false);
             XMLElement* r = root("consum_no" + std::to_string(no));
             XMLElement* item = r ? r->FirstChildElement("item") : nullptr;
-            XMLElement* buy = item && item->FirstChildElement("price") ? item->FirstChildElement("price")->FirstChildElement("buy") : nullptr;
-            const std::string kind = v.HasMember("priceKind") && v["priceKind"].IsString() ? v["priceKind"].GetString() : "";
-            if (buy && (buy->IntText(0) != number(v, "price") || kind != (buy->Attribute("type") ? buy->Attribute("type") : "gold"))) {
+            XMLElement* buy = item && item->FirstChildElement("price")
+                                  ? item->FirstChildElement("price")->FirstChildElement("buy")
+                                  : nullptr;
+            const std::string kind =
+                v.HasMember("priceKind") && v["priceKind"].IsString() ? v["priceKind"].GetString() : "";
+            if (buy && (buy->IntText(0) != number(v, "price") ||
+                        kind != (buy->Attribute("type") ? buy->Attribute("type") : "gold"))) {
                 fail("seed shop", "the price of consum_no" + std::to_string(no) + " differs from its master record");
             }
         }
@@ -566,20 +601,23 @@ void Checker::checkSeed() {
     }
 }
 
-void Checker::checkDocuments() {
+void Checker::checkDocuments()
+{
     for (auto& [stem, doc] : m_docs) {
         checkKind(stem, doc->FirstChildElement("root"));
     }
-    for (const char* required : {"setting", "credit", "stage_no1", "quest_no1", "quest_no2", "quest_no3", "people_no1",
-                                 "people_no2", "people_no3", "hero_no1", "hero_no2", "hero_no3", "hero_no4", "hero_no26",
-                                 "hero_no49", "hero_no81", "material_no8", "material_no1004", "shop_no1"}) {
+    for (const char* required :
+         {"setting", "credit", "stage_no1", "quest_no1", "quest_no2", "quest_no3", "people_no1", "people_no2",
+          "people_no3", "hero_no1", "hero_no2", "hero_no3", "hero_no4", "hero_no26", "hero_no49", "hero_no81",
+          "material_no8", "material_no1004", "shop_no1"}) {
         if (!has(required)) {
             fail(required, "the game's start and tutorial need this record");
         }
     }
 }
 
-bool Checker::run() {
+bool Checker::run()
+{
     load();
     checkDocuments();
     checkMaps();
@@ -592,7 +630,8 @@ bool Checker::run() {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc != 3) {
         std::fprintf(stderr, "usage: contentcheck <content dir> <stamp>\n");
         return 2;

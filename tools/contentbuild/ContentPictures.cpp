@@ -38,7 +38,8 @@ struct Image {
     std::vector<uint8_t> rgba;
 };
 
-uint32_t hashName(const std::string& s) {
+uint32_t hashName(const std::string& s)
+{
     uint32_t h = 2166136261u;
     for (unsigned char c : s) {
         h = (h ^ c) * 16777619u;
@@ -46,7 +47,8 @@ uint32_t hashName(const std::string& s) {
     return h;
 }
 
-void paint(Image& img, int x0, int y0, int w, int h, const std::string& name) {
+void paint(Image& img, int x0, int y0, int w, int h, const std::string& name)
+{
     const uint32_t hash = hashName(name);
     const uint8_t r = static_cast<uint8_t>(80 + (hash & 0x7f));
     const uint8_t g = static_cast<uint8_t>(80 + ((hash >> 8) & 0x7f));
@@ -64,7 +66,8 @@ void paint(Image& img, int x0, int y0, int w, int h, const std::string& name) {
     }
 }
 
-bool writePng(const fs::path& path, const Image& img) {
+bool writePng(const fs::path& path, const Image& img)
+{
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) {
         return false;
@@ -77,7 +80,8 @@ bool writePng(const fs::path& path, const Image& img) {
     } else if (ok) {
         png_init_io(png, f);
         png_set_IHDR(png, info, static_cast<png_uint_32>(img.width), static_cast<png_uint_32>(img.height), 8,
-                     PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                     PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                     PNG_FILTER_TYPE_DEFAULT);
         png_write_info(png, info);
         for (int y = 0; y < img.height; ++y) {
             png_write_row(png, img.rgba.data() + static_cast<size_t>(y) * img.width * 4);
@@ -88,15 +92,18 @@ bool writePng(const fs::path& path, const Image& img) {
     return std::fclose(f) == 0 && ok;
 }
 
-bool writeText(const fs::path& path, const std::string& text) {
+bool writeText(const fs::path& path, const std::string& text)
+{
     std::ofstream out(path, std::ios::binary);
     out << text;
     return static_cast<bool>(out);
 }
 
 // Rows of frames no wider than the limit; the texture is as small as the rows allow.
-void packSheet(std::vector<Picture*>& frames, int& width, int& height) {
-    std::stable_sort(frames.begin(), frames.end(), [](const Picture* a, const Picture* b) { return a->height > b->height; });
+void packSheet(std::vector<Picture*>& frames, int& width, int& height)
+{
+    std::stable_sort(frames.begin(), frames.end(),
+                     [](const Picture* a, const Picture* b) { return a->height > b->height; });
     const int limit = 2048;
     int x = 0, y = 0, rowHeight = 0;
     width = 0;
@@ -115,14 +122,16 @@ void packSheet(std::vector<Picture*>& frames, int& width, int& height) {
     height = y + rowHeight;
 }
 
-std::string sheetPlist(const std::string& texture, const std::vector<Picture*>& frames, int width, int height) {
+std::string sheetPlist(const std::string& texture, const std::vector<Picture*>& frames, int width, int height)
+{
     std::ostringstream s;
     s << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
          "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
          "<plist version=\"1.0\">\n<dict>\n  <key>frames</key>\n  <dict>\n";
     for (const Picture* p : frames) {
         s << "    <key>" << p->name << "</key>\n    <dict>\n"
-          << "      <key>frame</key><string>{{" << p->x << "," << p->y << "},{" << p->width << "," << p->height << "}}</string>\n"
+          << "      <key>frame</key><string>{{" << p->x << "," << p->y << "},{" << p->width << "," << p->height
+          << "}}</string>\n"
           << "      <key>offset</key><string>{0,0}</string>\n"
           << "      <key>rotated</key><false/>\n"
           << "      <key>sourceColorRect</key><string>{{0,0},{" << p->width << "," << p->height << "}}</string>\n"
@@ -135,7 +144,8 @@ std::string sheetPlist(const std::string& texture, const std::vector<Picture*>& 
     return s.str();
 }
 
-std::string particlePlist(const std::string& texture, const std::string& hex) {
+std::string particlePlist(const std::string& texture, const std::string& hex)
+{
     const unsigned long rgb = std::stoul(hex, nullptr, 16);
     auto channel = [&](int shift) { return static_cast<double>((rgb >> shift) & 0xff) / 255.0; };
     std::ostringstream s;
@@ -174,7 +184,8 @@ std::string particlePlist(const std::string& texture, const std::string& hex) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc != 5) {
         std::fprintf(stderr, "usage: contentpictures <pictures.tsv> <particles.tsv> <package dir> <stamp>\n");
         return 2;
@@ -183,7 +194,8 @@ int main(int argc, char** argv) {
     std::vector<Picture> pictures;
     for (const auto& row : readTsv(argv[1], ok)) {
         if (row.size() < 4) {
-            std::fprintf(stderr, "contentpictures: a line with fewer than four columns (%s)\n", row.empty() ? "" : row[0].c_str());
+            std::fprintf(stderr, "contentpictures: a line with fewer than four columns (%s)\n",
+                         row.empty() ? "" : row[0].c_str());
             return 1;
         }
         Picture p{row[0], std::atoi(row[1].c_str()), std::atoi(row[2].c_str()), row[3], row.size() > 4 ? row[4] : "-"};

@@ -18,7 +18,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool addEntry(zipFile zip, const std::string& name, const std::vector<char>& data) {
+bool addEntry(zipFile zip, const std::string& name, const std::vector<char>& data)
+{
     zip_fileinfo info{};
     info.tmz_date.tm_year = 2024;
     info.tmz_date.tm_mon = 0;
@@ -27,13 +28,15 @@ bool addEntry(zipFile zip, const std::string& name, const std::vector<char>& dat
                               data.size() >= 0xffffffffu) != ZIP_OK) {
         return false;
     }
-    const bool written = data.empty() || zipWriteInFileInZip(zip, data.data(), static_cast<unsigned>(data.size())) == ZIP_OK;
+    const bool written =
+        data.empty() || zipWriteInFileInZip(zip, data.data(), static_cast<unsigned>(data.size())) == ZIP_OK;
     return zipCloseFileInZip(zip) == ZIP_OK && written;
 }
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc != 4) {
         std::fprintf(stderr, "usage: contentzip <out.zip> <root> <list>\n");
         return 2;

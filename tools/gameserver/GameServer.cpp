@@ -128,9 +128,11 @@ std::string GameServer::Impl::answer(const std::string& path, const std::string&
     return serialise(reply);
 }
 
-void GameServer::Impl::handlePost(const httplib::Request& request, const std::string& requestBody, httplib::Response& response)
+void GameServer::Impl::handlePost(const httplib::Request& request, const std::string& requestBody,
+                                  httplib::Response& response)
 {
-    SeenRequest seenRequest{"POST", request.path, requestBody, jsonDataOf(requestBody), request.get_header_value("Content-Type")};
+    SeenRequest seenRequest{"POST", request.path, requestBody, jsonDataOf(requestBody),
+                            request.get_header_value("Content-Type")};
     ScriptedAnswer script;
     bool scripted = false;
     std::string text;
@@ -145,9 +147,7 @@ void GameServer::Impl::handlePost(const httplib::Request& request, const std::st
     }
     if (scripted) {
         switch (script.kind) {
-        case ScriptedAnswer::Kind::Delay:
-            pause(script.delayMs);
-            break;
+        case ScriptedAnswer::Kind::Delay: pause(script.delayMs); break;
         case ScriptedAnswer::Kind::HttpError:
             response.status = script.httpStatus;
             text = script.body.empty() ? "server error" : script.body;
@@ -155,16 +155,13 @@ void GameServer::Impl::handlePost(const httplib::Request& request, const std::st
         case ScriptedAnswer::Kind::Malformed:
             text = script.body.empty() ? "{\"status\":\"OK\",\"results\":{\"user\":" : script.body;
             break;
-        case ScriptedAnswer::Kind::Body:
-            text = script.body;
-            break;
+        case ScriptedAnswer::Kind::Body: text = script.body; break;
         case ScriptedAnswer::Kind::NoAnswer:
             pause(script.delayMs > 0 ? script.delayMs : 30000);
             response.status = 504;
             text.clear();
             break;
-        default:
-            break;
+        default: break;
         }
     }
     response.set_content(text, "application/json");
@@ -197,7 +194,8 @@ void GameServer::Impl::handlePackage(const httplib::Request& request, httplib::R
         pause(script.delayMs);
     }
     // Package names are plain file names: nothing may reach outside the package folder.
-    if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos || name.find("..") != std::string::npos) {
+    if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
+        name.find("..") != std::string::npos) {
         response.status = 404;
         return;
     }
@@ -230,7 +228,8 @@ GameServer::GameServer(Options options) : m_impl(std::make_unique<Impl>())
     impl->http.set_tcp_nodelay(true); // no Nagle delay on loopback round trips
     // The body is read here rather than by the library, whose own reading refuses a
     // form-encoded body above 8 KB: a stored save text or a long result would be answered 413.
-    impl->http.Post(".*", [impl](const httplib::Request& request, httplib::Response& response, const httplib::ContentReader& reader) {
+    impl->http.Post(".*", [impl](const httplib::Request& request, httplib::Response& response,
+                                 const httplib::ContentReader& reader) {
         constexpr size_t kMaxBody = 16u << 20;
         std::string body;
         bool tooLarge = false;
@@ -248,11 +247,15 @@ GameServer::GameServer(Options options) : m_impl(std::make_unique<Impl>())
         }
         impl->handlePost(request, body, response);
     });
-    impl->http.Get("/public/package/(.*)",
-                   [impl](const httplib::Request& request, httplib::Response& response) { impl->handlePackage(request, response); });
+    impl->http.Get("/public/package/(.*)", [impl](const httplib::Request& request, httplib::Response& response) {
+        impl->handlePackage(request, response);
+    });
 }
 
-GameServer::~GameServer() { stop(); }
+GameServer::~GameServer()
+{
+    stop();
+}
 
 bool GameServer::start(int port, const std::string& host)
 {
@@ -263,7 +266,8 @@ bool GameServer::start(int port, const std::string& host)
         std::lock_guard lock(m_impl->waitMutex);
         m_impl->stopping = false;
     }
-    m_impl->port = port == 0 ? m_impl->http.bind_to_any_port(host) : (m_impl->http.bind_to_port(host, port) ? port : -1);
+    m_impl->port =
+        port == 0 ? m_impl->http.bind_to_any_port(host) : (m_impl->http.bind_to_port(host, port) ? port : -1);
     if (m_impl->port <= 0) {
         return false;
     }
@@ -287,9 +291,15 @@ void GameServer::stop()
     }
 }
 
-int GameServer::port() const { return m_impl->port; }
+int GameServer::port() const
+{
+    return m_impl->port;
+}
 
-std::string GameServer::baseUrl() const { return "http://127.0.0.1:" + std::to_string(m_impl->port); }
+std::string GameServer::baseUrl() const
+{
+    return "http://127.0.0.1:" + std::to_string(m_impl->port);
+}
 
 void GameServer::script(const std::string& path, ScriptedAnswer answer)
 {
@@ -343,6 +353,9 @@ int64_t GameServer::now() const
     return m_impl->nowLocked();
 }
 
-bool GameServer::seedLoaded() const { return m_impl->seedLoaded; }
+bool GameServer::seedLoaded() const
+{
+    return m_impl->seedLoaded;
+}
 
 } // namespace gameserver

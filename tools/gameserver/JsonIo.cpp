@@ -75,9 +75,12 @@ std::string formDecode(const std::string& encoded, bool plusIsSpace)
             out.push_back(' ');
         } else if (c == '%') {
             auto hex = [](char h) -> int {
-                if (h >= '0' && h <= '9') return h - '0';
-                if (h >= 'a' && h <= 'f') return h - 'a' + 10;
-                if (h >= 'A' && h <= 'F') return h - 'A' + 10;
+                if (h >= '0' && h <= '9')
+                    return h - '0';
+                if (h >= 'a' && h <= 'f')
+                    return h - 'a' + 10;
+                if (h >= 'A' && h <= 'F')
+                    return h - 'A' + 10;
                 return -1;
             };
             const int high = i + 1 < encoded.size() ? hex(encoded[i + 1]) : -1;

@@ -16,7 +16,10 @@ int64_t numberOf(const rapidjson::Value& value);
 class ResultWriter {
 public:
     explicit ResultWriter(rapidjson::Document::AllocatorType& allocator) : m_allocator(allocator) {}
-    rapidjson::Value text(const std::string& value) { return rapidjson::Value(value.c_str(), static_cast<rapidjson::SizeType>(value.size()), m_allocator); }
+    rapidjson::Value text(const std::string& value)
+    {
+        return rapidjson::Value(value.c_str(), static_cast<rapidjson::SizeType>(value.size()), m_allocator);
+    }
     rapidjson::Value number(int64_t value) { return text(std::to_string(value)); }
     void put(rapidjson::Value& object, const char* key, rapidjson::Value value)
     {
@@ -32,8 +35,8 @@ private:
     rapidjson::Document::AllocatorType& m_allocator;
 };
 
-std::string localDateText(int64_t seconds);          // "YYYY-MM-DD hh:mm:ss", local time
+std::string localDateText(int64_t seconds);                                  // "YYYY-MM-DD hh:mm:ss", local time
 std::string formDecode(const std::string& encoded, bool plusIsSpace = true); // application/x-www-form-urlencoded value
-std::string jsonDataOf(const std::string& body);     // the decoded value of "json_data=", or ""
+std::string jsonDataOf(const std::string& body);                             // the decoded value of "json_data=", or ""
 
 } // namespace gameserver

@@ -11,8 +11,8 @@ namespace gameserver {
 
 struct ServerWorld {
     Seed seed;
-    std::map<std::string, User> users;          // by device id
-    std::map<std::string, std::string> tokens;  // token -> device id
+    std::map<std::string, User> users;         // by device id
+    std::map<std::string, std::string> tokens; // token -> device id
     int nextId = 1;
     int64_t startedAt = 0;
 };

@@ -118,9 +118,15 @@ void version(RouteContext& c)
     c.out.putNumber(c.results, "pkg_version", c.world.seed.packageVersion);
 }
 
-void mode(RouteContext& c) { c.out.putNumber(c.results, "mode", 0); }
+void mode(RouteContext& c)
+{
+    c.out.putNumber(c.results, "mode", 0);
+}
 
-void date(RouteContext& c) { c.out.putText(c.results, "date", localDateText(c.now)); }
+void date(RouteContext& c)
+{
+    c.out.putText(c.results, "date", localDateText(c.now));
+}
 
 void getTutorial(RouteContext& c)
 {
@@ -148,9 +154,15 @@ void saveTutorial(RouteContext& c)
     }
 }
 
-void getSaveData(RouteContext& c) { c.out.putText(c.results, "data", c.user->savedData); }
+void getSaveData(RouteContext& c)
+{
+    c.out.putText(c.results, "data", c.user->savedData);
+}
 
-void setSaveData(RouteContext& c) { c.user->savedData = textOf(c.body, "data"); }
+void setSaveData(RouteContext& c)
+{
+    c.user->savedData = textOf(c.body, "data");
+}
 
 void bookHeroes(RouteContext& c)
 {

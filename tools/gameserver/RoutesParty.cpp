@@ -26,7 +26,10 @@ void ownedHeroes(RouteContext& c)
     c.out.put(c.results, "heros", std::move(heroes));
 }
 
-std::string offerId(size_t index) { return "R" + std::to_string(index + 1); }
+std::string offerId(size_t index)
+{
+    return "R" + std::to_string(index + 1);
+}
 
 const RentalOffer* findOffer(const ServerWorld& world, const std::string& id)
 {
@@ -80,7 +83,10 @@ void rentalInfo(RouteContext& c)
     c.out.putNumber(c.results, "rentalEndDate", end);
 }
 
-void rentalNew(RouteContext& c) { c.out.putBool(c.results, "new", c.user->newRental); }
+void rentalNew(RouteContext& c)
+{
+    c.out.putBool(c.results, "new", c.user->newRental);
+}
 
 void rentalStart(RouteContext& c)
 {
@@ -241,7 +247,8 @@ void friendList(RouteContext& c)
     }
     rapidjson::Value list(rapidjson::kArrayType);
     for (const auto& player : c.world.seed.players) {
-        const bool listed = status == 4 ? isHelper(c.world, *c.user, player.userId) : chosen != nullptr && chosen->count(player.userId) != 0;
+        const bool listed = status == 4 ? isHelper(c.world, *c.user, player.userId)
+                                        : chosen != nullptr && chosen->count(player.userId) != 0;
         if (listed) {
             c.out.push(list, friendJson(c.out, player));
         }
@@ -263,8 +270,8 @@ void friendDetail(RouteContext& c)
         c.out.putNumber(entry, "mileage", player->mileage);
         // The keys stand both in the one element and beside the list, so either reading finds them.
         for (auto& member : entry.GetObject()) {
-            c.results.AddMember(rapidjson::Value(member.name, c.out.allocator()), rapidjson::Value(member.value, c.out.allocator()),
-                                c.out.allocator());
+            c.results.AddMember(rapidjson::Value(member.name, c.out.allocator()),
+                                rapidjson::Value(member.value, c.out.allocator()), c.out.allocator());
         }
         c.out.push(list, std::move(entry));
     }

@@ -42,9 +42,10 @@ Hero heroOf(const rapidjson::Value& value)
     return hero;
 }
 
-
-
-std::string textAt(const rapidjson::Value& object, const char* key) { return textOf(object, key); }
+std::string textAt(const rapidjson::Value& object, const char* key)
+{
+    return textOf(object, key);
+}
 
 std::map<int, int> itemCountsOf(const rapidjson::Value& array)
 {
@@ -140,7 +141,8 @@ void readWorld(const rapidjson::Value& root, Seed& seed)
     if (member(root, "notices").IsArray()) {
         seed.notices.clear();
         for (const auto& value : member(root, "notices").GetArray()) {
-            seed.notices.push_back({intOf(value, "noticeId"), textAt(value, "title"), textAt(value, "body"), numberOf(value, "fromOffset")});
+            seed.notices.push_back({intOf(value, "noticeId"), textAt(value, "title"), textAt(value, "body"),
+                                    numberOf(value, "fromOffset")});
         }
     }
     if (member(root, "presents").IsArray()) {

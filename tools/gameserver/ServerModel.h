@@ -114,7 +114,7 @@ struct Seed {
     std::string appVersion = "1.0.0";
     int packageVersion = 1;
     User newUser;
-    std::vector<Hero> startingHeroes; // the first is the player's own hero
+    std::vector<Hero> startingHeroes;              // the first is the player's own hero
     std::vector<std::array<int, 3>> startingDecks; // indices into startingHeroes, -1 empty
     std::vector<Player> players;
     std::vector<std::string> friendIds;

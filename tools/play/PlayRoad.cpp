@@ -28,8 +28,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kPackages[] = {"Character.zip", "Effect.zip", "Item.zip", "Localized.zip", "Particle.zip",
-                                 "Quest.zip", "Setting.zip", "Skill.zip", "UI.zip"};
+const char* const kPackages[] = {"Character.zip", "Effect.zip",  "Item.zip",  "Localized.zip", "Particle.zip",
+                                 "Quest.zip",     "Setting.zip", "Skill.zip", "UI.zip"};
 
 std::string heroName(int heroId)
 {
@@ -43,7 +43,8 @@ void searchThePackages(const std::string& writable)
 {
     std::vector<std::string> paths = {writable + "Package/"};
     std::error_code error;
-    for (fs::recursive_directory_iterator it(writable + "Package", error), end; !error && it != end; it.increment(error)) {
+    for (fs::recursive_directory_iterator it(writable + "Package", error), end; !error && it != end;
+         it.increment(error)) {
         if (it->is_directory()) {
             paths.push_back(it->path().string() + "/");
         }
@@ -199,24 +200,27 @@ void PlayRoad::describePlayer()
     Playdata* pd = Playdata::getInstance();
     NetCom* net = NetCom::getInstance();
     std::ostringstream line;
-    line << "  " << (pd->getUserName().empty() ? std::string("(no name)") : pd->getUserName()) << ", level " << pd->getValLevel()
-         << ", " << pd->getValGold() << " gold, " << pd->getValCharge() << " gems, stamina " << pd->getValStamina() << "/"
-         << pd->getValStaminaMax();
+    line << "  " << (pd->getUserName().empty() ? std::string("(no name)") : pd->getUserName()) << ", level "
+         << pd->getValLevel() << ", " << pd->getValGold() << " gold, " << pd->getValCharge() << " gems, stamina "
+         << pd->getValStamina() << "/" << pd->getValStaminaMax();
     m_say(line.str());
     m_say("  heroes: " + std::to_string(pd->getHeroNum()) + ", materials: " + std::to_string(pd->getItemMaterialNum()) +
-          ", notices: " + std::to_string(net->getGameNotice().size()) + ", gifts: " + std::to_string(net->getGiftData().size()) +
-          ", friends: " + std::to_string(net->getMyFriend().size()) + ", friend requests: " + std::to_string(net->getReceiveFriend().size()));
+          ", notices: " + std::to_string(net->getGameNotice().size()) + ", gifts: " +
+          std::to_string(net->getGiftData().size()) + ", friends: " + std::to_string(net->getMyFriend().size()) +
+          ", friend requests: " + std::to_string(net->getReceiveFriend().size()));
     for (const auto& hero : pd->getDataHero()) {
         m_say("    " + heroName(hero.heroId) + " (level " + std::to_string(hero.lv) + ")");
     }
     const bool finished = pd->isCompTutorial(10) || pd->isCompTutorial(13);
-    m_say(std::string("  tutorial: ") + (finished ? "finished, the title routes to home" : "not finished, the title routes to the tutorial"));
+    m_say(std::string("  tutorial: ") +
+          (finished ? "finished, the title routes to home" : "not finished, the title routes to the tutorial"));
 }
 
 int PlayRoad::run()
 {
     if (!prepareWorkDir(m_options.workDir)) {
-        m_say("play: " + m_options.workDir + " is not empty and was not made by this runner; give another --work folder");
+        m_say("play: " + m_options.workDir +
+              " is not empty and was not made by this runner; give another --work folder");
         return 1;
     }
     engine::FileUtils::shared().setWritablePath(m_options.workDir);
@@ -231,7 +235,8 @@ int PlayRoad::run()
     m_serverUrl = server.baseUrl();
     std::string appVersion;
     server.withState([&](gameserver::Seed& seed, auto&) { appVersion = seed.appVersion; });
-    m_say("play: local game server at " + m_serverUrl + ", writable folder " + engine::FileUtils::shared().getWritablePath());
+    m_say("play: local game server at " + m_serverUrl + ", writable folder " +
+          engine::FileUtils::shared().getWritablePath());
 
     activity::DesktopActivity desktop({.className = AndroidJni::kActivityClass, .appVersion = appVersion});
     AndroidJni::registerNatives();
@@ -259,7 +264,8 @@ int PlayRoad::run()
         engine::UserDefault::destroyInstance();
     }
     if (result == 0) {
-        m_say("play: the road ends here for now: the screens (title, home, quests, menus) are not built yet, so the run stops "
+        m_say("play: the road ends here for now: the screens (title, home, quests, menus) are not built yet, so the "
+              "run stops "
               "after the start sequence's data.");
     }
     server.stop();

@@ -9,8 +9,8 @@ namespace play {
 struct PlayOptions {
     std::string contentDir; // the content build's output: packages and the server seed
     std::string seedFile;
-    std::string workDir;    // the run's writable folder; emptied when new, empty or made by a run
-    int frameCap = 600;     // frames one request may take before the run gives up
+    std::string workDir; // the run's writable folder; emptied when new, empty or made by a run
+    int frameCap = 600;  // frames one request may take before the run gives up
 };
 
 class PlayRoad {

@@ -14,7 +14,8 @@ int main(int argc, char** argv)
     play::PlayOptions options;
     options.contentDir = VELORIN_CONTENT_OUT;
     options.seedFile = VELORIN_SOURCE_DIR "/content/server/seed.json";
-    options.workDir = (std::filesystem::temp_directory_path() / ("velorin-play-" + std::to_string(::getpid()))).string();
+    options.workDir =
+        (std::filesystem::temp_directory_path() / ("velorin-play-" + std::to_string(::getpid()))).string();
     bool verbose = false;
     bool ownWorkDir = true; // a folder given with --work is left for the user to look at
     for (int i = 1; i < argc; ++i) {

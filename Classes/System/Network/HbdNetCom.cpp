@@ -63,17 +63,17 @@ void NetCom::setServerUrl(const std::string& url)
 int NetCom::getOsCode()
 {
     switch (engine::Application::getTargetPlatform()) {
-    case engine::Platform::Android:
-        return 1;
+    case engine::Platform::Android: return 1;
     case engine::Platform::IPhone:
-    case engine::Platform::IPad:
-        return 0;
-    default:
-        return -1;
+    case engine::Platform::IPad: return 0;
+    default: return -1;
     }
 }
 
-std::string NetCom::urlEncode(const std::string& text) { return NetJsonBody::percentEncode(text); }
+std::string NetCom::urlEncode(const std::string& text)
+{
+    return NetJsonBody::percentEncode(text);
+}
 
 // ---- Skeleton ----
 
@@ -93,7 +93,9 @@ bool NetCom::beginRequest(const char* label, const std::string& arguments)
 
 NetCom::Completion NetCom::bind(Handler handler)
 {
-    return [this, handler](engine::HttpClient* client, engine::HttpResponse* response) { (this->*handler)(client, response); };
+    return [this, handler](engine::HttpClient* client, engine::HttpResponse* response) {
+        (this->*handler)(client, response);
+    };
 }
 
 void NetCom::post(const std::string& path, const std::string* body, const char* tag, Completion completion)
@@ -111,7 +113,10 @@ void NetCom::post(const std::string& path, const std::string* body, const char* 
     m_LastRequestSent = true;
 }
 
-void NetCom::RequestSend(engine::HttpRequest* request) { engine::HttpClient::getInstance()->send(request); }
+void NetCom::RequestSend(engine::HttpRequest* request)
+{
+    engine::HttpClient::getInstance()->send(request);
+}
 
 bool NetCom::sendGame(const char* label, const std::string& arguments, const std::string& path, bool guard,
                       const std::function<std::string()>& body, Handler handler)
@@ -183,12 +188,19 @@ void NetCom::onHttpReqNonData(engine::HttpClient*, engine::HttpResponse* respons
 
 // ---- Log-in and registration ----
 
-std::string NetCom::makeJsonUserLogin(const std::string& uuid) const { return NetJsonBody().text("uuid", uuid).formBody(); }
+std::string NetCom::makeJsonUserLogin(const std::string& uuid) const
+{
+    return NetJsonBody().text("uuid", uuid).formBody();
+}
 
 std::string NetCom::makeJsonUserSave() const
 {
     const std::string name = Localization::getInstance()->getString("inapp_user_name_default");
-    return NetJsonBody().text("uuid", urlEncode(m_UUID)).text("name", urlEncode(name)).number("os", getOsCode()).formBody();
+    return NetJsonBody()
+        .text("uuid", urlEncode(m_UUID))
+        .text("name", urlEncode(name))
+        .number("os", getOsCode())
+        .formBody();
 }
 
 bool NetCom::tryUserLogin()

@@ -156,7 +156,8 @@ public:
     bool getFriendDetailByCode(const std::string& userCode);
 
     // ---- Blacksmith and shop ----
-    bool doMaterialSynthesis(const std::string& trnHeroId, int gold, int kind, int itemNo, const std::map<int, int>& materials);
+    bool doMaterialSynthesis(const std::string& trnHeroId, int gold, int kind, int itemNo,
+                             const std::map<int, int>& materials);
     bool getMaterialList();
     bool doMaterialSale(int gold, const std::map<int, int>& materials);
     bool setItemStamina(int gold, int gem);
@@ -204,7 +205,8 @@ public:
     std::string makeJsonFriendRequest(const std::string& otherUserId) const;
     std::string makeJsonFriendRequestAns(const std::string& userId, int answer) const;
     std::string makeJsonSearchUserCode(const std::string& userCode) const;
-    std::string makeJsonSynthesis(const std::string& trnHeroId, int gold, int kind, int itemNo, const std::map<int, int>& materials) const;
+    std::string makeJsonSynthesis(const std::string& trnHeroId, int gold, int kind, int itemNo,
+                                  const std::map<int, int>& materials) const;
     std::string makeJsonMaterialSale(int gold, const std::map<int, int>& materials) const;
     std::string makeJsonStamina(int gold, int gem) const;
     std::string makeJsonItemBuy(int gem, int gold, const std::map<int, int>& consumables) const;

@@ -16,11 +16,17 @@
 
 namespace {
 
-std::string tokenOnly(const std::string& token) { return NetJsonBody().text("token", token).formBody(); }
+std::string tokenOnly(const std::string& token)
+{
+    return NetJsonBody().text("token", token).formBody();
+}
 
 } // namespace
 
-std::string NetCom::makeJsonTokenOnly() const { return tokenOnly(m_Token); }
+std::string NetCom::makeJsonTokenOnly() const
+{
+    return tokenOnly(m_Token);
+}
 
 // ---- Account ----
 
@@ -37,12 +43,14 @@ std::string NetCom::makeJsonUserModify() const
 
 bool NetCom::tryUserModify()
 {
-    return sendGame("[API_USR_003]", {}, "/user/mod", true, [this] { return makeJsonUserModify(); }, &NetCom::onHttpReqNonData);
+    return sendGame(
+        "[API_USR_003]", {}, "/user/mod", true, [this] { return makeJsonUserModify(); }, &NetCom::onHttpReqNonData);
 }
 
 bool NetCom::getUserGet()
 {
-    return sendGame("[API_USR_004]", {}, "/user/get", true, [this] { return makeJsonTokenOnly(); }, &NetCom::onHttpReqUserGet);
+    return sendGame(
+        "[API_USR_004]", {}, "/user/get", true, [this] { return makeJsonTokenOnly(); }, &NetCom::onHttpReqUserGet);
 }
 
 void NetCom::onHttpReqUserGet(engine::HttpClient*, engine::HttpResponse* response)
@@ -92,8 +100,9 @@ void NetCom::onHttpReqUserGet(engine::HttpClient*, engine::HttpResponse* respons
 
 bool NetCom::getUserPunitive()
 {
-    return sendGame("[API_USR_005]", {}, "/user/punitive/get", true, [this] { return makeJsonTokenOnly(); },
-                    &NetCom::onHttpReqUserPunitiveGet);
+    return sendGame(
+        "[API_USR_005]", {}, "/user/punitive/get", true, [this] { return makeJsonTokenOnly(); },
+        &NetCom::onHttpReqUserPunitiveGet);
 }
 
 void NetCom::onHttpReqUserPunitiveGet(engine::HttpClient*, engine::HttpResponse* response)
@@ -112,19 +121,28 @@ void NetCom::onHttpReqUserPunitiveGet(engine::HttpClient*, engine::HttpResponse*
 
 std::string NetCom::makeJsonUserPunitiveSet(int point, int restPoint, int rank) const
 {
-    return NetJsonBody().text("token", m_Token).number("punitivePoint", point).number("restPunitivePoint", restPoint).number("rank", rank).formBody();
+    return NetJsonBody()
+        .text("token", m_Token)
+        .number("punitivePoint", point)
+        .number("restPunitivePoint", restPoint)
+        .number("rank", rank)
+        .formBody();
 }
 
 bool NetCom::setUserPunitive(int point, int restPoint, int rank)
 {
-    return sendGame("[API_USR_006]", Util::getInstance()->sprintfString("point=%d restPoint=%d rank=%d", point, restPoint, rank),
-                    "/user/punitive/save", true, [=, this] { return makeJsonUserPunitiveSet(point, restPoint, rank); },
-                    &NetCom::onHttpReqNonData);
+    return sendGame(
+        "[API_USR_006]", Util::getInstance()->sprintfString("point=%d restPoint=%d rank=%d", point, restPoint, rank),
+        "/user/punitive/save", true, [=, this] { return makeJsonUserPunitiveSet(point, restPoint, rank); },
+        &NetCom::onHttpReqNonData);
 }
 
 // ---- Common requests (no token) ----
 
-std::string NetCom::makeJsonVersion() const { return NetJsonBody().number("os", getOsCode()).formBody(); }
+std::string NetCom::makeJsonVersion() const
+{
+    return NetJsonBody().number("os", getOsCode()).formBody();
+}
 
 bool NetCom::getCmVersion()
 {
@@ -163,7 +181,10 @@ void NetCom::onHttpReqCmVersion(engine::HttpClient*, engine::HttpResponse* respo
     });
 }
 
-bool NetCom::getCmServerStatus() { return sendCommon("[API_CMN_002]", "/common/mode", nullptr, &NetCom::onHttpReqCmServerStatus); }
+bool NetCom::getCmServerStatus()
+{
+    return sendCommon("[API_CMN_002]", "/common/mode", nullptr, &NetCom::onHttpReqCmServerStatus);
+}
 
 void NetCom::onHttpReqCmServerStatus(engine::HttpClient*, engine::HttpResponse* response)
 {
@@ -180,7 +201,10 @@ void NetCom::onHttpReqCmServerStatus(engine::HttpClient*, engine::HttpResponse* 
     });
 }
 
-bool NetCom::getCmDateTime() { return sendCommon("[API_CMN_004]", "/common/date", nullptr, &NetCom::onHttpReqCmDateTime); }
+bool NetCom::getCmDateTime()
+{
+    return sendCommon("[API_CMN_004]", "/common/date", nullptr, &NetCom::onHttpReqCmDateTime);
+}
 
 void NetCom::onHttpReqCmDateTime(engine::HttpClient*, engine::HttpResponse* response)
 {
@@ -201,7 +225,9 @@ void NetCom::onHttpReqCmDateTime(engine::HttpClient*, engine::HttpResponse* resp
 
 bool NetCom::getTutorial()
 {
-    return sendGame("[API_ETC_002]", {}, "/etc/tutorial/get", true, [this] { return makeJsonTokenOnly(); }, &NetCom::onHttpReqGetTutorial);
+    return sendGame(
+        "[API_ETC_002]", {}, "/etc/tutorial/get", true, [this] { return makeJsonTokenOnly(); },
+        &NetCom::onHttpReqGetTutorial);
 }
 
 namespace {
@@ -250,13 +276,16 @@ std::string NetCom::makeJsonTutorial(const std::vector<ETutorial>& list) const
 
 bool NetCom::setTutorial(const std::vector<ETutorial>& list)
 {
-    return sendGame("[API_ETC_001]", Util::getInstance()->sprintfString("list.size=%d", static_cast<int>(list.size())),
-                    "/etc/tutorial/save", true, [&, this] { return makeJsonTutorial(list); }, &NetCom::onHttpReqNonData);
+    return sendGame(
+        "[API_ETC_001]", Util::getInstance()->sprintfString("list.size=%d", static_cast<int>(list.size())),
+        "/etc/tutorial/save", true, [&, this] { return makeJsonTutorial(list); }, &NetCom::onHttpReqNonData);
 }
 
 bool NetCom::getSaveData()
 {
-    return sendGame("[API_ETC_004]", {}, "/etc/data/get", true, [this] { return makeJsonTokenOnly(); }, &NetCom::onHttpReqSaveDataGet);
+    return sendGame(
+        "[API_ETC_004]", {}, "/etc/data/get", true, [this] { return makeJsonTokenOnly(); },
+        &NetCom::onHttpReqSaveDataGet);
 }
 
 void NetCom::onHttpReqSaveDataGet(engine::HttpClient*, engine::HttpResponse* response)
@@ -268,18 +297,24 @@ void NetCom::onHttpReqSaveDataGet(engine::HttpClient*, engine::HttpResponse* res
     });
 }
 
-std::string NetCom::makeJsonDataSave(const std::string& data) const { return NetJsonBody().text("token", m_Token).text("data", data).formBody(); }
+std::string NetCom::makeJsonDataSave(const std::string& data) const
+{
+    return NetJsonBody().text("token", m_Token).text("data", data).formBody();
+}
 
 bool NetCom::setSaveData(const std::string& data)
 {
     // The stored text is the player's own data: only its size reaches the log.
-    return sendGame("[API_ETC_003]", Util::getInstance()->sprintfString("data.size=%d", static_cast<int>(data.size())), "/etc/data/save",
-                    true, [&, this] { return makeJsonDataSave(data); }, &NetCom::onHttpReqNonData);
+    return sendGame(
+        "[API_ETC_003]", Util::getInstance()->sprintfString("data.size=%d", static_cast<int>(data.size())),
+        "/etc/data/save", true, [&, this] { return makeJsonDataSave(data); }, &NetCom::onHttpReqNonData);
 }
 
 bool NetCom::getBookHero()
 {
-    return sendGame("[API_LIB_001]", {}, "/library/brave", true, [this] { return makeJsonTokenOnly(); }, &NetCom::onHttpReqBookHero);
+    return sendGame(
+        "[API_LIB_001]", {}, "/library/brave", true, [this] { return makeJsonTokenOnly(); },
+        &NetCom::onHttpReqBookHero);
 }
 
 void NetCom::onHttpReqBookHero(engine::HttpClient*, engine::HttpResponse* response)
@@ -299,7 +334,9 @@ void NetCom::onHttpReqBookHero(engine::HttpClient*, engine::HttpResponse* respon
 
 bool NetCom::getBookEnemy()
 {
-    return sendGame("[API_LIB_002]", {}, "/library/monster", true, [this] { return makeJsonTokenOnly(); }, &NetCom::onHttpReqBookEnemy);
+    return sendGame(
+        "[API_LIB_002]", {}, "/library/monster", true, [this] { return makeJsonTokenOnly(); },
+        &NetCom::onHttpReqBookEnemy);
 }
 
 void NetCom::onHttpReqBookEnemy(engine::HttpClient*, engine::HttpResponse* response)

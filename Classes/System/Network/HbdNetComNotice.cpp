@@ -27,7 +27,8 @@ std::string formatTm(const struct tm& calendar, const char* format)
 
 bool NetCom::getEventList()
 {
-    return sendGame("[API_EVE_001]", {}, "/event/list", true, [this] { return makeJsonTokenOnly(); }, &NetCom::onHttpReqEventList);
+    return sendGame(
+        "[API_EVE_001]", {}, "/event/list", true, [this] { return makeJsonTokenOnly(); }, &NetCom::onHttpReqEventList);
 }
 
 void NetCom::onHttpReqEventList(engine::HttpClient*, engine::HttpResponse* response)
@@ -61,7 +62,9 @@ void NetCom::onHttpReqEventList(engine::HttpClient*, engine::HttpResponse* respo
 
 bool NetCom::getNoticeList()
 {
-    return sendGame("[API_NOT_001]", {}, "/notice/list", true, [this] { return makeJsonTokenOnly(); }, &NetCom::onHttpReqNoticeList);
+    return sendGame(
+        "[API_NOT_001]", {}, "/notice/list", true, [this] { return makeJsonTokenOnly(); },
+        &NetCom::onHttpReqNoticeList);
 }
 
 void NetCom::onHttpReqNoticeList(engine::HttpClient*, engine::HttpResponse* response)
@@ -105,7 +108,8 @@ void NetCom::onHttpReqNoticeList(engine::HttpClient*, engine::HttpResponse* resp
 
 bool NetCom::getGiftList()
 {
-    return sendGame("[API_GIF_001]", {}, "/present/list", true, [this] { return makeJsonTokenOnly(); }, &NetCom::onHttpReqGiftList);
+    return sendGame(
+        "[API_GIF_001]", {}, "/present/list", true, [this] { return makeJsonTokenOnly(); }, &NetCom::onHttpReqGiftList);
 }
 
 void NetCom::onHttpReqGiftList(engine::HttpClient*, engine::HttpResponse* response)
@@ -153,14 +157,9 @@ void NetCom::onHttpReqGiftList(engine::HttpClient*, engine::HttpResponse* respon
                 newGift = true;
                 gifts.push_back(std::move(gift));
                 break;
-            case 1:
-                gifts.push_back(std::move(gift));
-                break;
-            case 2:
-                break;
-            default:
-                NETLOG("ERR : Gift Item status not found.[%d]\n", gift.status);
-                break;
+            case 1: gifts.push_back(std::move(gift)); break;
+            case 2: break;
+            default: NETLOG("ERR : Gift Item status not found.[%d]\n", gift.status); break;
             }
         }
         m_GiftData = std::move(gifts);
@@ -176,8 +175,9 @@ std::string NetCom::makeJsonGiftInfo(const std::string& presentId) const
 
 bool NetCom::getGiftInfo(const std::string& presentId)
 {
-    return sendGame("[API_GIF_002]", Util::getInstance()->sprintfString("giftID=%s", presentId.c_str()), "/present/detail", true,
-                    [&, this] { return makeJsonGiftInfo(presentId); }, &NetCom::onHttpReqGiftInfo);
+    return sendGame(
+        "[API_GIF_002]", Util::getInstance()->sprintfString("giftID=%s", presentId.c_str()), "/present/detail", true,
+        [&, this] { return makeJsonGiftInfo(presentId); }, &NetCom::onHttpReqGiftInfo);
 }
 
 void NetCom::onHttpReqGiftInfo(engine::HttpClient*, engine::HttpResponse* response)
@@ -209,11 +209,16 @@ std::string NetCom::makeJsonGetGift(const std::vector<std::string>& presentIds) 
 
 bool NetCom::getGift(const std::vector<std::string>& presentIds)
 {
-    return sendGame("[API_GIF_004]", Util::getInstance()->sprintfString("giftID.size=%d", static_cast<int>(presentIds.size())),
-                    "/present/receive", !presentIds.empty(), [&, this] { return makeJsonGetGift(presentIds); }, &NetCom::onHttpReqNonData);
+    return sendGame(
+        "[API_GIF_004]", Util::getInstance()->sprintfString("giftID.size=%d", static_cast<int>(presentIds.size())),
+        "/present/receive", !presentIds.empty(), [&, this] { return makeJsonGetGift(presentIds); },
+        &NetCom::onHttpReqNonData);
 }
 
-std::string NetCom::makeJsonGiftOfCode(const std::string& code) const { return NetJsonBody().text("token", m_Token).text("code", code).formBody(); }
+std::string NetCom::makeJsonGiftOfCode(const std::string& code) const
+{
+    return NetJsonBody().text("token", m_Token).text("code", code).formBody();
+}
 
 bool NetCom::getGiftOfCode(const std::string& code)
 {
@@ -243,7 +248,9 @@ void NetCom::onHttpReqGiftOfCode(engine::HttpClient*, engine::HttpResponse* resp
 
 bool NetCom::getQuestList()
 {
-    return sendGame("[API_MIS_003]", {}, "/mission/quest/list", true, [this] { return makeJsonTokenOnly(); }, &NetCom::onHttpReqQuestList);
+    return sendGame(
+        "[API_MIS_003]", {}, "/mission/quest/list", true, [this] { return makeJsonTokenOnly(); },
+        &NetCom::onHttpReqQuestList);
 }
 
 void NetCom::onHttpReqQuestList(engine::HttpClient*, engine::HttpResponse* response)
@@ -268,12 +275,16 @@ void NetCom::onHttpReqQuestList(engine::HttpClient*, engine::HttpResponse* respo
     });
 }
 
-std::string NetCom::makeJsonQuestDetail(int questId) const { return NetJsonBody().text("token", m_Token).number("questId", questId).formBody(); }
+std::string NetCom::makeJsonQuestDetail(int questId) const
+{
+    return NetJsonBody().text("token", m_Token).number("questId", questId).formBody();
+}
 
 bool NetCom::setQuestDetail(int questId)
 {
-    return sendGame("[API_MIS_004]", Util::getInstance()->sprintfString("questId=%d", questId), "/mission/quest/detail", true,
-                    [=, this] { return makeJsonQuestDetail(questId); }, &NetCom::onHttpReqQuestDetail);
+    return sendGame(
+        "[API_MIS_004]", Util::getInstance()->sprintfString("questId=%d", questId), "/mission/quest/detail", true,
+        [=, this] { return makeJsonQuestDetail(questId); }, &NetCom::onHttpReqQuestDetail);
 }
 
 void NetCom::onHttpReqQuestDetail(engine::HttpClient*, engine::HttpResponse* response)
@@ -298,8 +309,9 @@ std::string NetCom::makeJsonAnalysisQuestStart(int questId) const
 
 bool NetCom::setQuestStart(int questId, int stage)
 {
-    return sendGame("[API_LOG_003]", Util::getInstance()->sprintfString("questId=%d stage=%d", questId, stage), "/log/start", true,
-                    [=, this] { return makeJsonAnalysisQuestStart(questId); }, &NetCom::onHttpReqQuestStart);
+    return sendGame(
+        "[API_LOG_003]", Util::getInstance()->sprintfString("questId=%d stage=%d", questId, stage), "/log/start", true,
+        [=, this] { return makeJsonAnalysisQuestStart(questId); }, &NetCom::onHttpReqQuestStart);
 }
 
 void NetCom::onHttpReqQuestStart(engine::HttpClient*, engine::HttpResponse* response)
@@ -342,7 +354,9 @@ std::string NetCom::makeJsonQuestResult(const SPlaydataQuest& quest) const
         return body.formBody();
     }
 
-    body.unsignedNumber("mileage", quest.gold).unsignedNumber("getGem", quest.chargeGet).unsignedNumber("usedGem", quest.chargeUse);
+    body.unsignedNumber("mileage", quest.gold)
+        .unsignedNumber("getGem", quest.chargeGet)
+        .unsignedNumber("usedGem", quest.chargeUse);
     // The helper's hero comes last when the record lists more than the three deck heroes.
     size_t heroCount = quest.heroes.size();
     if (heroCount > 3)
@@ -379,8 +393,9 @@ std::string NetCom::makeJsonQuestResult(const SPlaydataQuest& quest) const
 
 bool NetCom::resultQuest(const SPlaydataQuest& quest)
 {
-    return sendGame("[API_RES_001]", Util::getInstance()->sprintfString("result.questClear=%d", quest.clear ? 1 : 0), "/result/save", true,
-                    [&, this] { return makeJsonQuestResult(quest); }, &NetCom::onHttpReqQuestResult);
+    return sendGame(
+        "[API_RES_001]", Util::getInstance()->sprintfString("result.questClear=%d", quest.clear ? 1 : 0),
+        "/result/save", true, [&, this] { return makeJsonQuestResult(quest); }, &NetCom::onHttpReqQuestResult);
 }
 
 void NetCom::onHttpReqQuestResult(engine::HttpClient*, engine::HttpResponse* response)
@@ -393,14 +408,19 @@ void NetCom::onHttpReqQuestResult(engine::HttpClient*, engine::HttpResponse* res
 
 std::string NetCom::makeJsonResultFriendPoint(const std::string& friendUserId, int point) const
 {
-    return NetJsonBody().text("token", m_Token).text("friendUserId", friendUserId).number("punitivePoint", point).formBody();
+    return NetJsonBody()
+        .text("token", m_Token)
+        .text("friendUserId", friendUserId)
+        .number("punitivePoint", point)
+        .formBody();
 }
 
 bool NetCom::setResultFriendPoint(const std::string& friendUserId, int point)
 {
-    return sendGame("[API_RES_002]", Util::getInstance()->sprintfString("userID=%s point=%d", friendUserId.c_str(), point),
-                    "/result/point2friend", true, [&, this] { return makeJsonResultFriendPoint(friendUserId, point); },
-                    &NetCom::onHttpReqNonData);
+    return sendGame(
+        "[API_RES_002]", Util::getInstance()->sprintfString("userID=%s point=%d", friendUserId.c_str(), point),
+        "/result/point2friend", true, [&, this] { return makeJsonResultFriendPoint(friendUserId, point); },
+        &NetCom::onHttpReqNonData);
 }
 
 std::string NetCom::makeJsonResultFriendDetailByUser(const std::string& userId, int point) const
@@ -410,22 +430,25 @@ std::string NetCom::makeJsonResultFriendDetailByUser(const std::string& userId, 
 
 bool NetCom::setResultFriendPointByUser(const std::string& userId, int point)
 {
-    return sendGame("[API_RES_003]", Util::getInstance()->sprintfString("userID=%s point=%d", userId.c_str(), point),
-                    "/result/point2user", true, [&, this] { return makeJsonResultFriendDetailByUser(userId, point); },
-                    &NetCom::onHttpReqNonData);
+    return sendGame(
+        "[API_RES_003]", Util::getInstance()->sprintfString("userID=%s point=%d", userId.c_str(), point),
+        "/result/point2user", true, [&, this] { return makeJsonResultFriendDetailByUser(userId, point); },
+        &NetCom::onHttpReqNonData);
 }
 
 std::string NetCom::makeJsonChargeLog(const std::string& payment, const std::string& gem, int kind) const
 {
     NETLOG("[START]\n");
-    std::string body = NetJsonBody().text("token", m_Token).text("payment", payment).text("gem", gem).number("kind", kind).formBody();
+    std::string body =
+        NetJsonBody().text("token", m_Token).text("payment", payment).text("gem", gem).number("kind", kind).formBody();
     NETLOG("END\n");
     return body;
 }
 
 std::string NetCom::setChargeLog(const std::string& payment, const std::string& gem, int kind)
 {
-    if (!beginRequest("[API_CHA_001]", Util::getInstance()->sprintfString("payment=%s charge=%s kind=%d", payment.c_str(), gem.c_str(), kind)))
+    if (!beginRequest("[API_CHA_001]", Util::getInstance()->sprintfString("payment=%s charge=%s kind=%d",
+                                                                          payment.c_str(), gem.c_str(), kind)))
         return {};
     if (m_Token.empty()) {
         NETLOG("ERR token size < 0\n");

@@ -56,7 +56,9 @@ std::string trnHeroBody(const std::string& token, const std::string& trnHeroId)
 
 bool NetCom::getHeroList()
 {
-    return sendGame("[API_REN_007]", {}, "/rental/possession", true, [this] { return makeJsonTokenOnly(); }, &NetCom::onHttpReqHeroList);
+    return sendGame(
+        "[API_REN_007]", {}, "/rental/possession", true, [this] { return makeJsonTokenOnly(); },
+        &NetCom::onHttpReqHeroList);
 }
 
 void NetCom::onHttpReqHeroList(engine::HttpClient*, engine::HttpResponse* response)
@@ -73,7 +75,10 @@ void NetCom::onHttpReqHeroList(engine::HttpClient*, engine::HttpResponse* respon
             if (!in.isObject(entry))
                 return false;
             const int status = in.integer(entry, "status");
-            SPlaydataHero hero = readHero(in, entry, status == 3 ? HeroPositionRental : status == 4 ? HeroPositionAgree : HeroPositionNormal);
+            SPlaydataHero hero = readHero(in, entry,
+                                          status == 3   ? HeroPositionRental
+                                          : status == 4 ? HeroPositionAgree
+                                                        : HeroPositionNormal);
             if (hero.trnHeroId == myHero)
                 hero.position = HeroPositionUser;
             hero.gem = in.integer(entry, "gem");
@@ -93,7 +98,9 @@ void NetCom::onHttpReqHeroList(engine::HttpClient*, engine::HttpResponse* respon
 
 bool NetCom::getRentalList()
 {
-    return sendGame("[API_REN_001]", {}, "/rental/list", true, [this] { return makeJsonTokenOnly(); }, &NetCom::onHttpReqRentalList);
+    return sendGame(
+        "[API_REN_001]", {}, "/rental/list", true, [this] { return makeJsonTokenOnly(); },
+        &NetCom::onHttpReqRentalList);
 }
 
 void NetCom::onHttpReqRentalList(engine::HttpClient*, engine::HttpResponse* response)
@@ -133,12 +140,16 @@ void NetCom::onHttpReqRentalList(engine::HttpClient*, engine::HttpResponse* resp
     });
 }
 
-std::string NetCom::makeJsonRentalStart(const std::string& trnHeroId) const { return trnHeroBody(m_Token, trnHeroId); }
+std::string NetCom::makeJsonRentalStart(const std::string& trnHeroId) const
+{
+    return trnHeroBody(m_Token, trnHeroId);
+}
 
 bool NetCom::getRentalInfo(const std::string& trnHeroId)
 {
-    return sendGame("[API_REN_002]", Util::getInstance()->sprintfString("rentalID=%s", trnHeroId.c_str()), "/rental/get", true,
-                    [&, this] { return makeJsonRentalStart(trnHeroId); }, &NetCom::onHttpReqRentalInfo);
+    return sendGame(
+        "[API_REN_002]", Util::getInstance()->sprintfString("rentalID=%s", trnHeroId.c_str()), "/rental/get", true,
+        [&, this] { return makeJsonRentalStart(trnHeroId); }, &NetCom::onHttpReqRentalInfo);
 }
 
 void NetCom::onHttpReqRentalInfo(engine::HttpClient*, engine::HttpResponse* response)
@@ -161,7 +172,8 @@ void NetCom::onHttpReqRentalInfo(engine::HttpClient*, engine::HttpResponse* resp
 
 bool NetCom::getRentalNew()
 {
-    return sendGame("[API_REN_003]", {}, "/rental/new", true, [this] { return makeJsonTokenOnly(); }, &NetCom::onHttpReqRentalNew);
+    return sendGame(
+        "[API_REN_003]", {}, "/rental/new", true, [this] { return makeJsonTokenOnly(); }, &NetCom::onHttpReqRentalNew);
 }
 
 void NetCom::onHttpReqRentalNew(engine::HttpClient*, engine::HttpResponse* response)
@@ -178,14 +190,16 @@ void NetCom::onHttpReqRentalNew(engine::HttpClient*, engine::HttpResponse* respo
 
 bool NetCom::getRentalStart(const std::string& trnHeroId)
 {
-    return sendGame("[API_REN_004]", Util::getInstance()->sprintfString("rentalID=%s", trnHeroId.c_str()), "/rental/start", true,
-                    [&, this] { return makeJsonRentalStart(trnHeroId); }, &NetCom::onHttpReqNonData);
+    return sendGame(
+        "[API_REN_004]", Util::getInstance()->sprintfString("rentalID=%s", trnHeroId.c_str()), "/rental/start", true,
+        [&, this] { return makeJsonRentalStart(trnHeroId); }, &NetCom::onHttpReqNonData);
 }
 
 bool NetCom::getRentalStatus(const std::string& trnHeroId)
 {
-    return sendGame("[API_REN_006]", Util::getInstance()->sprintfString("rentalID=%s", trnHeroId.c_str()), "/rental/end", true,
-                    [&, this] { return makeJsonRentalStart(trnHeroId); }, &NetCom::onHttpReqRentalStatus);
+    return sendGame(
+        "[API_REN_006]", Util::getInstance()->sprintfString("rentalID=%s", trnHeroId.c_str()), "/rental/end", true,
+        [&, this] { return makeJsonRentalStart(trnHeroId); }, &NetCom::onHttpReqRentalStatus);
 }
 
 void NetCom::onHttpReqRentalStatus(engine::HttpClient*, engine::HttpResponse* response)
@@ -218,13 +232,18 @@ std::string NetCom::makeJsonRentalHeroBuy(const std::string& trnHeroId, int gem)
 
 bool NetCom::getRentalHero(const std::string& trnHeroId, int gem)
 {
-    return sendGame("[API_REN_008]", Util::getInstance()->sprintfString("rentalID=%s charge=%d", trnHeroId.c_str(), gem), "/rental/contract",
-                    true, [&, this] { return makeJsonRentalHeroBuy(trnHeroId, gem); }, &NetCom::onHttpReqNonData);
+    return sendGame(
+        "[API_REN_008]", Util::getInstance()->sprintfString("rentalID=%s charge=%d", trnHeroId.c_str(), gem),
+        "/rental/contract", true, [&, this] { return makeJsonRentalHeroBuy(trnHeroId, gem); },
+        &NetCom::onHttpReqNonData);
 }
 
 // ---- Decks ----
 
-std::string NetCom::makeJsonEditUnitMemberList(int deckNo) const { return NetJsonBody().text("token", m_Token).number("deckNo", deckNo).formBody(); }
+std::string NetCom::makeJsonEditUnitMemberList(int deckNo) const
+{
+    return NetJsonBody().text("token", m_Token).number("deckNo", deckNo).formBody();
+}
 
 bool NetCom::getUnitHeroList(int deckNo)
 {
@@ -234,7 +253,9 @@ bool NetCom::getUnitHeroList(int deckNo)
         return false;
     const std::string body = makeJsonEditUnitMemberList(deckNo);
     post("/bar/member/list", &body, kTagGame,
-         [this, deckNo](engine::HttpClient* client, engine::HttpResponse* response) { onHttpReqUnitHeroList(client, response, deckNo); });
+         [this, deckNo](engine::HttpClient* client, engine::HttpResponse* response) {
+             onHttpReqUnitHeroList(client, response, deckNo);
+         });
     return true;
 }
 
@@ -263,14 +284,21 @@ void NetCom::onHttpReqUnitHeroList(engine::HttpClient*, engine::HttpResponse* re
 
 std::string NetCom::makeJsonHeroUnitAdd(int deckNo, const std::string& memberId, int location) const
 {
-    return NetJsonBody().text("token", m_Token).number("deckNo", deckNo).text("memberId", memberId).number("location", location).formBody();
+    return NetJsonBody()
+        .text("token", m_Token)
+        .number("deckNo", deckNo)
+        .text("memberId", memberId)
+        .number("location", location)
+        .formBody();
 }
 
 bool NetCom::addUnitHero(int deckNo, const std::string& memberId, int location)
 {
-    return sendGame("[API_BAR_003]", Util::getInstance()->sprintfString("index=%d heroID=%s pos=%d", deckNo, memberId.c_str(), location),
-                    "//bar/member/add", deckNo > 0 && !memberId.empty() && location > 0,
-                    [&, this] { return makeJsonHeroUnitAdd(deckNo, memberId, location); }, &NetCom::onHttpReqNonData);
+    return sendGame(
+        "[API_BAR_003]",
+        Util::getInstance()->sprintfString("index=%d heroID=%s pos=%d", deckNo, memberId.c_str(), location),
+        "//bar/member/add", deckNo > 0 && !memberId.empty() && location > 0,
+        [&, this] { return makeJsonHeroUnitAdd(deckNo, memberId, location); }, &NetCom::onHttpReqNonData);
 }
 
 std::string NetCom::makeJsonHeroUnitDel(int deckNo, int location) const
@@ -280,8 +308,10 @@ std::string NetCom::makeJsonHeroUnitDel(int deckNo, int location) const
 
 bool NetCom::delUnitHero(int deckNo, int location)
 {
-    return sendGame("[API_BAR_004]", Util::getInstance()->sprintfString("index=%d pos=%d", deckNo, location), "//bar/member/del",
-                    deckNo >= 1 && location >= 1, [=, this] { return makeJsonHeroUnitDel(deckNo, location); }, &NetCom::onHttpReqNonData);
+    return sendGame(
+        "[API_BAR_004]", Util::getInstance()->sprintfString("index=%d pos=%d", deckNo, location), "//bar/member/del",
+        deckNo >= 1 && location >= 1, [=, this] { return makeJsonHeroUnitDel(deckNo, location); },
+        &NetCom::onHttpReqNonData);
 }
 
 std::string NetCom::makeJsonEditUnitMemberSale(const std::string& trnHeroId, int gold) const
@@ -291,21 +321,30 @@ std::string NetCom::makeJsonEditUnitMemberSale(const std::string& trnHeroId, int
 
 bool NetCom::sellHero(const std::string& trnHeroId, int gold)
 {
-    return sendGame("[API_BAR_005]", Util::getInstance()->sprintfString("ID=%s gold=%d", trnHeroId.c_str(), gold), "/bar/member/sale", true,
-                    [&, this] { return makeJsonEditUnitMemberSale(trnHeroId, gold); }, &NetCom::onHttpReqNonData);
+    return sendGame(
+        "[API_BAR_005]", Util::getInstance()->sprintfString("ID=%s gold=%d", trnHeroId.c_str(), gold),
+        "/bar/member/sale", true, [&, this] { return makeJsonEditUnitMemberSale(trnHeroId, gold); },
+        &NetCom::onHttpReqNonData);
 }
 
-std::string NetCom::makeJsonEditUnitCurrentUnit(int deckNo) const { return NetJsonBody().text("token", m_Token).number("deckNo", deckNo).formBody(); }
+std::string NetCom::makeJsonEditUnitCurrentUnit(int deckNo) const
+{
+    return NetJsonBody().text("token", m_Token).number("deckNo", deckNo).formBody();
+}
 
 bool NetCom::setUnitHeroCurrentUnit(int deckNo)
 {
-    return sendGame("[API_BAR_006]", Util::getInstance()->sprintfString("unitNo=%d", deckNo), "/bar/deck/choice", true,
-                    [=, this] { return makeJsonEditUnitCurrentUnit(deckNo); }, &NetCom::onHttpReqNonData);
+    return sendGame(
+        "[API_BAR_006]", Util::getInstance()->sprintfString("unitNo=%d", deckNo), "/bar/deck/choice", true,
+        [=, this] { return makeJsonEditUnitCurrentUnit(deckNo); }, &NetCom::onHttpReqNonData);
 }
 
 // ---- Friends ----
 
-std::string NetCom::makeJsonFriendList(int status) const { return NetJsonBody().text("token", m_Token).number("status", status).formBody(); }
+std::string NetCom::makeJsonFriendList(int status) const
+{
+    return NetJsonBody().text("token", m_Token).number("status", status).formBody();
+}
 
 bool NetCom::getFriendList(int status)
 {
@@ -354,11 +393,15 @@ void NetCom::onHttpReqFriendList(engine::HttpClient*, engine::HttpResponse* resp
 
 bool NetCom::getFriendDetail(const std::string& userId)
 {
-    return sendGame("[API_FRI_002]", Util::getInstance()->sprintfString("userID=%s", userId.c_str()), "/friend/detail", true,
-                    [&, this] { return makeJsonTokenAndUserID(userId); }, &NetCom::onHttpReqFriendDetail);
+    return sendGame(
+        "[API_FRI_002]", Util::getInstance()->sprintfString("userID=%s", userId.c_str()), "/friend/detail", true,
+        [&, this] { return makeJsonTokenAndUserID(userId); }, &NetCom::onHttpReqFriendDetail);
 }
 
-std::string NetCom::makeJsonTokenAndUserID(const std::string& userId) const { return NetJsonBody().text("token", m_Token).text("userId", userId).formBody(); }
+std::string NetCom::makeJsonTokenAndUserID(const std::string& userId) const
+{
+    return NetJsonBody().text("token", m_Token).text("userId", userId).formBody();
+}
 
 void NetCom::onHttpReqFriendDetail(engine::HttpClient*, engine::HttpResponse* response)
 {
@@ -394,8 +437,9 @@ std::string NetCom::makeJsonFriendRequest(const std::string& otherUserId) const
 
 bool NetCom::setFriendReq(const std::string& otherUserId)
 {
-    return sendGame("[API_FRI_005]", Util::getInstance()->sprintfString("userID=%s", otherUserId.c_str()), "/friend/request", true,
-                    [&, this] { return makeJsonFriendRequest(otherUserId); }, &NetCom::onHttpReqNonData);
+    return sendGame(
+        "[API_FRI_005]", Util::getInstance()->sprintfString("userID=%s", otherUserId.c_str()), "/friend/request", true,
+        [&, this] { return makeJsonFriendRequest(otherUserId); }, &NetCom::onHttpReqNonData);
 }
 
 std::string NetCom::makeJsonFriendRequestAns(const std::string& userId, int answer) const
@@ -405,20 +449,24 @@ std::string NetCom::makeJsonFriendRequestAns(const std::string& userId, int answ
 
 bool NetCom::setFriendReqAns(const std::string& userId, int answer)
 {
-    return sendGame("[API_FRI_006]", Util::getInstance()->sprintfString("userID=%s status=%d", userId.c_str(), answer), "/friend/answer", true,
-                    [&, this] { return makeJsonFriendRequestAns(userId, answer); }, &NetCom::onHttpReqNonData);
+    return sendGame(
+        "[API_FRI_006]", Util::getInstance()->sprintfString("userID=%s status=%d", userId.c_str(), answer),
+        "/friend/answer", true, [&, this] { return makeJsonFriendRequestAns(userId, answer); },
+        &NetCom::onHttpReqNonData);
 }
 
 bool NetCom::setFriendRelease(const std::string& userId)
 {
-    return sendGame("[API_FRI_007]", Util::getInstance()->sprintfString("userID=%s", userId.c_str()), "/friend/release", true,
-                    [&, this] { return makeJsonTokenAndUserID(userId); }, &NetCom::onHttpReqNonData);
+    return sendGame(
+        "[API_FRI_007]", Util::getInstance()->sprintfString("userID=%s", userId.c_str()), "/friend/release", true,
+        [&, this] { return makeJsonTokenAndUserID(userId); }, &NetCom::onHttpReqNonData);
 }
 
 bool NetCom::getQuestUseFriendList()
 {
-    return sendGame("[API_FRI_009]", {}, "/friend/attendant", true, [this] { return makeJsonTokenOnly(); },
-                    &NetCom::onHttpReqQuestUseFriendList);
+    return sendGame(
+        "[API_FRI_009]", {}, "/friend/attendant", true, [this] { return makeJsonTokenOnly(); },
+        &NetCom::onHttpReqQuestUseFriendList);
 }
 
 void NetCom::onHttpReqQuestUseFriendList(engine::HttpClient*, engine::HttpResponse* response)
@@ -459,8 +507,9 @@ std::string NetCom::makeJsonSearchUserCode(const std::string& userCode) const
 
 bool NetCom::getFriendDetailByCode(const std::string& userCode)
 {
-    return sendGame("[API_FRI_010]", Util::getInstance()->sprintfString("userCode=%s", userCode.c_str()), "/friend/search", true,
-                    [&, this] { return makeJsonSearchUserCode(userCode); }, &NetCom::onHttpReqFriendDetailByCode);
+    return sendGame(
+        "[API_FRI_010]", Util::getInstance()->sprintfString("userCode=%s", userCode.c_str()), "/friend/search", true,
+        [&, this] { return makeJsonSearchUserCode(userCode); }, &NetCom::onHttpReqFriendDetailByCode);
 }
 
 void NetCom::onHttpReqFriendDetailByCode(engine::HttpClient*, engine::HttpResponse* response)

@@ -23,7 +23,8 @@ void writeItems(NetJsonBody& body, const char* key, const std::map<int, int>& it
 }
 
 // (itemId, itemCount) of each element of a list; false on a bad answer.
-bool readItems(NetJsonRead& in, const rapidjson::Value& results, const char* key, std::vector<std::pair<int, int>>& items)
+bool readItems(NetJsonRead& in, const rapidjson::Value& results, const char* key,
+               std::vector<std::pair<int, int>>& items)
 {
     const rapidjson::Value* list = in.array(results, key);
     if (list == nullptr)
@@ -41,22 +42,30 @@ bool readItems(NetJsonRead& in, const rapidjson::Value& results, const char* key
 
 // ---- Blacksmith ----
 
-std::string NetCom::makeJsonSynthesis(const std::string& trnHeroId, int gold, int kind, int itemNo, const std::map<int, int>& materials) const
+std::string NetCom::makeJsonSynthesis(const std::string& trnHeroId, int gold, int kind, int itemNo,
+                                      const std::map<int, int>& materials) const
 {
     const int wireKind = kind == SynthItemWeapon ? 0 : kind == SynthItemArmor ? 1 : -1;
     NetJsonBody body;
-    body.text("token", m_Token).text("trnHeroId", trnHeroId).number("mileage", gold).number("kind", wireKind).number("equipageId", itemNo);
+    body.text("token", m_Token)
+        .text("trnHeroId", trnHeroId)
+        .number("mileage", gold)
+        .number("kind", wireKind)
+        .number("equipageId", itemNo);
     writeItems(body, "materials", materials);
     return body.formBody();
 }
 
-bool NetCom::doMaterialSynthesis(const std::string& trnHeroId, int gold, int kind, int itemNo, const std::map<int, int>& materials)
+bool NetCom::doMaterialSynthesis(const std::string& trnHeroId, int gold, int kind, int itemNo,
+                                 const std::map<int, int>& materials)
 {
-    return sendGame("[API_BKS_001]",
-                    Util::getInstance()->sprintfString("heroID=%s gold=%d kind=%d itemNo=%d material.size=%d", trnHeroId.c_str(), gold, kind,
-                                                       itemNo, static_cast<int>(materials.size())),
-                    "/blacksmith/strengthening", true, [&, this] { return makeJsonSynthesis(trnHeroId, gold, kind, itemNo, materials); },
-                    &NetCom::onHttpReqMaterialSynthesis);
+    return sendGame(
+        "[API_BKS_001]",
+        Util::getInstance()->sprintfString("heroID=%s gold=%d kind=%d itemNo=%d material.size=%d", trnHeroId.c_str(),
+                                           gold, kind, itemNo, static_cast<int>(materials.size())),
+        "/blacksmith/strengthening", true,
+        [&, this] { return makeJsonSynthesis(trnHeroId, gold, kind, itemNo, materials); },
+        &NetCom::onHttpReqMaterialSynthesis);
 }
 
 void NetCom::onHttpReqMaterialSynthesis(engine::HttpClient*, engine::HttpResponse* response)
@@ -84,7 +93,9 @@ void NetCom::onHttpReqMaterialSynthesis(engine::HttpClient*, engine::HttpRespons
 
 bool NetCom::getMaterialList()
 {
-    return sendGame("[API_BKS_002]", {}, "/blacksmith/item/list", true, [this] { return makeJsonTokenOnly(); }, &NetCom::onHttpReqMaterialList);
+    return sendGame(
+        "[API_BKS_002]", {}, "/blacksmith/item/list", true, [this] { return makeJsonTokenOnly(); },
+        &NetCom::onHttpReqMaterialList);
 }
 
 void NetCom::onHttpReqMaterialList(engine::HttpClient*, engine::HttpResponse* response)
@@ -116,8 +127,11 @@ std::string NetCom::makeJsonMaterialSale(int gold, const std::map<int, int>& mat
 
 bool NetCom::doMaterialSale(int gold, const std::map<int, int>& materials)
 {
-    return sendGame("[API_BKS_004]", Util::getInstance()->sprintfString("saleGoldSum=%d itemId.size=%d", gold, static_cast<int>(materials.size())),
-                    "/blacksmith/item/sale", true, [&, this] { return makeJsonMaterialSale(gold, materials); }, &NetCom::onHttpReqMaterialSale);
+    return sendGame(
+        "[API_BKS_004]",
+        Util::getInstance()->sprintfString("saleGoldSum=%d itemId.size=%d", gold, static_cast<int>(materials.size())),
+        "/blacksmith/item/sale", true, [&, this] { return makeJsonMaterialSale(gold, materials); },
+        &NetCom::onHttpReqMaterialSale);
 }
 
 void NetCom::onHttpReqMaterialSale(engine::HttpClient*, engine::HttpResponse* response)
@@ -140,12 +154,16 @@ void NetCom::onHttpReqMaterialSale(engine::HttpClient*, engine::HttpResponse* re
 
 // ---- Shop ----
 
-std::string NetCom::makeJsonStamina(int gold, int gem) const { return NetJsonBody().text("token", m_Token).number("mileage", gold).number("gem", gem).formBody(); }
+std::string NetCom::makeJsonStamina(int gold, int gem) const
+{
+    return NetJsonBody().text("token", m_Token).number("mileage", gold).number("gem", gem).formBody();
+}
 
 bool NetCom::setItemStamina(int gold, int gem)
 {
-    return sendGame("[API_SHO_001]", Util::getInstance()->sprintfString("costCharge=%d", gem), "/shop/life/recovery", true,
-                    [=, this] { return makeJsonStamina(gold, gem); }, &NetCom::onHttpReqItemStamina);
+    return sendGame(
+        "[API_SHO_001]", Util::getInstance()->sprintfString("costCharge=%d", gem), "/shop/life/recovery", true,
+        [=, this] { return makeJsonStamina(gold, gem); }, &NetCom::onHttpReqItemStamina);
 }
 
 void NetCom::onHttpReqItemStamina(engine::HttpClient*, engine::HttpResponse* response)
@@ -174,8 +192,9 @@ std::string NetCom::makeJsonItemBuy(int gem, int gold, const std::map<int, int>&
 
 bool NetCom::setItemItemBuy(int gem, int gold, const std::map<int, int>& consumables)
 {
-    return sendGame("[API_SHO_004]", {}, "/shop/item/buy", true, [&, this] { return makeJsonItemBuy(gem, gold, consumables); },
-                    &NetCom::onHttpReqNonData);
+    return sendGame(
+        "[API_SHO_004]", {}, "/shop/item/buy", true, [&, this] { return makeJsonItemBuy(gem, gold, consumables); },
+        &NetCom::onHttpReqNonData);
 }
 
 std::string NetCom::makeJsonAddStockEdit(int gem, int count) const
@@ -185,8 +204,9 @@ std::string NetCom::makeJsonAddStockEdit(int gem, int count) const
 
 bool NetCom::setItemAddStockEdit(int gem, int count)
 {
-    return sendGame("[API_SHO_005]", Util::getInstance()->sprintfString("costCharge=%d upValue=%d", gem, count), "/shop/bar/buy", true,
-                    [=, this] { return makeJsonAddStockEdit(gem, count); }, &NetCom::onHttpReqItemAddStockEdit);
+    return sendGame(
+        "[API_SHO_005]", Util::getInstance()->sprintfString("costCharge=%d upValue=%d", gem, count), "/shop/bar/buy",
+        true, [=, this] { return makeJsonAddStockEdit(gem, count); }, &NetCom::onHttpReqItemAddStockEdit);
 }
 
 void NetCom::onHttpReqItemAddStockEdit(engine::HttpClient*, engine::HttpResponse* response)
@@ -201,8 +221,10 @@ std::string NetCom::makeJsonAddStockMaterial(int gem, int count) const
 
 bool NetCom::setItemAddStockMaterial(int gem, int count)
 {
-    return sendGame("[API_SHO_006]", Util::getInstance()->sprintfString("costCharge=%d upValue=%d", gem, count), "/shop/itembox/buy", true,
-                    [=, this] { return makeJsonAddStockMaterial(gem, count); }, &NetCom::onHttpReqItemAddStockMaterial);
+    return sendGame(
+        "[API_SHO_006]", Util::getInstance()->sprintfString("costCharge=%d upValue=%d", gem, count),
+        "/shop/itembox/buy", true, [=, this] { return makeJsonAddStockMaterial(gem, count); },
+        &NetCom::onHttpReqItemAddStockMaterial);
 }
 
 void NetCom::onHttpReqItemAddStockMaterial(engine::HttpClient*, engine::HttpResponse* response)
@@ -212,8 +234,9 @@ void NetCom::onHttpReqItemAddStockMaterial(engine::HttpClient*, engine::HttpResp
 
 bool NetCom::getItemMyItemList()
 {
-    return sendGame("[API_SHO_007]", {}, "/consume/item/list", true, [this] { return makeJsonTokenOnly(); },
-                    &NetCom::onHttpReqItemGetMyItemList);
+    return sendGame(
+        "[API_SHO_007]", {}, "/consume/item/list", true, [this] { return makeJsonTokenOnly(); },
+        &NetCom::onHttpReqItemGetMyItemList);
 }
 
 void NetCom::onHttpReqItemGetMyItemList(engine::HttpClient*, engine::HttpResponse* response)
@@ -230,12 +253,16 @@ void NetCom::onHttpReqItemGetMyItemList(engine::HttpClient*, engine::HttpRespons
     });
 }
 
-std::string NetCom::makeJsonGemToMile(int gem, int gold) const { return NetJsonBody().text("token", m_Token).number("gem", gem).number("mileage", gold).formBody(); }
+std::string NetCom::makeJsonGemToMile(int gem, int gold) const
+{
+    return NetJsonBody().text("token", m_Token).number("gem", gem).number("mileage", gold).formBody();
+}
 
 bool NetCom::buyMile(int gem, int gold)
 {
-    return sendGame("[API_SHO_008]", {}, "/shop/gem2mile", true, [=, this] { return makeJsonGemToMile(gem, gold); },
-                    &NetCom::onHttpReqItemGetGemToMile);
+    return sendGame(
+        "[API_SHO_008]", {}, "/shop/gem2mile", true, [=, this] { return makeJsonGemToMile(gem, gold); },
+        &NetCom::onHttpReqItemGetGemToMile);
 }
 
 void NetCom::onHttpReqItemGetGemToMile(engine::HttpClient*, engine::HttpResponse* response)

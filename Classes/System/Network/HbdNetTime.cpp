@@ -26,11 +26,17 @@ void NetTime::deleteInstance()
     g_instance = nullptr;
 }
 
-void NetTime::setManualTicking(bool manual) { g_manualTicking = manual; }
+void NetTime::setManualTicking(bool manual)
+{
+    g_manualTicking = manual;
+}
 
 NetTime::NetTime() : m_counter(std::make_shared<Counter>()) {}
 
-NetTime::~NetTime() { stopTime(); }
+NetTime::~NetTime()
+{
+    stopTime();
+}
 
 bool NetTime::Counter::tickIfCurrent(uint64_t ownGeneration)
 {

@@ -12,7 +12,8 @@ const std::array<SStartLoad, kStartLoadCount>& startLoads()
         {"new rentals", [](NetCom& net, Playdata&) { return net.getRentalNew(); }},
         {"gifts", [](NetCom& net, Playdata&) { return net.getGiftList(); }},
         {"cleared quests", [](NetCom& net, Playdata&) { return net.getQuestList(); }},
-        {"materials", [](NetCom& net, Playdata& pd) {
+        {"materials",
+         [](NetCom& net, Playdata& pd) {
              pd.initValItemMaterial();
              return net.getMaterialList();
          }},

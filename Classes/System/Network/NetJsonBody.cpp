@@ -4,7 +4,10 @@
 
 #include <cstdio>
 
-NetJsonBody::NetJsonBody() : m_writer(m_buffer) { m_writer.StartObject(); }
+NetJsonBody::NetJsonBody() : m_writer(m_buffer)
+{
+    m_writer.StartObject();
+}
 
 void NetJsonBody::key(const char* key)
 {
@@ -19,9 +22,15 @@ NetJsonBody& NetJsonBody::text(const char* key, std::string_view value)
     return *this;
 }
 
-NetJsonBody& NetJsonBody::number(const char* key, long long value) { return text(key, std::to_string(value)); }
+NetJsonBody& NetJsonBody::number(const char* key, long long value)
+{
+    return text(key, std::to_string(value));
+}
 
-NetJsonBody& NetJsonBody::unsignedNumber(const char* key, unsigned long long value) { return text(key, std::to_string(value)); }
+NetJsonBody& NetJsonBody::unsignedNumber(const char* key, unsigned long long value)
+{
+    return text(key, std::to_string(value));
+}
 
 void NetJsonBody::bareValue(std::string_view value)
 {
@@ -64,9 +73,15 @@ NetJsonBody& NetJsonBody::endObject()
     return *this;
 }
 
-NetJsonBody& NetJsonBody::element(std::string_view text) { return this->text(nullptr, text); }
+NetJsonBody& NetJsonBody::element(std::string_view text)
+{
+    return this->text(nullptr, text);
+}
 
-NetJsonBody& NetJsonBody::bareElement(std::string_view value) { return bare(nullptr, value); }
+NetJsonBody& NetJsonBody::bareElement(std::string_view value)
+{
+    return bare(nullptr, value);
+}
 
 std::string NetJsonBody::json()
 {
@@ -77,7 +92,10 @@ std::string NetJsonBody::json()
     return std::string(m_buffer.GetString(), m_buffer.GetSize());
 }
 
-std::string NetJsonBody::formBody() { return "json_data=" + percentEncode(json()); }
+std::string NetJsonBody::formBody()
+{
+    return "json_data=" + percentEncode(json());
+}
 
 std::string NetJsonBody::percentEncode(std::string_view text)
 {
@@ -85,8 +103,9 @@ std::string NetJsonBody::percentEncode(std::string_view text)
     out.reserve(text.size() * 3);
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        const bool unreserved = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
-                                byte == '-' || byte == '.' || byte == '_' || byte == '~';
+        const bool unreserved = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+                                (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' ||
+                                byte == '~';
         if (unreserved) {
             out.push_back(c);
         } else {

@@ -17,7 +17,7 @@ public:
     NetJsonBody();
 
     NetJsonBody& text(const char* key, std::string_view value);
-    NetJsonBody& number(const char* key, long long value);          // signed decimal, quoted
+    NetJsonBody& number(const char* key, long long value); // signed decimal, quoted
     NetJsonBody& unsignedNumber(const char* key, unsigned long long value);
     NetJsonBody& bare(const char* key, std::string_view value);
 
@@ -26,7 +26,7 @@ public:
     NetJsonBody& endArray();
     NetJsonBody& beginObject(const char* key = nullptr);
     NetJsonBody& endObject();
-    NetJsonBody& element(std::string_view text);   // a quoted text element of an array
+    NetJsonBody& element(std::string_view text); // a quoted text element of an array
     NetJsonBody& bareElement(std::string_view value);
 
     // The finished JSON object text (closes the outer object once).

@@ -4,10 +4,7 @@
 #include "Utility/archive/AtcFormat.h"
 #include "Utility/archive/AtcPassword.h"
 
-ATCLocker::ATCLocker()
-    : m_impl(std::make_shared<ATCLocker_impl>())
-{
-}
+ATCLocker::ATCLocker() : m_impl(std::make_shared<ATCLocker_impl>()) {}
 
 void ATCLocker::set_passwd_try_limit(char limit)
 {

@@ -18,10 +18,7 @@ constexpr size_t kChunk = 64 * 1024;
 
 } // namespace
 
-ATCLocker_impl::ATCLocker_impl()
-    : m_createTime(engine::Clock::shared().nowEpochSeconds())
-{
-}
+ATCLocker_impl::ATCLocker_impl() : m_createTime(engine::Clock::shared().nowEpochSeconds()) {}
 
 ATCLocker_impl::~ATCLocker_impl()
 {

@@ -58,7 +58,7 @@ private:
     bool m_zstarted = false;
     bool m_finished = false;
     bool m_failed = false;
-    std::vector<uint8_t> m_block;  // compressed bytes not yet enciphered (fewer than a block between calls)
+    std::vector<uint8_t> m_block; // compressed bytes not yet enciphered (fewer than a block between calls)
     size_t m_blockFill = 0;
     std::vector<uint8_t> m_input;
 };

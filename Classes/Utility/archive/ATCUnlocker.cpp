@@ -3,10 +3,7 @@
 #include "Utility/archive/ATCUnlocker_impl.h"
 #include "Utility/archive/AtcPassword.h"
 
-ATCUnlocker::ATCUnlocker()
-    : m_impl(std::make_shared<ATCUnlocker_impl>())
-{
-}
+ATCUnlocker::ATCUnlocker() : m_impl(std::make_shared<ATCUnlocker_impl>()) {}
 
 int ATCUnlocker::open(std::istream& in, const uint8_t* passwordBuffer)
 {

@@ -161,8 +161,8 @@ int ATCUnlocker_impl::open(std::istream& in, const uint8_t* passwordBuffer)
     if (!readExact(in, text.data(), text.size()))
         return fail(in, kAtcBadHeader);
     decipher(reinterpret_cast<uint8_t*>(text.data()), text.size());
-    if (std::string_view(text.data(), kBlock).find(std::string_view(kCheckWord, kCheckWordSize))
-        == std::string_view::npos)
+    if (std::string_view(text.data(), kBlock).find(std::string_view(kCheckWord, kCheckWordSize)) ==
+        std::string_view::npos)
         return fail(in, kAtcWrongPassword, true);
     if (!parseHeader(text, m_entries))
         return fail(in, kAtcBadHeader);
@@ -218,7 +218,7 @@ bool ATCUnlocker_impl::refill(std::istream& in)
     const size_t got = size_t(std::max<std::streamsize>(in.gcount(), 0));
     m_bytesRead += int64_t(got);
     if (got < want)
-        m_bytesRead = m_dataSize;  // the input ended early: nothing more will come
+        m_bytesRead = m_dataSize; // the input ended early: nothing more will come
     // Only whole blocks are deciphered. The filler of the last block is handed over too: inflate
     // stops at the stream's own end, so it is never read, and nothing genuine is ever cut.
     const size_t whole = got / kBlock * kBlock;
@@ -239,7 +239,7 @@ int ATCUnlocker_impl::extractFileData(uint8_t* dst, size_t capacity, size_t& pro
     // the capacity), so this ends on any input.
     while (produced < capacity && !m_streamEnded) {
         if (m_zstream.avail_in == 0 && !refill(in)) {
-            m_failed = true;  // the data ran out before the compressed stream ended
+            m_failed = true; // the data ran out before the compressed stream ended
             in.clear();
             return kAtcZlibError;
         }
@@ -251,7 +251,7 @@ int ATCUnlocker_impl::extractFileData(uint8_t* dst, size_t capacity, size_t& pro
         if (m_lastResult == Z_STREAM_END) {
             m_streamEnded = true;
         } else if (m_lastResult == Z_BUF_ERROR && m_zstream.avail_in == 0) {
-            continue;  // wants more input
+            continue; // wants more input
         } else if (m_lastResult != Z_OK) {
             m_failed = true;
             return kAtcZlibError;
@@ -289,7 +289,8 @@ int ATCUnlocker_impl::extractFileData(std::ostream& out, std::istream& in, int64
     uint64_t wanted = size > 0 ? uint64_t(size) : 0;
     while (wanted > 0 && !m_streamEnded) {
         size_t produced = 0;
-        const int code = extractFileData(m_output.data(), size_t(std::min<uint64_t>(wanted, kOutputChunk)), produced, in);
+        const int code =
+            extractFileData(m_output.data(), size_t(std::min<uint64_t>(wanted, kOutputChunk)), produced, in);
         out.write(reinterpret_cast<const char*>(m_output.data()), std::streamsize(produced));
         if (code != kAtcOk)
             return code;

@@ -49,8 +49,8 @@ private:
     int8_t m_tryLimit = 3;
     bool m_selfDestruction = false;
 
-    int64_t m_dataSize = 0;   // D: enciphered data bytes after the data IV
-    int64_t m_bytesRead = 0;  // R
+    int64_t m_dataSize = 0;  // D: enciphered data bytes after the data IV
+    int64_t m_bytesRead = 0; // R
 
     atc::AtcRijndael m_rijndael;
     atc::AtcBlowfish m_blowfish;
@@ -62,7 +62,7 @@ private:
     bool m_failed = false;
     int m_lastResult = Z_OK;
 
-    std::vector<uint8_t> m_input;   // deciphered in place, handed to inflate without a copy
-    std::vector<uint8_t> m_output;  // staging for the stream form of extraction
+    std::vector<uint8_t> m_input;  // deciphered in place, handed to inflate without a copy
+    std::vector<uint8_t> m_output; // staging for the stream form of extraction
     std::vector<ATCFileEntry> m_entries;
 };

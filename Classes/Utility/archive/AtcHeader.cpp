@@ -136,8 +136,8 @@ bool readNumber(std::string_view field, int64_t& value)
     }
     const size_t firstDigit = i;
     uint64_t magnitude = 0;
-    const uint64_t limit = negative ? uint64_t(std::numeric_limits<int64_t>::max()) + 1
-                                    : uint64_t(std::numeric_limits<int64_t>::max());
+    const uint64_t limit =
+        negative ? uint64_t(std::numeric_limits<int64_t>::max()) + 1 : uint64_t(std::numeric_limits<int64_t>::max());
     for (; i < field.size() && field[i] >= '0' && field[i] <= '9'; ++i) {
         const uint64_t digit = uint64_t(field[i] - '0');
         if (magnitude > (limit - digit) / 10)
@@ -153,8 +153,8 @@ bool readNumber(std::string_view field, int64_t& value)
 int32_t timeFromDayMs(int64_t day, int64_t milliseconds)
 {
     // The stored form is 32-bit seconds; compute wide and wrap explicitly rather than overflow.
-    const uint64_t wide = (uint64_t(day) - uint64_t(kDayOf1970)) * uint64_t(kSecondsPerDay)
-        + uint64_t(milliseconds / 1000);
+    const uint64_t wide =
+        (uint64_t(day) - uint64_t(kDayOf1970)) * uint64_t(kSecondsPerDay) + uint64_t(milliseconds / 1000);
     return int32_t(uint32_t(wide));
 }
 

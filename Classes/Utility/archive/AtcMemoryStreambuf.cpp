@@ -8,7 +8,7 @@ AtcMemoryStreambuf::AtcMemoryStreambuf(const uint8_t* data, size_t size)
 }
 
 AtcMemoryStreambuf::pos_type AtcMemoryStreambuf::seekoff(off_type offset, std::ios_base::seekdir dir,
-                                                       std::ios_base::openmode which)
+                                                         std::ios_base::openmode which)
 {
     if (!(which & std::ios_base::in))
         return pos_type(off_type(-1));

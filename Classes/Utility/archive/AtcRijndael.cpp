@@ -10,8 +10,8 @@ namespace {
 struct Tables {
     uint8_t sbox[256];
     uint8_t inverseSbox[256];
-    uint32_t enc[4][256];  // SubBytes + MixColumns contribution of a byte in row r
-    uint32_t dec[4][256];  // InvSubBytes + InvMixColumns contribution of a byte in row r
+    uint32_t enc[4][256];    // SubBytes + MixColumns contribution of a byte in row r
+    uint32_t dec[4][256];    // InvSubBytes + InvMixColumns contribution of a byte in row r
     uint32_t invMix[4][256]; // InvMixColumns only, for the decryption key schedule
 
     Tables()
@@ -94,8 +94,8 @@ inline void store(uint8_t* p, uint32_t v)
 
 inline uint32_t subWord(const Tables& t, uint32_t w)
 {
-    return uint32_t(t.sbox[w & 0xff]) | uint32_t(t.sbox[(w >> 8) & 0xff]) << 8
-        | uint32_t(t.sbox[(w >> 16) & 0xff]) << 16 | uint32_t(t.sbox[w >> 24]) << 24;
+    return uint32_t(t.sbox[w & 0xff]) | uint32_t(t.sbox[(w >> 8) & 0xff]) << 8 |
+           uint32_t(t.sbox[(w >> 16) & 0xff]) << 16 | uint32_t(t.sbox[w >> 24]) << 24;
 }
 
 // Row shifts of the 256-bit block: rows 1, 2, 3 move by 1, 3 and 4 columns.
@@ -128,8 +128,8 @@ void AtcRijndael::setKey(const uint8_t key[32])
         for (int c = 0; c < kColumns; ++c) {
             uint32_t w = m_encKeys[(kRounds - round) * kColumns + c];
             if (round != 0 && round != kRounds) {
-                w = t.invMix[0][w & 0xff] ^ t.invMix[1][(w >> 8) & 0xff] ^ t.invMix[2][(w >> 16) & 0xff]
-                    ^ t.invMix[3][w >> 24];
+                w = t.invMix[0][w & 0xff] ^ t.invMix[1][(w >> 8) & 0xff] ^ t.invMix[2][(w >> 16) & 0xff] ^
+                    t.invMix[3][w >> 24];
             }
             m_decKeys[round * kColumns + c] = w;
         }
@@ -147,16 +147,16 @@ void AtcRijndael::encryptBlock(const uint8_t in[32], uint8_t out[32]) const
         const uint32_t* rk = m_encKeys + round * kColumns;
 #pragma GCC unroll 8
         for (int c = 0; c < kColumns; ++c) {
-            n[c] = t.enc[0][s[c] & 0xff] ^ t.enc[1][(s[(c + kShift1) & 7] >> 8) & 0xff]
-                ^ t.enc[2][(s[(c + kShift2) & 7] >> 16) & 0xff] ^ t.enc[3][s[(c + kShift3) & 7] >> 24] ^ rk[c];
+            n[c] = t.enc[0][s[c] & 0xff] ^ t.enc[1][(s[(c + kShift1) & 7] >> 8) & 0xff] ^
+                   t.enc[2][(s[(c + kShift2) & 7] >> 16) & 0xff] ^ t.enc[3][s[(c + kShift3) & 7] >> 24] ^ rk[c];
         }
         std::memcpy(s, n, sizeof(s));
     }
     const uint32_t* rk = m_encKeys + kRounds * kColumns;
     for (int c = 0; c < kColumns; ++c) {
-        const uint32_t w = uint32_t(t.sbox[s[c] & 0xff]) | uint32_t(t.sbox[(s[(c + kShift1) & 7] >> 8) & 0xff]) << 8
-            | uint32_t(t.sbox[(s[(c + kShift2) & 7] >> 16) & 0xff]) << 16
-            | uint32_t(t.sbox[s[(c + kShift3) & 7] >> 24]) << 24;
+        const uint32_t w = uint32_t(t.sbox[s[c] & 0xff]) | uint32_t(t.sbox[(s[(c + kShift1) & 7] >> 8) & 0xff]) << 8 |
+                           uint32_t(t.sbox[(s[(c + kShift2) & 7] >> 16) & 0xff]) << 16 |
+                           uint32_t(t.sbox[s[(c + kShift3) & 7] >> 24]) << 24;
         store(out + 4 * c, w ^ rk[c]);
     }
 }
@@ -172,17 +172,17 @@ void AtcRijndael::decryptBlock(const uint8_t in[32], uint8_t out[32]) const
         const uint32_t* rk = m_decKeys + round * kColumns;
 #pragma GCC unroll 8
         for (int c = 0; c < kColumns; ++c) {
-            n[c] = t.dec[0][s[c] & 0xff] ^ t.dec[1][(s[(c - kShift1) & 7] >> 8) & 0xff]
-                ^ t.dec[2][(s[(c - kShift2) & 7] >> 16) & 0xff] ^ t.dec[3][s[(c - kShift3) & 7] >> 24] ^ rk[c];
+            n[c] = t.dec[0][s[c] & 0xff] ^ t.dec[1][(s[(c - kShift1) & 7] >> 8) & 0xff] ^
+                   t.dec[2][(s[(c - kShift2) & 7] >> 16) & 0xff] ^ t.dec[3][s[(c - kShift3) & 7] >> 24] ^ rk[c];
         }
         std::memcpy(s, n, sizeof(s));
     }
     const uint32_t* rk = m_decKeys + kRounds * kColumns;
     for (int c = 0; c < kColumns; ++c) {
-        const uint32_t w = uint32_t(t.inverseSbox[s[c] & 0xff])
-            | uint32_t(t.inverseSbox[(s[(c - kShift1) & 7] >> 8) & 0xff]) << 8
-            | uint32_t(t.inverseSbox[(s[(c - kShift2) & 7] >> 16) & 0xff]) << 16
-            | uint32_t(t.inverseSbox[s[(c - kShift3) & 7] >> 24]) << 24;
+        const uint32_t w = uint32_t(t.inverseSbox[s[c] & 0xff]) |
+                           uint32_t(t.inverseSbox[(s[(c - kShift1) & 7] >> 8) & 0xff]) << 8 |
+                           uint32_t(t.inverseSbox[(s[(c - kShift2) & 7] >> 16) & 0xff]) << 16 |
+                           uint32_t(t.inverseSbox[s[(c - kShift3) & 7] >> 24]) << 24;
         store(out + 4 * c, w ^ rk[c]);
     }
 }

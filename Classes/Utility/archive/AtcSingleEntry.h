@@ -10,8 +10,8 @@
 // The one way the game reads its single-entry archives (localized text tables, master data):
 // open, require exactly one entry, extract it with a size cap and return the bytes actually produced.
 struct AtcEntryResult {
-    int code = 0;                 // 0 success, else an atc::AtcResult code
-    std::vector<uint8_t> bytes;   // the entry's content; empty unless code is 0
+    int code = 0;               // 0 success, else an atc::AtcResult code
+    std::vector<uint8_t> bytes; // the entry's content; empty unless code is 0
 };
 
 // `archive` may be null when `size` is 0. An entry whose declared size is negative or above

@@ -25,9 +25,15 @@ BatchNodeMng* BatchNodeMng::getInstance()
     return slot.get();
 }
 
-void BatchNodeMng::deleteInstance() { instanceSlot().reset(); }
+void BatchNodeMng::deleteInstance()
+{
+    instanceSlot().reset();
+}
 
-BatchNodeMng::~BatchNodeMng() { releaseNodes(); }
+BatchNodeMng::~BatchNodeMng()
+{
+    releaseNodes();
+}
 
 void BatchNodeMng::releaseNodes()
 {

@@ -22,9 +22,15 @@ std::unique_ptr<FlashConvert>& instanceSlot()
     return instance;
 }
 
-float windowHeight() { return engine::Director::getInstance()->getWinSize().height; }
+float windowHeight()
+{
+    return engine::Director::getInstance()->getWinSize().height;
+}
 
-bool holdsPng(const std::string& name) { return name.find(kPng) != std::string::npos; }
+bool holdsPng(const std::string& name)
+{
+    return name.find(kPng) != std::string::npos;
+}
 
 } // namespace
 
@@ -37,9 +43,15 @@ FlashConvert* FlashConvert::getInstance()
     return slot.get();
 }
 
-void FlashConvert::deleteInstance() { instanceSlot().reset(); }
+void FlashConvert::deleteInstance()
+{
+    instanceSlot().reset();
+}
 
-std::string FlashConvert::imageName(const std::string& name) { return holdsPng(name) ? name : name + kPng; }
+std::string FlashConvert::imageName(const std::string& name)
+{
+    return holdsPng(name) ? name : name + kPng;
+}
 
 std::string FlashConvert::stateImageName(const std::string& name, const char* suffix)
 {
@@ -193,8 +205,8 @@ engine::MenuItemSprite* FlashConvert::makeButton(const SSwfLayout& record, Butto
     return item;
 }
 
-engine::Menu* FlashConvert::addMenu(const SSwfLayout* records, SSwfLayout* putRecords, int count,
-                                    engine::Node* parent, int z, ButtonKind kind, bool enlarge)
+engine::Menu* FlashConvert::addMenu(const SSwfLayout* records, SSwfLayout* putRecords, int count, engine::Node* parent,
+                                    int z, ButtonKind kind, bool enlarge)
 {
     if (records == nullptr || count < 1 || parent == nullptr) {
         return nullptr;

@@ -44,8 +44,7 @@ public:
     // same centre.
     engine::Menu* addSwfLayoutMenuSwitch(const SSwfLayout* records, int count, engine::Node* parent, int z,
                                          bool enlarge);
-    engine::Menu* addSwfLayoutMenuSwitchPut(SSwfLayout* records, int count, engine::Node* parent, int z,
-                                            bool enlarge);
+    engine::Menu* addSwfLayoutMenuSwitchPut(SSwfLayout* records, int count, engine::Node* parent, int z, bool enlarge);
     engine::Menu* addSwfLayoutMenuToggle(const SSwfLayout* records, int count, engine::Node* parent, int z);
     engine::Menu* addSwfLayoutMenuTogglePut(SSwfLayout* records, int count, engine::Node* parent, int z);
 

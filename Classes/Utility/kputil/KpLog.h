@@ -18,21 +18,21 @@ std::string masked(std::string_view secret);
 
 } // namespace kplog
 
-#define KPLOG(...)                                                                                  \
-    do {                                                                                            \
-        if (engine::Log::isEnabled())                                                               \
-            kplog::writeEntry("### KPLOG ### F:%s M:%s L:%d\n", __FILE__, __func__, __LINE__, __VA_ARGS__); \
+#define KPLOG(...)                                                                                                     \
+    do {                                                                                                               \
+        if (engine::Log::isEnabled())                                                                                  \
+            kplog::writeEntry("### KPLOG ### F:%s M:%s L:%d\n", __FILE__, __func__, __LINE__, __VA_ARGS__);            \
     } while (0)
 
-#define NETLOG(...)                                                                                 \
-    do {                                                                                            \
-        if (engine::Log::isEnabled())                                                               \
-            kplog::writeEntry("### NET LOG ### %s %s %d\n", __FILE__, __func__, __LINE__, __VA_ARGS__); \
+#define NETLOG(...)                                                                                                    \
+    do {                                                                                                               \
+        if (engine::Log::isEnabled())                                                                                  \
+            kplog::writeEntry("### NET LOG ### %s %s %d\n", __FILE__, __func__, __LINE__, __VA_ARGS__);                \
     } while (0)
 
 // The platform facade's call trace: "<full signature> <line>:call".
-#define PIFLOG()                                                                                    \
-    do {                                                                                            \
-        if (engine::Log::isEnabled())                                                               \
-            engine::Log::write("%s %d:call\n", __PRETTY_FUNCTION__, __LINE__);                      \
+#define PIFLOG()                                                                                                       \
+    do {                                                                                                               \
+        if (engine::Log::isEnabled())                                                                                  \
+            engine::Log::write("%s %d:call\n", __PRETTY_FUNCTION__, __LINE__);                                         \
     } while (0)

@@ -383,8 +383,8 @@ std::string Localization::getString(const std::string& key, const std::string& d
     return text;
 }
 
-std::string Localization::getString(const std::string& key, const std::string& defaultText,
-                                    const std::string& fileName, Table& table)
+std::string Localization::getString(const std::string& key, const std::string& defaultText, const std::string& fileName,
+                                    Table& table)
 {
     bool* tried = &table == &m_mainTable ? &m_mainTried : &table == &m_inAppTable ? &m_inAppTried : nullptr;
     if (table.empty() && (tried == nullptr || !*tried)) {

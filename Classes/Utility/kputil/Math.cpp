@@ -120,8 +120,7 @@ engine::Rect Math::makeRect(const engine::Size& size, const engine::Vec2& positi
     const float w = size.width * scale;
     const float h = size.height * scale;
     const float left = position.x - w / 2 + std::trunc(static_cast<float>(offsetX) + (0.5f - anchor.x) * size.width);
-    const float bottom =
-        position.y - h / 2 + std::trunc(static_cast<float>(offsetY) + (0.5f - anchor.y) * size.height);
+    const float bottom = position.y - h / 2 + std::trunc(static_cast<float>(offsetY) + (0.5f - anchor.y) * size.height);
     return engine::Rect(left, bottom, w, h);
 }
 

@@ -40,8 +40,8 @@ public:
     engine::Rect makeRect(const engine::Size& size, const engine::Vec2& position, const engine::Vec2& anchor,
                           float scale);
     engine::Rect makeRect(const engine::Size& size, const engine::Vec2& position, const engine::Vec2& anchor);
-    engine::Rect makeRect(const engine::Vec2& position, const engine::Vec2& anchor, int width, int height,
-                          int offsetX, int offsetY);
+    engine::Rect makeRect(const engine::Vec2& position, const engine::Vec2& anchor, int width, int height, int offsetX,
+                          int offsetY);
     // The node's hit rectangle in world coordinates; null node gives an empty rectangle.
     engine::Rect makeRect(const engine::Node* node, float scale, int offsetX, int offsetY);
     engine::Rect makeRect(const engine::Node* node, float scale);

@@ -15,9 +15,9 @@ struct SSwfLayout {
     std::string name; // sprite-frame name or picture file; empty places nothing
     float x = 0.0f;   // designed top-left corner
     float y = 0.0f;
-    float z = 0.0f;   // used as a truncated integer
+    float z = 0.0f; // used as a truncated integer
     float scaleX = 1.0f;
     float scaleY = 1.0f;
-    int32_t tag = 0; // set on sprites and one-image buttons only when above 0
+    int32_t tag = 0;                              // set on sprites and one-image buttons only when above 0
     std::function<void(engine::Ref*)> callback{}; // buttons only; gets the pressed item
 };

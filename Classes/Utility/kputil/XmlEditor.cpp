@@ -53,18 +53,56 @@ const char* textOf(const XMLElement* child)
     return text != nullptr ? text->Value() : nullptr;
 }
 
-std::string toText(int v) { char b[32]; std::snprintf(b, sizeof b, "%d", v); return b; }
-std::string toText(unsigned v) { char b[32]; std::snprintf(b, sizeof b, "%u", v); return b; }
-std::string toText(bool v) { return v ? "1" : "0"; }
+std::string toText(int v)
+{
+    char b[32];
+    std::snprintf(b, sizeof b, "%d", v);
+    return b;
+}
+std::string toText(unsigned v)
+{
+    char b[32];
+    std::snprintf(b, sizeof b, "%u", v);
+    return b;
+}
+std::string toText(bool v)
+{
+    return v ? "1" : "0";
+}
 // The XML library's own float forms, which read back to the same value.
-std::string toText(float v) { char b[64]; XMLUtil::ToStr(v, b, sizeof b); return b; }
-std::string toText(double v) { char b[64]; XMLUtil::ToStr(v, b, sizeof b); return b; }
+std::string toText(float v)
+{
+    char b[64];
+    XMLUtil::ToStr(v, b, sizeof b);
+    return b;
+}
+std::string toText(double v)
+{
+    char b[64];
+    XMLUtil::ToStr(v, b, sizeof b);
+    return b;
+}
 
-bool convert(const char* s, int* v) { return XMLUtil::ToInt(s, v); }
-bool convert(const char* s, unsigned* v) { return XMLUtil::ToUnsigned(s, v); }
-bool convert(const char* s, bool* v) { return XMLUtil::ToBool(s, v); }
-bool convert(const char* s, float* v) { return XMLUtil::ToFloat(s, v); }
-bool convert(const char* s, double* v) { return XMLUtil::ToDouble(s, v); }
+bool convert(const char* s, int* v)
+{
+    return XMLUtil::ToInt(s, v);
+}
+bool convert(const char* s, unsigned* v)
+{
+    return XMLUtil::ToUnsigned(s, v);
+}
+bool convert(const char* s, bool* v)
+{
+    return XMLUtil::ToBool(s, v);
+}
+bool convert(const char* s, float* v)
+{
+    return XMLUtil::ToFloat(s, v);
+}
+bool convert(const char* s, double* v)
+{
+    return XMLUtil::ToDouble(s, v);
+}
 
 template <typename T>
 T readAttr(const XMLElement* element, const char* name, T defaultValue)
@@ -210,12 +248,12 @@ std::string XmlEditor::getValueTagChar(XMLElement* element, const char* name, co
     return getValueTag(element, name, defaultText);
 }
 
-#define XML_EDITOR_TYPED_TAG_GET(Type)                                                          \
-    Type XmlEditor::getValueTag(XMLElement* element, const char* name, Type defaultValue) const \
-    {                                                                                           \
-        if (element == nullptr || name == nullptr || *name == '\0')                             \
-            return defaultValue;                                                                \
-        return readText(element->FirstChildElement(name), defaultValue);                        \
+#define XML_EDITOR_TYPED_TAG_GET(Type)                                                                                 \
+    Type XmlEditor::getValueTag(XMLElement* element, const char* name, Type defaultValue) const                        \
+    {                                                                                                                  \
+        if (element == nullptr || name == nullptr || *name == '\0')                                                    \
+            return defaultValue;                                                                                       \
+        return readText(element->FirstChildElement(name), defaultValue);                                               \
     }
 XML_EDITOR_TYPED_TAG_GET(int)
 XML_EDITOR_TYPED_TAG_GET(unsigned)

@@ -179,7 +179,7 @@ ZipUnpacker::Result ZipUnpacker::unpack(const std::string& zipPath, const std::s
         KPLOG("unzip: cannot open %s", zipPath.c_str());
         return Result::OpenFailed;
     }
-    unz_global_info64 global {};
+    unz_global_info64 global{};
     if (unzGetGlobalInfo64(zip.get(), &global) != UNZ_OK)
         return Result::OpenFailed;
     if (global.number_entry > limits.maxEntries)
@@ -196,7 +196,7 @@ ZipUnpacker::Result ZipUnpacker::unpack(const std::string& zipPath, const std::s
     for (uint64_t index = 0; index < global.number_entry; ++index) {
         if (step != UNZ_OK)
             return Result::ReadFailed;
-        unz_file_info64 info {};
+        unz_file_info64 info{};
         char nameBuffer[kNameBufferSize] = {};
         if (unzGetCurrentFileInfo64(zip.get(), &info, nameBuffer, sizeof nameBuffer, nullptr, 0, nullptr, 0) != UNZ_OK)
             return Result::ReadFailed;

@@ -14,12 +14,12 @@ class ZipUnpacker {
 public:
     enum class Result {
         Ok,
-        OpenFailed,      // not a readable ZIP file
-        BadEntryName,    // name empty, too long, absolute, or leaving the folder
+        OpenFailed,   // not a readable ZIP file
+        BadEntryName, // name empty, too long, absolute, or leaving the folder
         TooManyEntries,
-        TooLarge,        // an entry or the whole package beyond the limits
-        ReadFailed,      // inflate or checksum error, truncated data
-        WriteFailed,     // a folder or file could not be created or written
+        TooLarge,    // an entry or the whole package beyond the limits
+        ReadFailed,  // inflate or checksum error, truncated data
+        WriteFailed, // a folder or file could not be created or written
     };
 
     struct Limits {

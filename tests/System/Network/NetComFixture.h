@@ -41,8 +41,8 @@ protected:
         engine::Log::setSink(engine::LogSink::Capture);
         engine::Log::clearCaptured();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_root = std::filesystem::temp_directory_path() /
-                 ("netcom-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" + std::to_string(::getpid()));
+        m_root = std::filesystem::temp_directory_path() / ("netcom-" + std::string(info->test_suite_name()) + "-" +
+                                                           info->name() + "-" + std::to_string(::getpid()));
         std::filesystem::remove_all(m_root);
         std::filesystem::create_directories(m_root);
         engine::FileUtils::shared().setWritablePath(m_root.string() + "/");
@@ -112,12 +112,14 @@ protected:
     {
         std::ostringstream out;
         const SPlaydataUser& u = pd->getUserInfo();
-        out << pd->getUserID() << '|' << pd->getUserCode() << '|' << u.name << '|' << pd->getMyHeroID() << '|' << pd->getInviteCode()
-            << '|' << u.level << '|' << u.totalExp << '|' << u.nextExp << '|' << u.gold << '|' << u.charge << '|' << u.stockHeroEx << '|'
-            << u.stockMaterialEx << '|' << u.uuid << '|' << pd->getDataUseParty() << '|' << pd->getNewInfoNotice()
-            << pd->getNewInfoGift() << pd->getNewInfoRentalHero() << '|' << pd->getQuestClearNum(1) << "\nheroes:";
+        out << pd->getUserID() << '|' << pd->getUserCode() << '|' << u.name << '|' << pd->getMyHeroID() << '|'
+            << pd->getInviteCode() << '|' << u.level << '|' << u.totalExp << '|' << u.nextExp << '|' << u.gold << '|'
+            << u.charge << '|' << u.stockHeroEx << '|' << u.stockMaterialEx << '|' << u.uuid << '|'
+            << pd->getDataUseParty() << '|' << pd->getNewInfoNotice() << pd->getNewInfoGift()
+            << pd->getNewInfoRentalHero() << '|' << pd->getQuestClearNum(1) << "\nheroes:";
         for (const auto& h : const_cast<Playdata*>(pd)->getDataHero())
-            out << h.trnHeroId << ',' << h.position << ',' << h.heroId << ',' << h.lv << ',' << h.exp << ',' << h.rentalEndDate << ';';
+            out << h.trnHeroId << ',' << h.position << ',' << h.heroId << ',' << h.lv << ',' << h.exp << ','
+                << h.rentalEndDate << ';';
         out << "\ndecks:";
         for (const auto& deck : pd->getDecks())
             for (int slot : deck)

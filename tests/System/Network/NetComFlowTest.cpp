@@ -25,7 +25,9 @@ TEST_F(NetComFlowTest, FreshDeviceRegistersSavesItsIdAndLogsIn)
     EXPECT_FALSE(m_saved.empty()); // the id was written to the save document
     EXPECT_EQ(m_server->paths(), (std::vector<std::string>{"/user/save", "/user/login"}));
     bool known = false;
-    m_server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) { known = users.count(m_activity->deviceId()) == 1; });
+    m_server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+        known = users.count(m_activity->deviceId()) == 1;
+    });
     EXPECT_TRUE(known);
     // Neither the device id nor the token reaches the log in full.
     for (const auto& line : engine::Log::captured())

@@ -39,16 +39,20 @@ protected:
         return net->getIsNetResult();
     }
 
-    static int32_t secondsOf(const char* date) { return static_cast<int32_t>(Util::getInstance()->getLocalTimeSec(date)); }
+    static int32_t secondsOf(const char* date)
+    {
+        return static_cast<int32_t>(Util::getInstance()->getLocalTimeSec(date));
+    }
 
     FakeMaster master;
 };
 
 TEST_F(NetComHandlerTest, UserGetWritesTheUserRecord)
 {
-    ASSERT_TRUE(answer("/user/get", [&] { return net->getUserGet(); },
-                       R"({"user":{"userId":"U1","userCode":"C1","name":"Ann","activeDeckNo":"2","trnHeroId":"H9","inviteCode":"I1","rank":"4",)"
-                       R"("punitivePoint":"120","restPunitivePoint":"7","mileage":"5000","gem":"33","heroBoxCount":"5","materialBoxCount":"10"}})"));
+    ASSERT_TRUE(answer(
+        "/user/get", [&] { return net->getUserGet(); },
+        R"({"user":{"userId":"U1","userCode":"C1","name":"Ann","activeDeckNo":"2","trnHeroId":"H9","inviteCode":"I1","rank":"4",)"
+        R"("punitivePoint":"120","restPunitivePoint":"7","mileage":"5000","gem":"33","heroBoxCount":"5","materialBoxCount":"10"}})"));
     EXPECT_EQ(pd->getUserID(), "U1");
     EXPECT_EQ(pd->getUserCode(), "C1");
     EXPECT_EQ(pd->getUserName(), "Ann");
@@ -64,42 +68,53 @@ TEST_F(NetComHandlerTest, UserGetWritesTheUserRecord)
     EXPECT_EQ(pd->getValStockMaterialEx(), 10);
 
     // Without "trnHeroId" the own hero stays.
-    ASSERT_TRUE(answer("/user/get", [&] { return net->getUserGet(); }, R"({"user":{"userId":"U1","activeDeckNo":"1"}})"));
+    ASSERT_TRUE(answer(
+        "/user/get", [&] { return net->getUserGet(); }, R"({"user":{"userId":"U1","activeDeckNo":"1"}})"));
     EXPECT_EQ(pd->getMyHeroID(), "H9");
     EXPECT_EQ(pd->getDataUseParty(), 0);
 }
 
 TEST_F(NetComHandlerTest, CommonAnswersNeedTheirKeys)
 {
-    ASSERT_TRUE(answer("/common/version", [&] { return net->getCmVersion(); }, R"({"api_version":"2","app_version":"1.0.0","pkg_version":"7"})"));
+    ASSERT_TRUE(answer(
+        "/common/version", [&] { return net->getCmVersion(); },
+        R"({"api_version":"2","app_version":"1.0.0","pkg_version":"7"})"));
     EXPECT_EQ(net->getSvrApiVersion(), "2");
     EXPECT_EQ(net->getAppNewVersion(), "1.0.0");
     EXPECT_EQ(net->getPackageVersion(), 7);
-    ASSERT_TRUE(answer("/common/version", [&] { return net->getCmVersion(); }, "{}")); // each only when present
+    ASSERT_TRUE(answer(
+        "/common/version", [&] { return net->getCmVersion(); }, "{}")); // each only when present
     EXPECT_EQ(net->getPackageVersion(), 7);
 
     EXPECT_TRUE(net->getIsServerMainte());
-    EXPECT_FALSE(answer("/common/mode", [&] { return net->getCmServerStatus(); }, "{}"));
+    EXPECT_FALSE(answer(
+        "/common/mode", [&] { return net->getCmServerStatus(); }, "{}"));
     EXPECT_TRUE(net->getIsServerMainte());
-    ASSERT_TRUE(answer("/common/mode", [&] { return net->getCmServerStatus(); }, R"({"mode":"0"})"));
+    ASSERT_TRUE(answer(
+        "/common/mode", [&] { return net->getCmServerStatus(); }, R"({"mode":"0"})"));
     EXPECT_FALSE(net->getIsServerMainte());
-    ASSERT_TRUE(answer("/common/mode", [&] { return net->getCmServerStatus(); }, R"({"mode":"1"})"));
+    ASSERT_TRUE(answer(
+        "/common/mode", [&] { return net->getCmServerStatus(); }, R"({"mode":"1"})"));
     EXPECT_TRUE(net->getIsServerMainte());
 
-    EXPECT_FALSE(answer("/common/date", [&] { return net->getCmDateTime(); }, "{}"));
-    ASSERT_TRUE(answer("/common/date", [&] { return net->getCmDateTime(); }, R"({"date":"2014-08-15 00:05:31"})"));
+    EXPECT_FALSE(answer(
+        "/common/date", [&] { return net->getCmDateTime(); }, "{}"));
+    ASSERT_TRUE(answer(
+        "/common/date", [&] { return net->getCmDateTime(); }, R"({"date":"2014-08-15 00:05:31"})"));
     EXPECT_EQ(net->getServerDate(), "2014-08-15 00:05:31");
 
-    EXPECT_FALSE(answer("/user/login", [&] { return net->tryUserLogin(); }, "{}")); // no token: the old one stays
+    EXPECT_FALSE(answer(
+        "/user/login", [&] { return net->tryUserLogin(); }, "{}")); // no token: the old one stays
     EXPECT_TRUE(net->hasToken());
 }
 
 TEST_F(NetComHandlerTest, OwnedHeroesAreRebuiltWithPositionsAndSorted)
 {
     pd->setMyHeroID("H2");
-    ASSERT_TRUE(answer("/rental/possession", [&] { return net->getHeroList(); },
-                       R"({"heros":[{"trnHeroId":"H1","status":"3","heroId":"5","lv":"2","rentalEndDate":"2014-08-16 00:00:00"},)"
-                       R"({"trnHeroId":"H2","status":"4","heroId":"6","lv":"9"},{"trnHeroId":"H3","status":"4","heroId":"7","lv":"5","gem":"3"}]})"));
+    ASSERT_TRUE(answer(
+        "/rental/possession", [&] { return net->getHeroList(); },
+        R"({"heros":[{"trnHeroId":"H1","status":"3","heroId":"5","lv":"2","rentalEndDate":"2014-08-16 00:00:00"},)"
+        R"({"trnHeroId":"H2","status":"4","heroId":"6","lv":"9"},{"trnHeroId":"H3","status":"4","heroId":"7","lv":"5","gem":"3"}]})"));
     ASSERT_EQ(pd->getHeroNum(), 3);
     // Sorted by level, highest first.
     EXPECT_EQ(pd->getDataHero(0)->trnHeroId, "H2");
@@ -112,8 +127,11 @@ TEST_F(NetComHandlerTest, OwnedHeroesAreRebuiltWithPositionsAndSorted)
 
 TEST_F(NetComHandlerTest, DeckMembersMapIdsToOwnedIndices)
 {
-    ASSERT_TRUE(answer("/rental/possession", [&] { return net->getHeroList(); }, R"({"heros":[{"trnHeroId":"H1","heroId":"5","lv":"2"}]})"));
-    ASSERT_TRUE(answer("/bar/member/list", [&] { return net->getUnitHeroList(2); }, R"({"member":["NOPE","H1",null]})"));
+    ASSERT_TRUE(answer(
+        "/rental/possession", [&] { return net->getHeroList(); },
+        R"({"heros":[{"trnHeroId":"H1","heroId":"5","lv":"2"}]})"));
+    ASSERT_TRUE(answer(
+        "/bar/member/list", [&] { return net->getUnitHeroList(2); }, R"({"member":["NOPE","H1",null]})"));
     EXPECT_EQ(pd->getHeroIndex(1, 0), -1);
     EXPECT_EQ(pd->getHeroIndex(1, 1), 0);
     EXPECT_EQ(pd->getHeroIndex(1, 2), -1);
@@ -123,11 +141,13 @@ TEST_F(NetComHandlerTest, RentalOfferDropsEndedHeroesAndComputesExperienceByPatt
 {
     master.addHero(26, 1, 1, 4);
     master.levelUps[4].values = {0, 10, 20, 40};
-    const std::string offer = R"({"heros":[{"trnHeroId":"R1","heroId":"26","lv":"3","exp":"99","restExp":"9","changePattern":"2","rentalEndDate":"2014-08-15 01:00:00"},)"
-                              R"({"trnHeroId":"R2","heroId":"26","lv":"2","exp":"50","restExp":"5","changePattern":"0","rentalEndDate":"2014-08-15 00:00:00"}]})";
+    const std::string offer =
+        R"({"heros":[{"trnHeroId":"R1","heroId":"26","lv":"3","exp":"99","restExp":"9","changePattern":"2","rentalEndDate":"2014-08-15 01:00:00"},)"
+        R"({"trnHeroId":"R2","heroId":"26","lv":"2","exp":"50","restExp":"5","changePattern":"0","rentalEndDate":"2014-08-15 00:00:00"}]})";
     // Clock stopped: every hero kept.
     setNetTimeSource([] { return -1LL; });
-    ASSERT_TRUE(answer("/rental/list", [&] { return net->getRentalList(); }, offer));
+    ASSERT_TRUE(answer(
+        "/rental/list", [&] { return net->getRentalList(); }, offer));
     auto list = net->getRentalHeroList();
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].exp, 30); // 0 + 10 + 20
@@ -138,24 +158,28 @@ TEST_F(NetComHandlerTest, RentalOfferDropsEndedHeroesAndComputesExperienceByPatt
     // Running clock at exactly R2's end: R2 is dropped.
     const long long now = secondsOf("2014-08-15 00:00:00");
     setNetTimeSource([now] { return now; });
-    ASSERT_TRUE(answer("/rental/list", [&] { return net->getRentalHeroList().size() == 2 && net->getRentalList(); }, offer));
+    ASSERT_TRUE(answer(
+        "/rental/list", [&] { return net->getRentalHeroList().size() == 2 && net->getRentalList(); }, offer));
     list = net->getRentalHeroList();
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].trnHeroId, "R1");
     // A hero without its end date is a broken answer.
-    EXPECT_FALSE(answer("/rental/list", [&] { return net->getRentalList(); }, R"({"heros":[{"trnHeroId":"R3"}]})"));
+    EXPECT_FALSE(answer(
+        "/rental/list", [&] { return net->getRentalList(); }, R"({"heros":[{"trnHeroId":"R3"}]})"));
     EXPECT_EQ(net->getRentalHeroList().size(), 1u);
 }
 
 TEST_F(NetComHandlerTest, ListsCountsAndMarks)
 {
-    ASSERT_TRUE(answer("/mission/quest/list", [&] { return net->getQuestList(); },
-                       R"({"quests":[{"questId":"1","status":"1"},{"questId":"2","status":"2"},{"questId":"3","status":"2"},{"questId":"0","status":"2"}]})"));
+    ASSERT_TRUE(answer(
+        "/mission/quest/list", [&] { return net->getQuestList(); },
+        R"({"quests":[{"questId":"1","status":"1"},{"questId":"2","status":"2"},{"questId":"3","status":"2"},{"questId":"0","status":"2"}]})"));
     EXPECT_EQ(pd->getQuestClearNum(1), 2);
 
-    ASSERT_TRUE(answer("/present/list", [&] { return net->getGiftList(); },
-                       R"({"presents":[{"presentId":"P0","status":"0","gem":"5","mileage":"100"},{"presentId":"P1","status":"1","gem":"5","items":{"materials":{"itemId":"4","itemCount":"2"}}},)"
-                       R"({"presentId":"P2","status":"2"},{"presentId":"P7","status":"7"}]})"));
+    ASSERT_TRUE(answer(
+        "/present/list", [&] { return net->getGiftList(); },
+        R"({"presents":[{"presentId":"P0","status":"0","gem":"5","mileage":"100"},{"presentId":"P1","status":"1","gem":"5","items":{"materials":{"itemId":"4","itemCount":"2"}}},)"
+        R"({"presentId":"P2","status":"2"},{"presentId":"P7","status":"7"}]})"));
     const auto gifts = net->getGiftData();
     ASSERT_EQ(gifts.size(), 2u);
     EXPECT_EQ(gifts[0].kind, GiftKindGold);
@@ -166,8 +190,9 @@ TEST_F(NetComHandlerTest, ListsCountsAndMarks)
     EXPECT_TRUE(engine::Log::contains("ERR : Gift Item status not found.[7]"));
 
     pd->readNotice(1);
-    ASSERT_TRUE(answer("/notice/list", [&] { return net->getNoticeList(); },
-                       R"({"public":[{"noticeId":"1","title":"t","body":"b","fromDate":"2014-08-15 09:05:31"}]})"));
+    ASSERT_TRUE(answer(
+        "/notice/list", [&] { return net->getNoticeList(); },
+        R"({"public":[{"noticeId":"1","title":"t","body":"b","fromDate":"2014-08-15 09:05:31"}]})"));
     ASSERT_EQ(net->getGameNotice().size(), 1u);
     EXPECT_EQ(net->getGameNotice()[0].date, "2014-08-15");
     EXPECT_EQ(net->getGameNotice()[0].time, "09:05:31");
@@ -175,18 +200,27 @@ TEST_F(NetComHandlerTest, ListsCountsAndMarks)
 
     pd->setValItemMaterial(9, 4);
     pd->setValItemMaterial(8, 1);
-    ASSERT_TRUE(answer("/blacksmith/item/list", [&] { return net->getMaterialList(); }, R"({"materials":[{"itemId":"9","itemCount":"2"}]})"));
+    ASSERT_TRUE(answer(
+        "/blacksmith/item/list", [&] { return net->getMaterialList(); },
+        R"({"materials":[{"itemId":"9","itemCount":"2"}]})"));
     EXPECT_EQ(pd->getValItemMaterial(9), 2);
     EXPECT_EQ(pd->getValItemMaterial(8), 1);
-    ASSERT_TRUE(answer("/blacksmith/item/list", [&] { return net->getMaterialList(); }, R"({"materials":[]})"));
+    ASSERT_TRUE(answer(
+        "/blacksmith/item/list", [&] { return net->getMaterialList(); }, R"({"materials":[]})"));
     EXPECT_EQ(pd->getValItemMaterial(9), 0);
 
-    ASSERT_TRUE(answer("/blacksmith/item/sale", [&] { return net->doMaterialSale(10, {{1, 1}}); },
-                       R"({"mileage":"70","items":[{"itemId":"3","itemCount":"1"},{"itemId":"3","itemCount":"5"},{"itemId":"2","itemCount":"2"}]})"));
+    ASSERT_TRUE(answer(
+        "/blacksmith/item/sale",
+        [&] {
+            return net->doMaterialSale(10, {{1, 1}});
+        },
+        R"({"mileage":"70","items":[{"itemId":"3","itemCount":"1"},{"itemId":"3","itemCount":"5"},{"itemId":"2","itemCount":"2"}]})"));
     EXPECT_EQ(net->getResultSellMaterial().mileage, 70);
     EXPECT_EQ(net->getResultSellMaterial().materials, (std::map<int32_t, int32_t>{{2, 2}, {3, 1}}));
 
-    ASSERT_TRUE(answer("/etc/tutorial/get", [&] { return net->getTutorial(); }, R"({"progress":[{"progressId":"1"},{"progressId":"0"},{"progressId":"3"}]})"));
+    ASSERT_TRUE(answer(
+        "/etc/tutorial/get", [&] { return net->getTutorial(); },
+        R"({"progress":[{"progressId":"1"},{"progressId":"0"},{"progressId":"3"}]})"));
     EXPECT_TRUE(pd->isCompTutorial(1));
     EXPECT_TRUE(pd->isCompTutorial(3));
     EXPECT_FALSE(pd->isCompTutorial(2));
@@ -194,18 +228,23 @@ TEST_F(NetComHandlerTest, ListsCountsAndMarks)
 
 TEST_F(NetComHandlerTest, FriendsHelpersAndDetails)
 {
-    const std::string friends = R"({"friends":[{"userId":"U1","name":"A","trnHeroId":"F1","heroId":"5","lv":"3","weaponId":"0"},{"userId":"U2","name":"B","heroId":"0"}]})";
-    ASSERT_TRUE(answer("/friend/list", [&] { return net->getFriendList(1); }, friends));
+    const std::string friends =
+        R"({"friends":[{"userId":"U1","name":"A","trnHeroId":"F1","heroId":"5","lv":"3","weaponId":"0"},{"userId":"U2","name":"B","heroId":"0"}]})";
+    ASSERT_TRUE(answer(
+        "/friend/list", [&] { return net->getFriendList(1); }, friends));
     ASSERT_EQ(net->getReceiveFriend().size(), 2u);
     EXPECT_EQ(net->getReceiveFriend()[0].hero.position, HeroPositionFriend);
     EXPECT_TRUE(net->getMyFriend().empty());
-    ASSERT_TRUE(answer("/friend/list", [&] { return net->getFriendList(3); }, friends)); // fills no list
+    ASSERT_TRUE(answer(
+        "/friend/list", [&] { return net->getFriendList(3); }, friends)); // fills no list
     EXPECT_TRUE(net->getMyFriend().empty());
     EXPECT_EQ(net->getReceiveFriend().size(), 2u);
-    ASSERT_TRUE(answer("/friend/list", [&] { return net->getFriendList(2); }, friends));
+    ASSERT_TRUE(answer(
+        "/friend/list", [&] { return net->getFriendList(2); }, friends));
     EXPECT_EQ(pd->getFriendNum(), 2); // the player state reads this client's friend list
 
-    ASSERT_TRUE(answer("/friend/attendant", [&] { return net->getQuestUseFriendList(); }, friends));
+    ASSERT_TRUE(answer(
+        "/friend/attendant", [&] { return net->getQuestUseFriendList(); }, friends));
     const auto helpers = net->getQuestUseFriend();
     ASSERT_EQ(helpers.size(), 1u); // heroId 0 is skipped
     EXPECT_TRUE(helpers[0].hero.trnHeroId.empty());
@@ -213,24 +252,29 @@ TEST_F(NetComHandlerTest, FriendsHelpersAndDetails)
     EXPECT_EQ(helpers[0].hero.armorId, 1);
     EXPECT_TRUE(engine::Log::contains("heroId error!!"));
 
-    ASSERT_TRUE(answer("/friend/detail", [&] { return net->getFriendDetail("U1"); },
-                       R"({"friends":[{"userId":"U1","name":"A","trnHeroId":"F1","logined":"x","rank":"8","mileage":"40"}]})"));
+    ASSERT_TRUE(answer(
+        "/friend/detail", [&] { return net->getFriendDetail("U1"); },
+        R"({"friends":[{"userId":"U1","name":"A","trnHeroId":"F1","logined":"x","rank":"8","mileage":"40"}]})"));
     EXPECT_EQ(net->getFriendDetail().rank, 8);
     EXPECT_EQ(net->getFriendDetail().mileage, 40);
     EXPECT_EQ(net->getQuestUseFriend().size(), 1u); // the helper list is left alone
 
-    ASSERT_TRUE(answer("/friend/search", [&] { return net->getFriendDetailByCode("1"); }, R"({"userId":"U5"})"));
+    ASSERT_TRUE(answer(
+        "/friend/search", [&] { return net->getFriendDetailByCode("1"); }, R"({"userId":"U5"})"));
     EXPECT_EQ(net->getIsHitFriend(), "U5");
-    ASSERT_TRUE(answer("/friend/search", [&] { return net->getFriendDetailByCode("1"); }, "{}"));
+    ASSERT_TRUE(answer(
+        "/friend/search", [&] { return net->getFriendDetailByCode("1"); }, "{}"));
     EXPECT_EQ(net->getIsHitFriend(), "");
 }
 
 TEST_F(NetComHandlerTest, RentalStatusReadsTheValueNotThePresence)
 {
-    const std::pair<const char*, bool> table[] = {{R"("1")", true}, {R"("0")", false}, {R"("false")", false}, {"true", true}, {"null", false}};
+    const std::pair<const char*, bool> table[] = {
+        {R"("1")", true}, {R"("0")", false}, {R"("false")", false}, {"true", true}, {"null", false}};
     for (const auto& [value, rented] : table) {
-        ASSERT_TRUE(answer("/rental/end", [&] { return net->getRentalStatus("H1"); },
-                           std::string(R"({"isRental":)") + value + R"(,"rentalEndDate":"2015-08-15 00:05:31"})"));
+        ASSERT_TRUE(answer(
+            "/rental/end", [&] { return net->getRentalStatus("H1"); },
+            std::string(R"({"isRental":)") + value + R"(,"rentalEndDate":"2015-08-15 00:05:31"})"));
         EXPECT_EQ(net->getRentalStatus().isRental, rented) << value;
         EXPECT_EQ(net->getRentalStatus().rentalEndDate, "2015-08-15 00:05:31");
     }
@@ -238,7 +282,8 @@ TEST_F(NetComHandlerTest, RentalStatusReadsTheValueNotThePresence)
 
 TEST_F(NetComHandlerTest, QuestLogIdSetByStartAndClearedByResult)
 {
-    ASSERT_TRUE(answer("/log/start", [&] { return net->setQuestStart(1, 1); }, R"({"questLogId":"L7"})"));
+    ASSERT_TRUE(answer(
+        "/log/start", [&] { return net->setQuestStart(1, 1); }, R"({"questLogId":"L7"})"));
     EXPECT_EQ(net->getStartQuestID(), "L7");
     gameserver::ScriptedAnswer fail;
     fail.kind = Kind::StatusNotOk;
@@ -247,55 +292,67 @@ TEST_F(NetComHandlerTest, QuestLogIdSetByStartAndClearedByResult)
     ASSERT_TRUE(net->resultQuest(SPlaydataQuest{}));
     ASSERT_TRUE(pump());
     EXPECT_EQ(net->getStartQuestID(), "L7"); // a retried result carries the same id
-    ASSERT_TRUE(answer("/result/save", [&] { return net->resultQuest(SPlaydataQuest{}); }, "{}"));
+    ASSERT_TRUE(answer(
+        "/result/save", [&] { return net->resultQuest(SPlaydataQuest{}); }, "{}"));
     EXPECT_TRUE(net->getStartQuestID().empty());
 }
 
 TEST_F(NetComHandlerTest, BooksEventsPresentsQuestsAndRentalDetails)
 {
-    ASSERT_TRUE(answer("/library/brave", [&] { return net->getBookHero(); }, R"({"heros":[{"heroId":"4"},{"heroId":"0"}]})"));
+    ASSERT_TRUE(answer(
+        "/library/brave", [&] { return net->getBookHero(); }, R"({"heros":[{"heroId":"4"},{"heroId":"0"}]})"));
     EXPECT_TRUE(pd->isGetHero(4));
-    ASSERT_TRUE(answer("/library/monster", [&] { return net->getBookEnemy(); },
-                       R"({"monsters":[{"monsterId":"7","killCount":"2"},{"monsterId":"8","killCount":"0"}]})"));
+    ASSERT_TRUE(answer(
+        "/library/monster", [&] { return net->getBookEnemy(); },
+        R"({"monsters":[{"monsterId":"7","killCount":"2"},{"monsterId":"8","killCount":"0"}]})"));
     EXPECT_TRUE(pd->isGetEnemy(7));
     EXPECT_FALSE(pd->isGetEnemy(8)); // never killed: not in the book
 
-    ASSERT_TRUE(answer("/event/list", [&] { return net->getEventList(); },
-                       R"({"events":[{"eventId":"9","eventName":"Fest","endDate":"2014-08-20 00:00:00"},{"eventId":"3"}]})"));
+    ASSERT_TRUE(answer(
+        "/event/list", [&] { return net->getEventList(); },
+        R"({"events":[{"eventId":"9","eventName":"Fest","endDate":"2014-08-20 00:00:00"},{"eventId":"3"}]})"));
     auto events = net->getQuestEventList();
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].eventId, 9);
     EXPECT_EQ(events[0].eventName, "Fest");
     EXPECT_EQ(events[0].endDate, secondsOf("2014-08-20 00:00:00"));
     EXPECT_TRUE(events[1].eventName.empty());
-    ASSERT_TRUE(answer("/event/list", [&] { return net->getEventList(); }, "null")); // no events running
+    ASSERT_TRUE(answer(
+        "/event/list", [&] { return net->getEventList(); }, "null")); // no events running
     EXPECT_TRUE(net->getQuestEventList().empty());
 
-    ASSERT_TRUE(answer("/present/detail", [&] { return net->getGiftInfo("3"); },
-                       R"({"id":"3","itemId":"23","itemCount":"2","status":"1","created":"2014-08-15 00:00:00"})"));
+    ASSERT_TRUE(answer(
+        "/present/detail", [&] { return net->getGiftInfo("3"); },
+        R"({"id":"3","itemId":"23","itemCount":"2","status":"1","created":"2014-08-15 00:00:00"})"));
     EXPECT_EQ(net->getGiftDetail().id, 3);
     EXPECT_EQ(net->getGiftDetail().itemCount, 2);
     EXPECT_EQ(net->getGiftDetail().created, "2014-08-15 00:00:00");
 
-    ASSERT_TRUE(answer("/giftcode/receive", [&] { return net->getGiftOfCode("C"); }, R"({"receive":true})"));
+    ASSERT_TRUE(answer(
+        "/giftcode/receive", [&] { return net->getGiftOfCode("C"); }, R"({"receive":true})"));
     EXPECT_TRUE(net->getIsGetGift());
-    ASSERT_TRUE(answer("/giftcode/receive", [&] { return net->getGiftOfCode("C"); }, "{}"));
+    ASSERT_TRUE(answer(
+        "/giftcode/receive", [&] { return net->getGiftOfCode("C"); }, "{}"));
     EXPECT_FALSE(net->getIsGetGift()); // absent reads as not given
 
-    ASSERT_TRUE(answer("/mission/quest/detail", [&] { return net->setQuestDetail(4); },
-                       R"({"challengeCount":"5","clearCount":"3","retireCount":"2"})"));
+    ASSERT_TRUE(answer(
+        "/mission/quest/detail", [&] { return net->setQuestDetail(4); },
+        R"({"challengeCount":"5","clearCount":"3","retireCount":"2"})"));
     EXPECT_EQ(net->getQuestDetail().challengeCount, 5);
     EXPECT_EQ(net->getQuestDetail().clearCount, 3);
     EXPECT_EQ(net->getQuestDetail().retireCount, 2);
 
-    ASSERT_TRUE(answer("/user/punitive/get", [&] { return net->getUserPunitive(); }, R"({"selfPoint":"12","friendsPoint":"30"})"));
+    ASSERT_TRUE(answer(
+        "/user/punitive/get", [&] { return net->getUserPunitive(); }, R"({"selfPoint":"12","friendsPoint":"30"})"));
     EXPECT_EQ(net->getStockUserExp(), 12);
     EXPECT_EQ(net->getFriendUserExp(), 30);
 
-    ASSERT_TRUE(answer("/rental/new", [&] { return net->getRentalNew(); }, R"({"new":true})"));
+    ASSERT_TRUE(answer(
+        "/rental/new", [&] { return net->getRentalNew(); }, R"({"new":true})"));
     EXPECT_TRUE(pd->getNewInfoRentalHero());
-    ASSERT_TRUE(answer("/rental/get", [&] { return net->getRentalInfo("R1"); },
-                       R"({"heroId":"26","exp":"40","restExp":"4","weponId":"5002","armorId":"1002","rentalEndDate":"1408060800"})"));
+    ASSERT_TRUE(answer(
+        "/rental/get", [&] { return net->getRentalInfo("R1"); },
+        R"({"heroId":"26","exp":"40","restExp":"4","weponId":"5002","armorId":"1002","rentalEndDate":"1408060800"})"));
     const SPlaydataHero detail = net->getRentalDetail();
     EXPECT_EQ(detail.heroId, 26);
     EXPECT_EQ(detail.weaponId, 5002); // from the key spelled "weponId"
@@ -317,24 +374,32 @@ TEST_F(NetComHandlerTest, BooksEventsPresentsQuestsAndRentalDetails)
 
 TEST_F(NetComHandlerTest, BlacksmithAndShopResults)
 {
-    ASSERT_TRUE(answer("/blacksmith/strengthening", [&] { return net->doMaterialSynthesis("H1", 100, 1, 2002, {{1, 2}}); },
-                       R"({"trnHeroId":"H1","weponId":"2002","armorId":"1","materials":[{"itemId":"1","itemCount":"4"},{"itemId":"1","itemCount":"1"},{"itemId":"3","itemCount":"0"}]})"));
+    ASSERT_TRUE(answer(
+        "/blacksmith/strengthening",
+        [&] {
+            return net->doMaterialSynthesis("H1", 100, 1, 2002, {{1, 2}});
+        },
+        R"({"trnHeroId":"H1","weponId":"2002","armorId":"1","materials":[{"itemId":"1","itemCount":"4"},{"itemId":"1","itemCount":"1"},{"itemId":"3","itemCount":"0"}]})"));
     SNetSynthesisResult synthesis = net->getResultSynthesis();
     EXPECT_EQ(synthesis.trnHeroId, "H1");
     EXPECT_EQ(synthesis.weaponId, 2002);
     EXPECT_EQ(synthesis.armorId, 1);
     EXPECT_EQ(synthesis.materials, (std::map<int32_t, int32_t>{{1, 1}, {3, 0}})); // a repeated id keeps its last count
-    ASSERT_TRUE(answer("/blacksmith/strengthening", [&] { return net->doMaterialSynthesis("H1", 100, 1, 2002, {}); }, "null"));
+    ASSERT_TRUE(answer(
+        "/blacksmith/strengthening", [&] { return net->doMaterialSynthesis("H1", 100, 1, 2002, {}); }, "null"));
     synthesis = net->getResultSynthesis();
     EXPECT_TRUE(synthesis.trnHeroId.empty()); // emptied; the rest kept
     EXPECT_EQ(synthesis.weaponId, 2002);
 
-    ASSERT_TRUE(answer("/shop/life/recovery", [&] { return net->setItemStamina(0, 10); }, R"({"gem":"40"})"));
+    ASSERT_TRUE(answer(
+        "/shop/life/recovery", [&] { return net->setItemStamina(0, 10); }, R"({"gem":"40"})"));
     EXPECT_EQ(net->getResultStamina(), 40);
 
     pd->setValItemConsum(23, 1);
     pd->setValItemConsum(24, 6);
-    ASSERT_TRUE(answer("/consume/item/list", [&] { return net->getItemMyItemList(); }, R"({"consumes":[{"itemId":"23","itemCount":"5"}]})"));
+    ASSERT_TRUE(answer(
+        "/consume/item/list", [&] { return net->getItemMyItemList(); },
+        R"({"consumes":[{"itemId":"23","itemCount":"5"}]})"));
     EXPECT_EQ(pd->getValItemConsum(23), 5);
     EXPECT_EQ(pd->getValItemConsum(24), 6); // not listed: kept
 
@@ -368,12 +433,21 @@ struct FailureCase {
 TEST_F(NetComHandlerTest, BrokenAnswersLeaveFlagsFalseAndEverythingAsBefore)
 {
     // State to lose: a user, heroes, decks, lists.
-    ASSERT_TRUE(answer("/user/get", [&] { return net->getUserGet(); }, R"({"user":{"userId":"U1","name":"Ann","rank":"3","mileage":"10","activeDeckNo":"1"}})"));
-    ASSERT_TRUE(answer("/rental/possession", [&] { return net->getHeroList(); }, R"({"heros":[{"trnHeroId":"H1","heroId":"5","lv":"2"}]})"));
-    ASSERT_TRUE(answer("/bar/member/list", [&] { return net->getUnitHeroList(1); }, R"({"member":["H1"]})"));
-    ASSERT_TRUE(answer("/notice/list", [&] { return net->getNoticeList(); }, R"({"public":[{"noticeId":"4","fromDate":"2014-08-15 09:05:31"}]})"));
-    ASSERT_TRUE(answer("/present/list", [&] { return net->getGiftList(); }, R"({"presents":[{"presentId":"P1","status":"0"}]})"));
-    ASSERT_TRUE(answer("/friend/list", [&] { return net->getFriendList(2); }, R"({"friends":[{"userId":"U1"}]})"));
+    ASSERT_TRUE(answer(
+        "/user/get", [&] { return net->getUserGet(); },
+        R"({"user":{"userId":"U1","name":"Ann","rank":"3","mileage":"10","activeDeckNo":"1"}})"));
+    ASSERT_TRUE(answer(
+        "/rental/possession", [&] { return net->getHeroList(); },
+        R"({"heros":[{"trnHeroId":"H1","heroId":"5","lv":"2"}]})"));
+    ASSERT_TRUE(answer(
+        "/bar/member/list", [&] { return net->getUnitHeroList(1); }, R"({"member":["H1"]})"));
+    ASSERT_TRUE(answer(
+        "/notice/list", [&] { return net->getNoticeList(); },
+        R"({"public":[{"noticeId":"4","fromDate":"2014-08-15 09:05:31"}]})"));
+    ASSERT_TRUE(answer(
+        "/present/list", [&] { return net->getGiftList(); }, R"({"presents":[{"presentId":"P1","status":"0"}]})"));
+    ASSERT_TRUE(answer(
+        "/friend/list", [&] { return net->getFriendList(2); }, R"({"friends":[{"userId":"U1"}]})"));
     const std::string before = playdataSnapshot();
 
     const FailureCase failures[] = {
@@ -381,7 +455,8 @@ TEST_F(NetComHandlerTest, BrokenAnswersLeaveFlagsFalseAndEverythingAsBefore)
         {"empty body", Kind::Body, ""},
         {"not json", Kind::Body, "<html>busy</html>"},
         {"status not ok", Kind::StatusNotOk, ""},
-        {"status missing", Kind::Body, R"({"results":{"heros":[],"user":{},"public":[],"presents":[],"friends":[],"member":[],"materials":[]}})"},
+        {"status missing", Kind::Body,
+         R"({"results":{"heros":[],"user":{},"public":[],"presents":[],"friends":[],"member":[],"materials":[]}})"},
         {"status not text", Kind::Body, R"({"status":1,"results":{}})"},
         {"not an object", Kind::Body, R"(["OK"])"},
         {"results missing", Kind::NoResults, ""},

@@ -187,7 +187,7 @@ TEST_F(ATCLockerTest, ArchiveWithoutEntriesIsComplete)
 
 TEST_F(ATCLockerTest, FailuresAreReportedNotHidden)
 {
-    {   // content shorter than promised
+    { // content shorter than promised
         std::ostringstream out;
         ATCLocker locker;
         ASSERT_EQ(locker.open(out, kPassword), 0);
@@ -198,7 +198,7 @@ TEST_F(ATCLockerTest, FailuresAreReportedNotHidden)
         EXPECT_EQ(locker.close(), atc::kAtcZlibError);
         EXPECT_EQ(locker.close(), 0);
     }
-    {   // content never written
+    { // content never written
         std::ostringstream out;
         ATCLocker locker;
         ASSERT_EQ(locker.open(out, kPassword), 0);
@@ -206,13 +206,13 @@ TEST_F(ATCLockerTest, FailuresAreReportedNotHidden)
         ASSERT_EQ(locker.writeEncryptedHeader(out), 0);
         EXPECT_EQ(locker.close(), atc::kAtcZlibError);
     }
-    {   // output already failed
+    { // output already failed
         std::ostringstream out;
         out.setstate(std::ios::badbit);
         ATCLocker locker;
         EXPECT_EQ(locker.open(out, kPassword), atc::kAtcWriteFailed);
     }
-    {   // a compression level zlib does not know
+    { // a compression level zlib does not know
         std::ostringstream out;
         ATCLocker locker;
         locker.set_compression_level(42);

@@ -79,8 +79,8 @@ TEST_F(ATCUnlockerTest, WriterArchivesReadBackForBothCipherFamiliesAndSizesAroun
         EXPECT_EQ(opened.extractCode, 0);
         EXPECT_EQ(opened.content, content);
 
-        const auto single = atcReadSingleEntry(reinterpret_cast<const uint8_t*>(archive.data()), archive.size(),
-                                               kPassword, 1 << 20);
+        const auto single =
+            atcReadSingleEntry(reinterpret_cast<const uint8_t*>(archive.data()), archive.size(), kPassword, 1 << 20);
         EXPECT_EQ(single.code, 0);
         EXPECT_EQ(std::string(single.bytes.begin(), single.bytes.end()), content);
     }
@@ -212,12 +212,10 @@ TEST_F(ATCUnlockerTest, PrefixTryLimitAndSelfDestruction)
         bool flag;
     };
     const Case cases[] = {
-        {{5, 0, 7, 1}, 3, false},   // sub-version 5 and below: bytes ignored
-        {{6, 0, 0, 0}, 3, false},   // try limit outside 1..10
-        {{6, 0, 11, 0}, 3, false},
-        {{6, 0, 1, 2}, 1, true},
-        {{6, 0, 10, 0}, 10, false},
-        {{0x80, 0, 7, 1}, 3, false}, // sub-version is signed: -128
+        {{5, 0, 7, 1}, 3, false}, // sub-version 5 and below: bytes ignored
+        {{6, 0, 0, 0}, 3, false}, // try limit outside 1..10
+        {{6, 0, 11, 0}, 3, false},  {{6, 0, 1, 2}, 1, true},
+        {{6, 0, 10, 0}, 10, false}, {{0x80, 0, 7, 1}, 3, false}, // sub-version is signed: -128
     };
     const std::string header = leadIn() + "Fn_0:a\t1\t0\t719163\r\n";
     for (const Case& c : cases) {
@@ -289,8 +287,8 @@ TEST_F(ATCUnlockerTest, StreamEndingOnABlockBoundaryIsNotCutByTheFillerRule)
         ASSERT_EQ(opened.code, 0);
         EXPECT_EQ(opened.extractCode, 0);
         EXPECT_EQ(opened.content, content);
-        const auto single = atcReadSingleEntry(reinterpret_cast<const uint8_t*>(archive.data()), archive.size(),
-                                               kPassword, 1 << 20);
+        const auto single =
+            atcReadSingleEntry(reinterpret_cast<const uint8_t*>(archive.data()), archive.size(), kPassword, 1 << 20);
         EXPECT_EQ(single.code, 0);
     }
 }
@@ -302,8 +300,8 @@ TEST_F(ATCUnlockerTest, EveryTruncationFails)
         const std::string archive = writeArchive({sampleContent(700)}, version);
         for (size_t length = 0; length < archive.size(); ++length) {
             SCOPED_TRACE(std::to_string(version) + " cut at " + std::to_string(length));
-            const auto result = atcReadSingleEntry(reinterpret_cast<const uint8_t*>(archive.data()), length,
-                                                   kPassword, 1 << 20);
+            const auto result =
+                atcReadSingleEntry(reinterpret_cast<const uint8_t*>(archive.data()), length, kPassword, 1 << 20);
             EXPECT_NE(result.code, 0);
             EXPECT_TRUE(result.bytes.empty());
         }
@@ -341,21 +339,20 @@ TEST(AtcHeader, ParsesEntryLines)
 
 TEST(AtcHeader, EntryFieldsAndTimeStamps)
 {
-    const std::string text = leadIn()
-        + "Fn_0:first.xml\t*\tzz\t719163\t0\t719164\t61000\r\n"
-          "Fn_1:second.xml\t12\t7\t719163\r\n"
-          "Fn_2:third\t3\t0\t744018\t0\tx\t0\r\n"
-          "U_0:first-u8\tignored\r\n"
-          "U_1:second-u8\r\n"
-          "U_2:third-u8\tq\r\n";
+    const std::string text = leadIn() + "Fn_0:first.xml\t*\tzz\t719163\t0\t719164\t61000\r\n"
+                                        "Fn_1:second.xml\t12\t7\t719163\r\n"
+                                        "Fn_2:third\t3\t0\t744018\t0\tx\t0\r\n"
+                                        "U_0:first-u8\tignored\r\n"
+                                        "U_1:second-u8\r\n"
+                                        "U_2:third-u8\tq\r\n";
     std::vector<ATCFileEntry> entries;
     ASSERT_TRUE(atc::parseHeader(text, entries));
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries[0].name, "first.xml");
     EXPECT_EQ(entries[0].name_utf8, "first-u8");
-    EXPECT_EQ(entries[0].size, -1);       // "*"
-    EXPECT_EQ(entries[0].attribute, -1);  // unreadable
-    EXPECT_EQ(entries[0].first_time, 0);  // day 719163, 0 ms: 1 January 1970
+    EXPECT_EQ(entries[0].size, -1);      // "*"
+    EXPECT_EQ(entries[0].attribute, -1); // unreadable
+    EXPECT_EQ(entries[0].first_time, 0); // day 719163, 0 ms: 1 January 1970
     EXPECT_EQ(entries[0].second_time, 86400 + 61);
     EXPECT_EQ(entries[1].size, 12);
     EXPECT_EQ(entries[1].name_utf8, "second-u8");

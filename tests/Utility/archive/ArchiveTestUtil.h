@@ -24,8 +24,8 @@ inline const std::string kPassword = "test-password-16";
 // Compressible, not trivial: words from a small vocabulary picked by a fixed generator.
 inline std::string sampleContent(size_t size, uint32_t seed = 1)
 {
-    static const char* const kWords[] = {"<item id=\"", "\" name=\"", "sword", "shield", "potion", "\"/>\n",
-                                         "hp", "atk", "def", "42", "1000", " ", "mage", "knight"};
+    static const char* const kWords[] = {"<item id=\"", "\" name=\"", "sword", "shield", "potion", "\"/>\n", "hp",
+                                         "atk",         "def",        "42",    "1000",   " ",      "mage",   "knight"};
     std::string out;
     uint32_t x = seed * 2654435761u + 1;
     while (out.size() < size) {

@@ -68,9 +68,10 @@ TEST(AtcRijndael, MatchesIndependentVectors)
             cipher.encryptCbc(data.data(), data.size(), chain);
             EXPECT_EQ(data, expected);
             // The chain ends on the last ciphertext block, so a stream can go on in pieces.
-            EXPECT_EQ(std::vector<uint8_t>(chain, chain + 32), std::vector<uint8_t>(expected.end() - 32, expected.end()));
+            EXPECT_EQ(std::vector<uint8_t>(chain, chain + 32),
+                      std::vector<uint8_t>(expected.end() - 32, expected.end()));
             std::copy(iv.begin(), iv.end(), chain);
-            cipher.decryptCbc(data.data(), 32, chain);                // first block alone ...
+            cipher.decryptCbc(data.data(), 32, chain);                    // first block alone ...
             cipher.decryptCbc(data.data() + 32, data.size() - 32, chain); // ... then the rest
             EXPECT_EQ(data, plain);
         }

@@ -64,8 +64,9 @@ TEST(AtcSingleEntry, RefusesWhatIsNotExactlyOneSaneEntry)
 
 TEST(AtcSingleEntry, ReadsFiles)
 {
-    const auto dir = std::filesystem::temp_directory_path()
-        / ("atc-single-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("atc-single-" + std::to_string(::getpid()) + "-" +
+                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir);
     const std::string path = (dir / "table.vle").string();
     const std::string content = sampleContent(5000);
@@ -76,8 +77,7 @@ TEST(AtcSingleEntry, ReadsFiles)
     const auto result = atcReadSingleEntryFile(path, kPassword, 1 << 20);
     EXPECT_EQ(result.code, 0);
     EXPECT_EQ(std::string(result.bytes.begin(), result.bytes.end()), content);
-    EXPECT_EQ(atcReadSingleEntryFile((dir / "missing.vle").string(), kPassword, 1 << 20).code,
-              atc::kAtcFileUnreadable);
+    EXPECT_EQ(atcReadSingleEntryFile((dir / "missing.vle").string(), kPassword, 1 << 20).code, atc::kAtcFileUnreadable);
     std::filesystem::remove_all(dir);
 }
 

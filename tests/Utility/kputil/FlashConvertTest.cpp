@@ -34,8 +34,8 @@ protected:
         writePng("half_off.png", 50, 50);
         writePng("half_on.png", 50, 50);
         writePng("sheet.png", 64, 64);
-        writeText("sheet.plist", visuals_test::sheetPlist({{"sheet_a.png", "{{0,0},{30,20}}", "{30,20}"}}, "sheet.png",
-                                                          "{64,64}"));
+        writeText("sheet.plist",
+                  visuals_test::sheetPlist({{"sheet_a.png", "{{0,0},{30,20}}", "{30,20}"}}, "sheet.png", "{64,64}"));
         ASSERT_TRUE(engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("sheet.plist"));
         FlashConvert::deleteInstance();
         fc = FlashConvert::getInstance();
@@ -98,8 +98,8 @@ TEST_F(FlashConvertTest, SpritesArePlacedFromTopLeftRecordsWithTagsAndZ)
         {"pic", 20, 30, 0, 1, 1, 11},          // file, ".png" appended
         {"icon.png", 300, 500, 2.7f, 1, 1, 0}, // z truncated, tag 0 leaves the tag alone
         {"sheet_a", 0, 0, -1, 2, 0.5f, 13},    // frame from the cache, scaled
-        {"", 5, 5, 0, 1, 1, 14},                // nothing
-        {"missing", 5, 5, 0, 1, 1, 15},         // logged and left out
+        {"", 5, 5, 0, 1, 1, 14},               // nothing
+        {"missing", 5, 5, 0, 1, 1, 15},        // logged and left out
     };
     Node* parent = Node::create();
     scene->addChild(parent);

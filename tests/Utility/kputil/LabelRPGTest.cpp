@@ -56,7 +56,8 @@ TEST_F(LabelRPGTest, TypesWholeCharactersThenStops)
     LabelRPG* label = LabelRPG::createWithTTF(engine::TTFConfig("font.ttf", 20), "");
     ASSERT_NE(label, nullptr);
     scene->addChild(label);
-    const std::string text = "a\xE3\x81\x82" "b"; // a, one three-byte character, b
+    const std::string text = "a\xE3\x81\x82"
+                             "b"; // a, one three-byte character, b
     EXPECT_EQ(typeOut(label, text), (std::vector<std::string>{"a", "a\xE3\x81\x82", text}));
     EXPECT_FALSE(label->isScheduled("textTimer"));
     EXPECT_EQ(label->getShownBytes(), 5);

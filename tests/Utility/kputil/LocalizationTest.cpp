@@ -19,7 +19,11 @@ namespace {
 
 TEST(LocalizationParse, LinesOfTheStringsFormat)
 {
-    const struct { const char* line; const char* key; const char* value; } cases[] = {
+    const struct {
+        const char* line;
+        const char* key;
+        const char* value;
+    } cases[] = {
         {"\"title\" = \"Hello\";", "title", "Hello"},
         {"\"title\" = \"Hello\";\r", "title", "Hello"},
         {"\"a\"=\"b\"", "a", "b"},
@@ -228,14 +232,19 @@ TEST_F(LocalizationFiles, ReadsTheArchiveWhenThereIsNoPlainFile)
 TEST(LocalizationLanguage, FromTheEnvironment)
 {
     Localization::setLanguage(Localization::Language::FromEnvironment);
-    const struct { const char* lcAll; const char* lang; bool japanese; } cases[] = {
+    const struct {
+        const char* lcAll;
+        const char* lang;
+        bool japanese;
+    } cases[] = {
         {nullptr, "ja_JP.UTF-8", true}, {nullptr, "en_US.UTF-8", false}, {nullptr, nullptr, false},
         {"C", "ja_JP.UTF-8", false},    {"ja_JP", "en_US", true},        {"", "ja", true},
     };
     for (const auto& c : cases) {
         c.lcAll ? setenv("LC_ALL", c.lcAll, 1) : unsetenv("LC_ALL");
         c.lang ? setenv("LANG", c.lang, 1) : unsetenv("LANG");
-        EXPECT_EQ(Localization::isJapanese(), c.japanese) << (c.lcAll ? c.lcAll : "-") << " " << (c.lang ? c.lang : "-");
+        EXPECT_EQ(Localization::isJapanese(), c.japanese)
+            << (c.lcAll ? c.lcAll : "-") << " " << (c.lang ? c.lang : "-");
     }
     EXPECT_EQ(Localization::getLanguageFolder(), "ja.lproj");
 }

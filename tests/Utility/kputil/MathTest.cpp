@@ -14,9 +14,18 @@ namespace {
 
 TEST(MathTest, RandomIntStaysWithinBoundsInEitherOrder)
 {
-    const struct { int a, b, low, high; } cases[] = {
-        {5, 5, 5, 5}, {10, 1, 1, 10}, {1, 10, 1, 10}, {-3, -8, -8, -3}, {-8, -3, -8, -3},
-        {-5, 5, -5, 5}, {0, 1, 0, 1}, {INT_MIN, INT_MAX, INT_MIN, INT_MAX}, {INT_MAX, 0, 0, INT_MAX},
+    const struct {
+        int a, b, low, high;
+    } cases[] = {
+        {5, 5, 5, 5},
+        {10, 1, 1, 10},
+        {1, 10, 1, 10},
+        {-3, -8, -8, -3},
+        {-8, -3, -8, -3},
+        {-5, 5, -5, 5},
+        {0, 1, 0, 1},
+        {INT_MIN, INT_MAX, INT_MIN, INT_MAX},
+        {INT_MAX, 0, 0, INT_MAX},
         {INT_MIN, -1, INT_MIN, -1},
     };
     engine::Random::shared().seed(1234);
@@ -50,10 +59,13 @@ TEST(MathTest, SameSeedReplaysTheSameDraws)
 TEST(MathTest, WeightedPickBoundaries)
 {
     const std::vector<float> thirds{30, 30, 30};
-    const struct { std::vector<float> rates; float x; int expected; } cases[] = {
-        {thirds, 0.0f, 0},  {thirds, 29.99f, 0}, {thirds, 30.0f, 1}, {thirds, 89.99f, 2},
-        {thirds, 90.0f, -1}, {thirds, 100.0f, -1}, {{100}, 99.99f, 0}, {{100}, 100.0f, -1},
-        {{}, 0.0f, -1},     {{0, 50}, 0.0f, 1},
+    const struct {
+        std::vector<float> rates;
+        float x;
+        int expected;
+    } cases[] = {
+        {thirds, 0.0f, 0},    {thirds, 29.99f, 0}, {thirds, 30.0f, 1},  {thirds, 89.99f, 2}, {thirds, 90.0f, -1},
+        {thirds, 100.0f, -1}, {{100}, 99.99f, 0},  {{100}, 100.0f, -1}, {{}, 0.0f, -1},      {{0, 50}, 0.0f, 1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Math::indexForDraw(c.rates, c.x), c.expected) << "x=" << c.x;

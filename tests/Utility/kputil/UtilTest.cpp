@@ -1,7 +1,7 @@
-#include "support/ScopedTimeZone.h"
+#include "Utility/kputil/Util.h"
 #include "Utility/kputil/Base64.h"
 #include "Utility/kputil/Timer.h"
-#include "Utility/kputil/Util.h"
+#include "support/ScopedTimeZone.h"
 
 #include "engine/Clock.h"
 
@@ -21,11 +21,24 @@ using ScopedTimeZone = testing_support::ScopedTimeZone;
 
 TEST(UtilTest, StringToIntReadsLikeAStream)
 {
-    const struct { const char* text; int expected; } cases[] = {
-        {"12ab", 12},      {"", 0},           {"abc", 0},         {"  42", 42},
-        {"-17x", -17},     {"+5", 5},         {"- 5", 0},         {"0x10", 0},
-        {"2147483647", INT_MAX}, {"2147483648", INT_MAX}, {"99999999999999999999", INT_MAX},
-        {"-2147483648", INT_MIN}, {"-2147483649", INT_MIN}, {"007", 7},
+    const struct {
+        const char* text;
+        int expected;
+    } cases[] = {
+        {"12ab", 12},
+        {"", 0},
+        {"abc", 0},
+        {"  42", 42},
+        {"-17x", -17},
+        {"+5", 5},
+        {"- 5", 0},
+        {"0x10", 0},
+        {"2147483647", INT_MAX},
+        {"2147483648", INT_MAX},
+        {"99999999999999999999", INT_MAX},
+        {"-2147483648", INT_MIN},
+        {"-2147483649", INT_MIN},
+        {"007", 7},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Util::getInstance()->StringToInt(std::string(c.text)), c.expected) << '"' << c.text << '"';
@@ -41,13 +54,22 @@ TEST(UtilTest, TextFormatting)
     EXPECT_EQ(u->sprintfString("%s", std::string(5000, 'x').c_str()).size(), 5000u);
     EXPECT_EQ(u->IntToString(-2147483647 - 1), "-2147483648");
 
-    const struct { long from, to; const char* expected; } diffs[] = {
-        {0, 3725, "01:02:05"}, {10, 10, "00:00:00"}, {20, 10, "00:00:00"}, {0, 360000, "100:00:00"}, {0, 59, "00:00:59"},
+    const struct {
+        long from, to;
+        const char* expected;
+    } diffs[] = {
+        {0, 3725, "01:02:05"},    {10, 10, "00:00:00"}, {20, 10, "00:00:00"},
+        {0, 360000, "100:00:00"}, {0, 59, "00:00:59"},
     };
     for (const auto& d : diffs)
         EXPECT_EQ(u->diffTimeFmt(d.from, d.to), d.expected);
 
-    const struct { const char* text; const char* pattern; const char* replacement; const char* expected; } swaps[] = {
+    const struct {
+        const char* text;
+        const char* pattern;
+        const char* replacement;
+        const char* expected;
+    } swaps[] = {
         {"a<br>b<br>", "<br>", "\n", "a\nb\n"},
         {"banana", "a", "aa", "baanaanaa"}, // a replacement holding the pattern ends
         {"abc", "", "x", "abc"},
@@ -157,14 +179,17 @@ TEST(TimerTest, CountsMillisecondsOfTheEngineClock)
 
 TEST(Base64Test, EncodesAndDecodesStandardVectors)
 {
-    const struct { const char* plain; const char* encoded; } cases[] = {
+    const struct {
+        const char* plain;
+        const char* encoded;
+    } cases[] = {
         {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"foobar", "Zm9vYmFy"},
     };
     for (const auto& c : cases) {
         const std::string plain = c.plain;
-        EXPECT_EQ(base64_encode(reinterpret_cast<const unsigned char*>(plain.data()),
-                                static_cast<unsigned>(plain.size())),
-                  c.encoded);
+        EXPECT_EQ(
+            base64_encode(reinterpret_cast<const unsigned char*>(plain.data()), static_cast<unsigned>(plain.size())),
+            c.encoded);
         EXPECT_EQ(base64_decode(c.encoded), plain);
     }
     const unsigned char high[] = {0xFF, 0x00, 0xFE};

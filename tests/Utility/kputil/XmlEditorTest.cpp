@@ -34,8 +34,8 @@ protected:
 TEST_F(XmlEditorTest, TypedReadsFallBackToTheDefault)
 {
     EXPECT_EQ(ed->getValueTag(root, "missing", 10), 10);
-    EXPECT_EQ(ed->getValueTag(root, "stamina", 10), 10);       // text that is not a number
-    EXPECT_EQ(ed->getValueTag(root, "empty", 4), 4);            // element without text
+    EXPECT_EQ(ed->getValueTag(root, "stamina", 10), 10); // text that is not a number
+    EXPECT_EQ(ed->getValueTag(root, "empty", 4), 4);     // element without text
     EXPECT_EQ(ed->getValueTag(root, "empty", "d"), "d");
     EXPECT_EQ(ed->getValueTag(root, "name", "d"), "Ann");
     EXPECT_EQ(ed->getValueTag(root, "", "d"), "d");
@@ -64,7 +64,10 @@ TEST_F(XmlEditorTest, WritesThenReadsEveryType)
 
 TEST_F(XmlEditorTest, BoolReadsNumbersAndWords)
 {
-    const struct { const char* text; bool expected; } cases[] = {
+    const struct {
+        const char* text;
+        bool expected;
+    } cases[] = {
         {"true", true}, {"false", false}, {"1", true}, {"0", false}, {"7", true}, {"-2", true},
     };
     for (const auto& c : cases) {
@@ -88,7 +91,7 @@ TEST_F(XmlEditorTest, SetReplacesTextOrInsertsItFirst)
 
     ed->setValueTag(root, "brandNew", 9);
     EXPECT_EQ(childNames(root).back(), "brandNew");
-    ed->setValueTag(nullptr, "x", 1);      // nothing happens, no crash
+    ed->setValueTag(nullptr, "x", 1); // nothing happens, no crash
     ed->setValueTag(root, nullptr, 1);
     ed->setValueTag(root, "x", static_cast<const char*>(nullptr));
     EXPECT_EQ(root->FirstChildElement("x"), nullptr);

@@ -1,5 +1,5 @@
-#include "Utility/kputil/Util.h"
 #include "Utility/kputil/ZipUnpacker.h"
+#include "Utility/kputil/Util.h"
 
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -27,11 +27,12 @@ bool writeZip(const std::string& path, const std::vector<Entry>& entries, bool s
     if (zf == nullptr)
         return false;
     for (const auto& [name, content] : entries) {
-        zip_fileinfo info {};
+        zip_fileinfo info{};
         if (zipOpenNewFileInZip64(zf, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, stored ? 0 : Z_DEFLATED,
                                   stored ? 0 : Z_DEFAULT_COMPRESSION, 0) != ZIP_OK)
             return false;
-        if (!content.empty() && zipWriteInFileInZip(zf, content.data(), static_cast<unsigned>(content.size())) != ZIP_OK)
+        if (!content.empty() &&
+            zipWriteInFileInZip(zf, content.data(), static_cast<unsigned>(content.size())) != ZIP_OK)
             return false;
         zipCloseFileInZip(zf);
     }
@@ -93,8 +94,12 @@ protected:
 TEST_F(ZipUnpackerTest, UnpacksFoldersAndFilesWhole)
 {
     const std::string big(20000, 'q'); // more than one copy chunk
-    ASSERT_TRUE(writeZip(folder + "/UI.zip", {{"UI/", ""}, {"UI/Map/map.txt", "map"}, {"UI/big.bin", big},
-                                              {"top.txt", "top"}, {"Deep/er/x.txt", "x"}, {"empty.txt", ""}}));
+    ASSERT_TRUE(writeZip(folder + "/UI.zip", {{"UI/", ""},
+                                              {"UI/Map/map.txt", "map"},
+                                              {"UI/big.bin", big},
+                                              {"top.txt", "top"},
+                                              {"Deep/er/x.txt", "x"},
+                                              {"empty.txt", ""}}));
     EXPECT_TRUE(Util::getInstance()->unzip(folder, "UI.zip"));
     EXPECT_EQ(readFile(folder + "/UI/Map/map.txt"), "map");
     EXPECT_EQ(readFile(folder + "/UI/big.bin"), big);
@@ -112,14 +117,14 @@ TEST_F(ZipUnpackerTest, UnpacksFoldersAndFilesWhole)
 
 TEST_F(ZipUnpackerTest, RefusesNamesLeavingTheFolder)
 {
-    const char* hostile[] = {"../x", "/abs", "a/../../x", "..\\x", "a\\..\\..\\x", "C:\\x", "c:x",
-                             "\\abs", "a/..", "..", "ok/../../../x"};
+    const char* hostile[] = {"../x", "/abs",  "a/../../x", "..\\x", "a\\..\\..\\x", "C:\\x",
+                             "c:x",  "\\abs", "a/..",      "..",    "ok/../../../x"};
     for (const char* name : hostile) {
         ASSERT_TRUE(writeZip(folder + "/bad.zip", {{"first.txt", "1"}, {name, "evil"}})) << name;
         EXPECT_EQ(ZipUnpacker::unpack(folder + "/bad.zip", folder), ZipUnpacker::Result::BadEntryName) << name;
         EXPECT_FALSE(Util::getInstance()->unzip(folder, "bad.zip")) << name;
-        EXPECT_EQ(treeOf(root), (std::vector<std::string>{"pkg", "pkg/Package", "pkg/Package/bad.zip",
-                                                          "pkg/Package/first.txt"}))
+        EXPECT_EQ(treeOf(root),
+                  (std::vector<std::string>{"pkg", "pkg/Package", "pkg/Package/bad.zip", "pkg/Package/first.txt"}))
             << name;
         remove((folder + "/first.txt").c_str());
     }
@@ -127,10 +132,22 @@ TEST_F(ZipUnpackerTest, RefusesNamesLeavingTheFolder)
 
 TEST_F(ZipUnpackerTest, SafeRelativePaths)
 {
-    const struct { const char* name; const char* expected; } cases[] = {
-        {"a/b.txt", "a/b.txt"}, {"a\\b.txt", "a/b.txt"}, {"./a//b", "a/b"}, {"dir/", "dir/"},
-        {"a..b/c", "a..b/c"},   {"..a", "..a"},         {"", ""},           {"/", ""},
-        {"../", ""},            {"a/./../b", ""},       {"Z:/x", ""},       {"1:x", "1:x"},
+    const struct {
+        const char* name;
+        const char* expected;
+    } cases[] = {
+        {"a/b.txt", "a/b.txt"},
+        {"a\\b.txt", "a/b.txt"},
+        {"./a//b", "a/b"},
+        {"dir/", "dir/"},
+        {"a..b/c", "a..b/c"},
+        {"..a", "..a"},
+        {"", ""},
+        {"/", ""},
+        {"../", ""},
+        {"a/./../b", ""},
+        {"Z:/x", ""},
+        {"1:x", "1:x"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ZipUnpacker::safeRelativePath(c.name), c.expected) << c.name;
