@@ -12,21 +12,6 @@ using gameserver::ScriptedAnswer;
 
 namespace {
 
-std::string formEncode(const std::string& text)
-{
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-            out.push_back(static_cast<char>(c));
-        } else {
-            char hex[4];
-            std::snprintf(hex, sizeof hex, "%%%02X", c);
-            out += hex;
-        }
-    }
-    return out;
-}
-
 class GameServerTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -39,10 +24,11 @@ protected:
         m_client->set_read_timeout(5, 0);
     }
 
-    // Posts json_data and returns the parsed answer; status is the HTTP status.
+    // Posts "json_data=" and the JSON text, as the client does, and returns the parsed answer;
+    // status is the HTTP status.
     rapidjson::Document post(const std::string& path, const std::string& json, int* status = nullptr)
     {
-        const std::string body = json.empty() ? std::string() : "json_data=" + formEncode(json);
+        const std::string body = json.empty() ? std::string() : "json_data=" + json;
         auto result = m_client->Post(path, body, "application/x-www-form-urlencoded");
         rapidjson::Document document;
         if (status != nullptr) {
@@ -56,7 +42,7 @@ protected:
 
     std::string logIn(const std::string& uuid)
     {
-        post("/user/save", R"({"uuid":")" + uuid + R"(","name":"Ann%20Lee","os":"1"})");
+        post("/user/save", R"({"uuid":")" + uuid + R"(","name":"Ann%20Lee%2541","os":"1"})");
         auto answer = post("/user/login", R"({"uuid":")" + uuid + R"("})");
         return answer["results"]["token"].GetString();
     }
@@ -72,7 +58,8 @@ TEST_F(GameServerTest, RegistersLogsInAndAnswersWithNumbersAsText)
     const std::string token = logIn("device-1");
     auto user = post("/user/get", R"({"token":")" + token + R"("})");
     ASSERT_STREQ(user["status"].GetString(), "OK");
-    EXPECT_STREQ(user["results"]["user"]["name"].GetString(), "Ann Lee"); // percent-decoded on registration
+    // The url-encoded name, decoded once with the form value: "%2541" is the text "%41".
+    EXPECT_STREQ(user["results"]["user"]["name"].GetString(), "Ann Lee%41");
     EXPECT_TRUE(user["results"]["user"]["mileage"].IsString());
 
     EXPECT_STREQ(post("/user/get", R"({"token":"wrong"})")["status"].GetString(), "NG");
@@ -268,7 +255,7 @@ TEST(GameServerSeedTest, TheContentSeedGivesTheNewPlayerTheirWorld)
     httplib::Client client("127.0.0.1", server.port());
     auto post = [&](const std::string& path, const std::string& json) {
         rapidjson::Document document;
-        auto result = client.Post(path, "json_data=" + formEncode(json), "application/x-www-form-urlencoded");
+        auto result = client.Post(path, "json_data=" + json, "application/x-www-form-urlencoded");
         if (result) {
             document.Parse(result->body.c_str());
         }
