@@ -5,6 +5,7 @@
 
 #include "Platform/PlatformIF.h"
 #include "System/Network/HbdStartLoads.h"
+#include "Utility/kputil/Localization.h"
 #include "Utility/kputil/Util.h"
 
 #include <algorithm>
@@ -110,6 +111,7 @@ TEST_F(StartSequenceTest, FreshDeviceRunsTheWholeSequence)
     EXPECT_EQ(net->getAppNewVersion(), appVersion);
     EXPECT_EQ(net->getPackageVersion(), packageVersion);
 
+    const std::string defaultName = Localization::getInstance()->getString("inapp_user_name_default");
     expectSuccess(net->tryUserLogin(), "log-in");
     const std::string uuid = pd->getUserUUID();
     EXPECT_EQ(uuid, m_activity->deviceId());
@@ -153,6 +155,31 @@ TEST_F(StartSequenceTest, FreshDeviceRunsTheWholeSequence)
                              "/library/monster", "/etc/tutorial/get", "/consume/item/list", "/friend/list"})
         expected.push_back(path);
     EXPECT_EQ(m_server->paths(), expected);
+
+    // The bodies byte for byte: "json_data=" and the JSON text; only the registration's id and
+    // name are url-encoded.
+    const auto seen = m_server->requests();
+    ASSERT_EQ(seen.size(), expected.size());
+    const std::string prefix = R"(json_data={"token":")";
+    ASSERT_EQ(seen[14].body.compare(0, prefix.size(), prefix), 0) << seen[14].body;
+    const std::string token = seen[14].body.substr(prefix.size(), seen[14].body.size() - prefix.size() - 2);
+    const std::string t = prefix + token + "\"";
+    std::vector<std::string> bodies = {
+        "",
+        R"(json_data={"os":"1"})",
+        R"(json_data={"uuid":")" + NetCom::urlEncode(uuid) + R"(","name":")" + NetCom::urlEncode(defaultName) +
+            R"(","os":"1"})",
+        R"(json_data={"uuid":")" + uuid + R"("})",
+        "",
+    };
+    bodies.resize(bodies.size() + std::size(kPackages));
+    for (const std::string members :
+         {"", "", R"(,"status":"1")", "", "", "", "", "", R"(,"deckNo":"1")", R"(,"deckNo":"2")", R"(,"deckNo":"3")",
+          R"(,"deckNo":"4")", "", "", "", "", R"(,"status":"2")"})
+        bodies.push_back(t + members + "}");
+    ASSERT_EQ(bodies.size(), seen.size());
+    for (size_t i = 0; i < seen.size(); ++i)
+        EXPECT_EQ(seen[i].body, bodies[i]) << seen[i].path;
 }
 
 // A returning player with held heroes (own, rented, agreed), decks with gaps, cleared quests,
