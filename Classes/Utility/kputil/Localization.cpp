@@ -209,10 +209,9 @@ bool Localization::loadTable(const std::string& fileName, Table& table)
         }
     } else if (!settings().password.empty()) {
         const std::string archivePath = findFile(archiveNameFor(fileName));
-        if (archivePath.empty()) {
-            KPLOG("Localization: no %s and no archive of it", fileName.c_str());
+        // A missing table is no fault (it may come with a package) and is looked for again.
+        if (archivePath.empty())
             return false;
-        }
         AtcEntryResult entry = atcReadSingleEntryFile(archivePath, settings().password, kMaxTableBytes);
         if (entry.code != 0) {
             KPLOG("Localization: archive %s unreadable (code %d)", archivePath.c_str(), entry.code);
@@ -220,7 +219,6 @@ bool Localization::loadTable(const std::string& fileName, Table& table)
         }
         bytes = std::move(entry.bytes);
     } else {
-        KPLOG("Localization: no %s", fileName.c_str());
         return false;
     }
     if (bytes.size() > kMaxTableBytes) {
