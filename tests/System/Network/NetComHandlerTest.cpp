@@ -108,9 +108,14 @@ TEST_F(NetComHandlerTest, CommonAnswersNeedTheirKeys)
         "/common/date", [&] { return net->getCmDateTime(); }, R"({"date":"2014-08-15 00:05:31"})"));
     EXPECT_EQ(net->getServerDate(), "2014-08-15 00:05:31");
 
-    EXPECT_FALSE(answer(
-        "/user/login", [&] { return net->tryUserLogin(); }, "{}")); // no token: the old one stays
-    EXPECT_TRUE(net->hasToken());
+    // A log-in without a usable token fails and keeps the old one, which still works.
+    for (const char* results : {"{}", R"({"token":""})"}) {
+        EXPECT_FALSE(answer(
+            "/user/login", [&] { return net->tryUserLogin(); }, results));
+        ASSERT_TRUE(net->getUserGet());
+        ASSERT_TRUE(pump());
+        EXPECT_TRUE(net->getIsNetResult()) << results;
+    }
 }
 
 TEST_F(NetComHandlerTest, OwnedHeroesAreRebuiltWithPositionsAndSorted)
