@@ -1,11 +1,13 @@
 #pragma once
 
-// Shared by the picture, text and menu tests: a private asset folder per test, PNG files
+// Shared by the picture, text, menu, tile-map and particle tests: a private asset folder per test, PNG files
 // written with libpng, and the picture caches emptied around each test.
 
 #include "engine/BMFontConfiguration.h"
 #include "engine/FileUtils.h"
+#include "engine/ParticleSystem.h"
 #include "engine/SpriteFrameCache.h"
+#include "engine/TMXMapInfo.h"
 #include "engine/TextureCache.h"
 #include "engine/TextureKey.h"
 #include "support/Harness.h"
@@ -27,6 +29,8 @@ inline void resetPictureCaches()
     engine::SpriteFrameCache::getInstance()->reset();
     engine::TextureCache::getInstance()->reset();
     engine::BMFontConfiguration::purgeCache();
+    engine::TMXMapInfo::purgeCache();
+    engine::ParticleSystem::purgeCache();
     engine::TextureKey::reset();
 }
 
