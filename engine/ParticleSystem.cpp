@@ -154,25 +154,6 @@ void ParticleSystem::purgeCache()
     cache().clear();
 }
 
-ParticleSystem::~ParticleSystem()
-{
-    if (m_texture != nullptr) {
-        m_texture->release();
-    }
-}
-
-void ParticleSystem::setTexture(Texture2D* texture)
-{
-    if (texture == nullptr || texture == m_texture) {
-        return;
-    }
-    texture->retain();
-    if (m_texture != nullptr) {
-        m_texture->release();
-    }
-    m_texture = texture;
-}
-
 void ParticleSystem::onEnter()
 {
     Node::onEnter();

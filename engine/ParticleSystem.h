@@ -1,13 +1,14 @@
 #pragma once
 
 #include "engine/Node.h"
+#include "engine/Texture2D.h"
+#include "engine/Vector.h"
 
 #include <string>
 
 namespace engine {
 
 class PlistValue;
-class Texture2D;
 
 // A particle emitter read from a particle plist. Headless, no particle is made or drawn: the
 // system keeps the file's settings (all settable, so subclasses can correct files in an
@@ -34,7 +35,6 @@ public:
     virtual bool initWithDictionary(const PlistValue& dictionary, const std::string& plistPath);
     // Forgets the parsed files.
     static void purgeCache();
-    ~ParticleSystem() override;
 
     void onEnter() override;
     void onExit() override;
@@ -100,8 +100,13 @@ public:
     // The particle picture: the file the plist names (next to the plist, else through the search
     // paths), else the picture embedded in the plist, else a stand-in of the default size.
     // Never null after a successful init.
-    Texture2D* getTexture() const { return m_texture; }
-    void setTexture(Texture2D* texture);
+    Texture2D* getTexture() const { return m_texture.get(); }
+    void setTexture(Texture2D* texture)
+    {
+        if (texture != nullptr) {
+            m_texture.reset(texture);
+        }
+    }
 
     std::string getDescription() const override;
 
@@ -136,7 +141,7 @@ private:
     float m_startRadius = 0;
     float m_endRadius = 0;
     float m_rotatePerSecond = 0;
-    Texture2D* m_texture = nullptr; // retained
+    RefPtr<Texture2D> m_texture;
 };
 
 } // namespace engine

@@ -36,10 +36,9 @@ bool TMXLayer::initWithMap(std::shared_ptr<const TMXMapInfo> map, size_t layerIn
     if (m_tileset == nullptr && !m_map->getTilesets().empty()) {
         m_tileset = &m_map->getTilesets().front();
     }
-    m_texture = m_tileset ? TextureCache::getInstance()->addImageNamedBy(m_tileset->describingFile,
-                                                                         m_tileset->imageSource, m_tileset->imageSize)
-                          : Texture2D::create(std::string(), std::string(), 0, 0, Texture2D::SizeSource::Default);
-    m_texture->retain();
+    m_texture.reset(m_tileset ? TextureCache::getInstance()->addImageNamedBy(
+                                    m_tileset->describingFile, m_tileset->imageSource, m_tileset->imageSize)
+                              : Texture2D::create(std::string(), std::string(), 0, 0, Texture2D::SizeSource::Default));
 
     const Size& tile = m_map->getTileSize();
     setContentSize(Size(layer.width * tile.width, layer.height * tile.height));
@@ -47,13 +46,6 @@ bool TMXLayer::initWithMap(std::shared_ptr<const TMXMapInfo> map, size_t layerIn
     setVisible(layer.visible);
     setOpacity(layer.opacity);
     return true;
-}
-
-TMXLayer::~TMXLayer()
-{
-    if (m_texture != nullptr) {
-        m_texture->release();
-    }
 }
 
 uint32_t TMXLayer::getTileGIDAt(const Vec2& tileCoordinate, TMXTileFlags* flags) const

@@ -2,13 +2,13 @@
 
 #include "engine/Node.h"
 #include "engine/TMXMapInfo.h"
+#include "engine/Texture2D.h"
+#include "engine/Vector.h"
 
 #include <memory>
 #include <string>
 
 namespace engine {
-
-class Texture2D;
 
 // One tile layer of a map, a child of its TMXTiledMap. Its tiles are the map's parse (shared
 // with every other instance of the file); nothing is drawn. Tile coordinates are (column, row),
@@ -17,7 +17,6 @@ class TMXLayer : public Node {
 public:
     static TMXLayer* create(std::shared_ptr<const TMXMapInfo> map, size_t layerIndex);
     bool initWithMap(std::shared_ptr<const TMXMapInfo> map, size_t layerIndex);
-    ~TMXLayer() override;
 
     const std::string& getLayerName() const { return info().name; }
     Size getLayerSize() const { return Size(static_cast<float>(info().width), static_cast<float>(info().height)); }
@@ -30,7 +29,7 @@ public:
     // The tileset of the layer's first tile (the map's first tileset for an empty layer), and
     // its picture: never null, a stand-in of the tileset's picture size when the file is missing.
     const TMXTilesetInfo* getTileSet() const { return m_tileset; }
-    Texture2D* getTexture() const { return m_texture; }
+    Texture2D* getTexture() const { return m_texture.get(); }
 
     std::string getDescription() const override;
 
@@ -42,7 +41,7 @@ private:
     std::shared_ptr<const TMXMapInfo> m_map;
     size_t m_index = 0;
     const TMXTilesetInfo* m_tileset = nullptr;
-    Texture2D* m_texture = nullptr; // retained
+    RefPtr<Texture2D> m_texture;
 };
 
 } // namespace engine

@@ -8,7 +8,6 @@
 #include "engine/Texture2D.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -111,16 +110,7 @@ TEST_F(ParticleTest, AnEmbeddedPictureGivesItsSizeWhenNoFileIsThere)
     std::ifstream png(path("Particle/embedded.png"), std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(png)), std::istreambuf_iterator<char>());
     std::filesystem::remove(path("Particle/embedded.png"));
-    z_stream stream{};
-    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    std::string gz(deflateBound(&stream, bytes.size()) + 32, '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-    stream.avail_in = static_cast<uInt>(bytes.size());
-    stream.next_out = reinterpret_cast<Bytef*>(gz.data());
-    stream.avail_out = static_cast<uInt>(gz.size());
-    deflate(&stream, Z_FINISH);
-    gz.resize(stream.total_out);
-    deflateEnd(&stream);
+    const std::string gz = visuals_test::deflated(bytes, true);
     const std::string data = base64_encode(reinterpret_cast<const unsigned char*>(gz.data()), gz.size());
 
     writeText("Particle/particle_aura.plist", particlePlist({{"textureFileName", "<string>embedded.png</string>"},

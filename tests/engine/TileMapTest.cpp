@@ -9,13 +9,13 @@
 #include "engine/Texture2D.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <filesystem>
 
 using engine::TMXLayer;
 using engine::TMXTiledMap;
 using engine::Vec2;
+using visuals_test::deflated;
 
 namespace {
 
@@ -35,21 +35,6 @@ std::string littleEndian(const std::vector<uint32_t>& gids)
         }
     }
     return bytes;
-}
-
-std::string deflated(const std::string& bytes, bool gzip)
-{
-    z_stream stream{};
-    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, gzip ? 15 + 16 : 15, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&stream, bytes.size()) + 32, '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-    stream.avail_in = static_cast<uInt>(bytes.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
 }
 
 std::string base64(const std::string& bytes)
