@@ -155,6 +155,7 @@ TEST_F(ParticleTest, StopsAtItsDurationAndRemovesItselfWhenItsParticlesAreGone)
     // Restarted once the emitter stopped (as a warp hole does): it stays and runs again.
     ParticleSystemQuad* warp = ParticleSystemQuad::create("particle_burst.plist");
     warp->setAutoRemoveOnFinish(true);
+    warp->retain();
     m_scene->addChild(warp);
     Harness::runUntil([warp] { return !warp->isActive(); }, 60, "emitter stops");
     warp->resetSystem();
@@ -167,6 +168,7 @@ TEST_F(ParticleTest, StopsAtItsDurationAndRemovesItselfWhenItsParticlesAreGone)
     warp->finishNow();
     Harness::tick(1);
     EXPECT_EQ(warp->getParent(), nullptr);
+    warp->release();
 }
 
 TEST_F(ParticleTest, EndlessSystemsRunUntilStoppedAndSystemsWithoutAutoRemoveStay)
@@ -174,6 +176,7 @@ TEST_F(ParticleTest, EndlessSystemsRunUntilStoppedAndSystemsWithoutAutoRemoveSta
     writeText("Particle/particle_loop.plist", particlePlist({{"duration", real(-1)}, {"particleLifespan", real(1)}}));
     ParticleSystemQuad* endless = ParticleSystemQuad::create("particle_loop.plist");
     endless->setAutoRemoveOnFinish(true);
+    endless->retain();
     m_scene->addChild(endless);
     Harness::tick(600);
     EXPECT_TRUE(endless->isActive());
@@ -183,6 +186,7 @@ TEST_F(ParticleTest, EndlessSystemsRunUntilStoppedAndSystemsWithoutAutoRemoveSta
     EXPECT_EQ(endless->getParent(), m_scene);
     Harness::tick(1);
     EXPECT_EQ(endless->getParent(), nullptr) << "gone a particle's life after the stop";
+    endless->release();
 
     writeShortBurst("particle_once.plist");
     ParticleSystemQuad* kept = ParticleSystemQuad::create("particle_once.plist");

@@ -127,6 +127,7 @@ TEST_F(SpriteTest, AnimationsRunOnceThenRemoveTheirSpriteOrLoopForever)
 
     // Once, then gone (a death cloud).
     Sprite* cloud = Sprite::createWithSpriteFrameName("a.png");
+    cloud->retain(); // to see it leave
     scene->addChild(cloud);
     cloud->runAction(
         engine::Sequence::create(engine::Animate::create(animation), engine::RemoveSelf::create(), nullptr));
@@ -146,6 +147,7 @@ TEST_F(SpriteTest, AnimationsRunOnceThenRemoveTheirSpriteOrLoopForever)
             cloudGoneAt = frame;
         }
     }
+    cloud->release();
     EXPECT_NEAR(cloudGoneAt, 26, 1) << "removed when its last frame has shown its 0.2 s";
     EXPECT_EQ(seen, (std::vector<std::string>{"b.png", "c.png", "b.png", "c.png", "b.png", "c.png", "b.png", "c.png",
                                               "b.png"}));
