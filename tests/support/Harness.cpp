@@ -1,20 +1,9 @@
 #include "support/Harness.h"
 
-#include "engine/AudioEngine.h"
-#include "engine/AutoreleasePool.h"
-#include "engine/BMFontConfiguration.h"
-#include "engine/Clock.h"
 #include "engine/Director.h"
-#include "engine/Log.h"
-#include "engine/MainQueue.h"
 #include "engine/Node.h"
-#include "engine/Random.h"
 #include "engine/Scene.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/TextureCache.h"
-#include "engine/TextureKey.h"
 #include "engine/TransitionFade.h"
-#include "engine/View.h"
 
 #include <cstdio>
 
@@ -26,22 +15,7 @@ int Harness::s_lastRunFrames = 0;
 
 void Harness::resetAll()
 {
-    Director* director = Director::getInstance();
-    director->reset();
-    engine::View* view = engine::View::create("My Game");
-    view->setDesignResolutionSize(640, 1136, engine::ResolutionPolicy::ShowAll);
-    director->setView(view);
-    engine::Clock::shared().useVirtual(kStartMicros);
-    engine::Random::shared().seed(1);
-    engine::MainQueue::shared().clear();
-    engine::Log::setSink(engine::LogSink::Capture);
-    engine::Log::clearCaptured();
-    engine::SpriteFrameCache::getInstance()->reset();
-    engine::TextureCache::getInstance()->reset();
-    engine::BMFontConfiguration::purgeCache();
-    engine::TextureKey::reset();
-    engine::AudioEngine::shared().reset();
-    engine::AutoreleasePool::shared().drain();
+    resetEverything();
 }
 
 void Harness::tick(int frames, float dt)

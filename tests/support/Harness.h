@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Geometry.h"
+#include "support/FreshState.h"
 
 #include <gtest/gtest.h>
 
@@ -21,10 +22,7 @@ public:
     static constexpr float kFrame = 1.0f / 60.0f;
     static constexpr int64_t kStartMicros = 1700000000LL * 1000000LL;
 
-    // Fresh state for a test: director (scenes, stack, scheduler, actions, listeners, frame
-    // counter), a 640 x 1136 show-all view, virtual clock at kStartMicros, random seed 1,
-    // main queue emptied, log captured and cleared, picture caches and audio state emptied,
-    // autorelease pool drained.
+    // Fresh state for a test (see resetEverything in FreshState.h).
     static void resetAll();
 
     static void tick(int frames = 1, float dt = kFrame);
@@ -53,11 +51,7 @@ private:
     static int s_lastRunFrames;
 };
 
-// A fixture that resets everything before and after each test.
-class EngineTest : public ::testing::Test {
-protected:
-    void SetUp() override { Harness::resetAll(); }
-    void TearDown() override { Harness::resetAll(); }
-};
+// The engine tests' fixture: everything reset before and after each test.
+class EngineTest : public FreshStateTest {};
 
 } // namespace testing_support
