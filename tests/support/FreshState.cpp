@@ -84,7 +84,7 @@ void resetEngine()
     engine::Application::setLanguageSetting("");
     engine::Application::setTargetPlatform(engine::Platform::Android);
     engine::Clock::shared().useVirtual(Harness::kStartMicros);
-    engine::Random::shared().seed(1);
+    engine::Random::seedStreams(1);
     engine::MainQueue::shared().clear();
     engine::Log::setSink(engine::LogSink::Capture);
     engine::Log::clearCaptured();

@@ -42,7 +42,7 @@ TEST(FreshStateTest, PutsBackSingletonsSettingsAndSeams)
     engine::Scene* scene = engine::Scene::create();
     engine::Director::getInstance()->runWithScene(scene);
     BatchNodeMng::getInstance()->reset(scene, 3);
-    const uint32_t firstDraw = engine::Random::shared().next32();
+    const uint32_t firstDraw = engine::Random::gameplay().next32();
 
     testing_support::resetEverything();
 
@@ -57,7 +57,7 @@ TEST(FreshStateTest, PutsBackSingletonsSettingsAndSeams)
     EXPECT_TRUE(engine::FileUtils::shared().getSearchPaths().empty());
     EXPECT_EQ(engine::HttpClient::getInstance()->getTotalTimeoutMs(), engine::HttpClient::kDefaultTotalTimeoutMs);
     EXPECT_EQ(engine::Director::getInstance()->getRunningScene(), nullptr);
-    EXPECT_EQ(engine::Random::shared().next32(), firstDraw); // the same seed again
+    EXPECT_EQ(engine::Random::gameplay().next32(), firstDraw); // the same seed again
 }
 
 } // namespace

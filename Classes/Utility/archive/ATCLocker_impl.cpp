@@ -101,13 +101,13 @@ int ATCLocker_impl::writeEncryptedHeader(std::ostream& out)
     uint8_t size[4];
     writeLe32(size, uint32_t(rounded));
     if (rijndael()) {
-        engine::Random::shared().fill(m_chain, sizeof(m_chain));
+        engine::Random::osBytes(m_chain, sizeof(m_chain));
         if (!writeOut(out, size, sizeof(size)) || !writeOut(out, m_chain, sizeof(m_chain)))
             return kAtcWriteFailed;
         encipher(header, rounded);
         if (!writeOut(out, header, rounded))
             return kAtcWriteFailed;
-        engine::Random::shared().fill(m_chain, sizeof(m_chain));
+        engine::Random::osBytes(m_chain, sizeof(m_chain));
         if (!writeOut(out, m_chain, sizeof(m_chain)))
             return kAtcWriteFailed;
     } else {
