@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "Utility/archive/AtcFormat.h"
 #include "Utility/archive/AtcHeader.h"
+#include "Utility/archive/AtcPassword.h"
 #include "Utility/archive/AtcResult.h"
 #include "engine/Clock.h"
 #include "engine/Random.h"
@@ -65,14 +67,8 @@ int ATCLocker_impl::open(std::ostream& out, const uint8_t* passwordBuffer)
         // The older layout starts with the header size, so its prefix waits for the header.
         if (!out)
             return kAtcWriteFailed;
-        uint8_t key[31 + kBlowfishKeySuffixSize];
-        size_t keyLength = 0;
-        while (keyLength < 31 && m_passwordBuffer[keyLength] != 0) {
-            key[keyLength] = m_passwordBuffer[keyLength];
-            ++keyLength;
-        }
-        std::memcpy(key + keyLength, kBlowfishKeySuffix, kBlowfishKeySuffixSize);
-        m_blowfish.setKey(key, keyLength + kBlowfishKeySuffixSize);
+        const std::vector<uint8_t> key = atcBlowfishKey(m_passwordBuffer);
+        m_blowfish.setKey(key.data(), key.size());
     }
     return kAtcOk;
 }
