@@ -6,6 +6,7 @@
 #include "System/Network/HbdNetCom.h"
 #include "System/Network/HbdNetTime.h"
 #include "System/Network/HbdStartLoads.h"
+#include "System/ResourcePackages.h"
 #include "Utility/archive/AtcPassword.h"
 #include "Utility/kputil/Localization.h"
 #include "Utility/kputil/Util.h"
@@ -29,9 +30,6 @@ namespace play {
 namespace {
 
 namespace fs = std::filesystem;
-
-const char* const kPackages[] = {"Character.zip", "Effect.zip",  "Item.zip",  "Localized.zip", "Particle.zip",
-                                 "Quest.zip",     "Setting.zip", "Skill.zip", "UI.zip"};
 
 // A record's name as the player reads it: master records name a text key.
 std::string playerText(const std::string& key, const std::string& fallback)
@@ -172,7 +170,7 @@ bool PlayRoad::startSequence()
     const bool refresh = store.getBool("PackageUpdateRefresh", true);
     const std::string folder = pif::PlatformIF::getFilePath() + "/Package";
     int fetched = 0;
-    for (const char* package : kPackages) {
+    for (const char* package : kResourcePackages) {
         if (!refresh && store.getInteger(package, 0) != 0 && store.getInteger(package, 0) == net->getPackageVersion()) {
             continue;
         }
