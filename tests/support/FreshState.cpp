@@ -29,8 +29,10 @@
 #include "engine/HttpClient.h"
 #include "engine/Log.h"
 #include "engine/MainQueue.h"
+#include "engine/ParticleSystem.h"
 #include "engine/Random.h"
 #include "engine/SpriteFrameCache.h"
+#include "engine/TMXMapInfo.h"
 #include "engine/TextureCache.h"
 #include "engine/TextureKey.h"
 #include "engine/UserDefault.h"
@@ -91,6 +93,8 @@ void resetEngine()
     engine::SpriteFrameCache::getInstance()->reset();
     engine::TextureCache::getInstance()->reset();
     engine::BMFontConfiguration::purgeCache();
+    engine::TMXMapInfo::purgeCache();
+    engine::ParticleSystem::purgeCache();
     engine::TextureKey::reset();
     engine::AudioEngine::shared().reset();
     engine::UserDefault::destroyInstance();
