@@ -5,6 +5,7 @@
 #include "engine/EventListenerTouch.h"
 #include "engine/MenuItem.h"
 #include "engine/Touch.h"
+#include "engine/Widget.h"
 
 #include <algorithm>
 #include <string>
@@ -108,6 +109,9 @@ void Menu::onEnter()
     m_listener->onTouchMoved = [this](Touch* touch, Event* event) { onTouchMoved(touch, event); };
     m_listener->onTouchEnded = [this](Touch* touch, Event* event) { onTouchEnded(touch, event); };
     m_listener->onTouchCancelled = [this](Touch* touch, Event* event) { onTouchCancelled(touch, event); };
+    m_listener->claimProbe = [this](const Vec2& point) {
+        return m_selectedItem == nullptr && canTakeTouches() && getItemForWorldPoint(point) != nullptr;
+    };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_listener, this);
 }
 
@@ -139,7 +143,8 @@ MenuItem* Menu::getItemForWorldPoint(const Vec2& worldPoint) const
     const auto& children = getChildren();
     for (auto it = children.data().rbegin(); it != children.data().rend(); ++it) {
         auto* item = dynamic_cast<MenuItem*>(*it);
-        if (item != nullptr && item->isEnabled() && item->isVisible() && item->hitTest(worldPoint)) {
+        if (item != nullptr && item->isEnabled() && item->isVisible() && item->hitTest(worldPoint) &&
+            isInsideClippingAncestors(item, worldPoint)) {
             return item;
         }
     }

@@ -1,5 +1,6 @@
 #include "engine/MenuItem.h"
 
+#include "engine/InputHooks.h"
 #include "engine/Menu.h"
 #include "engine/Vector.h"
 
@@ -55,14 +56,7 @@ bool MenuItem::isReachable() const
 
 bool MenuItem::activateAsTap()
 {
-    if (!isReachable()) {
-        return false;
-    }
-    RefPtr<MenuItem> keep(this);
-    selected();
-    unselected();
-    activate();
-    return true;
+    return InputHooks::activateMenuItem(this);
 }
 
 std::string MenuItem::getDescription() const

@@ -1,6 +1,8 @@
 #include "support/Harness.h"
 
 #include "engine/Director.h"
+#include "engine/InputHooks.h"
+#include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/TransitionFade.h"
@@ -49,10 +51,20 @@ void Harness::tapAt(const engine::Vec2& worldPoint, int id)
 
 bool Harness::tap(const engine::Node* node, int id)
 {
-    if (!node || !node->isVisibleInTree()) {
+    Director* director = Director::getInstance();
+    for (int frame = 0; frame < kFadeWaitFrames && director->isTransitionRunning(); ++frame) {
+        tick();
+    }
+    if (std::string why = engine::InputHooks::whyUnreachable(node); !why.empty()) {
+        engine::Log::write("input refused: Harness::tap tag=%d: %s", node ? node->getTag() : -1, why.c_str());
         return false;
     }
-    tapAt(node->getWorldCenter(), id);
+    engine::RefPtr<engine::Node> keep(const_cast<engine::Node*>(node)); // a handler may remove it
+    tapAt(engine::InputHooks::touchPoint(node), id);
+    if (!engine::InputHooks::tookLastTouch(node)) {
+        engine::Log::write("input refused: Harness::tap tag=%d: nothing there took the touch", node->getTag());
+        return false;
+    }
     return true;
 }
 

@@ -33,8 +33,14 @@ public:
 
     // Input: injected for phase 1, then one frame is ticked so it is delivered.
     static void tapAt(const engine::Vec2& worldPoint, int id = 0);
-    // Taps the node's world centre. False (and nothing sent) when the node is hidden in tree.
+    // A finger's tap on the node: began and ended at its touch point (InputHooks::touchPoint),
+    // delivered through the director's phase 1 in one ticked frame. While a scene fade runs the
+    // tap waits for it to end first (ticking at most kFadeWaitFrames frames), since touches
+    // are off during a fade. True only when the node, or an ancestor that handles touches for
+    // it (a menu, a table), really took the touch; false, with the reason logged and nothing
+    // sent, when a finger could not reach it (hidden, disabled, covered by a swallowing layer).
     static bool tap(const engine::Node* node, int id = 0);
+    static constexpr int kFadeWaitFrames = 600;
     // Began at `from`, `steps` moves spread over as many frames, ended at `to`.
     static void drag(const engine::Vec2& from, const engine::Vec2& to, int steps, int id = 0);
 

@@ -1,0 +1,215 @@
+#include "engine/Widget.h"
+
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/EventListenerTouch.h"
+#include "engine/SpriteFrame.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/Texture2D.h"
+#include "engine/TextureCache.h"
+#include "engine/Touch.h"
+
+namespace engine {
+
+bool isInsideClippingAncestors(const Node* node, const Vec2& worldPoint)
+{
+    for (const Node* parent = node ? node->getParent() : nullptr; parent; parent = parent->getParent()) {
+        if (const auto* clip = dynamic_cast<const ClipsChildren*>(parent);
+            clip && !clip->containsWorldPoint(worldPoint)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+Widget* Widget::create()
+{
+    return createAutoreleased<Widget>();
+}
+
+bool Widget::init()
+{
+    if (!Node::init()) {
+        return false;
+    }
+    setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    return true;
+}
+
+Widget::~Widget()
+{
+    unregisterListener();
+}
+
+void Widget::setTouchEnabled(bool enabled)
+{
+    if (enabled == m_touchEnabled) {
+        return;
+    }
+    m_touchEnabled = enabled;
+    if (enabled && isRunning()) {
+        registerListener();
+    } else if (!enabled) {
+        unregisterListener();
+        m_highlighted = false;
+    }
+}
+
+void Widget::setEnabled(bool enabled)
+{
+    m_enabled = enabled;
+    if (!enabled) {
+        m_highlighted = false;
+    }
+    onStateChanged();
+}
+
+void Widget::setBright(bool bright)
+{
+    m_bright = bright;
+    onStateChanged();
+}
+
+void Widget::setHighlighted(bool highlighted)
+{
+    m_highlighted = highlighted;
+    onStateChanged();
+}
+
+void Widget::setSwallowTouches(bool swallow)
+{
+    m_swallowTouches = swallow;
+    if (m_listener) {
+        m_listener->setSwallowTouches(swallow);
+    }
+}
+
+bool Widget::hitTest(const Vec2& worldPoint) const
+{
+    return Node::hitTest(worldPoint) && isInsideClippingAncestors(this, worldPoint);
+}
+
+bool Widget::wouldClaim(const Vec2& worldPoint) const
+{
+    return m_touchEnabled && m_enabled && isRunning() && hitTest(worldPoint);
+}
+
+bool Widget::onTouchBegan(Touch* touch, Event*)
+{
+    if (!wouldClaim(touch->getLocation())) {
+        return false;
+    }
+    m_touchBeganPosition = touch->getLocation();
+    setHighlighted(true);
+    fireTouchEvent(TouchEventType::BEGAN);
+    return true;
+}
+
+void Widget::onTouchMoved(Touch* touch, Event*)
+{
+    m_touchMovePosition = touch->getLocation();
+    setHighlighted(m_enabled && hitTest(m_touchMovePosition));
+    fireTouchEvent(TouchEventType::MOVED);
+}
+
+void Widget::onTouchEnded(Touch* touch, Event*)
+{
+    RefPtr<Widget> keep(this);
+    m_touchEndPosition = touch->getLocation();
+    const bool inside = m_enabled && hitTest(m_touchEndPosition);
+    setHighlighted(false);
+    fireTouchEvent(inside ? TouchEventType::ENDED : TouchEventType::CANCELED);
+}
+
+void Widget::onTouchCancelled(Touch*, Event*)
+{
+    RefPtr<Widget> keep(this);
+    setHighlighted(false);
+    fireTouchEvent(TouchEventType::CANCELED);
+}
+
+void Widget::fireTouchEvent(TouchEventType type)
+{
+    if (!m_touchCallback) {
+        return;
+    }
+    // The callback may remove the widget; both it and the callback live until it returns.
+    RefPtr<Widget> keep(this);
+    ccWidgetTouchCallback callback = m_touchCallback;
+    callback(this, type);
+}
+
+void Widget::onEnter()
+{
+    Node::onEnter();
+    if (m_touchEnabled) {
+        registerListener();
+    }
+}
+
+void Widget::onExit()
+{
+    m_highlighted = false;
+    Node::onExit();
+}
+
+void Widget::registerListener()
+{
+    if (m_listener && m_listener->isRegistered()) {
+        return;
+    }
+    unregisterListener();
+    // A fresh listener each time: cleanup drops the old one from the dispatcher.
+    m_listener = EventListenerTouchOneByOne::create();
+    m_listener->retain();
+    m_listener->setSwallowTouches(m_swallowTouches);
+    m_listener->onTouchBegan = [this](Touch* touch, Event* event) { return onTouchBegan(touch, event); };
+    m_listener->onTouchMoved = [this](Touch* touch, Event* event) { onTouchMoved(touch, event); };
+    m_listener->onTouchEnded = [this](Touch* touch, Event* event) { onTouchEnded(touch, event); };
+    m_listener->onTouchCancelled = [this](Touch* touch, Event* event) { onTouchCancelled(touch, event); };
+    m_listener->claimProbe = [this](const Vec2& point) { return wouldClaim(point); };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_listener, this);
+}
+
+void Widget::unregisterListener()
+{
+    if (!m_listener) {
+        return;
+    }
+    if (m_listener->isRegistered()) {
+        Director::getInstance()->getEventDispatcher()->removeEventListener(m_listener);
+    }
+    m_listener->release();
+    m_listener = nullptr;
+}
+
+Size Widget::textureSize(const std::string& name, TextureResType type)
+{
+    if (name.empty()) {
+        return Size::ZERO;
+    }
+    if (type == TextureResType::PLIST) {
+        SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+        return frame ? frame->getOriginalSize() : Size::ZERO;
+    }
+    Texture2D* texture = TextureCache::getInstance()->addImage(name);
+    return texture ? texture->getContentSize() : Size::ZERO;
+}
+
+std::string Widget::getDescription() const
+{
+    std::string text = Node::getDescription();
+    auto add = [&text](const char* word) { text += (text.empty() ? "" : " ") + std::string(word); };
+    if (!m_enabled) {
+        add("disabled");
+    }
+    if (!m_bright) {
+        add("dim");
+    }
+    if (m_highlighted) {
+        add("pressed");
+    }
+    return text;
+}
+
+} // namespace engine
