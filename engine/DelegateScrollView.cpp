@@ -119,17 +119,13 @@ void DelegateScrollView::onTouchMoved(Touch* touch, Event* event)
         return;
     }
     m_dragging = true;
-    const Vec2 now = getContentOffset();
-    Vec2 next = now;
+    const Vec2 min = minContainerOffset();
+    Vec2 next = getContentOffset();
     if (m_direction != Direction::VERTICAL) {
-        next.x += delta.x;
+        next.x = followFinger(next.x, delta.x, std::min(min.x, 0.0f), 0, m_bounceable);
     }
     if (m_direction != Direction::HORIZONTAL) {
-        next.y += delta.y;
-    }
-    const Vec2 inRange = clampOffset(next);
-    if (!(inRange == next)) {
-        next = m_bounceable ? now + (next - now) * 0.5f : inRange;
+        next.y = followFinger(next.y, delta.y, std::min(min.y, 0.0f), 0, m_bounceable);
     }
     setContentOffset(next);
 }

@@ -223,18 +223,11 @@ void ScrollView::onTouchMoved(Touch* touch, Event* event)
     const Vec2 delta = convertToNodeSpace(touch->getLocation()) - convertToNodeSpace(touch->getPreviousLocation());
     Vec2 moved = m_inner->getPosition();
     const Vec2 min = getMinOffset();
-    auto step = [this, min](float now, float d, float lo) {
-        const float next = now + d;
-        if (next >= lo && next <= 0) {
-            return next;
-        }
-        return m_bounceEnabled ? now + d / 2 : std::clamp(next, lo, 0.0f);
-    };
     if (movesX()) {
-        moved.x = step(moved.x, delta.x, min.x);
+        moved.x = followFinger(moved.x, delta.x, min.x, 0, m_bounceEnabled);
     }
     if (movesY()) {
-        moved.y = step(moved.y, delta.y, min.y);
+        moved.y = followFinger(moved.y, delta.y, min.y, 0, m_bounceEnabled);
     }
     setInnerContainerPosition(moved);
 }

@@ -79,6 +79,9 @@ bool Slider::onTouchBegan(Touch* touch, Event* event)
 void Slider::onTouchMoved(Touch* touch, Event* event)
 {
     Widget::onTouchMoved(touch, event);
+    if (!isEnabled()) {
+        return; // disabled while the finger was on it
+    }
     setPercent(percentForWorldPoint(touch->getLocation()));
     percentChangedEvent();
 }

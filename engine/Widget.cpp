@@ -9,6 +9,9 @@
 #include "engine/TextureCache.h"
 #include "engine/Touch.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace engine {
 
 bool isInsideClippingAncestors(const Node* node, const Vec2& worldPoint)
@@ -20,6 +23,34 @@ bool isInsideClippingAncestors(const Node* node, const Vec2& worldPoint)
         }
     }
     return true;
+}
+
+float followFinger(float now, float delta, float lo, float hi, bool bounce)
+{
+    if (!bounce) {
+        return std::clamp(now + delta, lo, hi);
+    }
+    const float direction = delta < 0 ? -1.0f : 1.0f;
+    float finger = std::abs(delta);
+    float position = now;
+    while (finger > 0) {
+        const bool inside = direction > 0 ? position >= lo && position < hi : position > lo && position <= hi;
+        const float speed = inside ? 1.0f : 0.5f;
+        // The next edge ahead, if any.
+        float edge = direction > 0 ? (position < lo   ? lo
+                                      : position < hi ? hi
+                                                      : position)
+                                   : (position > hi   ? hi
+                                      : position > lo ? lo
+                                                      : position);
+        const float room = std::abs(edge - position);
+        if (room == 0 || finger * speed <= room) {
+            return position + direction * finger * speed;
+        }
+        position = edge;
+        finger -= room / speed;
+    }
+    return position;
 }
 
 Widget* Widget::create()

@@ -25,6 +25,11 @@ public:
 // Whether a world point lies inside the view of every clipping ancestor of the node.
 bool isInsideClippingAncestors(const Node* node, const Vec2& worldPoint);
 
+// Where a scroll container along one axis ends up when the finger moves by `delta` from
+// `now`: inside lo..hi it follows the finger; without bounce it stops at the edges, with
+// bounce it goes past them at half the finger's speed.
+float followFinger(float now, float delta, float lo, float hi, bool bounce);
+
 // Base of the UI widgets (button, slider, scroll and page views, layouts, loading bar).
 //
 // Flags: touch enabled (off by default, except for the widgets that are made to be touched),
