@@ -3,6 +3,7 @@
 #include "engine/Touch.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace engine {
@@ -158,6 +159,16 @@ std::string DelegateScrollView::getDescription() const
     char line[64];
     std::snprintf(line, sizeof line, "offset=(%g,%g)", static_cast<double>(offset.x), static_cast<double>(offset.y));
     return line + (text.empty() ? "" : " " + text);
+}
+
+bool DelegateScrollView::interceptsDrag(const Vec2& movement) const
+{
+    if (!isTouchEnabled() || !isEnabled()) {
+        return false;
+    }
+    const bool vertical = m_direction == Direction::VERTICAL || m_direction == Direction::BOTH;
+    const bool horizontal = m_direction == Direction::HORIZONTAL || m_direction == Direction::BOTH;
+    return (vertical && std::abs(movement.y) > kDragSlop) || (horizontal && std::abs(movement.x) > kDragSlop);
 }
 
 } // namespace engine

@@ -65,6 +65,7 @@ public:
     DelegateScrollView() = default;
 
 protected:
+    bool interceptsDrag(const Vec2& movement) const override;
     // Runs after every move of the container, before the delegate hears of it.
     virtual void containerMoved() {}
     // Distance the finger travelled since the touch began, in the view's space.

@@ -208,4 +208,9 @@ std::string PageView::getDescription() const
            (text.empty() ? "" : " " + text);
 }
 
+bool PageView::interceptsDrag(const Vec2& movement) const
+{
+    return isTouchEnabled() && isEnabled() && std::abs(movement.x) > kDragSlop;
+}
+
 } // namespace engine

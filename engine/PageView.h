@@ -57,6 +57,9 @@ public:
 
     PageView() = default;
 
+protected:
+    bool interceptsDrag(const Vec2& movement) const override;
+
 private:
     void layoutPages(float dragOffset = 0);
     void showPage(ssize_t index);

@@ -324,4 +324,10 @@ std::string ScrollView::getDescription() const
     return line + (text.empty() ? "" : " " + text);
 }
 
+bool ScrollView::interceptsDrag(const Vec2& movement) const
+{
+    return isTouchEnabled() && isEnabled() &&
+           ((movesY() && std::abs(movement.y) > kDragSlop) || (movesX() && std::abs(movement.x) > kDragSlop));
+}
+
 } // namespace engine

@@ -101,6 +101,9 @@ public:
 
     ScrollView() = default;
 
+protected:
+    bool interceptsDrag(const Vec2& movement) const override;
+
 private:
     bool movesX() const { return m_direction == Direction::HORIZONTAL || m_direction == Direction::BOTH; }
     bool movesY() const { return m_direction == Direction::VERTICAL || m_direction == Direction::BOTH; }

@@ -194,12 +194,80 @@ void Widget::registerListener()
     m_listener = EventListenerTouchOneByOne::create();
     m_listener->retain();
     m_listener->setSwallowTouches(m_swallowTouches);
-    m_listener->onTouchBegan = [this](Touch* touch, Event* event) { return onTouchBegan(touch, event); };
-    m_listener->onTouchMoved = [this](Touch* touch, Event* event) { onTouchMoved(touch, event); };
-    m_listener->onTouchEnded = [this](Touch* touch, Event* event) { onTouchEnded(touch, event); };
-    m_listener->onTouchCancelled = [this](Touch* touch, Event* event) { onTouchCancelled(touch, event); };
+    m_listener->onTouchBegan = [this](Touch* touch, Event* event) { return listenerBegan(touch, event); };
+    m_listener->onTouchMoved = [this](Touch* touch, Event* event) { listenerMoved(touch, event); };
+    m_listener->onTouchEnded = [this](Touch* touch, Event* event) { listenerFinished(touch, event, true); };
+    m_listener->onTouchCancelled = [this](Touch* touch, Event* event) { listenerFinished(touch, event, false); };
     m_listener->claimProbe = [this](const Vec2& point) { return wouldClaim(point); };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_listener, this);
+}
+
+bool Widget::interceptsDrag(const Vec2&) const
+{
+    return false;
+}
+
+Widget* Widget::findDragParent(const Vec2& worldPoint) const
+{
+    for (Node* node = getParent(); node; node = node->getParent()) {
+        auto* widget = dynamic_cast<Widget*>(node);
+        if (widget && dynamic_cast<ClipsChildren*>(node)) {
+            return widget->wouldClaim(worldPoint) ? widget : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+bool Widget::listenerBegan(Touch* touch, Event* event)
+{
+    RefPtr<Widget> keep(this);
+    m_dragHandedOver = false;
+    m_dragParent.reset(nullptr);
+    if (!onTouchBegan(touch, event)) {
+        return false;
+    }
+    m_dragParent.reset(findDragParent(touch->getLocation()));
+    return true;
+}
+
+void Widget::listenerMoved(Touch* touch, Event* event)
+{
+    RefPtr<Widget> keep(this);
+    RefPtr<Widget> parent = m_dragParent;
+    if (m_dragHandedOver) {
+        if (parent) {
+            parent->onTouchMoved(touch, event);
+        }
+        return;
+    }
+    if (parent && parent->interceptsDrag(touch->getLocation() - touch->getStartLocation()) &&
+        parent->wouldClaim(touch->getLocation())) {
+        onTouchCancelled(touch, event);
+        m_dragHandedOver = true; // from now on the touch is the container's, or nobody's
+        if (!parent->onTouchBegan(touch, event)) {
+            m_dragParent.reset(nullptr);
+        }
+        return;
+    }
+    onTouchMoved(touch, event);
+}
+
+void Widget::listenerFinished(Touch* touch, Event* event, bool ended)
+{
+    RefPtr<Widget> keep(this);
+    RefPtr<Widget> parent = m_dragParent;
+    const bool handedOver = m_dragHandedOver;
+    m_dragParent.reset(nullptr);
+    m_dragHandedOver = false;
+    Widget* target = handedOver ? parent.get() : this;
+    if (!target) {
+        return;
+    }
+    if (ended) {
+        target->onTouchEnded(touch, event);
+    } else {
+        target->onTouchCancelled(touch, event);
+    }
 }
 
 void Widget::unregisterListener()

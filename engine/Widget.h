@@ -45,8 +45,12 @@ float followFinger(float now, float delta, float lo, float hi, bool bounce);
 // the widget was disabled meanwhile); cancelled reports CANCELED. The four handlers are
 // virtual, so a subclass can record phases and then run the base handling.
 //
-// A drag that begins on a child widget of a scroll view stays with that child: the scroll
-// view only scrolls from touches its children did not claim.
+// Drags inside scroll containers: when a touch claimed by a widget inside a scroll, table or
+// page view moves more than kDragSlop points along the container's scroll direction from where
+// it began, the container takes it over, as a finger scrolling a list of buttons expects: the
+// widget gets onTouchCancelled (CANCELED) and hears no more of that touch; the container gets
+// onTouchBegan at the finger's place and every later move, end or cancel. Menus inside scroll
+// containers keep their touches.
 class Widget : public Node {
 public:
     enum class TouchEventType { BEGAN = 0, MOVED = 1, ENDED = 2, CANCELED = 3 };
@@ -93,9 +97,15 @@ public:
     void onExit() override;
     std::string getDescription() const override;
 
+    static constexpr float kDragSlop = 10;
+
     Widget() = default;
 
 protected:
+    // Scroll containers: whether a drag of a child's touch by `movement` (world space, from
+    // where it began) becomes a scroll of this container.
+    virtual bool interceptsDrag(const Vec2& movement) const;
+
     // Hook for subclasses when the flags change what is shown.
     virtual void onStateChanged() {}
     // Shared by the pictures of buttons, sliders and bars: the size of a named picture.
@@ -104,8 +114,14 @@ protected:
 private:
     void registerListener();
     void unregisterListener();
+    bool listenerBegan(Touch* touch, Event* event);
+    void listenerMoved(Touch* touch, Event* event);
+    void listenerFinished(Touch* touch, Event* event, bool ended);
+    Widget* findDragParent(const Vec2& worldPoint) const;
 
     ccWidgetTouchCallback m_touchCallback;
+    RefPtr<Widget> m_dragParent; // the scroll container that may take the touch over
+    bool m_dragHandedOver = false;
     EventListenerTouchOneByOne* m_listener = nullptr; // retained
     bool m_touchEnabled = false;
     bool m_enabled = true;

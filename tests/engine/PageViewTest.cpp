@@ -1,5 +1,6 @@
 #include "WidgetFixture.h"
 
+#include "engine/Button.h"
 #include "engine/InputHooks.h"
 #include "engine/Label.h"
 #include "engine/Layout.h"
@@ -79,6 +80,23 @@ TEST_F(PageViewTest, SwipesTurnOnePageWhenLongEnough)
     m_heard.clear();
     Harness::tapAt(Vec2(300, 500));
     EXPECT_TRUE(m_heard.empty()) << "a tap turns nothing";
+
+    // A swipe that begins on a hero block of the page still turns it.
+    auto* block = engine::Button::create();
+    block->setContentSize(Size(120, 120));
+    block->setPosition(200, 100);
+    int blockTaps = 0;
+    block->addTouchEventListener([&](engine::Ref*, engine::Widget::TouchEventType type) {
+        blockTaps += type == engine::Widget::TouchEventType::ENDED;
+    });
+    m_view->getPage(1)->addChild(block);
+    Harness::drag(Vec2(300, 500), Vec2(100, 500), 3); // the page follows once the slop is passed
+    EXPECT_EQ(m_heard, (std::vector<std::string>{"turn to 2"}));
+    EXPECT_EQ(blockTaps, 0);
+    m_view->scrollToPage(1);
+    Harness::tick();
+    EXPECT_TRUE(Harness::tap(block));
+    EXPECT_EQ(blockTaps, 1);
     EXPECT_FLOAT_EQ(m_view->getPage(1)->getPositionX(), 0);
 }
 

@@ -5,6 +5,7 @@
 #include "engine/Layout.h"
 #include "engine/Log.h"
 #include "engine/ScrollView.h"
+#include "engine/Slider.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +123,44 @@ TEST_F(ScrollViewTest, OnlyThePartInsideTheViewIsHitAndTheOffsetHookClamps)
     EXPECT_TRUE(engine::Log::contains("outside its scroll view"));
     Harness::tapAt(button->getWorldCenter());
     EXPECT_EQ(taps, 1) << "a finger there touches the screen outside the view";
+}
+
+TEST_F(ScrollViewTest, ADragAlongTheViewThatBeginsOnAChildScrollsItAndCancelsTheChild)
+{
+    auto* button = engine::Button::create();
+    button->setContentSize(Size(200, 100));
+    button->setPosition(200, 900); // world y 400 at the start
+    std::vector<std::string> buttonHeard;
+    button->addTouchEventListener([&](engine::Ref*, engine::Widget::TouchEventType type) {
+        static const char* names[] = {"began", "moved", "ended", "cancelled"};
+        buttonHeard.push_back(names[static_cast<int>(type)]);
+    });
+    m_view->addChild(button);
+    auto* slider = engine::Slider::create();
+    slider->setContentSize(Size(200, 20));
+    slider->setPosition(200, 750); // world y 250
+    m_view->addChild(slider);
+
+    const struct {
+        const char* what;
+        Vec2 from, to;
+        float offsetAfter;
+        std::vector<std::string> buttonHeard;
+        int sliderPercent;
+    } drags[] = {
+        {"a small wobble stays a tap", {300, 400}, {304, 406}, -700, {"began", "moved", "moved", "moved", "ended"}, 0},
+        // The first move passes the slop: the view scrolls from there on.
+        {"up along the view", {300, 400}, {300, 460}, -660, {"began", "cancelled"}, 0},
+        {"across the slider", {210, 250}, {290, 252}, -700, {}, 45},
+    };
+    for (const auto& drag : drags) {
+        m_view->jumpToTop();
+        buttonHeard.clear();
+        Harness::drag(drag.from, drag.to, 3);
+        EXPECT_FLOAT_EQ(offset(), drag.offsetAfter) << drag.what;
+        EXPECT_EQ(buttonHeard, drag.buttonHeard) << drag.what;
+        EXPECT_EQ(slider->getPercent(), drag.sliderPercent) << drag.what;
+    }
 }
 
 } // namespace
