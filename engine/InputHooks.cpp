@@ -98,6 +98,16 @@ bool admit(const char* hook, const Node* node)
     return admit(hook, node, node ? touchPoint(node) : Vec2::ZERO);
 }
 
+// The middle of the part of a row that the table's view shows.
+Vec2 rowTouchPoint(const TableView* table, ssize_t row)
+{
+    const Rect rect = table->rowRect(row);
+    const float viewBottom = -table->getContentOffset().y;
+    const float bottom = std::max(rect.origin.y, viewBottom);
+    const float top = std::min(rect.origin.y + rect.size.height, viewBottom + table->getViewSize().height);
+    return table->getContainer()->convertToWorldSpace(Vec2(rect.size.width / 2, (bottom + top) / 2));
+}
+
 void deliverTap(const Vec2& point)
 {
     dispatcher()->dispatchTouch(Event::TouchPhase::Began, kHookTouchId, point);
@@ -112,6 +122,13 @@ std::string whyUnreachable(const Node* node)
 
 Vec2 touchPoint(const Node* node)
 {
+    if (const auto* cell = dynamic_cast<const TableViewCell*>(node)) {
+        const Node* container = cell->getParent();
+        const auto* table = dynamic_cast<const TableView*>(container ? container->getParent() : nullptr);
+        if (table && table->cellAtIndex(cell->getIdx()) == cell) {
+            return rowTouchPoint(table, cell->getIdx());
+        }
+    }
     if (const auto* view = dynamic_cast<const DelegateScrollView*>(node)) {
         const Size& size = view->getViewSize();
         return view->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));

@@ -33,7 +33,7 @@ class TableView;
 //   layer, a menu item or a widget on top).
 //
 // The touch point of a node is the centre of its content rectangle in world space (a table or
-// delegate scroll view: of its view rectangle).
+// delegate scroll view: of its view rectangle; a table's cell: of the part of its row in view).
 //
 // Children of a widget scroll view live in its inner container: ScrollView::getChildByTag looks
 // there, while a walk over plain Node pointers meets the container (a Layout without a tag).

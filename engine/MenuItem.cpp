@@ -38,22 +38,6 @@ void MenuItem::activate()
     callback(this);
 }
 
-bool MenuItem::isReachable() const
-{
-    if (!isRunning() || !m_enabled || !isVisibleInTree()) {
-        return false;
-    }
-    for (const Node* node = getParent(); node != nullptr; node = node->getParent()) {
-        if (const auto* menu = dynamic_cast<const Menu*>(node); menu != nullptr && !menu->isEnabled()) {
-            return false;
-        }
-        if (const auto* item = dynamic_cast<const MenuItem*>(node); item != nullptr && !item->isEnabled()) {
-            return false;
-        }
-    }
-    return true;
-}
-
 bool MenuItem::activateAsTap()
 {
     return InputHooks::activateMenuItem(this);

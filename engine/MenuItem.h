@@ -30,8 +30,6 @@ public:
     // enclosing item and menu, and not covered by a swallowing listener. Otherwise it logs why
     // and returns false (InputHooks::activateMenuItem).
     bool activateAsTap();
-    // Whether a tap could reach it now (the conditions above).
-    bool isReachable() const;
 
     // The item's rectangle in its parent's space.
     Rect rect() const { return getBoundingBox(); }

@@ -181,7 +181,15 @@ void Widget::onEnter()
 void Widget::onExit()
 {
     m_highlighted = false;
+    m_dragParent.reset(nullptr); // an ancestor: holding it past the touch would keep the subtree alive
+    m_dragHandedOver = false;
     Node::onExit();
+}
+
+void Widget::cleanup()
+{
+    m_dragParent.reset(nullptr);
+    Node::cleanup();
 }
 
 void Widget::registerListener()

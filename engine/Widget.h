@@ -95,6 +95,7 @@ public:
 
     void onEnter() override;
     void onExit() override;
+    void cleanup() override;
     std::string getDescription() const override;
 
     static constexpr float kDragSlop = 10;
