@@ -50,6 +50,8 @@ public:
     Vec2 getContentOffset() const;
     Vec2 minContainerOffset() const;
     Vec2 maxContainerOffset() const { return Vec2::ZERO; }
+    // The offset nearest to `offset` that a drag can leave (no bounce).
+    Vec2 clampOffset(const Vec2& offset) const;
     bool isDragging() const { return m_dragging; }
 
     bool hitTest(const Vec2& worldPoint) const override;
@@ -70,8 +72,6 @@ protected:
     virtual void containerMoved() {}
     // Distance the finger travelled since the touch began, in the view's space.
     float getDragDistance() const { return m_dragDistance; }
-    // The offset nearest to `offset` that needs no bounce.
-    Vec2 clampOffset(const Vec2& offset) const;
 
 private:
     void relocate();

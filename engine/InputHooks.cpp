@@ -193,8 +193,7 @@ bool setScrollOffset(ScrollView* view, float offsetY)
     if (!admit("setScrollOffset", view)) {
         return false;
     }
-    const Vec2 min = view->getMinOffset();
-    view->setInnerContainerPosition(Vec2(view->getInnerContainerPosition().x, std::clamp(offsetY, min.y, 0.0f)));
+    view->setInnerContainerPosition(view->clampOffset(Vec2(view->getInnerContainerPosition().x, offsetY)));
     return true;
 }
 
@@ -203,9 +202,7 @@ bool setContentOffset(DelegateScrollView* view, const Vec2& offset)
     if (!admit("setContentOffset", view)) {
         return false;
     }
-    const Vec2 min = view->minContainerOffset();
-    view->setContentOffset(
-        Vec2(std::clamp(offset.x, std::min(min.x, 0.0f), 0.0f), std::clamp(offset.y, std::min(min.y, 0.0f), 0.0f)));
+    view->setContentOffset(view->clampOffset(offset));
     return true;
 }
 

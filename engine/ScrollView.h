@@ -58,6 +58,8 @@ public:
     const Vec2& getInnerContainerPosition() const;
     // The offsets the container can take without bouncing: min is (view - inner) per axis.
     Vec2 getMinOffset() const;
+    // The position nearest to `offset` that a drag can leave (no bounce).
+    Vec2 clampOffset(const Vec2& offset) const;
 
     void jumpToTop();
     void jumpToBottom();
@@ -107,7 +109,6 @@ protected:
 private:
     bool movesX() const { return m_direction == Direction::HORIZONTAL || m_direction == Direction::BOTH; }
     bool movesY() const { return m_direction == Direction::VERTICAL || m_direction == Direction::BOTH; }
-    Vec2 clampOffset(const Vec2& offset) const;
     Vec2 offsetForPercent(float percentX, float percentY) const;
     void startAutoScroll(const Vec2& target, float seconds, bool attenuated);
     void stepAutoScroll(float dt);
