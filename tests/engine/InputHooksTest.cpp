@@ -107,7 +107,9 @@ protected:
     }
     void TearDown() override
     {
-        m_scene->removeAllChildren(); // before the data source and delegates go
+        if (Director::getInstance()->getRunningScene() == m_scene) {
+            m_scene->removeAllChildren(); // before the data source and delegates go
+        }
         WidgetTest::TearDown();
     }
     template <class T>
