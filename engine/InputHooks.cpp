@@ -41,6 +41,9 @@ std::string whyDisabled(const Node* node)
         return "disabled";
     }
     for (const Node* parent = node->getParent(); parent; parent = parent->getParent()) {
+        if (const auto* widget = dynamic_cast<const Widget*>(parent); widget && !widget->isEnabled()) {
+            return "disabled (an enclosing widget)";
+        }
         if (const auto* menu = dynamic_cast<const Menu*>(parent); menu && !menu->isEnabled()) {
             return "disabled (its menu)";
         }

@@ -120,9 +120,19 @@ bool Widget::hitTest(const Vec2& worldPoint) const
     return Node::hitTest(worldPoint) && isInsideClippingAncestors(this, worldPoint);
 }
 
+bool Widget::isEnabledInTree() const
+{
+    for (const Node* node = this; node; node = node->getParent()) {
+        if (const auto* widget = dynamic_cast<const Widget*>(node); widget && !widget->m_enabled) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool Widget::wouldClaim(const Vec2& worldPoint) const
 {
-    return m_touchEnabled && m_enabled && isRunning() && hitTest(worldPoint);
+    return m_touchEnabled && isRunning() && isEnabledInTree() && hitTest(worldPoint);
 }
 
 bool Widget::onTouchBegan(Touch* touch, Event*)

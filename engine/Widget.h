@@ -33,7 +33,8 @@ float followFinger(float now, float delta, float lo, float hi, bool bounce);
 // Base of the UI widgets (button, slider, scroll and page views, layouts, loading bar).
 //
 // Flags: touch enabled (off by default, except for the widgets that are made to be touched),
-// enabled (a disabled widget ignores touches and shows its disabled picture) and bright (off
+// enabled (a disabled widget, or one inside a disabled widget, ignores touches; a disabled
+// button shows its disabled picture) and bright (off
 // shows the widget dimmed, but it stays touchable). Hit test: the content rectangle in world
 // space through every ancestor's transform, only while the widget and its ancestors are
 // visible, and only inside the view of an enclosing scroll, table or page view.
@@ -67,6 +68,8 @@ public:
     bool isTouchEnabled() const { return m_touchEnabled; }
     virtual void setEnabled(bool enabled);
     bool isEnabled() const { return m_enabled; }
+    // False when the widget or an enclosing widget (a scroll view, a page) is disabled.
+    bool isEnabledInTree() const;
     virtual void setBright(bool bright);
     bool isBright() const { return m_bright; }
     virtual void setHighlighted(bool highlighted);
@@ -76,8 +79,8 @@ public:
 
     // Content rectangle hit in world space (see above).
     virtual bool hitTest(const Vec2& worldPoint) const;
-    // Whether a finger at the point would be taken now: touch enabled, enabled, on stage,
-    // visible in tree, hit.
+    // Whether a finger at the point would be taken now: touch enabled, enabled with every
+    // enclosing widget, on stage, visible in tree, hit.
     bool wouldClaim(const Vec2& worldPoint) const;
 
     virtual bool onTouchBegan(Touch* touch, Event* event);

@@ -116,6 +116,12 @@ TEST_F(ScrollViewTest, OnlyThePartInsideTheViewIsHitAndTheOffsetHookClamps)
     });
     m_view->addChild(button);
     EXPECT_TRUE(Harness::tap(button));
+    m_view->setEnabled(false);
+    EXPECT_FALSE(Harness::tap(button));
+    EXPECT_TRUE(engine::Log::contains("disabled (an enclosing widget)"));
+    Harness::tapAt(button->getWorldCenter());
+    EXPECT_EQ(taps, 1) << "a disabled view's children ignore touches";
+    m_view->setEnabled(true);
     ASSERT_TRUE(engine::InputHooks::setScrollOffset(m_view, 50)); // a drag cannot leave it above 0
     EXPECT_FLOAT_EQ(offset(), 0);
     EXPECT_EQ(m_heard, (std::vector<std::string>{"scrolling", "bottom"}));
