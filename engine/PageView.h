@@ -3,6 +3,7 @@
 #include "engine/Widget.h"
 
 #include <functional>
+#include <sys/types.h>
 
 namespace engine {
 

@@ -79,10 +79,11 @@ ssize_t TableView::rowAtWorldPoint(const Vec2& worldPoint) const
 void TableView::reloadData()
 {
     RefPtr<TableView> keep(this);
-    for (auto& [idx, cell] : std::map<ssize_t, TableViewCell*>(m_liveCells)) {
-        recycle(cell);
-    }
+    auto live = std::move(m_liveCells);
     m_liveCells.clear();
+    for (auto& [idx, cell] : live) {
+        recycle(cell.get());
+    }
     m_rowStarts.clear();
     m_rowHeights.clear();
     const ssize_t count = m_dataSource ? std::max<ssize_t>(0, m_dataSource->numberOfCellsInTableView(this)) : 0;
@@ -125,11 +126,14 @@ void TableView::updateCells()
         const Rect rect = rowRect(idx);
         return rect.size.height > 0 && rect.origin.y < top && rect.origin.y + rect.size.height > bottom;
     };
-    for (auto& [idx, cell] : std::map<ssize_t, TableViewCell*>(m_liveCells)) {
-        if (!visible(idx)) {
-            m_liveCells.erase(idx);
-            recycle(cell);
+    for (auto it = m_liveCells.begin(); it != m_liveCells.end();) {
+        if (visible(it->first)) {
+            ++it;
+            continue;
         }
+        RefPtr<TableViewCell> cell = it->second;
+        it = m_liveCells.erase(it);
+        recycle(cell.get());
     }
     for (ssize_t idx = 0; idx < getNumberOfRows(); ++idx) {
         if (visible(idx) && m_liveCells.count(idx) == 0) {
@@ -152,7 +156,7 @@ void TableView::placeCell(TableViewCell* cell, ssize_t idx)
         }
         getContainer()->addChild(cell);
     }
-    m_liveCells[idx] = cell;
+    m_liveCells[idx].reset(cell);
 }
 
 void TableView::recycle(TableViewCell* cell)
@@ -182,7 +186,7 @@ TableViewCell* TableView::dequeueCell()
 TableViewCell* TableView::cellAtIndex(ssize_t idx) const
 {
     auto it = m_liveCells.find(idx);
-    return it == m_liveCells.end() ? nullptr : it->second;
+    return it == m_liveCells.end() ? nullptr : it->second.get();
 }
 
 void TableView::updateCellAtIndex(ssize_t idx)
@@ -190,9 +194,9 @@ void TableView::updateCellAtIndex(ssize_t idx)
     if (!m_dataSource || idx < 0 || idx >= getNumberOfRows()) {
         return;
     }
-    if (TableViewCell* old = cellAtIndex(idx)) {
+    if (RefPtr<TableViewCell> old(cellAtIndex(idx)); old) {
         m_liveCells.erase(idx);
-        recycle(old);
+        recycle(old.get());
     }
     if (TableViewCell* cell = m_dataSource->tableCellAtIndex(this, idx)) {
         placeCell(cell, idx);

@@ -91,7 +91,7 @@ private:
     VerticalFillOrder m_fillOrder = VerticalFillOrder::BOTTOM_UP;
     std::vector<float> m_rowStarts; // total height of the rows before each row
     std::vector<float> m_rowHeights;
-    std::map<ssize_t, TableViewCell*> m_liveCells; // children of the container
+    std::map<ssize_t, RefPtr<TableViewCell>> m_liveCells; // held: the game may remove one itself
     Vector<TableViewCell*> m_freeCells;
     bool m_reloaded = false;
     bool m_updating = false;

@@ -1,14 +1,16 @@
 #pragma once
 
-// Shared by the widget tests: a running scene, sprite frames of given sizes, and a recorder of
-// what the game's callbacks heard.
+// Shared by the widget tests: a running scene, sprite frames of given sizes, a recorder of what
+// the game's callbacks heard, and a check that nothing the test made outlives it.
 
 #include "engine/Director.h"
+#include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "engine/SpriteFrame.h"
 #include "engine/SpriteFrameCache.h"
 #include "support/Harness.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,8 +21,15 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
+        m_liveAtStart = engine::Ref::liveObjectCount();
         m_scene = engine::Scene::create();
         engine::Director::getInstance()->runWithScene(m_scene);
+    }
+
+    void TearDown() override
+    {
+        EngineTest::TearDown();
+        EXPECT_EQ(engine::Ref::liveObjectCount(), m_liveAtStart) << "a widget, cell or listener outlived the test";
     }
 
     // A sheet frame of the given size, as a loaded sprite sheet would give it.
@@ -32,6 +41,7 @@ protected:
 
     engine::Scene* m_scene = nullptr;
     std::vector<std::string> m_heard;
+    int64_t m_liveAtStart = 0;
 };
 
 } // namespace widget_test
