@@ -12,7 +12,6 @@
 #include "engine/ParticleSystemQuad.h"
 #include "engine/Scene.h"
 #include "engine/ScrollView.h"
-#include "engine/Sprite.h"
 #include "engine/TMXTiledMap.h"
 #include "support/Harness.h"
 
