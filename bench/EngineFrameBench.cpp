@@ -1,8 +1,9 @@
 // Cost of one director frame over a scene of 2,000 nodes with running actions and updates, and
 // over a screen-like tree: a scrolling tile map of four layers (four pieces, as the quest field
-// has them), 20 particle systems and 200 labelled sprites in a layer. The goal for the screen:
-// under 1% of a 16.7 ms frame (167 us).
+// has them), 20 particle systems and a scroll view of 200 cells with labels and buttons; and over
+// the list alone. The goal for the screen: under 1% of a 16.7 ms frame (167 us).
 #include "engine/Actions.h"
+#include "engine/Button.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Label.h"
@@ -10,7 +11,7 @@
 #include "engine/Log.h"
 #include "engine/ParticleSystemQuad.h"
 #include "engine/Scene.h"
-#include "engine/Sprite.h"
+#include "engine/ScrollView.h"
 #include "engine/TMXTiledMap.h"
 #include "support/Harness.h"
 
@@ -65,6 +66,78 @@ void BM_Frame(benchmark::State& state)
     testing_support::Harness::resetAll();
 }
 BENCHMARK(BM_Frame)->Args({2000, 0})->Args({2000, 1})->Unit(benchmark::kMicrosecond);
+
+// A list as the menu screens build one: a vertical scroll view (bounce on, scroll events on)
+// whose inner container holds one row per cell, each a background node with a name label, a
+// count label and a button with three pictures and a touch-event callback.
+engine::ScrollView* addScrollList(engine::Node* parent, int cells)
+{
+    constexpr float kRowHeight = 110;
+    auto* view = engine::ScrollView::create();
+    view->setDirection(engine::ScrollView::Direction::VERTICAL);
+    view->setBounceEnabled(true);
+    view->setContentSize(engine::Size(600, 800));
+    view->setInnerContainerSize(engine::Size(600, kRowHeight * static_cast<float>(cells)));
+    view->setPosition(20, 150);
+    view->addEventListener([](engine::Ref*, engine::ScrollView::EventType) {});
+    const float top = view->getInnerContainerSize().height;
+    for (int i = 0; i < cells; ++i) {
+        auto* row = engine::Node::create();
+        row->setContentSize(engine::Size(580, 100));
+        row->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
+        row->setPosition(300, top - kRowHeight * (static_cast<float>(i) + 0.5f));
+        auto* name = engine::Label::createWithSystemFont("Quest " + std::to_string(i + 1), "MTLmr3m", 25);
+        name->setAnchorPoint(engine::Vec2(0, 0.5f));
+        name->setPosition(20, 66);
+        row->addChild(name);
+        auto* count = engine::Label::createWithSystemFont("x" + std::to_string(i % 99), "MTLmr3m", 20);
+        count->setPosition(200, 30);
+        row->addChild(count);
+        auto* button = engine::Button::create("btn_off.png", "btn_on.png", "btn_off.png");
+        button->setContentSize(engine::Size(140, 70));
+        button->setPressedActionEnabled(true);
+        button->setPosition(490, 50);
+        button->addTouchEventListener([](engine::Ref*, engine::Widget::TouchEventType) {});
+        row->addChild(button);
+        view->addChild(row, i, 700012 + i);
+    }
+    parent->addChild(view);
+    return view;
+}
+
+// One frame of the list screen. Range(0): 0 idle, 1 a finger dragging the list (one move per
+// frame, up and down), 2 the list scrolling to a percent on its own, 3 a tap on a row's button
+// (the began is ordered against every listener of the tree: 200 buttons and the view).
+void BM_ScrollListFrame(benchmark::State& state)
+{
+    testing_support::Harness::resetAll();
+    engine::Log::setSink(engine::LogSink::Null);
+    auto* scene = engine::Scene::create();
+    engine::Director* director = engine::Director::getInstance();
+    director->runWithScene(scene);
+    engine::ScrollView* view = addScrollList(scene, 200);
+    director->tick();
+    const int mode = static_cast<int>(state.range(0));
+    if (mode == 1) {
+        director->injectTouch(engine::Event::TouchPhase::Began, 100, 500);
+        director->tick();
+    }
+    const engine::Vec2 button = view->getChildByTag(700012)->getChildren().at(2)->getWorldCenter();
+    int frame = 0;
+    for (auto _ : state) {
+        if (mode == 1) {
+            director->injectTouch(engine::Event::TouchPhase::Moved, 100, 500 + static_cast<float>(frame % 60) * 4);
+        } else if (mode == 2 && !view->isAutoScrolling()) {
+            view->scrollToPercentVertical(frame % 2 == 0 ? 100.0f : 0.0f, 1.0f, false);
+        } else if (mode == 3) {
+            director->injectTap(button.x, button.y);
+        }
+        director->tick();
+        ++frame;
+    }
+    testing_support::Harness::resetAll();
+}
+BENCHMARK(BM_ScrollListFrame)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 void BM_TagLookup(benchmark::State& state)
 {
@@ -161,22 +234,7 @@ void buildScreen(const ScreenAssets& assets)
         particles->setAutoRemoveOnFinish(true);
         screen->addChild(particles, 5, 2600000 + i);
     }
-    auto* list = Layer::create();
-    screen->addChild(list, 10);
-    for (int i = 0; i < 200; ++i) {
-        Sprite* cell = Sprite::create();
-        cell->setTextureRect(Rect(0, 0, 600, 100));
-        cell->setPosition(Vec2(320, 1100 - 110.0f * i));
-        list->addChild(cell, 0, 5000 + i);
-        Label* label =
-            Label::createWithSystemFont("Hero " + std::to_string(i) + " Lv." + std::to_string(i % 99), "MTLmr3m", 24);
-        label->setPosition(Vec2(20, 50));
-        cell->addChild(label);
-        if (i % 10 == 0) {
-            cell->runAction(RepeatForever::create(
-                Sequence::create(ScaleTo::create(0.5f, 1.05f), ScaleTo::create(0.5f, 1.0f), nullptr)));
-        }
-    }
+    addScrollList(screen, 200)->setLocalZOrder(10);
     screen->m_counter = Label::createWithSystemFont("0", "MTLmr3m", 30);
     screen->addChild(screen->m_counter, 20);
     screen->scheduleUpdate();

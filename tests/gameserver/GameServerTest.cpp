@@ -8,7 +8,7 @@
 #include <fstream>
 
 using gameserver::GameServer;
-using gameserver::ScriptedAnswer;
+using gameserver::WallClockAnswer;
 
 namespace {
 
@@ -187,24 +187,24 @@ TEST_F(GameServerTest, HostileAmountsNeitherOverflowNorCreditTwice)
 TEST_F(GameServerTest, ScriptedAnswersPerPath)
 {
     int status = 0;
-    m_server->script("/common/mode", {ScriptedAnswer::Kind::HttpError, 0, 503, "", 1});
+    m_server->script("/common/mode", {WallClockAnswer::Kind::HttpError, 0, 503, "", 1});
     post("/common/mode", "", &status);
     EXPECT_EQ(status, 503);
     EXPECT_STREQ(post("/common/mode", "")["status"].GetString(), "OK"); // used once
 
-    m_server->script("/common/mode", {ScriptedAnswer::Kind::StatusNotOk, 0, 0, "", 1});
+    m_server->script("/common/mode", {WallClockAnswer::Kind::StatusNotOk, 0, 0, "", 1});
     EXPECT_STREQ(post("/common/mode", "")["status"].GetString(), "NG");
 
-    m_server->script("/common/mode", {ScriptedAnswer::Kind::NoResults, 0, 0, "", 1});
+    m_server->script("/common/mode", {WallClockAnswer::Kind::NoResults, 0, 0, "", 1});
     EXPECT_FALSE(post("/common/mode", "").HasMember("results"));
 
-    m_server->script("/common/date", {ScriptedAnswer::Kind::Malformed, 0, 0, "", 1});
+    m_server->script("/common/date", {WallClockAnswer::Kind::Malformed, 0, 0, "", 1});
     EXPECT_TRUE(post("/common/date", "").HasParseError());
 
-    m_server->script("/common/mode", {ScriptedAnswer::Kind::Normal, 0, 0, "", 1});
+    m_server->script("/common/mode", {WallClockAnswer::Kind::Normal, 0, 0, "", 1});
     EXPECT_STREQ(post("/common/mode", "")["results"]["mode"].GetString(), "0");
 
-    m_server->script("/common/date", {ScriptedAnswer::Kind::NoAnswer, 300, 0, "", 1});
+    m_server->script("/common/date", {WallClockAnswer::Kind::NoAnswer, 300, 0, "", 1});
     m_client->set_read_timeout(0, 100000);
     post("/common/date", "", &status);
     EXPECT_EQ(status, -1); // the client gave up first
@@ -225,11 +225,11 @@ TEST_F(GameServerTest, ServesPackagesButNothingOutsideTheirFolder)
     ASSERT_TRUE(ok);
     EXPECT_EQ(ok->status, 200);
     EXPECT_EQ(ok->body.size(), 7u);
-    m_server->script("/public/package/UI.zip", {ScriptedAnswer::Kind::Malformed, 0, 0, "", 1});
+    m_server->script("/public/package/UI.zip", {WallClockAnswer::Kind::Malformed, 0, 0, "", 1});
     auto cut = m_client->Get("/public/package/UI.zip");
     ASSERT_TRUE(cut);
     EXPECT_EQ(cut->body.size(), 3u);
-    m_server->script("/public/package/UI.zip", {ScriptedAnswer::Kind::NoAnswer, 100, 0, "", 1});
+    m_server->script("/public/package/UI.zip", {WallClockAnswer::Kind::NoAnswer, 100, 0, "", 1});
     auto silent = m_client->Get("/public/package/UI.zip");
     ASSERT_TRUE(silent);
     EXPECT_EQ(silent->status, 504);

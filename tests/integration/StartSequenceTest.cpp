@@ -5,6 +5,7 @@
 
 #include "Platform/PlatformIF.h"
 #include "System/Network/HbdStartLoads.h"
+#include "System/ResourcePackages.h"
 #include "Utility/kputil/Localization.h"
 #include "Utility/kputil/Util.h"
 
@@ -13,9 +14,6 @@
 #include <set>
 
 namespace {
-
-const char* const kPackages[] = {"Character.zip", "Effect.zip",  "Item.zip",  "Localized.zip", "Particle.zip",
-                                 "Quest.zip",     "Setting.zip", "Skill.zip", "UI.zip"};
 
 class StartSequenceTest : public NetComFixture {
 protected:
@@ -94,7 +92,7 @@ protected:
 
 TEST_F(StartSequenceTest, FreshDeviceRunsTheWholeSequence)
 {
-    for (const char* package : kPackages) {
+    for (const char* package : kResourcePackages) {
         if (!std::filesystem::exists(std::filesystem::path(VELORIN_CONTENT_OUT) / package))
             GTEST_SKIP() << "content packages not built: " << package;
     }
@@ -124,7 +122,7 @@ TEST_F(StartSequenceTest, FreshDeviceRunsTheWholeSequence)
     EXPECT_LE(std::llabs(static_cast<long long>(seconds) - m_server->now()), 2);
 
     const std::string packageFolder = pif::PlatformIF::getFilePath() + "/Package";
-    for (const char* package : kPackages) {
+    for (const char* package : kResourcePackages) {
         expectSuccess(net->getDownloadFile(net->getServerUrl() + "/public/package/" + package), package);
         const auto bytes = net->getDownloadData();
         ASSERT_FALSE(bytes.empty());
@@ -147,7 +145,7 @@ TEST_F(StartSequenceTest, FreshDeviceRunsTheWholeSequence)
 
     std::vector<std::string> expected = {"/common/mode", "/common/version", "/user/save", "/user/login",
                                          "/common/date"};
-    for (const char* package : kPackages)
+    for (const char* package : kResourcePackages)
         expected.push_back(std::string("/public/package/") + package);
     for (const char* path : {"/user/get", "/notice/list", "/friend/list", "/rental/new", "/present/list",
                              "/mission/quest/list", "/blacksmith/item/list", "/rental/possession", "/bar/member/list",
@@ -172,7 +170,7 @@ TEST_F(StartSequenceTest, FreshDeviceRunsTheWholeSequence)
         R"(json_data={"uuid":")" + uuid + R"("})",
         "",
     };
-    bodies.resize(bodies.size() + std::size(kPackages));
+    bodies.resize(bodies.size() + kResourcePackages.size());
     for (const std::string members :
          {"", "", R"(,"status":"1")", "", "", "", "", "", R"(,"deckNo":"1")", R"(,"deckNo":"2")", R"(,"deckNo":"3")",
           R"(,"deckNo":"4")", "", "", "", "", R"(,"status":"2")"})

@@ -156,6 +156,11 @@ void Localization::setLanguage(Language language)
     settings().language = language;
 }
 
+void Localization::resetSettings()
+{
+    settings() = Settings{};
+}
+
 bool Localization::isJapanese()
 {
     switch (settings().language) {

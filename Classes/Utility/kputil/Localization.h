@@ -23,6 +23,7 @@ public:
     static void setCipher(const std::string& password, const std::string& extension);
     // Class-wide: Japanese when LC_ALL (or else LANG) begins with "ja", unless pinned here.
     static void setLanguage(Language language);
+    static void resetSettings(); // no cipher, the language from the environment
     static bool isJapanese();
     static std::string getLanguageFolder(); // "ja.lproj" or "en.lproj"
 

@@ -39,8 +39,8 @@ TEST_F(NetComFlowTest, FreshDeviceRegistersSavesItsIdAndLogsIn)
 
 TEST_F(NetComFlowTest, RegistrationIsTriedThreeTimesThenBothFlagsFalse)
 {
-    gameserver::ScriptedAnswer error;
-    error.kind = gameserver::ScriptedAnswer::Kind::HttpError;
+    gameserver::WallClockAnswer error;
+    error.kind = gameserver::WallClockAnswer::Kind::HttpError;
     m_server->script("/user/save", error);
     ASSERT_TRUE(net->tryUserLogin());
     ASSERT_TRUE(pump());
@@ -78,8 +78,8 @@ TEST_F(NetComFlowTest, DelayedAnswerStaysInFlightAndAMissingOneEndsAsAFailure)
 {
     logIn();
     // Delayed: in flight until the answer comes, every request meanwhile dropped, then success.
-    gameserver::ScriptedAnswer delayed;
-    delayed.kind = gameserver::ScriptedAnswer::Kind::Delay;
+    gameserver::WallClockAnswer delayed;
+    delayed.kind = gameserver::WallClockAnswer::Kind::Delay;
     delayed.delayMs = 300;
     delayed.times = 1;
     m_server->script("/rental/new", delayed);
@@ -98,8 +98,8 @@ TEST_F(NetComFlowTest, DelayedAnswerStaysInFlightAndAMissingOneEndsAsAFailure)
 
     // No answer: the client's time-out ends the transfer as a failure, the state as it was.
     const std::string before = playdataSnapshot();
-    gameserver::ScriptedAnswer silent;
-    silent.kind = gameserver::ScriptedAnswer::Kind::NoAnswer;
+    gameserver::WallClockAnswer silent;
+    silent.kind = gameserver::WallClockAnswer::Kind::NoAnswer;
     silent.delayMs = 3000;
     silent.times = 1;
     m_server->script("/user/get", silent);
@@ -153,8 +153,8 @@ TEST_F(NetComFlowTest, GameRequestsWithoutTokenOrFailingGuardSendNothing)
 
 TEST_F(NetComFlowTest, DownloadKeepsTheBytesAndAnEmptyBodyKeepsThePreviousOnes)
 {
-    gameserver::ScriptedAnswer zip;
-    zip.kind = gameserver::ScriptedAnswer::Kind::Body;
+    gameserver::WallClockAnswer zip;
+    zip.kind = gameserver::WallClockAnswer::Kind::Body;
     zip.body = std::string("PK\x03\x04\0data", 9);
     zip.times = 1;
     m_server->script("/public/package/UI.zip", zip);

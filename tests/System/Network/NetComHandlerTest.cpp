@@ -10,7 +10,7 @@
 
 namespace {
 
-using Kind = gameserver::ScriptedAnswer::Kind;
+using Kind = gameserver::WallClockAnswer::Kind;
 
 class NetComHandlerTest : public NetComFixture {
 protected:
@@ -34,7 +34,7 @@ protected:
     // The same with the whole answer given.
     bool answerWith(const std::string& path, const std::function<bool()>& call, const std::string& body)
     {
-        gameserver::ScriptedAnswer scripted;
+        gameserver::WallClockAnswer scripted;
         scripted.kind = Kind::Body;
         scripted.body = body;
         scripted.times = 1;
@@ -298,7 +298,7 @@ TEST_F(NetComHandlerTest, QuestLogIdSetByStartAndClearedByResult)
     ASSERT_TRUE(answer(
         "/log/start", [&] { return net->setQuestStart(1, 1); }, R"({"questLogId":"L7"})"));
     EXPECT_EQ(net->getStartQuestID(), "L7");
-    gameserver::ScriptedAnswer fail;
+    gameserver::WallClockAnswer fail;
     fail.kind = Kind::StatusNotOk;
     fail.times = 1;
     m_server->script("/result/save", fail);
@@ -374,7 +374,7 @@ TEST_F(NetComHandlerTest, BooksEventsPresentsQuestsAndRentalDetails)
 
     // The stored data is the whole raw answer.
     const std::string stored = R"({"status":"OK","results":{"data":"abc"}})";
-    gameserver::ScriptedAnswer raw;
+    gameserver::WallClockAnswer raw;
     raw.kind = Kind::Body;
     raw.body = stored;
     raw.times = 1;
@@ -640,7 +640,7 @@ TEST_F(NetComHandlerTest, BrokenAnswersLeaveFlagsFalseAndEverythingAsBefore)
     for (const auto& failure : failures) {
         for (const auto& op : ops) {
             SCOPED_TRACE(std::string(failure.name) + " " + op.path);
-            gameserver::ScriptedAnswer scripted;
+            gameserver::WallClockAnswer scripted;
             scripted.kind = failure.kind;
             scripted.body = failure.body;
             scripted.times = 1;
