@@ -5,6 +5,7 @@
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/EventListenerTouch.h"
+#include "engine/InputHooks.h"
 #include "engine/Label.h"
 #include "engine/Menu.h"
 #include "engine/MenuItemSprite.h"
@@ -166,7 +167,7 @@ bool ScreenDriver::tapNode(engine::Node* node, const std::string& what)
     if (!node->isRunning() || !node->isVisibleInTree())
         return fail("tap: " + what + " is not on screen");
     auto* item = dynamic_cast<engine::MenuItem*>(node);
-    if (item != nullptr && !item->isReachable())
+    if (item != nullptr && engine::InputHooks::whyUnreachable(item).find("disabled") != std::string::npos)
         return fail("tap: " + what + " is disabled");
     engine::RefPtr<engine::Node> keep(node);
     deliverTap(node);
