@@ -41,6 +41,7 @@ bool install(const std::string& folder, const std::string& zipName)
     const fs::path staging = fs::path(folder) / (".unpack-" + zipName);
     std::error_code error;
     fs::remove_all(staging, error);
+    fs::create_directories(staging, error);
     const ZipUnpacker::Result result = ZipUnpacker::unpack(folder + "/" + zipName, staging.string());
     bool installed = result == ZipUnpacker::Result::Ok;
     if (!installed)

@@ -2,6 +2,7 @@
 
 #include "gameserver/GameServer.h"
 
+#include "engine/Application.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/EventListenerTouch.h"
@@ -101,6 +102,19 @@ bool ScreenDriver::start(engine::Scene* scene)
         return fail("no scene to start");
     director->runWithScene(scene);
     return true;
+}
+
+bool ScreenDriver::launch(engine::Application& application)
+{
+    engine::Director::getInstance()->reset();
+    if (!application.run())
+        return fail("the launch failed");
+    return engine::Director::getInstance()->getRunningScene() != nullptr || fail("the launch ran no scene");
+}
+
+bool ScreenDriver::endRequested() const
+{
+    return engine::Director::getInstance()->isEndRequested();
 }
 
 void ScreenDriver::step(int frames)
