@@ -16,6 +16,7 @@
 #include "System/ResourcePackages.h"
 #include "Utility/kputil/Localization.h"
 #include "activity/DesktopActivity.h"
+#include "driver/RoadOne.h"
 #include "driver/ScreenDriver.h"
 #include "gameserver/GameServer.h"
 #include "support/FreshState.h"
@@ -38,7 +39,7 @@
 
 class RoadFixture : public testing_support::FreshStateTest {
 protected:
-    static constexpr int kRoadFrames = 3000;
+    static constexpr int kRoadFrames = driver::RoadOne::kStartSequenceFrames;
 
     virtual bool finishedTutorial() const { return false; }
 
@@ -94,44 +95,24 @@ protected:
         AndroidJni::registerNatives();
     }
 
-    // Launches the game (again): the earlier process's singletons and engine state are gone,
-    // the device's files stay.
+    // Launches the game (again): the earlier process is gone, the device's files stay.
     void launch()
     {
-        m_app.reset();
-        NetCom::deleteInstance();
-        Playdata::deleteInstance();
-        NetTime::deleteInstance();
-        Localization::deleteInstance();
-        engine::UserDefault::destroyInstance();
         m_server->clearRequests();
-        NetCom::getInstance()->setServerUrl(m_server->baseUrl());
-        engine::HttpClient::getInstance()->setSynchronousDelivery(true);
+        ASSERT_TRUE(m_road.launch(m_app, m_server->baseUrl()));
         engine::HttpClient::getInstance()->setTotalTimeoutMs(5000);
-        m_app = std::make_unique<GameApp>();
-        ASSERT_TRUE(m_driver.launch(*m_app));
     }
 
-    // Boot: the store, a second, a touch on the caution; then the title's start button.
-    void playToTitle()
-    {
-        ASSERT_TRUE(m_driver.waitFor<velorin::SceneBoot>(velorin::SceneBoot::SeqWarning, 2, 600));
-        ASSERT_TRUE(m_driver.tapNode(m_driver.screen(), "the caution screen"));
-        ASSERT_TRUE(m_driver.waitFor<velorin::SceneTitle>(velorin::SceneTitle::SeqPushStart, -1, 120));
-    }
-
-    void pressStart()
-    {
-        ASSERT_TRUE(m_driver.tap({velorin::SceneBase::kScreenLayerTag, velorin::SceneTitle::kStartMenuTag,
-                                  velorin::SceneTitle::kStartMenuTag}));
-    }
+    void playToTitle() { ASSERT_TRUE(m_road.toTitle()); }
+    void pressStart() { ASSERT_TRUE(m_road.pressStart()); }
 
     void playRoad(const std::string& arrival)
     {
         launch();
         playToTitle();
         pressStart();
-        ASSERT_TRUE(m_driver.waitForScreen(arrival, kRoadFrames));
+        ASSERT_TRUE(m_road.toArrival());
+        EXPECT_EQ(m_driver.screenName(), arrival);
     }
 
     std::vector<std::string> packagePaths() const
@@ -171,4 +152,5 @@ protected:
     std::unique_ptr<activity::DesktopActivity> m_activity;
     std::unique_ptr<GameApp> m_app;
     driver::ScreenDriver m_driver{[](const std::string& message) { ADD_FAILURE() << message; }};
+    driver::RoadOne m_road{m_driver};
 };

@@ -64,6 +64,32 @@ TEST_F(RoadOneNewDeviceTest, RegistersFetchesEveryPackageLoadsAndReachesTheProlo
               joined({{"/common/mode", "/common/version", "/user/save", "/user/login", "/common/date"},
                       packagePaths(),
                       loadPaths()}));
+    // The bodies byte for byte: "json_data=" and the JSON text; only the registration's id and
+    // name are url-encoded.
+    const auto seen = m_server->requests();
+    ASSERT_EQ(seen.size(), 31u);
+    const std::string prefix = R"(json_data={"token":")";
+    ASSERT_EQ(seen[14].body.compare(0, prefix.size(), prefix), 0) << seen[14].body;
+    const std::string token = seen[14].body.substr(prefix.size(), seen[14].body.size() - prefix.size() - 2);
+    const std::string t = prefix + token + "\"";
+    const std::string uuid = m_activity->deviceId();
+    const std::string name = Localization::getInstance()->getString("inapp_user_name_default");
+    std::vector<std::string> bodies = {
+        "",
+        R"(json_data={"os":"1"})",
+        R"(json_data={"uuid":")" + NetCom::urlEncode(uuid) + R"(","name":")" + NetCom::urlEncode(name) +
+            R"(","os":"1"})",
+        R"(json_data={"uuid":")" + uuid + R"("})",
+        "",
+    };
+    bodies.resize(bodies.size() + kResourcePackages.size());
+    for (const std::string members :
+         {"", "", R"(,"status":"1")", "", "", "", "", "", R"(,"deckNo":"1")", R"(,"deckNo":"2")", R"(,"deckNo":"3")",
+          R"(,"deckNo":"4")", "", "", "", "", R"(,"status":"2")"})
+        bodies.push_back(t + members + "}");
+    for (size_t i = 0; i < seen.size(); ++i)
+        EXPECT_EQ(seen[i].body, bodies[i]) << seen[i].path;
+
     engine::UserDefault& store = engine::UserDefault::shared();
     for (const char* package : kResourcePackages) {
         EXPECT_EQ(store.getInteger(package, 0), serverPackageVersion()) << package;
@@ -171,6 +197,62 @@ TEST_F(RoadOneNewDeviceTest, AFailedPackageInstallsNothingAndEndsTheGameAtTheTap
 class RoadOneReturningDeviceTest : public RoadFixture {
 protected:
     bool finishedTutorial() const override { return true; }
+    static Playdata* pd() { return Playdata::getInstance(); }
+
+    // Everything the loads write into the player state equals the server's record of the device.
+    void expectPlayerIsTheServers(const std::string& uuid)
+    {
+        m_server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+            ASSERT_EQ(users.count(uuid), 1u);
+            const gameserver::User& user = users.at(uuid);
+            EXPECT_EQ(pd()->getUserID(), user.userId);
+            EXPECT_EQ(pd()->getUserCode(), user.userCode);
+            EXPECT_EQ(pd()->getUserName(), user.name);
+            EXPECT_EQ(pd()->getMyHeroID(), user.myHeroId);
+            EXPECT_EQ(pd()->getDataUseParty(), user.activeDeckNo - 1);
+            EXPECT_EQ(pd()->getValLevel(), user.rank);
+            EXPECT_EQ(pd()->getValGold(), static_cast<unsigned>(user.mileage));
+            EXPECT_EQ(pd()->getValCharge(), static_cast<unsigned>(user.gem));
+            EXPECT_EQ(pd()->getNewInfoRentalHero(), user.newRental);
+
+            std::set<std::string> serverHeroes;
+            for (const auto& hero : user.heroes)
+                serverHeroes.insert(hero.trnHeroId);
+            std::set<std::string> clientHeroes;
+            for (const auto& hero : pd()->getDataHero())
+                clientHeroes.insert(hero.trnHeroId);
+            EXPECT_EQ(clientHeroes, serverHeroes);
+            if (!user.myHeroId.empty()) {
+                const SPlaydataHero* own = pd()->getDataHero(user.myHeroId);
+                ASSERT_NE(own, nullptr);
+                EXPECT_EQ(own->position, HeroPositionUser);
+            }
+            for (size_t deck = 0; deck < user.decks.size(); ++deck) {
+                for (size_t slot = 0; slot < 3; ++slot) {
+                    const std::string& id = user.decks[deck][slot];
+                    const int index = pd()->getHeroIndex(static_cast<int>(deck), static_cast<int>(slot));
+                    if (id.empty())
+                        EXPECT_EQ(index, -1);
+                    else
+                        EXPECT_EQ(index, pd()->getHeroIndex(id)) << deck << "/" << slot;
+                }
+            }
+            for (const auto& [id, count] : user.materials)
+                EXPECT_EQ(pd()->getValItemMaterial(id), count) << id;
+            for (const auto& [id, count] : user.consumes)
+                EXPECT_EQ(pd()->getValItemConsum(id), count) << id;
+            for (const int step : user.tutorial)
+                EXPECT_TRUE(pd()->isCompTutorial(step)) << step;
+            for (const int hero : user.bookHeroes)
+                EXPECT_TRUE(pd()->isGetHero(hero)) << hero;
+            int cleared = 0;
+            for (const auto& [id, progress] : user.quests)
+                cleared += id > 0 && progress.status == 2 ? 1 : 0;
+            EXPECT_EQ(pd()->getQuestClearNum(1), cleared);
+            EXPECT_EQ(NetCom::getInstance()->getMyFriend().size(), user.friends.size());
+            EXPECT_EQ(NetCom::getInstance()->getReceiveFriend().size(), user.receivedRequests.size());
+        });
+    }
 };
 
 TEST_F(RoadOneReturningDeviceTest, ReachesHomeAndASecondLaunchReusesTheDeviceAndFetchesNothing)
@@ -187,6 +269,54 @@ TEST_F(RoadOneReturningDeviceTest, ReachesHomeAndASecondLaunchReusesTheDeviceAnd
     EXPECT_EQ(Playdata::getInstance()->getUserUUID(), uuid);
     // The finished player's home keeps what the server says (no tutorial settings).
     EXPECT_TRUE(Playdata::getInstance()->getIsGoldShow());
+}
+
+// A returning player with held heroes (own, rented, agreed), decks with gaps, cleared quests,
+// finished tutorial steps and book entries: the loads rebuild all of it as the server has it.
+TEST_F(RoadOneReturningDeviceTest, AReturningPlayersStateIsRebuiltFromTheServer)
+{
+    playRoad("SceneHome");
+    const std::string uuid = pd()->getUserUUID();
+    const int64_t now = m_server->now(); // not inside withState, which holds the server's lock
+    m_server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+        gameserver::User& user = users.at(uuid);
+        user.heroes.clear();
+        const int heroIds[] = {2, 26, 5, 12};
+        const int statuses[] = {4, 3, 4, 0};
+        for (int i = 0; i < 4; ++i) {
+            gameserver::Hero hero;
+            hero.trnHeroId = "HX" + std::to_string(i);
+            hero.heroId = heroIds[i];
+            hero.status = statuses[i];
+            hero.lv = 10 - i;
+            hero.rentalEnd = hero.status == 3 ? now + 3600 : 0;
+            user.heroes.push_back(hero);
+        }
+        user.myHeroId = "HX0"; // the server says agree; the client makes it the player's own
+        user.decks = {};
+        user.decks[0] = {"HX0", "HX1", "HX2"};
+        user.decks[2] = {"", "HX3", "gone"};
+        user.activeDeckNo = 3;
+        user.quests[1].status = 2;
+        user.quests[2].status = 2;
+        user.quests[3].status = 1;
+        user.tutorial = {1, 2, 10, 13};
+        user.bookHeroes = {7};
+        user.bookMonsters = {{1001, 3}};
+        user.materials = {{1, 4}};
+        user.consumes = {{23, 6}};
+    });
+    playRoad("SceneHome");
+    EXPECT_EQ(pd()->getQuestClearNum(1), 2);
+    EXPECT_EQ(pd()->getDataUseParty(), 2);
+    EXPECT_EQ(pd()->getHeroIndex(2, 2), -1); // an id the player does not hold
+    EXPECT_TRUE(pd()->isGetEnemy(1001));
+    ASSERT_NE(pd()->getDataHero("HX2"), nullptr);
+    EXPECT_EQ(pd()->getDataHero("HX2")->position, HeroPositionAgree);
+    ASSERT_NE(pd()->getDataHero("HX1"), nullptr);
+    EXPECT_EQ(pd()->getDataHero("HX1")->position, HeroPositionRental);
+    EXPECT_GT(pd()->getDataHero("HX1")->rentalEndDate, 0);
+    expectPlayerIsTheServers(uuid);
 }
 
 // The loading screen shows for a finished player and takes every touch until it is done.

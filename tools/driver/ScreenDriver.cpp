@@ -119,8 +119,11 @@ bool ScreenDriver::endRequested() const
 
 void ScreenDriver::step(int frames)
 {
-    for (int i = 0; i < frames; ++i)
+    for (int i = 0; i < frames; ++i) {
         engine::Director::getInstance()->tick();
+        if (m_OnFrame)
+            m_OnFrame();
+    }
 }
 
 uint64_t ScreenDriver::frame() const

@@ -54,6 +54,8 @@ public:
     // Whether the game asked the engine to end (a quit after an error or a maintenance notice).
     bool endRequested() const;
     void step(int frames = 1);
+    // Called after every frame the driver steps (a narrator, a recorder).
+    void setOnFrame(std::function<void()> onFrame) { m_OnFrame = std::move(onFrame); }
     uint64_t frame() const;
 
     // Steps until the condition holds (checked before each frame); false and a failure at the cap.
@@ -105,6 +107,7 @@ private:
     void deliverTap(engine::Node* node);
 
     FailureSink m_OnFailure;
+    std::function<void()> m_OnFrame;
     gameserver::GameServer* m_Server = nullptr;
 };
 
