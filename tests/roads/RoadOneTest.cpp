@@ -438,6 +438,20 @@ TEST_F(RoadOneNewDeviceTest, TheRegistrationIsTriedThreeTimes)
     EXPECT_TRUE(Playdata::getInstance()->getUserUUID().empty());
 }
 
+// Pressing the start button twice within its three-second lock starts the checks once.
+TEST_F(RoadOneNewDeviceTest, ASecondPressOfTheStartButtonIsRefused)
+{
+    launch();
+    playToTitle();
+    pressStart();
+    engine::Node* item = m_driver.find({10, SceneTitle::kStartMenuTag, SceneTitle::kStartMenuTag});
+    driver::ScreenDriver quiet([](const std::string&) {});
+    EXPECT_FALSE(quiet.tapNode(item, "the start button again"));
+    ASSERT_TRUE(m_road.toArrival());
+    const auto paths = m_server->paths();
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), "/common/mode"), 1);
+}
+
 // ---- Background and foreground at each step of the title ----
 
 TEST_F(RoadOneReturningDeviceTest, BackgroundAndForegroundAtEachStepOfTheTitleStillReachHome)
