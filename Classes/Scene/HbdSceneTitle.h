@@ -77,6 +77,8 @@ private:
     // One framed request step: sends (or waits to), then on its outcome goes to the next step or
     // shows the connection error and idles. True on the frame the request succeeded.
     bool runRequest(const std::function<bool()>& send);
+    // Steps 0 and 1 of a check: the wait layer (shown after three seconds), then the request.
+    bool framedRequest(const std::function<bool()>& send);
     void failRequest();
     void openMessage(EMessage kind, const std::string& key);
     void onMessageTap();

@@ -63,6 +63,15 @@ bool SceneTitle::runRequest(const std::function<bool()>& send)
     return false;
 }
 
+bool SceneTitle::framedRequest(const std::function<bool()>& send)
+{
+    if (m_SeqStep == 0) {
+        startConnecting(kConnectingDelay);
+        m_SeqStep = 1;
+    }
+    return runRequest(send);
+}
+
 void SceneTitle::failRequest()
 {
     errorConnecting();
@@ -106,11 +115,8 @@ void SceneTitle::seqSvrStatus()
 {
     switch (m_SeqStep) {
     case 0:
-        startConnecting(kConnectingDelay);
-        m_SeqStep = 1;
-        [[fallthrough]];
     case 1:
-        if (runRequest([] { return net()->getCmServerStatus(); })) {
+        if (framedRequest([] { return net()->getCmServerStatus(); })) {
             finishConnecting();
             m_SeqStep = 2;
         }
@@ -133,11 +139,8 @@ void SceneTitle::seqAppUpdate()
 {
     switch (m_SeqStep) {
     case 0:
-        startConnecting(kConnectingDelay);
-        m_SeqStep = 1;
-        [[fallthrough]];
     case 1:
-        if (!runRequest([] { return net()->getCmVersion(); }))
+        if (!framedRequest([] { return net()->getCmVersion(); }))
             break;
         finishConnecting();
         if (pif::PlatformIF::getAppVersion() == net()->getAppNewVersion()) {
@@ -159,11 +162,8 @@ void SceneTitle::seqUserLogin()
 {
     switch (m_SeqStep) {
     case 0:
-        startConnecting(kConnectingDelay);
-        m_SeqStep = 1;
-        [[fallthrough]];
     case 1:
-        if (runRequest([] { return net()->tryUserLogin(); })) {
+        if (framedRequest([] { return net()->tryUserLogin(); })) {
             KPLOG("logged in as device %s", kplog::masked(pd()->getUserUUID()).c_str());
             m_SeqStep = 2;
         }
