@@ -72,11 +72,11 @@ engine::Scene* SceneBase::createSceneBase(ECmMenu menu, bool fadeIn)
         m_Background = nullptr;
     }
     m_BaseLayer = engine::Layer::create();
-    scene->addChild(m_BaseLayer, 1);
+    scene->addChild(m_BaseLayer, 1, kBaseLayerTag);
     m_OverlayLayer = engine::Layer::create();
-    scene->addChild(m_OverlayLayer, 20);
+    scene->addChild(m_OverlayLayer, 20, kOverlayLayerTag);
     buildChrome();
-    scene->addChild(this, 10);
+    scene->addChild(this, 10, kScreenLayerTag);
     m_EngineScene = scene;
 
     if (fadeIn)

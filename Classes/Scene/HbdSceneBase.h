@@ -39,6 +39,11 @@ class LayerConnecting;
 
 class SceneBase : public engine::Layer {
 public:
+    // The layers of the engine scene carry their z as tag, for tag paths from the scene.
+    static constexpr int kBaseLayerTag = 1;
+    static constexpr int kScreenLayerTag = 10;
+    static constexpr int kOverlayLayerTag = 20;
+
     SceneBase();
     ~SceneBase() override;
 
