@@ -19,6 +19,9 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 
+#include <filesystem>
+#include <fstream>
+
 class ScreenFixture : public NetComFixture {
 protected:
     gameserver::GameServer::Options serverOptions() override
@@ -34,6 +37,12 @@ protected:
         NetComFixture::SetUp();
         std::vector<std::string> paths = vletest::packageSearchPaths(vletest::packageRoot());
         paths.push_back(std::string(VELORIN_CONTENT_OUT) + "/assets/Localized/en.lproj");
+        // Silent sound files, so the effects screens play are recorded.
+        const std::filesystem::path sounds = m_root / "Sound";
+        std::filesystem::create_directories(sounds);
+        for (int se = 1; se <= 5; ++se)
+            std::ofstream(sounds / Sound::getSeFileName(static_cast<ESoundSe>(se))) << "ogg";
+        paths.push_back(sounds.string());
         engine::FileUtils::shared().setSearchPaths(paths);
         Localization::deleteInstance();
         Localization::setLanguage(Localization::Language::English);

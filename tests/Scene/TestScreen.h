@@ -13,6 +13,7 @@
 #include "engine/Sprite.h"
 
 #include <functional>
+#include <string>
 
 class TestScreen : public velorin::SceneBase {
 public:
@@ -57,7 +58,8 @@ public:
         }
     }
 
-    std::string getScreenName() const override { return "TestScreen"; }
+    std::string getScreenName() const override { return m_Name; }
+    void setScreenName(const std::string& name) { m_Name = name; }
 
     void goTo(velorin::ENextScene target)
     {
@@ -109,4 +111,5 @@ private:
     float m_Delay = 0;
     int m_Outcome = -1;
     int m_Taps = 0;
+    std::string m_Name = "TestScreen";
 };

@@ -173,10 +173,12 @@ bool ScreenDriver::tapNode(engine::Node* node, const std::string& what)
     const engine::EventListenerTouchOneByOne* claimant =
         engine::Director::getInstance()->getEventDispatcher()->getLastClaimant();
     const engine::Node* taker = claimant != nullptr ? claimant->getAssociatedNode() : nullptr;
-    // A menu item is taken by its own menu; any other node by a listener of its own.
-    const bool taken = item != nullptr
-                           ? dynamic_cast<const engine::Menu*>(taker) != nullptr && isAncestorOrSelf(taker, node)
-                           : taker == node;
+    // A menu item is taken by its own menu; any other node by a listener of its own. A target
+    // that left the screen in its own handler took the touch (its listener went with it).
+    const bool left = taker == nullptr && !node->isRunning();
+    const bool taken =
+        left || (item != nullptr ? dynamic_cast<const engine::Menu*>(taker) != nullptr && isAncestorOrSelf(taker, node)
+                                 : taker == node);
     if (!taken)
         return fail("tap: " + what +
                     (taker != nullptr ? " was covered by a node tagged " + std::to_string(taker->getTag())
