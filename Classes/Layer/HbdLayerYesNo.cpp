@@ -55,10 +55,17 @@ void LayerYesNo::answer(engine::Ref* sender, int sound, const Callback& callback
     if (m_Answered)
         return;
     m_Answered = true;
+    // Both buttons: the other one must not answer again while the window closes.
     CmUtil::buttonLock(dynamic_cast<engine::MenuItem*>(sender));
+    engine::Node* window = getChildByTag(m_WindowTag);
+    engine::Node* menu = window != nullptr ? window->getChildByTag(kMenuTag) : nullptr;
+    for (int tag : {kYesTag, kNoTag}) {
+        if (menu != nullptr)
+            CmUtil::buttonLock(dynamic_cast<engine::MenuItem*>(menu->getChildByTag(tag)));
+    }
     Sound::getInstance()->playSe(static_cast<ESoundSe>(sound));
     Callback then = callback;
-    CmUtil::runClosePopupWindowAction(getChildByTag(m_WindowTag), [this, then] {
+    CmUtil::runClosePopupWindowAction(window, [this, then] {
         engine::RefPtr<LayerYesNo> keep(this);
         removeFromParentAndCleanup(true);
         if (then)

@@ -1,6 +1,6 @@
 #pragma once
 
-// A window with Yes and No buttons. Either button locks itself, plays its sound (1 for Yes, 3
+// A window with Yes and No buttons. Either button locks both, plays its sound (1 for Yes, 3
 // for No), closes the window, removes the popup and then calls its callback (a copy, so the
 // callback may open the next popup under the same tag). Touches outside the window are
 // swallowed while it is open.
