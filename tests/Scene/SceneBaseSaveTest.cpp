@@ -15,6 +15,8 @@
 
 #include "engine/Director.h"
 
+#include <algorithm>
+
 using namespace velorin;
 
 namespace {
@@ -30,6 +32,39 @@ std::vector<std::string> deckPaths()
         paths.push_back("//bar/member/del");
     paths.push_back("/bar/deck/choice");
     return paths;
+}
+
+struct SaveCase {
+    int type, mode;
+    std::vector<std::string> paths;
+};
+
+// Every save type and mode with the requests its script sends (the fixture's player).
+const std::vector<SaveCase>& saveCases()
+{
+    const std::vector<std::string> none;
+    static const std::vector<SaveCase> cases = {
+        {SaveTypeHome, 0, none},
+        {SaveTypeMission, 0, none},
+        {SaveTypeBar, 0, deckPaths()},
+        {SaveTypeBlacksmith, 0, none},
+        {SaveTypeShop, 0, none},
+        {SaveTypeOther, 0, none},
+        {SaveTypeFirstQuest, 0, none},
+        {SaveTypeQuestResult, 0, none},
+        {SaveTypeFirstQuest,
+         1,
+         {"/user/mod", "/user/get", "/rental/possession", "/result/save", "//bar/member/add", "/etc/tutorial/save"}},
+        {SaveTypeHome, 2, {"/user/mod", "/user/get", "/etc/tutorial/save"}},
+        {SaveTypeMission, 2, none},
+        {SaveTypeBar, 2, {"/etc/tutorial/save", "/rental/contract", "/rental/contract"}},
+        {SaveTypeBlacksmith, 2, {"/etc/tutorial/save", "/blacksmith/strengthening"}},
+        {SaveTypeShop, 2, none},
+        {SaveTypeOther, 2, none},
+        {SaveTypeFirstQuest, 2, none},
+        {SaveTypeQuestResult, 2, {"/etc/tutorial/save", "/result/point2user", "/result/save"}},
+    };
+    return cases;
 }
 
 } // namespace
@@ -54,10 +89,18 @@ protected:
             ASSERT_TRUE(pump()) << load.label;
         }
         m_server->clearRequests();
-        // Answers the sample server gives only for a real quest or synthesis are taken as given.
+        scriptAnswersOfRealWork();
+    }
+
+    // Answers the sample server gives only for a quest really played or a synthesis it can make
+    // are taken as given.
+    void scriptAnswersOfRealWork()
+    {
+        gameserver::ScriptedAnswer ok;
+        ok.kind = gameserver::ScriptedAnswer::Kind::Body;
+        ok.body = R"({"status":"OK","results":null})";
         for (const char* path : {"/result/save", "/blacksmith/strengthening"})
-            m_server->script(
-                path, {.kind = gameserver::ScriptedAnswer::Kind::Body, .body = R"({"status":"OK","results":null})"});
+            m_server->script(path, ok);
     }
 
     // Dirty state, a scene change to home; true once home runs.
@@ -99,34 +142,7 @@ TEST(SaveKindTableTest, TypeAndModeChooseTheKind)
 // save and the scene change. Kinds 10, 16, 17 and 18 have no script: a plain local save.
 TEST_F(SceneBaseSaveTest, EachSaveKindSendsItsScriptThenSavesAndChangesScene)
 {
-    const std::vector<std::string> none;
-    const std::vector<std::string> tutorial = {"/etc/tutorial/save"};
-    struct Case {
-        int type, mode;
-        std::vector<std::string> paths;
-    };
-    const std::vector<Case> cases = {
-        {SaveTypeHome, 0, none},
-        {SaveTypeMission, 0, none},
-        {SaveTypeBar, 0, deckPaths()},
-        {SaveTypeBlacksmith, 0, none},
-        {SaveTypeShop, 0, none},
-        {SaveTypeOther, 0, none},
-        {SaveTypeFirstQuest, 0, none},
-        {SaveTypeQuestResult, 0, none},
-        {SaveTypeFirstQuest,
-         1,
-         {"/user/mod", "/user/get", "/rental/possession", "/result/save", "//bar/member/add", "/etc/tutorial/save"}},
-        {SaveTypeHome, 2, {"/user/mod", "/user/get", "/etc/tutorial/save"}},
-        {SaveTypeMission, 2, none},
-        {SaveTypeBar, 2, {"/etc/tutorial/save", "/rental/contract", "/rental/contract"}},
-        {SaveTypeBlacksmith, 2, {"/etc/tutorial/save", "/blacksmith/strengthening"}},
-        {SaveTypeShop, 2, none},
-        {SaveTypeOther, 2, none},
-        {SaveTypeFirstQuest, 2, none},
-        {SaveTypeQuestResult, 2, {"/etc/tutorial/save", "/result/point2user", "/result/save"}},
-    };
-    for (const Case& c : cases) {
+    for (const SaveCase& c : saveCases()) {
         SCOPED_TRACE("save type " + std::to_string(c.type) + " mode " + std::to_string(c.mode));
         m_server->clearRequests();
         m_saved.clear();
@@ -217,32 +233,37 @@ TEST_F(SceneBaseSaveTest, DoSaveTwiceOrAfterTheEndChangesNothing)
 // leads to the title.
 TEST_F(SceneBaseSaveTest, AFailedRequestShowsTheErrorAndTheTapLeadsToTheTitle)
 {
-    const std::vector<std::string> prologue = {"/user/mod",    "/user/get",        "/rental/possession",
-                                               "/result/save", "//bar/member/add", "/etc/tutorial/save"};
     const std::string error = Localization::getInstance()->getString("inapp_connecting_error", "");
     ASSERT_FALSE(error.empty());
-    for (size_t k = 0; k < prologue.size(); ++k) {
-        SCOPED_TRACE("failure at " + prologue[k]);
-        m_server->clearRequests();
-        m_server->clearScripts();
-        m_server->script("/result/save",
-                         {.kind = gameserver::ScriptedAnswer::Kind::Body, .body = R"({"status":"OK","results":null})"});
-        gameserver::ScriptedAnswer failure;
-        failure.kind = gameserver::ScriptedAnswer::Kind::HttpError;
-        failure.times = 1;
-        m_server->script(prologue[k], failure);
-        pd->saveSetFlag();
-        TestScreen* screen = startScreen(SaveTypeFirstQuest, SaveModePrologue);
-        screen->goTo(NextSceneHome);
-        ASSERT_TRUE(m_driver.runUntil([&] { return screen->getBaseSeqStep() == -1; }, 100, "the failure"));
-        m_driver.step(120);
-        EXPECT_EQ(m_driver.screenName(), "TestScreen");
-        EXPECT_FALSE(screen->getIsPossibleSceneNext());
-        EXPECT_TRUE(m_driver.showsText(error));
-        EXPECT_EQ(m_server->paths(), std::vector<std::string>(prologue.begin(), prologue.begin() + k + 1));
-        EXPECT_TRUE(pd->getSaveFlag()) << "nothing was saved";
-        ASSERT_TRUE(m_driver.tap({SceneBase::kOverlayLayerTag, NodeTagConnecting}));
-        EXPECT_TRUE(m_driver.waitForScreen("SceneTitle", 200));
+    for (const SaveCase& c : saveCases()) {
+        for (size_t k = 0; k < c.paths.size(); ++k) {
+            // A path that came before answers normally: only its first request can be made to fail.
+            if (std::find(c.paths.begin(), c.paths.begin() + static_cast<long>(k), c.paths[k]) !=
+                c.paths.begin() + static_cast<long>(k))
+                continue;
+            SCOPED_TRACE("save type " + std::to_string(c.type) + " mode " + std::to_string(c.mode) + ": failure at " +
+                         c.paths[k]);
+            m_server->clearRequests();
+            m_server->clearScripts();
+            scriptAnswersOfRealWork();
+            gameserver::ScriptedAnswer failure;
+            failure.kind = gameserver::ScriptedAnswer::Kind::HttpError;
+            failure.times = 1;
+            m_server->script(c.paths[k], failure);
+            pd->initDataQuest(2, SPlaydataFriend());
+            pd->saveSetFlag();
+            TestScreen* screen = startScreen(c.type, c.mode);
+            screen->goTo(NextSceneHome);
+            ASSERT_TRUE(m_driver.runUntil([&] { return screen->getBaseSeqStep() == -1; }, 100, "the failure"));
+            m_driver.step(120);
+            EXPECT_EQ(m_driver.screenName(), "TestScreen");
+            EXPECT_FALSE(screen->getIsPossibleSceneNext());
+            EXPECT_TRUE(m_driver.showsText(error));
+            EXPECT_EQ(m_server->paths(), std::vector<std::string>(c.paths.begin(), c.paths.begin() + k + 1));
+            EXPECT_TRUE(pd->getSaveFlag()) << "nothing was saved";
+            ASSERT_TRUE(m_driver.tap({SceneBase::kOverlayLayerTag, NodeTagConnecting}));
+            EXPECT_TRUE(m_driver.waitForScreen("SceneTitle", 200));
+        }
     }
 }
 
