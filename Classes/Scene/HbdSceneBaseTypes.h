@@ -72,9 +72,6 @@ enum ESaveKind : int32_t {
     SaveKindFinished = 20,
 };
 
-// The save kind a dirty screen of this type and mode runs; none for a type that never saves.
-ESaveKind saveKindFor(int saveType, int saveMode);
-
 // Node tags shared across screens; each screen and popup keeps its own block of 100000.
 enum ENodeTag : int32_t {
     NodeTagScoreFrame = 11,

@@ -5,6 +5,7 @@
 #include "System/Network/HbdNetCom.h"
 #include "Utility/kputil/KpLog.h"
 
+#include <iterator>
 #include <map>
 
 namespace velorin {

@@ -14,6 +14,9 @@
 
 namespace velorin {
 
+// The save kind a dirty screen of this type and mode runs; none for a type that never saves.
+ESaveKind saveKindFor(int saveType, int saveMode);
+
 struct SaveRequest {
     const char* name;       // for the log
     void (*before)();       // runs once when the entry is reached (may be null)

@@ -12,6 +12,7 @@
 
 #include "Layer/HbdLayerConnecting.h"
 #include "Scene/HbdSceneBaseTypes.h"
+#include "Scene/SaveScript.h"
 
 #include "engine/Director.h"
 
