@@ -13,9 +13,9 @@ namespace {
 
 constexpr int64_t kServerNow = 1767000000; // 2025-12-29 09:20:00 UTC
 
-gameserver::ScriptedAnswer answer(gameserver::ScriptedAnswer::Kind kind, const std::string& body = {})
+gameserver::WallClockAnswer answer(gameserver::WallClockAnswer::Kind kind, const std::string& body = {})
 {
-    gameserver::ScriptedAnswer scripted;
+    gameserver::WallClockAnswer scripted;
     scripted.kind = kind;
     scripted.body = body;
     scripted.times = 1;
@@ -40,11 +40,11 @@ protected:
 
 TEST_F(SceneBaseForegroundTest, TheCheckRestartsTheServerClockOrShowsTheError)
 {
-    using Kind = gameserver::ScriptedAnswer::Kind;
+    using Kind = gameserver::WallClockAnswer::Kind;
     struct Case {
         const char* what;
         bool scripted;
-        gameserver::ScriptedAnswer reply;
+        gameserver::WallClockAnswer reply;
         bool ok;
     };
     const Case cases[] = {
@@ -115,7 +115,7 @@ TEST_F(SceneBaseForegroundTest, ASaveAskedForDuringTheCheckRunsAfterItAndAFailed
               (std::vector<std::string>{"/common/date", "/user/mod", "/user/get", "/etc/tutorial/save"}));
 
     m_server->clearRequests();
-    m_server->script("/user/mod", answer(gameserver::ScriptedAnswer::Kind::HttpError));
+    m_server->script("/user/mod", answer(gameserver::WallClockAnswer::Kind::HttpError));
     pd->saveSetFlag();
     screen = startScreen(SaveTypeHome, SaveModeTutorial);
     screen->goTo(NextSceneHome);

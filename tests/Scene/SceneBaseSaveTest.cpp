@@ -97,8 +97,8 @@ protected:
     // are taken as given.
     void scriptAnswersOfRealWork()
     {
-        gameserver::ScriptedAnswer ok;
-        ok.kind = gameserver::ScriptedAnswer::Kind::Body;
+        gameserver::WallClockAnswer ok;
+        ok.kind = gameserver::WallClockAnswer::Kind::Body;
         ok.body = R"({"status":"OK","results":null})";
         for (const char* path : {"/result/save", "/blacksmith/strengthening"})
             m_server->script(path, ok);
@@ -247,8 +247,8 @@ TEST_F(SceneBaseSaveTest, AFailedRequestShowsTheErrorAndTheTapLeadsToTheTitle)
             m_server->clearRequests();
             m_server->clearScripts();
             scriptAnswersOfRealWork();
-            gameserver::ScriptedAnswer failure;
-            failure.kind = gameserver::ScriptedAnswer::Kind::HttpError;
+            gameserver::WallClockAnswer failure;
+            failure.kind = gameserver::WallClockAnswer::Kind::HttpError;
             failure.times = 1;
             m_server->script(c.paths[k], failure);
             pd->initDataQuest(2, SPlaydataFriend());

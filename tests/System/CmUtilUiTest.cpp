@@ -102,7 +102,7 @@ TEST_F(CmUtilUiTest, ButtonLockFreeIgnoresASecondTapAndKeepsTheLook)
     EXPECT_FALSE(item->isEnabled());
     EXPECT_EQ(frameOf(item->getShownImage()), kNormal) << "locked, it looks unchanged";
     Harness::tick(10);
-    ASSERT_TRUE(Harness::tap(item));
+    EXPECT_FALSE(Harness::tap(item)) << "a finger's second tap finds it disabled";
     EXPECT_EQ(m_presses, 1);
     ASSERT_TRUE(Harness::runUntil([&] { return item->isEnabled(); }, 30, "the free"));
     EXPECT_GE(Harness::lastRunFrames() + 11, 29);
