@@ -2,7 +2,10 @@
 
 #include "Utility/kputil/KpLog.h"
 
+#include "engine/DelegateScrollView.h"
+#include "engine/Layout.h"
 #include "engine/Scale9Sprite.h"
+#include "engine/ScrollView.h"
 
 #include <algorithm>
 
@@ -78,6 +81,18 @@ void ScrollBar::update(float offset, float snapBelow)
     else if (v <= snapBelow)
         v = 0;
     moveTo(v);
+}
+
+void ScrollBar::updateBar(const engine::ScrollView* view)
+{
+    if (view != nullptr && view->getInnerContainer() != nullptr)
+        updateBarWidget(view->getInnerContainer()->getPositionY());
+}
+
+void ScrollBar::updateBar(const engine::DelegateScrollView* view)
+{
+    if (view != nullptr)
+        updateBarTable(view->getContentOffset().y);
 }
 
 void ScrollBar::updateBarWidget(float innerContainerY)

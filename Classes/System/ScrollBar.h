@@ -12,8 +12,10 @@
 #include "engine/Node.h"
 
 namespace engine {
+class DelegateScrollView;
 class Scale9Sprite;
-}
+class ScrollView;
+} // namespace engine
 
 namespace velorin {
 
@@ -28,9 +30,12 @@ public:
     static ScrollBar* create(float viewHeight, float contentHeight, const engine::Vec2& position, float startOffset);
     bool init(float viewHeight, float contentHeight, const engine::Vec2& position, float startOffset);
 
-    // The widget scroll view's offset: the y of its inner container (v up to 1 snaps to 0).
+    // From the view's scroll callback. A widget scroll view: the y of its inner container (v up
+    // to 1 snaps to 0). A table (or delegate) scroll view: its content offset y.
+    void updateBar(const engine::ScrollView* view);
+    void updateBar(const engine::DelegateScrollView* view);
+    // The same from the offsets themselves.
     void updateBarWidget(float innerContainerY);
-    // The table view's offset: its content offset y.
     void updateBarTable(float contentOffsetY);
 
     float getBarPosY() const { return m_BarPosY; }

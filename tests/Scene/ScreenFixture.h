@@ -1,7 +1,7 @@
 #pragma once
 
-// Screens against the local game server: a fresh director and the packages' pictures and texts
-// (the harness and the search paths), the API client over loopback with synchronous delivery, a
+// Screens against the local game server: everything fresh, the packages' pictures and texts
+// (the search paths), the API client over loopback with synchronous delivery, a
 // registered player whose state was loaded by the title's loads, and a screen driver whose
 // failures fail the test.
 
@@ -11,10 +11,8 @@
 
 #include "System/HbdSound.h"
 #include "System/Network/HbdStartLoads.h"
-#include "Utility/kputil/FlashConvert.h"
 #include "Utility/kputil/Localization.h"
 #include "driver/ScreenDriver.h"
-#include "support/Harness.h"
 
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -33,7 +31,6 @@ protected:
 
     void SetUp() override
     {
-        testing_support::Harness::resetAll();
         NetComFixture::SetUp();
         std::vector<std::string> paths = vletest::packageSearchPaths(vletest::packageRoot());
         paths.push_back(std::string(VELORIN_CONTENT_OUT) + "/assets/Localized/en.lproj");
@@ -44,20 +41,8 @@ protected:
             std::ofstream(sounds / Sound::getSeFileName(static_cast<ESoundSe>(se))) << "ogg";
         paths.push_back(sounds.string());
         engine::FileUtils::shared().setSearchPaths(paths);
-        Localization::deleteInstance();
         Localization::setLanguage(Localization::Language::English);
         m_driver.setServer(m_server.get());
-    }
-
-    void TearDown() override
-    {
-        testing_support::Harness::resetAll();
-        Sound::deleteInstance();
-        FlashConvert::deleteInstance();
-        Localization::deleteInstance();
-        Localization::setLanguage(Localization::Language::FromEnvironment);
-        NetComFixture::TearDown();
-        engine::FileUtils::shared().reset();
     }
 
     // Registers, logs in and loads the player's state as the title does; requests cleared.

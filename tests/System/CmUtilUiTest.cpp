@@ -1,8 +1,9 @@
-// The screen helpers of CmUtil: the button guards, the layout pieces, the text lookups, the
-// flashes and the window actions, frame by frame on the engine.
+// The screen helpers of CmUtil (the button guards, the layout pieces, the text lookups, the
+// flashes and the window actions), the scroll bar and the slider, frame by frame on the engine.
 
 #include "System/HbdCommnUtility.h"
 #include "System/ScrollBar.h"
+#include "System/SliderEx.h"
 #include "VelorinEngine/VleFixtures.h"
 #include "support/Harness.h"
 
@@ -11,12 +12,15 @@
 
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/InputHooks.h"
 #include "engine/LayerColor.h"
 #include "engine/Menu.h"
 #include "engine/MenuItemSprite.h"
 #include "engine/Scene.h"
+#include "engine/ScrollView.h"
 #include "engine/Sprite.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -102,7 +106,7 @@ TEST_F(CmUtilUiTest, ButtonLockFreeIgnoresASecondTapAndKeepsTheLook)
     EXPECT_FALSE(item->isEnabled());
     EXPECT_EQ(frameOf(item->getShownImage()), kNormal) << "locked, it looks unchanged";
     Harness::tick(10);
-    EXPECT_FALSE(Harness::tap(item)) << "a locked button takes no tap";
+    EXPECT_FALSE(Harness::tap(item)) << "a finger's second tap finds it disabled";
     EXPECT_EQ(m_presses, 1);
     ASSERT_TRUE(Harness::runUntil([&] { return item->isEnabled(); }, 30, "the free"));
     EXPECT_GE(Harness::lastRunFrames() + 11, 29);
@@ -290,4 +294,53 @@ TEST_F(CmUtilUiTest, ScrollBarFollowsTheOffsetAndStaysInItsTrack)
         still->updateBarTable(-300);
         EXPECT_FLOAT_EQ(still->getBarPosY(), 0);
     }
+}
+
+// The bar from a real widget scroll view's scroll callback, moved as a finger's drag leaves it.
+TEST_F(CmUtilUiTest, ScrollBarFollowsAWidgetScrollViewThroughItsCallback)
+{
+    engine::ScrollView* view = engine::ScrollView::create();
+    view->setDirection(engine::ScrollView::Direction::VERTICAL);
+    view->setContentSize(engine::Size(500, 400));
+    view->setInnerContainerSize(engine::Size(500, 1600));
+    view->setPosition(20, 100);
+    m_scene->addChild(view);
+    velorin::ScrollBar* bar = velorin::ScrollBar::create(400, 1600, engine::Vec2(600, 100), -1);
+    m_scene->addChild(bar);
+    view->addEventListener([&](engine::Ref*, engine::ScrollView::EventType) { bar->updateBar(view); });
+
+    ASSERT_TRUE(engine::InputHooks::setScrollOffset(view, -600));
+    EXPECT_FLOAT_EQ(bar->getBarPosY(), 150);
+    EXPECT_EQ(bar->getBarPosition(), velorin::ScrollBar::BarPositionMiddle);
+    ASSERT_TRUE(engine::InputHooks::setScrollOffset(view, 0));
+    EXPECT_EQ(bar->getBarPosition(), velorin::ScrollBar::BarPositionBottom);
+    ASSERT_TRUE(engine::InputHooks::setScrollOffset(view, -5000)) << "clamped to the top";
+    EXPECT_FLOAT_EQ(bar->getBarPosY(), 300);
+    EXPECT_EQ(bar->getBarPosition(), velorin::ScrollBar::BarPositionTop);
+}
+
+// The slider's last touch phase and the extra report when the finger lifts.
+TEST_F(CmUtilUiTest, SliderExRecordsTheLastPhaseAndReportsOnceMoreOnTheLift)
+{
+    SliderEx* slider = SliderEx::create();
+    ASSERT_NE(slider, nullptr);
+    slider->loadBarTexture("commn_scrollbar_00.png", engine::TextureResType::PLIST);
+    slider->loadSlidBallTextures("commn_icon_staryellow.png", "commn_icon_staryellow.png", "",
+                                 engine::TextureResType::PLIST);
+    slider->setPosition(320, 568);
+    m_scene->addChild(slider);
+    EXPECT_EQ(slider->getTouchPhase(), SliderEx::TouchNone) << "never touched";
+
+    std::vector<int> reports;
+    slider->addEventListener([&](engine::Ref*, engine::Slider::EventType) { reports.push_back(slider->getPercent()); });
+    ASSERT_TRUE(engine::InputHooks::tap(slider)); // at the bar's middle
+    EXPECT_EQ(slider->getTouchPhase(), SliderEx::TouchEnded);
+    EXPECT_EQ(reports, (std::vector<int>{50, 50})) << "the began, then once more on the lift";
+
+    reports.clear();
+    ASSERT_TRUE(engine::InputHooks::dragSlider(slider, 80));
+    EXPECT_EQ(slider->getTouchPhase(), SliderEx::TouchEnded);
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back(), 80);
+    EXPECT_EQ(std::count(reports.begin(), reports.end(), 80), 2) << "the move and the lift";
 }

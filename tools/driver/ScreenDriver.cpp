@@ -4,11 +4,8 @@
 
 #include "engine/Application.h"
 #include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/EventListenerTouch.h"
 #include "engine/InputHooks.h"
 #include "engine/Label.h"
-#include "engine/Menu.h"
 #include "engine/MenuItemSprite.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
@@ -20,15 +17,6 @@
 namespace driver {
 
 namespace {
-
-bool isAncestorOrSelf(const engine::Node* ancestor, const engine::Node* node)
-{
-    for (const engine::Node* n = node; n != nullptr; n = n->getParent()) {
-        if (n == ancestor)
-            return true;
-    }
-    return false;
-}
 
 bool showsPicture(const engine::Node* node, const std::string& name)
 {
@@ -181,34 +169,20 @@ bool ScreenDriver::tapNode(engine::Node* node, const std::string& what)
         return false;
     if (node == nullptr)
         return fail("tap: no node for " + what);
-    if (!node->isRunning() || !node->isVisibleInTree())
-        return fail("tap: " + what + " is not on screen");
-    auto* item = dynamic_cast<engine::MenuItem*>(node);
-    if (item != nullptr && engine::InputHooks::whyUnreachable(item).find("disabled") != std::string::npos)
-        return fail("tap: " + what + " is disabled");
+    // A hidden, disabled or covered node: a finger could not reach it, nothing is sent.
+    if (const std::string why = engine::InputHooks::whyUnreachable(node); !why.empty())
+        return fail("tap: " + what + ": " + why);
     engine::RefPtr<engine::Node> keep(node);
-    deliverTap(node);
-    const engine::EventListenerTouchOneByOne* claimant =
-        engine::Director::getInstance()->getEventDispatcher()->getLastClaimant();
-    const engine::Node* taker = claimant != nullptr ? claimant->getAssociatedNode() : nullptr;
-    // A menu item is taken by its own menu; any other node by a listener of its own. A target
-    // that left the screen in its own handler took the touch (its listener went with it).
-    const bool left = taker == nullptr && !node->isRunning();
-    const bool taken =
-        left || (item != nullptr ? dynamic_cast<const engine::Menu*>(taker) != nullptr && isAncestorOrSelf(taker, node)
-                                 : taker == node);
-    if (!taken)
-        return fail("tap: " + what +
-                    (taker != nullptr ? " was covered by a node tagged " + std::to_string(taker->getTag())
-                                      : std::string(" took no touch")));
+    if (!deliverTap(node))
+        return fail("tap: " + what + " did not take the touch");
     return true;
 }
 
-void ScreenDriver::deliverTap(engine::Node* node)
+bool ScreenDriver::deliverTap(engine::Node* node)
 {
-    const engine::Vec2 point = node->getWorldCenter();
-    engine::Director::getInstance()->injectTap(point.x, point.y);
+    const bool taken = engine::InputHooks::tap(node);
     step();
+    return taken;
 }
 
 engine::Scene* ScreenDriver::scene() const

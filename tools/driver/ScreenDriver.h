@@ -103,8 +103,9 @@ public:
 
 private:
     bool waitFade();
-    // The one place a tap enters the engine.
-    void deliverTap(engine::Node* node);
+    // The one place a tap enters the engine: through touch dispatch, then one frame. True when
+    // the node (or the menu or table handling its touches) took it.
+    bool deliverTap(engine::Node* node);
 
     FailureSink m_OnFailure;
     std::function<void()> m_OnFrame;
