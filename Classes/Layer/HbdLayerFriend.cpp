@@ -36,7 +36,9 @@ engine::Node* makeTalk(const std::string& key, int navigator)
     engine::Node* talk = engine::Node::create();
     talk->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     talk->setPosition(320, 180);
-    if (engine::Sprite* face = CmUtil::getSprite("people_no" + std::to_string(navigator) + "_face_normal.png")) {
+    const std::string guide = "people_no" + std::to_string(navigator);
+    velorinengine::VleManager::getInstance()->loadTexture(guide);
+    if (engine::Sprite* face = CmUtil::getSprite(guide + "_face_normal.png")) {
         face->setPosition(-220, 0);
         talk->addChild(face);
     }
