@@ -23,39 +23,19 @@ namespace {
 constexpr int kOverlay = SceneBase::kOverlayLayerTag;
 constexpr int kPopup = LayerFriend::kLayerTag;
 
-SFriendInfo tavernFriends()
-{
-    SFriendInfo info;
-    info.kind = SFriendInfo::KindFriends;
-    info.navigator = 2;
-    info.text = {"comment_edit_navi_alone",
-                 "comment_edit_navi_friend_list",
-                 "comment_edit_navi_friend_detail",
-                 "comment_edit_navi_friend_release",
-                 "",
-                 ""};
-    return info;
-}
-
-SFriendInfo tavernRequests()
-{
-    SFriendInfo info;
-    info.kind = SFriendInfo::KindReceivedRequests;
-    info.navigator = 2;
-    info.text = {"", "comment_edit_navi_friend_agree_list", "comment_edit_navi_friend_detail",
-                 "", "comment_edit_navi_friend_agree",      "comment_edit_navi_friend_reject"};
-    return info;
-}
-
-SFriendInfo homeRequests()
-{
-    SFriendInfo info;
-    info.kind = SFriendInfo::KindReceivedRequests;
-    info.navigator = 1;
-    info.text = {"", "comment_home_navi_friend_list",  "comment_home_navi_friend_detail",
-                 "", "comment_home_navi_friend_agree", "comment_home_navi_friend_reject"};
-    return info;
-}
+// What the tavern and the home pass.
+const SFriendInfo kTavernFriends{SFriendInfo::KindFriends,
+                                 2,
+                                 {"comment_edit_navi_alone", "comment_edit_navi_friend_list",
+                                  "comment_edit_navi_friend_detail", "comment_edit_navi_friend_release", "", ""}};
+const SFriendInfo kTavernRequests{SFriendInfo::KindReceivedRequests,
+                                  2,
+                                  {"", "comment_edit_navi_friend_agree_list", "comment_edit_navi_friend_detail", "",
+                                   "comment_edit_navi_friend_agree", "comment_edit_navi_friend_reject"}};
+const SFriendInfo kHomeRequests{SFriendInfo::KindReceivedRequests,
+                                1,
+                                {"", "comment_home_navi_friend_list", "comment_home_navi_friend_detail", "",
+                                 "comment_home_navi_friend_agree", "comment_home_navi_friend_reject"}};
 
 } // namespace
 
@@ -173,20 +153,19 @@ TEST_F(LayerFriendTest, EachKindShowsItsTitleRowsAndTalk)
         std::string talkKey;
         const char* guideFace;
     };
-    SFriendInfo silent = tavernFriends();
+    SFriendInfo silent = kTavernFriends;
     silent.navigator = 0;
-    SFriendInfo sent = tavernFriends();
+    SFriendInfo sent = kTavernFriends;
     sent.kind = SFriendInfo::KindSentRequests;
     const Case cases[] = {
         {"sent requests: only the title", sent, false, "Sent Requests", 0, "", nullptr},
-        {"requests from the home", homeRequests(), false, "Friend Requests", 1, "comment_home_navi_friend_list",
+        {"requests from the home", kHomeRequests, false, "Friend Requests", 1, "comment_home_navi_friend_list",
          "people_no1_face_normal.png"},
-        {"requests from the tavern", tavernRequests(), false, "Friend Requests", 1,
+        {"requests from the tavern", kTavernRequests, false, "Friend Requests", 1,
          "comment_edit_navi_friend_agree_list", "people_no2_face_normal.png"},
-        {"friends", tavernFriends(), false, "Friends", 2, "comment_edit_navi_friend_list",
-         "people_no2_face_normal.png"},
+        {"friends", kTavernFriends, false, "Friends", 2, "comment_edit_navi_friend_list", "people_no2_face_normal.png"},
         {"no guide: no talk", silent, false, "Friends", 2, "", nullptr},
-        {"no friends", tavernFriends(), true, "Friends", 0, "comment_edit_navi_alone", "people_no2_face_normal.png"},
+        {"no friends", kTavernFriends, true, "Friends", 0, "comment_edit_navi_alone", "people_no2_face_normal.png"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -210,7 +189,7 @@ TEST_F(LayerFriendTest, EachKindShowsItsTitleRowsAndTalk)
 
 TEST_F(LayerFriendTest, ARowShowsTheFriendsHeroNameLevelHitPointsAndSkill)
 {
-    ASSERT_NE(open(tavernFriends()), nullptr);
+    ASSERT_NE(open(kTavernFriends), nullptr);
     const SPlaydataFriend maple = net->getMyFriend().at(0);
     engine::Node* cell = row(0);
     ASSERT_NE(cell, nullptr);
@@ -232,7 +211,7 @@ TEST_F(LayerFriendTest, ARowShowsTheFriendsHeroNameLevelHitPointsAndSkill)
 
 TEST_F(LayerFriendTest, AReleaseIsAskedFirstAndHandsBackTheFriendsId)
 {
-    LayerFriend* popup = open(tavernFriends());
+    LayerFriend* popup = open(kTavernFriends);
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(tapDetail(1));
     ASSERT_NE(detail(), nullptr);
@@ -300,7 +279,7 @@ TEST_F(LayerFriendTest, ARequestIsRefusedOrAcceptedBehindItsQuestion)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        LayerFriend* popup = open(homeRequests(), c.callbacks);
+        LayerFriend* popup = open(kHomeRequests, c.callbacks);
         ASSERT_NE(popup, nullptr);
         ASSERT_TRUE(tapDetail(0));
         ASSERT_NE(detail(), nullptr);
@@ -319,7 +298,7 @@ TEST_F(LayerFriendTest, ARequestIsRefusedOrAcceptedBehindItsQuestion)
 
 TEST_F(LayerFriendTest, ClosingTheDetailLetsAnotherRowBeChosen)
 {
-    LayerFriend* popup = open(tavernFriends());
+    LayerFriend* popup = open(kTavernFriends);
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(tapDetail(0));
     ASSERT_NE(detail(), nullptr);
@@ -350,7 +329,7 @@ TEST_F(LayerFriendTest, ClosingTheDetailLetsAnotherRowBeChosen)
 // The list is read afresh: a row the list no longer has opens nothing and can be chosen again.
 TEST_F(LayerFriendTest, ARowTheListNoLongerHasOpensNothing)
 {
-    LayerFriend* popup = open(tavernFriends());
+    LayerFriend* popup = open(kTavernFriends);
     ASSERT_NE(popup, nullptr);
     setFriends({{"Maple", 15}});
     ASSERT_TRUE(tapDetail(1));
@@ -364,7 +343,7 @@ TEST_F(LayerFriendTest, ARowTheListNoLongerHasOpensNothing)
 TEST_F(LayerFriendTest, AHeroWithoutMasterRecordKeepsItsRowAndCanBeReleased)
 {
     setFriends({{"Ghost", 9999}, {"Nobody", 0}});
-    LayerFriend* popup = open(tavernFriends());
+    LayerFriend* popup = open(kTavernFriends);
     ASSERT_NE(popup, nullptr);
     for (ssize_t index : {0, 1}) {
         SCOPED_TRACE(index);
@@ -396,7 +375,7 @@ TEST_F(LayerFriendTest, ALongListReusesItsCellsAndTheBarFollows)
     for (int i = 0; i < 25; ++i)
         many.emplace_back("Friend" + std::to_string(i), i % 2 == 0 ? 15 : 55);
     setFriends(many);
-    LayerFriend* popup = open(tavernFriends());
+    LayerFriend* popup = open(kTavernFriends);
     ASSERT_NE(popup, nullptr);
     engine::TableView* t = table();
     ASSERT_NE(t, nullptr);
@@ -433,7 +412,7 @@ TEST_F(LayerFriendTest, ALongListReusesItsCellsAndTheBarFollows)
 
 TEST_F(LayerFriendTest, BackLocksItselfAndCallsTheOpener)
 {
-    ASSERT_NE(open(tavernFriends()), nullptr);
+    ASSERT_NE(open(kTavernFriends), nullptr);
     const int sounds = plays(3);
     ASSERT_TRUE(
         m_driver.tap({kOverlay, kPopup, LayerFriend::kWindowTag, LayerFriend::kBackTag, LayerFriend::kBackTag}));
@@ -444,7 +423,7 @@ TEST_F(LayerFriendTest, BackLocksItselfAndCallsTheOpener)
     EXPECT_NE(list(), nullptr) << "the opener removes it";
     closeAll();
 
-    ASSERT_NE(open(tavernFriends(), 0), nullptr);
+    ASSERT_NE(open(kTavernFriends, 0), nullptr);
     ASSERT_TRUE(
         m_driver.tap({kOverlay, kPopup, LayerFriend::kWindowTag, LayerFriend::kBackTag, LayerFriend::kBackTag}));
     EXPECT_TRUE(m_calls.empty());
