@@ -120,7 +120,7 @@ void LayerFriend::scrollViewDidScroll(engine::DelegateScrollView* view)
     engine::Node* window = getChildByTag(kWindowTag);
     auto* bar = window != nullptr ? window->getChildByTag<ScrollBar*>(kScrollBarTag) : nullptr;
     if (bar != nullptr && view != nullptr)
-        bar->updateBarTable(view->getContentOffset().y);
+        bar->updateBar(view);
 }
 
 engine::Size LayerFriend::tableCellSizeForIndex(engine::TableView* /*table*/, ssize_t /*idx*/)
