@@ -62,10 +62,10 @@ TEST_F(ContentToolsTest, AStampThatCannotBeWrittenFailsTheStep)
 
     // A package folder that is a file: nothing can be made below it.
     std::ofstream(m_scratch / "packages") << "a file";
-    const auto pictures = run(tool("contentbuild", "contentpictures") + " " + content + "/pictures.tsv " + content +
-                                  "/particles.tsv " + (m_scratch / "packages").string() + " " +
-                                  (m_scratch / "pictures.stamp").string(),
-                              m_scratch);
+    const auto pictures =
+        run(tool("contentbuild", "contentpictures") + " " + content + "/pictures.tsv " + content + "/particles.tsv " +
+                (m_scratch / "packages").string() + " " + (m_scratch / "pictures.stamp").string(),
+            m_scratch);
     EXPECT_EQ(pictures.exitCode, 1);
     EXPECT_NE(pictures.errors.find("cannot make the folder"), std::string::npos) << pictures.errors;
     EXPECT_FALSE(fs::exists(m_scratch / "pictures.stamp"));

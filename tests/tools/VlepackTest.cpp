@@ -144,9 +144,8 @@ TEST_F(VlepackTest, EveryVersionOfTheFormatPacksAndReadsBack)
     const fs::path input = write("in.xml", "<root/>");
     for (const char* version : {"1", "103", "104", "105"}) {
         const fs::path out = m_work / (std::string("v") + version + ".vle");
-        const auto packed = run(kVlepack + " pack " + input.string() + " " + out.string() + " --data-version " +
-                                    version,
-                                m_scratch);
+        const auto packed =
+            run(kVlepack + " pack " + input.string() + " " + out.string() + " --data-version " + version, m_scratch);
         ASSERT_EQ(packed.exitCode, 0) << version << ": " << packed.errors;
         EXPECT_EQ(extracted(out), "<root/>") << version;
     }

@@ -61,8 +61,8 @@ bool parseVersion(const std::string& text, int32_t& version)
         return true;
     }
     std::cerr << "vlepack: --data-version " << text << " is not a version of the format (" << kFirstVersion << " to "
-              << atc::kLastBlowfishVersion << " Blowfish, " << atc::kFirstRijndaelVersion << " to "
-              << atc::kDataVersion << " Rijndael)\n";
+              << atc::kLastBlowfishVersion << " Blowfish, " << atc::kFirstRijndaelVersion << " to " << atc::kDataVersion
+              << " Rijndael)\n";
     return false;
 }
 
