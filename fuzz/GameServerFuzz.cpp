@@ -75,8 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 2) {
         return 0;
     }
-    const std::string rest = replaced(std::string(reinterpret_cast<const char*>(data + 2), size - 2), "@T",
-                                      instance->token);
+    const std::string rest =
+        replaced(std::string(reinterpret_cast<const char*>(data + 2), size - 2), "@T", instance->token);
     if (data[0] >= paths.size()) {
         (void)instance->server.handle("GET", "/public/package/" + rest, {});
         return 0;
