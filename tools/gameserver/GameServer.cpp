@@ -7,6 +7,8 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <ctime>
@@ -102,7 +104,9 @@ void refuse(httplib::Response& response, int status, const char* why)
 // Requests the API does not take, refused before their body is read.
 bool refusedBeforeBody(const httplib::Request& request, httplib::Response& response)
 {
-    if (request.is_multipart_form_data()) {
+    std::string type = request.get_header_value("Content-Type");
+    std::transform(type.begin(), type.end(), type.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (type.find("multipart/") != std::string::npos) {
         refuse(response, 415, "multipart bodies are not accepted");
         return true;
     }
