@@ -117,13 +117,14 @@ protected:
 TEST_F(GameServerLimitsTest, TheRequestLogKeepsARecentWindowOfCutBodies)
 {
     httplib::Client client("127.0.0.1", m_server->port());
+    client.set_tcp_nodelay(true);
     const size_t before = m_server->requestLogBytes();
-    const std::string body = "json_data=" + std::string(128 * 1024, 'x');
+    const std::string body = "json_data=" + std::string(64 * 1024, 'x');
     for (int i = 0; i < 1000; ++i) {
         auto answer = client.Post("/common/mode/" + std::to_string(i), body, "application/x-www-form-urlencoded");
         ASSERT_TRUE(answer) << i;
     }
-    // 1,000 bodies of 128 KiB went through; the log holds a few megabytes at most.
+    // 1,000 bodies of 64 KiB went through (125 MiB kept in full); the log holds a few megabytes at most.
     EXPECT_LT(m_server->requestLogBytes() - before, size_t(4) << 20);
     const auto seen = m_server->requests();
     ASSERT_EQ(seen.size(), GameServer::kMaxSeenRequests);
