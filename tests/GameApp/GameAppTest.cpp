@@ -26,6 +26,8 @@ protected:
     {
         FreshStateTest::SetUp();
         engine::FileUtils::shared().setWritablePath("/data/game/");
+        // No counting thread that could outlive the test.
+        NetTime::setManualTicking(true);
         installSaveStorage();
     }
 
