@@ -1,5 +1,7 @@
 #include "Scene/SceneFactory.h"
 
+#include "Scene/HbdSceneBoot.h"
+#include "Scene/HbdSceneTitle.h"
 #include "Scene/SceneStandIn.h"
 
 namespace velorin {
@@ -17,8 +19,8 @@ struct ScreenRow {
 
 // One row per screen other code changes to. A screen that lands puts its createScene here.
 const ScreenRow kScreens[] = {
-    {EScreen::Boot, "SceneBoot", SaveTypeNone, nullptr},
-    {EScreen::Title, "SceneTitle", SaveTypeNone, nullptr},
+    {EScreen::Boot, "SceneBoot", SaveTypeNone, &SceneBoot::createScene},
+    {EScreen::Title, "SceneTitle", SaveTypeNone, &SceneTitle::createScene},
     {EScreen::Home, "SceneHome", SaveTypeHome, nullptr},
     {EScreen::Mission, "SceneMission", SaveTypeMission, nullptr},
     {EScreen::Bar, "SceneBar", SaveTypeBar, nullptr},
@@ -26,6 +28,10 @@ const ScreenRow kScreens[] = {
     {EScreen::Shop, "SceneShop", SaveTypeShop, nullptr},
     {EScreen::Other, "SceneOther", SaveTypeOther, nullptr},
     {EScreen::GameResult, "SceneGameResult", SaveTypeQuestResult, nullptr},
+    {EScreen::Prologue, "ScenePrologue", SaveTypeNone, nullptr},
+    {EScreen::TutorialHome, "SceneTutorialHome", SaveTypeHome, nullptr},
+    {EScreen::TutorialMission, "SceneTutorialMission", SaveTypeMission, nullptr},
+    {EScreen::TutorialBar, "SceneTutorialBar", SaveTypeBar, nullptr},
 };
 
 const ScreenRow& rowOf(EScreen screen)

@@ -15,7 +15,21 @@ class Scene;
 
 namespace velorin {
 
-enum class EScreen { Boot, Title, Home, Mission, Bar, Blacksmith, Shop, Other, GameResult };
+enum class EScreen {
+    Boot,
+    Title,
+    Home,
+    Mission,
+    Bar,
+    Blacksmith,
+    Shop,
+    Other,
+    GameResult,
+    Prologue,
+    TutorialHome,
+    TutorialMission,
+    TutorialBar,
+};
 
 class SceneFactory {
 public:

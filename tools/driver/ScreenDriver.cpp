@@ -2,6 +2,7 @@
 
 #include "gameserver/GameServer.h"
 
+#include "engine/Application.h"
 #include "engine/Director.h"
 #include "engine/InputHooks.h"
 #include "engine/Label.h"
@@ -91,10 +92,26 @@ bool ScreenDriver::start(engine::Scene* scene)
     return true;
 }
 
+bool ScreenDriver::launch(engine::Application& application)
+{
+    engine::Director::getInstance()->reset();
+    if (!application.run())
+        return fail("the launch failed");
+    return engine::Director::getInstance()->getRunningScene() != nullptr || fail("the launch ran no scene");
+}
+
+bool ScreenDriver::endRequested() const
+{
+    return engine::Director::getInstance()->isEndRequested();
+}
+
 void ScreenDriver::step(int frames)
 {
-    for (int i = 0; i < frames; ++i)
+    for (int i = 0; i < frames; ++i) {
         engine::Director::getInstance()->tick();
+        if (m_OnFrame)
+            m_OnFrame();
+    }
 }
 
 uint64_t ScreenDriver::frame() const
