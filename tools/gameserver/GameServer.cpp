@@ -142,7 +142,8 @@ void GameServer::Impl::handlePost(const httplib::Request& request, const std::st
         seen.push_back(seenRequest);
         scripted = takeScript(request.path, script);
         if (!scripted || script.kind == WallClockAnswer::Kind::Normal || script.kind == WallClockAnswer::Kind::Delay ||
-            script.kind == WallClockAnswer::Kind::StatusNotOk || script.kind == WallClockAnswer::Kind::NoResults) {
+            script.kind == WallClockAnswer::Kind::StatusNotOk || script.kind == WallClockAnswer::Kind::NoResults ||
+            script.kind == WallClockAnswer::Kind::AppliedThenLost) {
             text = answer(request.path, seenRequest.jsonData, scripted ? &script : nullptr);
         }
     }
@@ -157,8 +158,8 @@ void GameServer::Impl::handlePost(const httplib::Request& request, const std::st
             text = script.body.empty() ? "{\"status\":\"OK\",\"results\":{\"user\":" : script.body;
             break;
         case WallClockAnswer::Kind::Body: text = script.body; break;
-        case WallClockAnswer::Kind::NoAnswer:
-            pause(script.delayMs > 0 ? script.delayMs : 30000);
+        case WallClockAnswer::Kind::NoAnswer: pause(script.delayMs > 0 ? script.delayMs : 30000); [[fallthrough]];
+        case WallClockAnswer::Kind::AppliedThenLost:
             response.status = 504;
             text.clear();
             break;
