@@ -17,6 +17,7 @@
 // Sources: HbdSceneBase (life cycle, scene, step helpers, network-wait framing),
 // HbdSceneBaseSave (the base machine), HbdSceneBaseChrome (chrome kinds and tab operations).
 
+#include "Layer/Chrome/MenuChrome.h"
 #include "Scene/HbdSceneBaseTypes.h"
 #include "Scene/NetStep.h"
 #include "Scene/SaveScript.h"
@@ -25,7 +26,9 @@
 #include "engine/Layer.h"
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 class Event;
@@ -37,7 +40,7 @@ namespace velorin {
 
 class LayerConnecting;
 
-class SceneBase : public engine::Layer {
+class SceneBase : public engine::Layer, public MenuChromeHost {
 public:
     // The layers of the engine scene carry their z as tag, for tag paths from the scene.
     static constexpr int kBaseLayerTag = 1;
@@ -95,6 +98,20 @@ public:
     virtual void clickTabShop();
     virtual void clickTabOther();
     virtual void onClickSpAtkButton() {}
+
+    // ---- Menu chrome (nothing on screens without it) ----
+    // Enables or disables every footer tab but the one with the tag.
+    void setTabButtonIs(bool enabled, int tag);
+    void setVisibleHeroDeckWindow(bool visible);
+    void updateBaseHeroDeck();
+    void updateBaseHeroDeckOfLevel();
+    void addFriendCharacter(int n);
+    void removeFriendCharacter();
+    engine::Node* getDeckWindow() const;
+    MenuChrome* getMenuChrome() const { return m_MenuChrome.get(); }
+    // The guide's talk on the overlay layer (no touch callback, no next mark, opening), speaker
+    // kind people; replaces the talk shown.
+    void addTalkDailog(const std::string& textKey, const std::vector<int32_t>* numbers = nullptr);
 
     // ---- Reads for drivers, tools and tests ----
     // The screen's class name ("SceneHome"); stand-ins give the name of the screen they stand for.
@@ -169,6 +186,7 @@ protected:
     SaveScriptRunner m_SaveRunner;
     NetStep m_ForegroundStep;
     int32_t m_ResumeSaveKind = SaveKindNone; // the save a time check interrupted
+    std::unique_ptr<MenuChrome> m_MenuChrome;
 };
 
 } // namespace velorin

@@ -1,5 +1,7 @@
 #include "Scene/SceneFactory.h"
 
+#include "Scene/HbdSceneHome.h"
+#include "Scene/HbdSceneMission.h"
 #include "Scene/SceneStandIn.h"
 
 namespace velorin {
@@ -19,13 +21,14 @@ struct ScreenRow {
 const ScreenRow kScreens[] = {
     {EScreen::Boot, "SceneBoot", SaveTypeNone, nullptr},
     {EScreen::Title, "SceneTitle", SaveTypeNone, nullptr},
-    {EScreen::Home, "SceneHome", SaveTypeHome, nullptr},
-    {EScreen::Mission, "SceneMission", SaveTypeMission, nullptr},
+    {EScreen::Home, "SceneHome", SaveTypeHome, &SceneHome::createScene},
+    {EScreen::Mission, "SceneMission", SaveTypeMission, &SceneMission::createScene},
     {EScreen::Bar, "SceneBar", SaveTypeBar, nullptr},
     {EScreen::Blacksmith, "SceneBlacksmith", SaveTypeBlacksmith, nullptr},
     {EScreen::Shop, "SceneShop", SaveTypeShop, nullptr},
     {EScreen::Other, "SceneOther", SaveTypeOther, nullptr},
     {EScreen::GameResult, "SceneGameResult", SaveTypeQuestResult, nullptr},
+    {EScreen::GameBasic, "SceneGameBasic", SaveTypeFirstQuest, nullptr},
 };
 
 const ScreenRow& rowOf(EScreen screen)
