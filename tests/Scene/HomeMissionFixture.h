@@ -5,12 +5,15 @@
 
 #include "Scene/ScreenFixture.h"
 
+#include "Layer/HbdLayerConnecting.h"
+#include "Layer/HbdLayerYesNo.h"
 #include "Scene/HbdSceneHome.h"
 #include "Scene/HbdSceneMission.h"
 #include "System/HbdPlaydata.h"
 
 #include "engine/Button.h"
 #include "engine/Director.h"
+#include "engine/MenuItem.h"
 #include "engine/Node.h"
 
 #include <functional>
@@ -74,6 +77,59 @@ protected:
     }
 
     engine::Node* findOnScreen(int tag) { return findTag(m_driver.screen(), tag); }
+
+    // The button of the message dialog on the screen.
+    bool tapMessageButton()
+    {
+        engine::Node* menu = findTag(findOnScreen(2800008), 2800013);
+        return m_driver.tapNode(menu != nullptr ? menu->getChildByTag(2800013) : nullptr, "message button");
+    }
+
+    // The yes/no layer with the window tag that still takes an answer (one closing does not).
+    engine::Node* openYesNoWindow(int windowTag)
+    {
+        for (engine::Node* child : m_driver.screen()->getChildren()) {
+            auto* layer = dynamic_cast<velorin::LayerYesNo*>(child);
+            engine::Node* window =
+                layer != nullptr && layer->getWindowTag() == windowTag ? layer->getChildByTag(windowTag) : nullptr;
+            engine::Node* menu = window != nullptr ? window->getChildByTag(velorin::LayerYesNo::kMenuTag) : nullptr;
+            auto* yes = menu != nullptr
+                            ? dynamic_cast<engine::MenuItem*>(menu->getChildByTag(velorin::LayerYesNo::kYesTag))
+                            : nullptr;
+            if (yes != nullptr && yes->isEnabled())
+                return window;
+        }
+        return nullptr;
+    }
+
+    bool hasYesNoLayer(int windowTag) { return openYesNoWindow(windowTag) != nullptr; }
+
+    // An answer of the yes/no layer whose window has the tag.
+    bool answerYesNoLayer(int windowTag, bool yes)
+    {
+        engine::Node* window = openYesNoWindow(windowTag);
+        engine::Node* menu = window != nullptr ? window->getChildByTag(velorin::LayerYesNo::kMenuTag) : nullptr;
+        return m_driver.tapNode(
+            menu != nullptr ? menu->getChildByTag(yes ? velorin::LayerYesNo::kYesTag : velorin::LayerYesNo::kNoTag)
+                            : nullptr,
+            yes ? "yes" : "no");
+    }
+
+    // Whether the network-wait layer shows its error.
+    bool showsNetworkError() const
+    {
+        auto* layer = dynamic_cast<velorin::LayerConnecting*>(
+            m_driver.find({velorin::SceneBase::kOverlayLayerTag, velorin::NodeTagConnecting}));
+        return layer != nullptr && layer->getState() == velorin::LayerConnecting::StateError;
+    }
+
+    void failOnce(const std::string& path)
+    {
+        gameserver::WallClockAnswer fault;
+        fault.kind = gameserver::WallClockAnswer::Kind::HttpError;
+        fault.times = 1;
+        m_server->script(path, fault);
+    }
 
     // The first visible UI button showing the picture under the root, depth first.
     static engine::Button* findButton(engine::Node* root, const std::string& picture)
