@@ -13,6 +13,7 @@
 
 #include "engine/Button.h"
 #include "engine/Director.h"
+#include "engine/InputHooks.h"
 #include "engine/MenuItem.h"
 #include "engine/Node.h"
 
@@ -86,9 +87,13 @@ protected:
     }
 
     // The yes/no layer with the window tag that still takes an answer (one closing does not).
-    engine::Node* openYesNoWindow(int windowTag)
+    engine::Node* openYesNoWindow(int windowTag, engine::Node* root = nullptr)
     {
-        for (engine::Node* child : m_driver.screen()->getChildren()) {
+        if (root == nullptr)
+            root = m_driver.scene();
+        if (root == nullptr)
+            return nullptr;
+        for (engine::Node* child : root->getChildren()) {
             auto* layer = dynamic_cast<velorin::LayerYesNo*>(child);
             engine::Node* window =
                 layer != nullptr && layer->getWindowTag() == windowTag ? layer->getChildByTag(windowTag) : nullptr;
@@ -98,6 +103,8 @@ protected:
                             : nullptr;
             if (yes != nullptr && yes->isEnabled())
                 return window;
+            if (engine::Node* found = openYesNoWindow(windowTag, child))
+                return found;
         }
         return nullptr;
     }
@@ -131,14 +138,15 @@ protected:
         m_server->script(path, fault);
     }
 
-    // The first visible UI button showing the picture under the root, depth first.
+    // The first UI button showing the picture that a finger can reach, depth first.
     static engine::Button* findButton(engine::Node* root, const std::string& picture)
     {
         if (root == nullptr)
             return nullptr;
         for (engine::Node* child : root->getChildren()) {
             auto* button = dynamic_cast<engine::Button*>(child);
-            if (button != nullptr && button->isVisible() && button->getNormalTextureName() == picture)
+            if (button != nullptr && button->getNormalTextureName() == picture &&
+                engine::InputHooks::whyUnreachable(button).empty())
                 return button;
             if (engine::Button* found = findButton(child, picture))
                 return found;
