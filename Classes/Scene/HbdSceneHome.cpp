@@ -335,15 +335,15 @@ engine::TableView* SceneHome::addTable(engine::Node* window, int tag, const engi
 }
 
 void SceneHome::showMessage(const std::string& key, const std::vector<int32_t>* numbers,
-                            const std::function<void()>& then)
+                            const std::function<void()>& then, bool onOverlay)
 {
-    Dialog* dialog = nullptr;
-    dialog = CmUtil::makeSimpleYesDialog(
+    engine::Node* parent = onOverlay ? m_OverlayLayer : this;
+    Dialog* dialog = CmUtil::makeSimpleYesDialog(
         key,
-        [this, then](engine::Ref* sender) {
+        [parent, then](engine::Ref* sender) {
             CmUtil::buttonLockFree(sender, 0.5f);
             playSe(1);
-            auto* shown = dynamic_cast<Dialog*>(getChildByTag(2800008));
+            auto* shown = dynamic_cast<Dialog*>(parent->getChildByTag(2800008));
             if (shown == nullptr) {
                 if (then)
                     then();
@@ -353,7 +353,7 @@ void SceneHome::showMessage(const std::string& key, const std::vector<int32_t>* 
         },
         numbers);
     if (dialog != nullptr)
-        addChild(dialog, 5, 2800008);
+        parent->addChild(dialog, 5, 2800008);
 }
 
 // ---- Table view ----

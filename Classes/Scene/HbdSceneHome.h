@@ -128,8 +128,10 @@ private:
     void listButtonCb(engine::Ref* sender, engine::Widget::TouchEventType type, int row);
     engine::TableView* addTable(engine::Node* window, int tag, const engine::Size& size, const engine::Vec2& position,
                                 float contentHeight, float barY);
-    // A message box on the scene (z 5); its button closes it, then the callback.
-    void showMessage(const std::string& key, const std::vector<int32_t>* numbers, const std::function<void()>& then);
+    // A message box on the scene (z 5), or on the overlay layer above a popup there; its button
+    // closes it, then the callback.
+    void showMessage(const std::string& key, const std::vector<int32_t>* numbers, const std::function<void()>& then,
+                     bool onOverlay = false);
 
     // Cells.
     void addNotifCell(engine::TableViewCell* cell, int row);

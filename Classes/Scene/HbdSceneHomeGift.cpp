@@ -194,10 +194,13 @@ void SceneHome::onFriendAccept()
         m_SeqFrame = 0;
         return;
     }
-    showMessage("comment_edit_friend_max", nullptr, [this] {
-        if (auto* popup = dynamic_cast<LayerFriend*>(m_OverlayLayer->getChildByTag(kFriendPopup)))
-            popup->showNavi("comment_edit_navi_friend_detail");
-    });
+    showMessage(
+        "comment_edit_friend_max", nullptr,
+        [this] {
+            if (auto* popup = dynamic_cast<LayerFriend*>(m_OverlayLayer->getChildByTag(kFriendPopup)))
+                popup->showNavi("comment_edit_navi_friend_detail");
+        },
+        true);
 }
 
 // ---- Sequence 7: gifts ----

@@ -63,6 +63,7 @@ protected:
         return m_driver.tapNode(screen->getMenuChrome()->getTab(index), "tab " + std::to_string(index));
     }
 
+public:
     // The first node with the tag under the root, depth first.
     static engine::Node* findTag(engine::Node* root, int tag)
     {
@@ -77,12 +78,16 @@ protected:
         return nullptr;
     }
 
+protected:
     engine::Node* findOnScreen(int tag) { return findTag(m_driver.screen(), tag); }
 
     // The button of the message dialog on the screen.
     bool tapMessageButton()
     {
-        engine::Node* menu = findTag(findOnScreen(2800008), 2800013);
+        engine::Node* dialog = findOnScreen(2800008);
+        if (dialog == nullptr)
+            dialog = findTag(m_driver.screen()->getOverlayLayer(), 2800008);
+        engine::Node* menu = findTag(dialog, 2800013);
         return m_driver.tapNode(menu != nullptr ? menu->getChildByTag(2800013) : nullptr, "message button");
     }
 

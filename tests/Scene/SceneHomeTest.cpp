@@ -4,6 +4,7 @@
 
 #include "Scene/HomeMissionFixture.h"
 
+#include "Layer/HbdLayerHeroDetail.h"
 #include "Scene/MenuRules.h"
 #include "System/Network/HbdNetCom.h"
 #include "System/Network/HbdNetTime.h"
@@ -242,4 +243,44 @@ TEST_F(SceneHomeTest, EachStartRequestFailingOnceShowsTheError)
         EXPECT_EQ(m_driver.seqStep(), -1);
         EXPECT_EQ(m_server->paths().back(), path);
     }
+}
+
+namespace {
+
+// The action button of the hero detail popup under the root: the second (1400006) or the first.
+engine::Node* heroDetailAction(engine::Node* root, bool second)
+{
+    engine::Node* detail = HomeMissionFixture::findTag(root, LayerHeroDetail::kWindowTag);
+    if (detail == nullptr)
+        return nullptr;
+    engine::Node* menu = detail->getChildByTag(LayerHeroDetail::kActionTag);
+    if (menu != nullptr && dynamic_cast<engine::Widget*>(menu) == nullptr)
+        return menu->getChildByTag(second ? LayerHeroDetail::kSecondActionTag : LayerHeroDetail::kActionTag);
+    return detail->getChildByTag(second ? LayerHeroDetail::kSecondActionTag : LayerHeroDetail::kActionTag);
+}
+
+} // namespace
+
+TEST_F(SceneHomeTest, ARentalOfferTakenJoinsTheHeroesAndShowsAsHeld)
+{
+    ASSERT_NE(startHome(), nullptr);
+    engine::Node* menu = findOnScreen(SceneHome::kRentalButton);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(m_driver.tapNode(menu->getChildByTag(SceneHome::kRentalButton), "rental button"));
+    ASSERT_TRUE(m_driver.waitFor<SceneHome>(SceneHome::SeqRentalHero, 4, 300));
+    const int heroes = pd->getHeroNum();
+    ASSERT_TRUE(tapButton("commn_button_detailinfo_off.png"));
+    ASSERT_TRUE(m_driver.runUntil([this] { return heroDetailAction(m_driver.scene(), false) != nullptr; }, 120,
+                                  "the rental detail"));
+    m_driver.step(20);
+    m_server->clearRequests();
+    ASSERT_TRUE(m_driver.tapNode(heroDetailAction(m_driver.scene(), false), "rent"));
+    if (openYesNoWindow(2800001) != nullptr) {
+        ASSERT_TRUE(answerYesNoLayer(2800001, true));
+    }
+    ASSERT_TRUE(m_driver.runUntil([this] { return findOnScreen(2800008) != nullptr; }, 300, "the rental message"));
+    EXPECT_EQ(m_server->paths(), (std::vector<std::string>{"/rental/start"}));
+    EXPECT_EQ(pd->getHeroNum(), heroes + 1);
+    ASSERT_TRUE(tapMessageButton());
+    EXPECT_TRUE(m_driver.waitFor<SceneHome>(SceneHome::SeqRentalHero, 4, 300));
 }
