@@ -4,8 +4,6 @@
 
 #include "Scene/HbdSceneBase.h"
 
-#include "Layer/Chrome/TalkWindows.h"
-
 #include "System/HbdSound.h"
 #include "Utility/kputil/FlashConvert.h"
 
@@ -59,73 +57,19 @@ void SceneBase::refreshChrome()
     }
 }
 
+// The menu chrome lives in MenuChrome; the cockpits have nothing on screen yet.
 void SceneBase::initQuestUIBase()
 {
-    m_MenuChrome = std::make_unique<MenuChrome>();
-    m_MenuChrome->build(m_OverlayLayer, m_BaseLayer, this);
+    m_MenuChrome.build(m_OverlayLayer, m_BaseLayer, this);
 }
 
-void SceneBase::updateBaseUI()
-{
-    if (m_MenuChrome)
-        m_MenuChrome->updateBaseUI();
-}
-
-void SceneBase::initSelectTabTogglebutton(int index)
-{
-    if (m_MenuChrome)
-        m_MenuChrome->initSelectTabTogglebutton(index);
-}
-
-void SceneBase::setTabButtonIs(bool enabled, int tag)
-{
-    if (m_MenuChrome)
-        m_MenuChrome->setTabButtonIs(enabled, tag);
-}
-
-void SceneBase::setVisibleHeroDeckWindow(bool visible)
-{
-    if (m_MenuChrome)
-        m_MenuChrome->setVisibleHeroDeckWindow(visible);
-}
-
-void SceneBase::updateBaseHeroDeck()
-{
-    if (m_MenuChrome)
-        m_MenuChrome->updateBaseHeroDeck();
-}
-
-void SceneBase::updateBaseHeroDeckOfLevel()
-{
-    if (m_MenuChrome)
-        m_MenuChrome->updateBaseHeroDeckOfLevel();
-}
-
-void SceneBase::addFriendCharacter(int n)
-{
-    if (m_MenuChrome)
-        m_MenuChrome->addFriendCharacter(n);
-}
-
-void SceneBase::removeFriendCharacter()
-{
-    if (m_MenuChrome)
-        m_MenuChrome->removeFriendCharacter();
-}
-
-engine::Node* SceneBase::getDeckWindow() const
-{
-    return m_MenuChrome ? m_MenuChrome->getDeckWindow() : nullptr;
-}
-
-void SceneBase::addTalkDailog(const std::string& textKey, const std::vector<int32_t>* numbers)
-{
-    TalkWindows::addTalkDailog(m_OverlayLayer, textKey, nullptr, false, 1, numbers, true, CharKindPeople, 0);
-}
-
-// The quest cockpits: nothing on screen yet.
 void SceneBase::initQuestUIUpper() {}
 void SceneBase::initQuestUIUnder() {}
+void SceneBase::updateBaseUI()
+{
+    m_MenuChrome.updateBaseUI();
+}
+
 void SceneBase::updateQuestUI() {}
 void SceneBase::updateQuestTutorialUI() {}
 

@@ -1,7 +1,9 @@
 #include "Scene/SceneFactory.h"
 
+#include "Scene/HbdSceneBoot.h"
 #include "Scene/HbdSceneHome.h"
 #include "Scene/HbdSceneMission.h"
+#include "Scene/HbdSceneTitle.h"
 #include "Scene/SceneStandIn.h"
 
 namespace velorin {
@@ -19,8 +21,8 @@ struct ScreenRow {
 
 // One row per screen other code changes to. A screen that lands puts its createScene here.
 const ScreenRow kScreens[] = {
-    {EScreen::Boot, "SceneBoot", SaveTypeNone, nullptr},
-    {EScreen::Title, "SceneTitle", SaveTypeNone, nullptr},
+    {EScreen::Boot, "SceneBoot", SaveTypeNone, &SceneBoot::createScene},
+    {EScreen::Title, "SceneTitle", SaveTypeNone, &SceneTitle::createScene},
     {EScreen::Home, "SceneHome", SaveTypeHome, &SceneHome::createScene},
     {EScreen::Mission, "SceneMission", SaveTypeMission, &SceneMission::createScene},
     {EScreen::Bar, "SceneBar", SaveTypeBar, nullptr},
@@ -29,6 +31,10 @@ const ScreenRow kScreens[] = {
     {EScreen::Other, "SceneOther", SaveTypeOther, nullptr},
     {EScreen::GameResult, "SceneGameResult", SaveTypeQuestResult, nullptr},
     {EScreen::GameBasic, "SceneGameBasic", SaveTypeFirstQuest, nullptr},
+    {EScreen::Prologue, "ScenePrologue", SaveTypeNone, nullptr},
+    {EScreen::TutorialHome, "SceneTutorialHome", SaveTypeHome, nullptr},
+    {EScreen::TutorialMission, "SceneTutorialMission", SaveTypeMission, nullptr},
+    {EScreen::TutorialBar, "SceneTutorialBar", SaveTypeBar, nullptr},
 };
 
 const ScreenRow& rowOf(EScreen screen)

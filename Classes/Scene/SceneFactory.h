@@ -15,7 +15,22 @@ class Scene;
 
 namespace velorin {
 
-enum class EScreen { Boot, Title, Home, Mission, Bar, Blacksmith, Shop, Other, GameResult, GameBasic };
+enum class EScreen {
+    Boot,
+    Title,
+    Home,
+    Mission,
+    Bar,
+    Blacksmith,
+    Shop,
+    Other,
+    GameResult,
+    Prologue,
+    TutorialHome,
+    TutorialMission,
+    TutorialBar,
+    GameBasic,
+};
 
 class SceneFactory {
 public:

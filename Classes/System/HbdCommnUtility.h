@@ -31,6 +31,7 @@ class Menu;
 class MenuItem;
 class MenuItemSprite;
 class Node;
+class Button;
 class Ref;
 class ScrollView;
 class Sprite;
