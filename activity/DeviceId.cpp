@@ -29,7 +29,7 @@ bool DeviceId::isWellFormed(const std::string& id)
 std::string DeviceId::make()
 {
     uint8_t bytes[16];
-    engine::Random::shared().fill(bytes, sizeof bytes);
+    engine::Random::osBytes(bytes, sizeof bytes);
     bytes[6] = static_cast<uint8_t>((bytes[6] & 0x0f) | 0x40); // version 4
     bytes[8] = static_cast<uint8_t>((bytes[8] & 0x3f) | 0x80); // variant 1
     static const char digits[] = "0123456789abcdef";

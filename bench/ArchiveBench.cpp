@@ -17,7 +17,6 @@
 #include "Utility/archive/AtcPassword.h"
 #include "Utility/archive/AtcRijndael.h"
 #include "Utility/archive/AtcSingleEntry.h"
-#include "engine/Random.h"
 
 namespace {
 
@@ -51,7 +50,6 @@ struct Fixture {
 
     Fixture()
     {
-        engine::Random::shared().seed(7);
         // Size the content so that the archive comes out near 4 MiB.
         const std::string sample = makeContent(1 << 20);
         uLongf bound = compressBound(uLong(sample.size()));

@@ -8,6 +8,7 @@
 #include "System/Network/HbdNetCom.h"
 #include "System/Network/HbdNetTime.h"
 #include "System/Network/HbdStartLoads.h"
+#include "System/ResourcePackages.h"
 
 #include "Platform/AndroidJni.h"
 #include "Platform/PifPost.h"
@@ -66,10 +67,8 @@ void BM_StartSequence(benchmark::State& state)
             bytes = saved;
             return !saved.empty();
         });
-    const char* const packages[] = {"Character.zip", "Effect.zip",  "Item.zip",  "Localized.zip", "Particle.zip",
-                                    "Quest.zip",     "Setting.zip", "Skill.zip", "UI.zip"};
     bool withPackages = true;
-    for (const char* package : packages)
+    for (const char* package : kResourcePackages)
         withPackages = withPackages && std::filesystem::exists(std::filesystem::path(VELORIN_CONTENT_OUT) / package);
     gameserver::GameServer server({"", withPackages ? VELORIN_CONTENT_OUT : "", 0});
     if (!server.start()) {
@@ -106,7 +105,7 @@ void BM_StartSequence(benchmark::State& state)
             },
         };
         if (withPackages) {
-            for (const char* package : packages)
+            for (const char* package : kResourcePackages)
                 steps.push_back(
                     [&, package] { return net->getDownloadFile(server.baseUrl() + "/public/package/" + package); });
         }

@@ -133,7 +133,7 @@ std::shared_ptr<const BMFontConfiguration> BMFontConfiguration::load(const std::
         return found->second;
     }
     std::vector<uint8_t> bytes;
-    if (fntFile.empty() || !FileUtils::shared().getFileData(path, bytes)) {
+    if (fntFile.empty() || !FileUtils::shared().getFileData(path, bytes, FileUtils::kMaxDescriptionFileSize)) {
         return nullptr;
     }
     auto config = parse(std::string(bytes.begin(), bytes.end()));

@@ -146,7 +146,29 @@ void assignDrawOrder(const Node* node, std::unordered_map<const Node*, size_t>& 
 }
 } // namespace
 
-void EventDispatcher::sortedListeners(EventListener::Kind kind, std::vector<EventListener*>& out)
+namespace {
+// Dispatch order between two nodes: higher global z first, then the one drawn later.
+bool comesFirst(const Node* a, const Node* b, std::unordered_map<const Node*, size_t>& drawOrder)
+{
+    if (a->getGlobalZOrder() != b->getGlobalZOrder()) {
+        return a->getGlobalZOrder() > b->getGlobalZOrder();
+    }
+    return drawOrder[a] > drawOrder[b];
+}
+
+bool isAncestorOf(const Node* ancestor, const Node* node)
+{
+    for (const Node* n = node; n; n = n->getParent()) {
+        if (n == ancestor) {
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+void EventDispatcher::sortedListeners(EventListener::Kind kind, std::vector<EventListener*>& out, const Node* extra,
+                                      std::unordered_map<const Node*, size_t>* drawOrderOut)
 {
     out.clear();
     std::unordered_map<const Node*, size_t> drawOrder;
@@ -156,22 +178,52 @@ void EventDispatcher::sortedListeners(EventListener::Kind kind, std::vector<Even
             drawOrder.emplace(listener->m_node, 0);
         }
     }
-    if (out.empty()) {
+    if (extra) {
+        drawOrder.emplace(extra, 0);
+    }
+    if (out.empty() && !extra) {
         return;
     }
     size_t counter = 0;
-    assignDrawOrder(Director::getInstance()->getRunningScene(), drawOrder, counter);
+    if (Scene* running = Director::getInstance()->getRunningScene()) {
+        assignDrawOrder(running, drawOrder, counter);
+    }
     std::stable_sort(out.begin(), out.end(), [&drawOrder](const EventListener* a, const EventListener* b) {
-        if (a->m_node->getGlobalZOrder() != b->m_node->getGlobalZOrder()) {
-            return a->m_node->getGlobalZOrder() > b->m_node->getGlobalZOrder();
-        }
-        size_t da = drawOrder[a->m_node];
-        size_t db = drawOrder[b->m_node];
-        if (da != db) {
-            return da > db;
+        if (a->m_node != b->m_node) {
+            return comesFirst(a->m_node, b->m_node, drawOrder);
         }
         return a->m_orderOfAdding < b->m_orderOfAdding;
     });
+    if (drawOrderOut) {
+        drawOrderOut->swap(drawOrder);
+    }
+}
+
+EventListenerTouchOneByOne* EventDispatcher::findCoveringListener(const Node* target, const Vec2& worldPoint)
+{
+    if (!target) {
+        return nullptr;
+    }
+    std::vector<EventListener*> order;
+    std::unordered_map<const Node*, size_t> drawOrder;
+    sortedListeners(EventListener::Kind::TouchOneByOne, order, target, &drawOrder);
+    for (EventListener* base : order) {
+        const Node* node = base->m_node;
+        if (isAncestorOf(node, target) || isAncestorOf(target, node)) {
+            continue; // the target's own path handles the touch with it
+        }
+        if (!comesFirst(node, target, drawOrder)) {
+            break;
+        }
+        auto* listener = static_cast<EventListenerTouchOneByOne*>(base);
+        if (!listener->isSwallowTouches() || !listener->onTouchBegan) {
+            continue;
+        }
+        if (!listener->claimProbe || listener->claimProbe(worldPoint)) {
+            return listener;
+        }
+    }
+    return nullptr;
 }
 
 void EventDispatcher::dispatchTouch(Event::TouchPhase phase, int id, const Vec2& location)
@@ -196,6 +248,7 @@ void EventDispatcher::dispatchTouch(Event::TouchPhase phase, int id, const Vec2&
         m_touches[id] = active;
         m_lastClaimant = nullptr;
         m_lastSwallowed = false;
+        m_lastClaimantNodes.clear();
 
         std::vector<EventListener*> order;
         sortedListeners(EventListener::Kind::TouchOneByOne, order);
@@ -218,6 +271,7 @@ void EventDispatcher::dispatchTouch(Event::TouchPhase phase, int id, const Vec2&
                     active->claimants.emplace_back(listener);
                 }
                 m_lastClaimant = listener->isRegistered() ? listener : nullptr;
+                m_lastClaimantNodes.push_back(target.get());
                 if (listener->isSwallowTouches()) {
                     m_lastSwallowed = true;
                     break;
@@ -308,6 +362,7 @@ void EventDispatcher::reset()
     }
     m_lastClaimant = nullptr;
     m_lastSwallowed = false;
+    m_lastClaimantNodes.clear();
     if (m_dispatchDepth == 0) {
         purgeRemoved();
     }

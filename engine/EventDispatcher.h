@@ -50,12 +50,22 @@ public:
     EventListenerTouchOneByOne* getLastClaimant() const { return m_lastClaimant; }
     bool getLastBeganSwallowed() const { return m_lastSwallowed; }
     bool isTouchActive(int id) const { return m_touches.count(id) != 0; }
+    // The nodes of the listeners that claimed the last began, in dispatch order. Only for
+    // comparison with live nodes: an entry may have been destroyed since.
+    const std::vector<const Node*>& getLastBeganClaimantNodes() const { return m_lastClaimantNodes; }
+
+    // The first swallowing touch listener that a touch beginning at the point would meet before
+    // `target` (ahead of it in dispatch order, not on the target itself, its ancestors or its
+    // descendants) and that would claim it: its claim probe says so, or it has none. Null when
+    // nothing covers the point.
+    EventListenerTouchOneByOne* findCoveringListener(const Node* target, const Vec2& worldPoint);
 
     void reset(); // drops listeners and touches in flight
 
 private:
     struct ActiveTouch;
-    void sortedListeners(EventListener::Kind kind, std::vector<EventListener*>& out);
+    void sortedListeners(EventListener::Kind kind, std::vector<EventListener*>& out, const Node* extra = nullptr,
+                         std::unordered_map<const Node*, size_t>* drawOrderOut = nullptr);
     bool isEligible(const EventListener* listener) const;
     void purgeRemoved();
 
@@ -66,6 +76,7 @@ private:
     bool m_enabled = true;
     EventListenerTouchOneByOne* m_lastClaimant = nullptr;
     bool m_lastSwallowed = false;
+    std::vector<const Node*> m_lastClaimantNodes;
 };
 
 } // namespace engine

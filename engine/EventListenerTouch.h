@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/EventListener.h"
+#include "engine/Geometry.h"
 
 #include <functional>
 
@@ -23,6 +24,10 @@ public:
     Handler onTouchMoved;
     Handler onTouchEnded;
     Handler onTouchCancelled;
+    // Optional: whether the listener would claim a touch beginning at a world point, answered
+    // without side effects. The input hooks ask it to find what covers a node; a swallowing
+    // listener without one counts as claiming everywhere (a modal layer's guard).
+    std::function<bool(const Vec2&)> claimProbe;
 
     void setSwallowTouches(bool swallow) { m_swallow = swallow; }
     bool isSwallowTouches() const { return m_swallow; }

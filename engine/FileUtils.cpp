@@ -116,12 +116,13 @@ bool FileUtils::isFileExist(const std::string& filename) const
     return !locate(filename).empty();
 }
 
-bool FileUtils::getFileData(const std::string& filename, std::vector<uint8_t>& out) const
+bool FileUtils::getFileData(const std::string& filename, std::vector<uint8_t>& out, size_t maxBytes) const
 {
     out.clear();
     const std::string path = locate(filename);
-    if (path.empty()) {
-        return false;
+    std::error_code error;
+    if (path.empty() || !fs::is_regular_file(path, error)) {
+        return false; // a device or pipe named by a file could block the reader
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -129,7 +130,7 @@ bool FileUtils::getFileData(const std::string& filename, std::vector<uint8_t>& o
     }
     in.seekg(0, std::ios::end);
     const std::streamoff size = in.tellg();
-    if (size < 0) {
+    if (size < 0 || static_cast<uintmax_t>(size) > maxBytes) {
         return false;
     }
     in.seekg(0, std::ios::beg);

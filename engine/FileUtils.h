@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,8 +34,13 @@ public:
     std::string fullPathForFilename(const std::string& filename) const;
     bool isFileExist(const std::string& filename) const;
 
-    // Whole file as bytes (through the lookup); false when it cannot be read.
-    bool getFileData(const std::string& filename, std::vector<uint8_t>& out) const;
+    // Whole file as bytes (through the lookup); false when it cannot be read, or when it is
+    // larger than maxBytes (nothing is read then).
+    bool getFileData(const std::string& filename, std::vector<uint8_t>& out, size_t maxBytes = SIZE_MAX) const;
+    // The size past which description files (plists, tile maps, font descriptions) are refused
+    // as broken: real ones are far smaller, and a reader builds structures several times a
+    // file's size.
+    static constexpr size_t kMaxDescriptionFileSize = size_t(32) << 20;
     std::string getStringFromFile(const std::string& filename) const;
 
     // Temporary file, then rename: a reader never sees half a file.

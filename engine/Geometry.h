@@ -158,6 +158,25 @@ struct Color4B {
 inline constexpr Color4B Color4B::WHITE{255, 255, 255, 255};
 inline constexpr Color4B Color4B::BLACK{0, 0, 0, 255};
 
+// A colour in floats 0 to 1 (drawing primitives).
+struct Color4F {
+    float r = 1;
+    float g = 1;
+    float b = 1;
+    float a = 1;
+
+    constexpr Color4F() = default;
+    constexpr Color4F(float red, float green, float blue, float alpha) : r(red), g(green), b(blue), a(alpha) {}
+    constexpr bool operator==(const Color4F& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
+    constexpr bool operator!=(const Color4F& o) const { return !(*this == o); }
+
+    static const Color4F WHITE;
+    static const Color4F BLACK;
+};
+
+inline constexpr Color4F Color4F::WHITE{1, 1, 1, 1};
+inline constexpr Color4F Color4F::BLACK{0, 0, 0, 1};
+
 // 2D affine transform: x' = a*x + c*y + tx, y' = b*x + d*y + ty.
 struct AffineTransform {
     float a = 1, b = 0, c = 0, d = 1;

@@ -356,9 +356,9 @@ void HttpClient::send(HttpRequest* request)
     curl_multi_wakeup(m_core->multi);
 }
 
-void HttpClient::sendScripted(uint64_t id, const ScriptedAnswer& answer)
+void HttpClient::sendScripted(uint64_t id, const FrameScriptedAnswer& answer)
 {
-    if (answer.afterDrains < 0) {
+    if (answer.afterFrames < 0) {
         return; // stays in flight until the client is destroyed
     }
     auto outcome = std::make_shared<Outcome>();
@@ -370,7 +370,7 @@ void HttpClient::sendScripted(uint64_t id, const ScriptedAnswer& answer)
     } else if (!outcome->succeeded) {
         outcome->errorText = "HTTP status " + std::to_string(answer.responseCode);
     }
-    postAfterDrains(m_core, id, std::move(outcome), std::max(1, answer.afterDrains));
+    postAfterDrains(m_core, id, std::move(outcome), std::max(1, answer.afterFrames));
 }
 
 } // namespace engine

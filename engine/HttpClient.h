@@ -33,18 +33,20 @@ public:
         std::vector<std::string> headers;
     };
 
-    // A scripted answer in place of a transfer (unit tests without a server). The completion is
-    // delivered by the afterDrains-th MainQueue drain after send (1: the next one); a negative
-    // count never answers. The success rule is the real one: no transport failure and a 2xx code.
-    struct ScriptedAnswer {
+    // A scripted answer in place of a transfer (tests without a server), counted in frames: the
+    // completion is delivered by the afterFrames-th MainQueue drain after send (one drain a
+    // frame, in phase 2; 1: the next frame), so a screen's wait is exact; a negative count never
+    // answers. The success rule is the real one: no transport failure and a 2xx code. (The game
+    // server's scripted answers, gameserver::WallClockAnswer, count milliseconds instead.)
+    struct FrameScriptedAnswer {
         long responseCode = 200;
         std::string body;
         bool transportFailed = false;
         std::string errorText;
-        int afterDrains = 1;
+        int afterFrames = 1;
     };
     // Asked at every send; no answer means a real transfer.
-    using Script = std::function<std::optional<ScriptedAnswer>(const SentRequest&)>;
+    using Script = std::function<std::optional<FrameScriptedAnswer>(const SentRequest&)>;
 
     static constexpr long kDefaultConnectTimeoutMs = 10000;
     static constexpr long kDefaultTotalTimeoutMs = 60000;
@@ -83,7 +85,7 @@ private:
     friend struct std::default_delete<HttpClient>;
     HttpClient();
     ~HttpClient();
-    void sendScripted(uint64_t id, const ScriptedAnswer& answer);
+    void sendScripted(uint64_t id, const FrameScriptedAnswer& answer);
 
     std::shared_ptr<Core> m_core;
     std::thread m_worker;

@@ -30,12 +30,6 @@ bool usableSize(float size)
     return std::isfinite(size) && size > 0;
 }
 
-std::string folderOf(const std::string& path)
-{
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 } // namespace
 
 Label* Label::create()
@@ -131,17 +125,9 @@ bool Label::initWithBMFont(const std::string& fntFile, const std::string& text, 
     m_fontSize = static_cast<float>(config->getFontSize());
 
     // The page picture sits next to the .fnt file.
-    Texture2D* texture = nullptr;
-    if (!config->getPageFile().empty()) {
-        const std::string fntPath = FileUtils::shared().fullPathForFilename(fntFile);
-        const std::string beside = folderOf(fntPath) + config->getPageFile();
-        texture = TextureCache::getInstance()->addImage(
-            FileUtils::shared().isFileExist(beside) ? beside : config->getPageFile());
-    }
-    if (texture == nullptr) {
-        texture = Texture2D::create(config->getPageFile(), std::string(), config->getPageWidth(),
-                                    config->getPageHeight(), Texture2D::SizeSource::Sheet);
-    }
+    Texture2D* texture = TextureCache::getInstance()->addImageNamedBy(
+        FileUtils::shared().fullPathForFilename(fntFile), config->getPageFile(),
+        Size(static_cast<float>(config->getPageWidth()), static_cast<float>(config->getPageHeight())));
     texture->retain();
     m_texture = texture;
 

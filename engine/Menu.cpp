@@ -5,9 +5,11 @@
 #include "engine/EventListenerTouch.h"
 #include "engine/MenuItem.h"
 #include "engine/Touch.h"
+#include "engine/Widget.h"
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -107,6 +109,9 @@ void Menu::onEnter()
     m_listener->onTouchMoved = [this](Touch* touch, Event* event) { onTouchMoved(touch, event); };
     m_listener->onTouchEnded = [this](Touch* touch, Event* event) { onTouchEnded(touch, event); };
     m_listener->onTouchCancelled = [this](Touch* touch, Event* event) { onTouchCancelled(touch, event); };
+    m_listener->claimProbe = [this](const Vec2& point) {
+        return m_selectedItem == nullptr && canTakeTouches() && getItemForWorldPoint(point) != nullptr;
+    };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_listener, this);
 }
 
@@ -138,7 +143,8 @@ MenuItem* Menu::getItemForWorldPoint(const Vec2& worldPoint) const
     const auto& children = getChildren();
     for (auto it = children.data().rbegin(); it != children.data().rend(); ++it) {
         auto* item = dynamic_cast<MenuItem*>(*it);
-        if (item != nullptr && item->isEnabled() && item->isVisible() && item->hitTest(worldPoint)) {
+        if (item != nullptr && item->isEnabled() && item->isVisible() && item->hitTest(worldPoint) &&
+            isInsideClippingAncestors(item, worldPoint)) {
             return item;
         }
     }
@@ -199,119 +205,126 @@ void Menu::onTouchCancelled(Touch*, Event*)
     select(nullptr);
 }
 
+namespace {
+
+// The layouts along x and along y are one layout with the axes swapped. Along x things run left
+// to right, along y top to bottom.
+enum class Axis { X, Y };
+
+Axis other(Axis axis)
+{
+    return axis == Axis::X ? Axis::Y : Axis::X;
+}
+
+float direction(Axis axis)
+{
+    return axis == Axis::X ? 1.0f : -1.0f;
+}
+
+float extent(const MenuItem* item, Axis axis)
+{
+    return axis == Axis::X ? item->getContentSize().width * item->getScaleX()
+                           : item->getContentSize().height * item->getScaleY();
+}
+
+Vec2 point(Axis axis, float onAxis, float across)
+{
+    return axis == Axis::X ? Vec2(onAxis, across) : Vec2(across, onAxis);
+}
+
+// Lengths laid end to end on the axis with the padding between them, centred on the origin: the
+// centre of each, in order.
+std::vector<float> stackedCentres(const std::vector<float>& lengths, float padding, Axis axis)
+{
+    float total = -padding;
+    for (float length : lengths) {
+        total += length + padding;
+    }
+    std::vector<float> centres;
+    float offset = 0;
+    for (float length : lengths) {
+        centres.push_back(direction(axis) * (offset + length / 2 - total / 2));
+        offset += length + padding;
+    }
+    return centres;
+}
+
+void alignInLine(const std::vector<MenuItem*>& list, float padding, Axis axis)
+{
+    std::vector<float> lengths;
+    for (const MenuItem* item : list) {
+        lengths.push_back(extent(item, axis));
+    }
+    const std::vector<float> centres = stackedCentres(lengths, padding, axis);
+    for (size_t i = 0; i < list.size(); ++i) {
+        list[i]->setPosition(point(axis, centres[i], 0));
+    }
+}
+
+// Groups of items stacked on one axis (rows down y, columns along x), each as thick as its
+// thickest item; a group spreads its items evenly over the longest group's length on the other
+// axis. Items beyond the counts are left where they are.
+void alignInGroups(const std::vector<MenuItem*>& list, const std::vector<int>& counts, float padding, Axis stack)
+{
+    const Axis along = other(stack);
+    struct Group {
+        size_t first;
+        size_t count;
+        float thickness;
+        float length;
+    };
+    std::vector<Group> groups;
+    size_t next = 0;
+    for (int wanted : counts) {
+        if (wanted <= 0 || next >= list.size()) {
+            continue;
+        }
+        Group group{next, std::min(static_cast<size_t>(wanted), list.size() - next), 0, 0};
+        for (size_t i = group.first; i < group.first + group.count; ++i) {
+            group.thickness = std::max(group.thickness, extent(list[i], stack));
+            group.length += extent(list[i], along);
+        }
+        group.length += padding * static_cast<float>(group.count - 1);
+        next += group.count;
+        groups.push_back(group);
+    }
+    std::vector<float> thicknesses;
+    float longest = 0;
+    for (const Group& group : groups) {
+        thicknesses.push_back(group.thickness);
+        longest = std::max(longest, group.length);
+    }
+    const std::vector<float> centres = stackedCentres(thicknesses, padding, stack);
+    for (size_t g = 0; g < groups.size(); ++g) {
+        const Group& group = groups[g];
+        const float cell = longest / static_cast<float>(group.count);
+        for (size_t i = 0; i < group.count; ++i) {
+            const float across = direction(along) * (cell * (static_cast<float>(i) + 0.5f) - longest / 2);
+            list[group.first + i]->setPosition(point(stack, centres[g], across));
+        }
+    }
+}
+
+} // namespace
+
 void Menu::alignItemsVertically(float padding)
 {
-    const auto list = items();
-    float height = -padding;
-    for (MenuItem* item : list) {
-        height += item->getContentSize().height * item->getScaleY() + padding;
-    }
-    float y = height / 2;
-    for (MenuItem* item : list) {
-        const float h = item->getContentSize().height * item->getScaleY();
-        item->setPosition(Vec2(0, y - h / 2));
-        y -= h + padding;
-    }
+    alignInLine(items(), padding, Axis::Y);
 }
 
 void Menu::alignItemsHorizontally(float padding)
 {
-    const auto list = items();
-    float width = -padding;
-    for (MenuItem* item : list) {
-        width += item->getContentSize().width * item->getScaleX() + padding;
-    }
-    float x = -width / 2;
-    for (MenuItem* item : list) {
-        const float w = item->getContentSize().width * item->getScaleX();
-        item->setPosition(Vec2(x + w / 2, 0));
-        x += w + padding;
-    }
+    alignInLine(items(), padding, Axis::X);
 }
 
 void Menu::alignItemsInColumns(const std::vector<int>& itemsPerRow, float padding)
 {
-    const auto list = items();
-    // Rows: their items, height and width.
-    struct Row {
-        size_t first;
-        size_t count;
-        float height;
-        float width;
-    };
-    std::vector<Row> rows;
-    size_t next = 0;
-    for (int wanted : itemsPerRow) {
-        if (wanted <= 0 || next >= list.size()) {
-            continue;
-        }
-        Row row{next, std::min(static_cast<size_t>(wanted), list.size() - next), 0, 0};
-        for (size_t i = row.first; i < row.first + row.count; ++i) {
-            row.height = std::max(row.height, list[i]->getContentSize().height * list[i]->getScaleY());
-            row.width += list[i]->getContentSize().width * list[i]->getScaleX();
-        }
-        row.width += padding * static_cast<float>(row.count - 1);
-        next += row.count;
-        rows.push_back(row);
-    }
-    float total = -padding;
-    float widest = 0;
-    for (const Row& row : rows) {
-        total += row.height + padding;
-        widest = std::max(widest, row.width);
-    }
-    float top = total / 2;
-    for (const Row& row : rows) {
-        const float y = top - row.height / 2;
-        const float cell = widest / static_cast<float>(row.count);
-        for (size_t i = 0; i < row.count; ++i) {
-            const float x = -widest / 2 + cell * (static_cast<float>(i) + 0.5f);
-            list[row.first + i]->setPosition(Vec2(x, y));
-        }
-        top -= row.height + padding;
-    }
+    alignInGroups(items(), itemsPerRow, padding, Axis::Y);
 }
 
 void Menu::alignItemsInRows(const std::vector<int>& itemsPerColumn, float padding)
 {
-    const auto list = items();
-    struct Column {
-        size_t first;
-        size_t count;
-        float width;
-        float height;
-    };
-    std::vector<Column> columns;
-    size_t next = 0;
-    for (int wanted : itemsPerColumn) {
-        if (wanted <= 0 || next >= list.size()) {
-            continue;
-        }
-        Column column{next, std::min(static_cast<size_t>(wanted), list.size() - next), 0, 0};
-        for (size_t i = column.first; i < column.first + column.count; ++i) {
-            column.width = std::max(column.width, list[i]->getContentSize().width * list[i]->getScaleX());
-            column.height += list[i]->getContentSize().height * list[i]->getScaleY();
-        }
-        column.height += padding * static_cast<float>(column.count - 1);
-        next += column.count;
-        columns.push_back(column);
-    }
-    float total = -padding;
-    float tallest = 0;
-    for (const Column& column : columns) {
-        total += column.width + padding;
-        tallest = std::max(tallest, column.height);
-    }
-    float left = -total / 2;
-    for (const Column& column : columns) {
-        const float x = left + column.width / 2;
-        const float cell = tallest / static_cast<float>(column.count);
-        for (size_t i = 0; i < column.count; ++i) {
-            const float y = tallest / 2 - cell * (static_cast<float>(i) + 0.5f);
-            list[column.first + i]->setPosition(Vec2(x, y));
-        }
-        left += column.width + padding;
-    }
+    alignInGroups(items(), itemsPerColumn, padding, Axis::X);
 }
 
 std::string Menu::getDescription() const

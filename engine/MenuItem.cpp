@@ -1,5 +1,6 @@
 #include "engine/MenuItem.h"
 
+#include "engine/InputHooks.h"
 #include "engine/Menu.h"
 #include "engine/Vector.h"
 
@@ -37,32 +38,9 @@ void MenuItem::activate()
     callback(this);
 }
 
-bool MenuItem::isReachable() const
-{
-    if (!isRunning() || !m_enabled || !isVisibleInTree()) {
-        return false;
-    }
-    for (const Node* node = getParent(); node != nullptr; node = node->getParent()) {
-        if (const auto* menu = dynamic_cast<const Menu*>(node); menu != nullptr && !menu->isEnabled()) {
-            return false;
-        }
-        if (const auto* item = dynamic_cast<const MenuItem*>(node); item != nullptr && !item->isEnabled()) {
-            return false;
-        }
-    }
-    return true;
-}
-
 bool MenuItem::activateAsTap()
 {
-    if (!isReachable()) {
-        return false;
-    }
-    RefPtr<MenuItem> keep(this);
-    selected();
-    unselected();
-    activate();
-    return true;
+    return InputHooks::activateMenuItem(this);
 }
 
 std::string MenuItem::getDescription() const

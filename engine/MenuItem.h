@@ -25,11 +25,11 @@ public:
     bool isEnabled() const { return m_enabled; }
 
     // The hook for drivers and tests: does what a tap on the item would do (select, unselect,
-    // activate) without touch dispatch, but only when the item is running, visible with all its
-    // ancestors, and enabled with every enclosing item and menu. True when it ran.
+    // activate) without touch dispatch, but only when a finger could reach it: on stage in the
+    // running scene, no fade running, visible with all its ancestors, enabled with every
+    // enclosing item and menu, and not covered by a swallowing listener. Otherwise it logs why
+    // and returns false (InputHooks::activateMenuItem).
     bool activateAsTap();
-    // Whether a tap could reach it now (the conditions above).
-    bool isReachable() const;
 
     // The item's rectangle in its parent's space.
     Rect rect() const { return getBoundingBox(); }

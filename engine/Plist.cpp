@@ -184,9 +184,9 @@ bool Plist::readFile(const std::string& fileName, PlistValue& out, std::string* 
 {
     out = PlistValue();
     std::vector<uint8_t> bytes;
-    if (!FileUtils::shared().getFileData(fileName, bytes)) {
+    if (!FileUtils::shared().getFileData(fileName, bytes, FileUtils::kMaxDescriptionFileSize)) {
         if (error != nullptr) {
-            *error = "cannot read " + fileName;
+            *error = "cannot read " + fileName + " (missing, unreadable or too large)";
         }
         return false;
     }

@@ -1,33 +1,77 @@
 #include "engine/Random.h"
 
 #include <random>
+#include <sys/random.h>
 
 namespace engine {
+namespace {
 
-Random& Random::shared()
+constexpr uint64_t kGameplaySequence = 0x9e3779b97f4a7c15ULL;
+constexpr uint64_t kCosmeticSequence = 0xd1b54a32d192ed03ULL;
+
+uint64_t osSeed()
 {
-    static Random random;
-    return random;
+    uint64_t seed = 0;
+    Random::osBytes(reinterpret_cast<uint8_t*>(&seed), sizeof seed);
+    return seed;
 }
 
-Random::Random()
+} // namespace
+
+Random& Random::gameplay()
 {
-    seedFromOs();
+    static Random stream(kGameplaySequence);
+    return stream;
 }
 
+Random& Random::cosmetic()
+{
+    static Random stream(kCosmeticSequence);
+    return stream;
+}
+
+void Random::seedStreams(uint64_t seed)
+{
+    gameplay().seed(seed);
+    cosmetic().seed(seed);
+}
+
+void Random::seedStreamsFromOs()
+{
+    seedStreams(osSeed());
+}
+
+void Random::osBytes(uint8_t* bytes, size_t count)
+{
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t got = ::getrandom(bytes + done, count - done, 0);
+        if (got <= 0) {
+            break; // interrupted or unavailable: the library's device finishes the job
+        }
+        done += static_cast<size_t>(got);
+    }
+    if (done < count) {
+        std::random_device device;
+        for (; done < count; ++done) {
+            bytes[done] = static_cast<uint8_t>(device());
+        }
+    }
+}
+
+Random::Random(uint64_t sequence) : m_sequence(sequence)
+{
+    seed(osSeed());
+}
+
+// The reference seeding of PCG32: the seed sets the state, the stream's sequence the increment.
 void Random::seed(uint64_t seed)
 {
     m_state = 0;
-    m_increment = (seed << 1u) | 1u;
+    m_increment = (m_sequence << 1u) | 1u;
     next32();
     m_state += seed;
     next32();
-}
-
-void Random::seedFromOs()
-{
-    std::random_device device;
-    seed((static_cast<uint64_t>(device()) << 32) | device());
 }
 
 uint32_t Random::next32()

@@ -58,6 +58,26 @@ Texture2D* TextureCache::addImage(const std::string& fileName, const Size& sheet
     return load(fileName, &sheetSize);
 }
 
+Texture2D* TextureCache::addImageNamedBy(const std::string& describingFile, const std::string& fileName,
+                                         const Size& standInSize)
+{
+    Texture2D* texture = nullptr;
+    if (!fileName.empty()) {
+        const std::filesystem::path beside = std::filesystem::path(describingFile).parent_path() / fileName;
+        texture = addImage(isRegularFile(beside.string()) ? beside.lexically_normal().string() : fileName);
+    }
+    if (texture == nullptr) {
+        constexpr float kLargest = 65536;
+        const bool given = standInSize.width >= 1 && standInSize.width <= kLargest && standInSize.height >= 1 &&
+                           standInSize.height <= kLargest;
+        const int width = given ? static_cast<int>(standInSize.width) : Texture2D::kDefaultSide;
+        const int height = given ? static_cast<int>(standInSize.height) : Texture2D::kDefaultSide;
+        texture = Texture2D::create(fileName, std::string(), width, height,
+                                    given ? Texture2D::SizeSource::Sheet : Texture2D::SizeSource::Default);
+    }
+    return texture;
+}
+
 Texture2D* TextureCache::load(const std::string& fileName, const Size* sheetSize)
 {
     if (fileName.empty()) {

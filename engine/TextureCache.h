@@ -27,6 +27,11 @@ public:
     // A sheet's texture: when the file is there but is not a PNG (a protected texture), the
     // size the sheet gives is used instead of the default.
     Texture2D* addImage(const std::string& fileName, const Size& sheetSize);
+    // A picture that a description file names (a font page, a tileset, a particle texture):
+    // looked for next to that file first, then through the search paths. When neither has it
+    // (logged once by name), a stand-in of `standInSize` that is not cached, so the caller always
+    // gets a texture with a usable size.
+    Texture2D* addImageNamedBy(const std::string& describingFile, const std::string& fileName, const Size& standInSize);
     // By resolved path, or by the name as the game passes it (resolved through the search paths).
     Texture2D* getTextureForKey(const std::string& key) const;
 

@@ -271,10 +271,10 @@ bool Playdata::loadPlaydata()
     appendIds(m_readMaterial, readIdArray(root->FirstChildElement("readMaterial")), "readMaterial");
     appendIds(m_getMaterial, readIdArray(root->FirstChildElement("getMaterial")), "getMaterial");
     if (XMLElement* system = root->FirstChildElement("system")) {
-        // Volumes outside 0 to 100 are refused as the setters refuse them.
-        m_bgmVol = percentOr(editor->getValueTag(system, "bgmVol", 50), 50);
-        m_seVol = percentOr(editor->getValueTag(system, "seVol", 50), 50);
-        m_msgSpeed = percentOr(editor->getValueTag(system, "msgSpeed", 50), 50);
+        // Volumes outside 0 to 100 are ignored as the setters ignore them.
+        m_bgmVol = percentOr(editor->getValueTag(system, "bgmVol", 50), m_bgmVol);
+        m_seVol = percentOr(editor->getValueTag(system, "seVol", 50), m_seVol);
+        m_msgSpeed = percentOr(editor->getValueTag(system, "msgSpeed", 50), m_msgSpeed);
     }
     return true;
 }

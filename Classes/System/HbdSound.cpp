@@ -126,7 +126,7 @@ void Sound::playSe(ESoundSe se)
     int variant = 1;
     if (row.variants > 1) {
         const int count = std::min(row.variants, kMaxVariants);
-        variant = 1 + static_cast<int>(engine::Random::shared().uniform(static_cast<uint32_t>(count)));
+        variant = 1 + static_cast<int>(engine::Random::cosmetic().uniform(static_cast<uint32_t>(count)));
     }
     const std::string name = getSeFileName(se, variant);
     if (name.empty()) {

@@ -28,14 +28,17 @@ std::string& archivePassword()
     return password;
 }
 
+constexpr std::array<uint32_t, 4> kDefaultTextureKey{0x5e1a7c93u, 0x0b4d82f1u, 0x9c36e05au, 0x71f2b8c4u};
+
 std::array<uint32_t, 4>& textureKey()
 {
-    static std::array<uint32_t, 4> key{0x5e1a7c93u, 0x0b4d82f1u, 0x9c36e05au, 0x71f2b8c4u};
+    static std::array<uint32_t, 4> key = kDefaultTextureKey;
     return key;
 }
 
 // A master-data document is a few kilobytes; a hostile archive declaring more is refused.
-size_t s_maxDocumentSize = 4u * 1024u * 1024u;
+constexpr size_t kDefaultMaxDocumentSize = 4u * 1024u * 1024u;
+size_t s_maxDocumentSize = kDefaultMaxDocumentSize;
 
 std::string numbered(const char* prefix, int no, const char* ext)
 {
@@ -135,6 +138,12 @@ void VleManager::setMaxDocumentSize(size_t bytes)
 size_t VleManager::getMaxDocumentSize()
 {
     return s_maxDocumentSize;
+}
+void VleManager::resetSettings()
+{
+    archivePassword() = atcConfiguredPassword();
+    textureKey() = kDefaultTextureKey;
+    s_maxDocumentSize = kDefaultMaxDocumentSize;
 }
 
 void VleManager::setDocumentLoader(DocumentLoader loader)

@@ -37,6 +37,7 @@ public:
     static const std::array<uint32_t, 4>& getTextureKey();
     static void setMaxDocumentSize(size_t bytes); // larger entries are refused
     static size_t getMaxDocumentSize();
+    static void resetSettings(); // every setting above back to its default
 
     // Where documents come from. By default (an empty loader) the archive of that name is looked
     // up and extracted; a loader returns the document's bytes itself (benchmarks, fuzzing, tests).

@@ -13,21 +13,6 @@ using namespace vlexml;
 namespace {
 
 template <typename Cm>
-void readCommon(int no, XMLElement* el, Cm* cm)
-{
-    if (!cm) {
-        return;
-    }
-    if (!el) {
-        cm->no = 0;
-        return;
-    }
-    cm->no = no;
-    cm->name = tagText(el, "name");
-    cm->summary = tagText(el, "summary");
-}
-
-template <typename Cm>
 void readCommonWithUnit(int no, XMLElement* el, Cm* cm)
 {
     readCommon(no, el, cm);

@@ -93,12 +93,7 @@ void VleManager::getDataQuest(int no, SQuestInfo* info)
         return;
     }
     tinyxml2::XMLDocument* doc = getXmlDoc(getFileNameQuest(no));
-    XMLElement* common = getXmlElement(doc, "common", no);
-    info->no = common ? no : 0;
-    if (common) {
-        info->name = tagText(common, "name");
-        info->summary = tagText(common, "summary");
-    }
+    readCommon(no, getXmlElement(doc, "common", no), info);
     XMLElement* quest = getXmlElement(doc, "quest", no);
     info->stamina = attrInt(quest, "stamina", 1);
     info->exp = attrInt(quest, "exp", 1);

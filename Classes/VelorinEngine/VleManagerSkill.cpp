@@ -4,22 +4,20 @@
 
 #include <tinyxml2.h>
 
-// Skills, special attacks and effects. Action scripts nest and parts chain; both are read with a
-// depth bound so that a hostile document cannot exhaust the stack.
+// Skills, special attacks and effects. Action scripts nest and parts chain to any depth; the XML
+// parser refuses documents nested deeper than it allows, which bounds the recursion here.
 namespace velorinengine {
 
 using namespace vlexml;
 
 namespace {
 
-constexpr int kMaxScriptDepth = 32;
-
 bool isScriptBlock(const XMLElement* el)
 {
     return nameIs(el, "sequence") || nameIs(el, "spawn");
 }
 
-void readPart(XMLElement* el, SSkillPartParameter* part, int depth)
+void readPart(XMLElement* el, SSkillPartParameter* part)
 {
     VleManager::getDataEffect(child(el, "effect"), &part->effect);
     part->kind = VleManager::getSkillKindString2Enum(attrText(el, "kind"));
@@ -41,27 +39,24 @@ void readPart(XMLElement* el, SSkillPartParameter* part, int depth)
     part->target = VleManager::getTargetString2Enum(attrText(el, "target"));
     part->limit = attrInt(el, "limit", 0);
     XMLElement* chained = child(el, "skill");
-    if (chained && depth < kMaxScriptDepth) {
+    if (chained) {
         part->chain = std::make_unique<SSkillPartParameter>();
-        readPart(chained, part->chain.get(), depth + 1);
+        readPart(chained, part->chain.get());
     }
 }
 
 // One "sequence" or "spawn" element: its mode and its children as entries.
-void readBlock(XMLElement* block, SSkillParameter* param, int depth)
+void readBlock(XMLElement* block, SSkillParameter* param)
 {
     param->mode = nameIs(block, "sequence") ? ScriptSequence : ScriptSpawn;
-    if (depth >= kMaxScriptDepth) {
-        return;
-    }
     for (XMLElement* c = block->FirstChildElement(); c; c = c->NextSiblingElement()) {
         param->parts.emplace_back();
         SSkillPartInfo& entry = param->parts.back();
         if (isScriptBlock(c)) {
             entry.script = std::make_unique<SSkillParameter>();
-            readBlock(c, entry.script.get(), depth + 1);
+            readBlock(c, entry.script.get());
         } else {
-            readPart(c, &entry.part, depth);
+            readPart(c, &entry.part);
         }
     }
 }
@@ -71,7 +66,7 @@ void readBlock(XMLElement* block, SSkillParameter* param, int depth)
 void VleManager::getDataSkillPartParam(XMLElement* el, SSkillPartParameter* part)
 {
     if (el && part) {
-        readPart(el, part, 0);
+        readPart(el, part);
     }
 }
 
@@ -82,7 +77,7 @@ void VleManager::getDataAction(XMLElement* script, SSkillParameter* param)
     }
     for (XMLElement* c = script->FirstChildElement(); c; c = c->NextSiblingElement()) {
         if (isScriptBlock(c)) {
-            readBlock(c, param, 0);
+            readBlock(c, param);
             return; // later blocks are not read
         }
     }

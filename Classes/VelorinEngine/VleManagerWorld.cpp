@@ -11,18 +11,6 @@ using namespace vlexml;
 
 namespace {
 
-template <typename Record>
-void readCommonTriple(int no, XMLElement* el, Record* info)
-{
-    if (!el) {
-        info->no = 0;
-        return;
-    }
-    info->no = no;
-    info->name = tagText(el, "name");
-    info->summary = tagText(el, "summary");
-}
-
 // A credit text: one space when its element is missing, empty when it has no text.
 std::string creditText(XMLElement* entry, const char* name)
 {
@@ -91,7 +79,7 @@ void VleManager::getDataStage(int no, SStageInfo* info)
         return;
     }
     tinyxml2::XMLDocument* doc = getXmlDoc(getFileNameStage(no));
-    readCommonTriple(no, getXmlElement(doc, "common", no), info);
+    readCommon(no, getXmlElement(doc, "common", no), info);
     if (XMLElement* normal = getXmlElement(doc, "normal", no)) {
         for (XMLElement* q = normal->FirstChildElement("quest"); q; q = q->NextSiblingElement("quest")) {
             info->quests.push_back(attrInt(q, "no", 0));
@@ -130,7 +118,7 @@ void VleManager::getDataShop(int no, SShopInfo* info)
         return;
     }
     tinyxml2::XMLDocument* doc = getXmlDoc(getFileNameShop(no));
-    readCommonTriple(no, getXmlElement(doc, "common", no), info);
+    readCommon(no, getXmlElement(doc, "common", no), info);
     getDataItemRate(getXmlElement(doc, "item", no), &info->items);
 }
 

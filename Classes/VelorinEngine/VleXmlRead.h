@@ -76,4 +76,22 @@ inline bool nameIs(const XMLElement* el, const char* name)
     return el && el->Name() && std::string(el->Name()) == name;
 }
 
+// The leading part every numbered record shares (element "common"): its number, name and summary
+// keys; a missing element leaves number 0, which marks the record as not found. Null records are
+// ignored.
+template <typename Record>
+void readCommon(int no, XMLElement* el, Record* record)
+{
+    if (!record) {
+        return;
+    }
+    if (!el) {
+        record->no = 0;
+        return;
+    }
+    record->no = no;
+    record->name = tagText(el, "name");
+    record->summary = tagText(el, "summary");
+}
+
 } // namespace velorinengine::vlexml

@@ -8,6 +8,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/MainQueue.h"
+#include "support/FreshState.h"
 
 #include <gtest/gtest.h>
 
@@ -16,15 +17,11 @@
 #include <unistd.h>
 
 // The game's bridge against a fresh desktop activity in a writable folder of the test's own.
-class PlatformFixture : public ::testing::Test {
+class PlatformFixture : public testing_support::FreshStateTest {
 protected:
     void SetUp() override
     {
-        activity::Env::shared().reset();
-        engine::MainQueue::shared().clear();
-        pif::PifPost::clearAll();
-        engine::Log::setSink(engine::LogSink::Capture);
-        engine::Log::clearCaptured();
+        FreshStateTest::SetUp();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         m_root = std::filesystem::temp_directory_path() / ("platform-" + std::string(info->test_suite_name()) + "-" +
                                                            info->name() + "-" + std::to_string(::getpid()));
@@ -38,10 +35,7 @@ protected:
     void TearDown() override
     {
         m_activity.reset();
-        engine::MainQueue::shared().clear();
-        pif::PifPost::clearAll();
-        activity::Env::shared().reset();
-        engine::Log::setSink(engine::LogSink::Stdout);
+        FreshStateTest::TearDown();
         std::filesystem::remove_all(m_root);
     }
 

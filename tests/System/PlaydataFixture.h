@@ -7,6 +7,8 @@
 #include "System/MasterLookup.h"
 #include "System/Network/NetTimeSource.h"
 
+#include "support/FreshState.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -78,11 +80,11 @@ private:
     }
 };
 
-class PlaydataTest : public ::testing::Test {
+class PlaydataTest : public testing_support::FreshStateTest {
 protected:
     void SetUp() override
     {
-        Playdata::deleteInstance();
+        FreshStateTest::SetUp();
         MasterLookup::install(&master);
         setNetTimeSource([this] { return now; });
         Playdata::setSaveStorage(
@@ -100,13 +102,6 @@ protected:
                 return true;
             });
         pd = Playdata::getInstance();
-    }
-    void TearDown() override
-    {
-        Playdata::deleteInstance();
-        Playdata::setSaveStorage({}, {});
-        setNetTimeSource({});
-        MasterLookup::install(nullptr);
     }
 
     static SPlaydataHero hero(const std::string& id, int heroId, int lv, EHeroPosition pos = HeroPositionNormal)

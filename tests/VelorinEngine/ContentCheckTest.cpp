@@ -58,9 +58,9 @@ TEST(ContentCheckTest, PlantedFaultsFailTheCheck)
          "does not match the file name"},
         {"pictures.tsv", "hero_no81_d_seq1.png", "hero_no81_x_seq1.png", "picture hero_no81_d_seq1.png"},
         {"server/seed.json", "\"heroId\": 81", "\"heroId\": 80", "heroes 81 and 26"},
-        // A stray quote the game's text reader would skip.
-        {"localized/en.lproj/Localizable.strings", "\"Thorne\";", "\"Th\"orne\";",
-         "en.lproj/Localizable.strings: line"},
+        // A line without "=", which the game's text reader skips.
+        {"localized/en.lproj/Localizable.strings",
+         "\"hero_name_81\" = ", "\"hero_name_81\" : ", "en.lproj/Localizable.strings: line 126"},
     };
     const fs::path source = fs::path(VELORIN_SOURCE_DIR) / "content";
     for (const Case& c : cases) {

@@ -353,19 +353,22 @@ TEST_F(VleManagerTest, ActionScriptReadsOnlyTheFirstBlock)
     EXPECT_EQ(chained.chain->chain->chain, nullptr);
 }
 
-TEST_F(VleManagerTest, DeepScriptsAndChainsAreBounded)
+// Scripts nest and parts chain to any depth the XML parser takes; a deeper document is refused
+// whole by the parser.
+TEST_F(VleManagerTest, DeepScriptsAndChainsAreReadWhole)
 {
-    std::string chain, close;
-    std::string blocks, blocksClose;
-    for (int i = 0; i < 90; ++i) {
-        chain += "<skill kind=\"hp\">";
-        close += "</skill>";
-        blocks += "<spawn>";
-        blocksClose += "</spawn>";
-    }
-    put("spattack_no3.vle", R"(<root no="3"><common/><script><sequence><part kind="damage">)" + chain + close +
-                                "</part>" + blocks + blocksClose +
-                                R"(</sequence></script><spattack type="contact"/></root>)");
+    auto nested = [](int depth) {
+        std::string chain, close, blocks, blocksClose;
+        for (int i = 0; i < depth; ++i) {
+            chain += "<skill kind=\"hp\">";
+            close += "</skill>";
+            blocks += "<spawn>";
+            blocksClose += "</spawn>";
+        }
+        return R"(<root no="3"><common/><script><sequence><part kind="damage">)" + chain + close + "</part>" + blocks +
+               blocksClose + R"(</sequence></script><spattack type="contact"/></root>)";
+    };
+    put("spattack_no3.vle", nested(90));
     SSpAtkInfo sp;
     reader()->getDataSpAtk(3, &sp);
     EXPECT_EQ(sp.no, 3);
@@ -375,14 +378,18 @@ TEST_F(VleManagerTest, DeepScriptsAndChainsAreBounded)
     for (const SSkillPartParameter* p = sp.script.parts[0].part.chain.get(); p; p = p->chain.get()) {
         ++chainDepth;
     }
-    EXPECT_GT(chainDepth, 10);
-    EXPECT_LE(chainDepth, 32);
+    EXPECT_EQ(chainDepth, 90);
     int scriptDepth = 0;
     for (const SSkillParameter* s = sp.script.parts[1].script.get(); s; ++scriptDepth) {
         s = s->parts.empty() ? nullptr : s->parts[0].script.get();
     }
-    EXPECT_GT(scriptDepth, 10);
-    EXPECT_LE(scriptDepth, 33);
+    EXPECT_EQ(scriptDepth, 90);
+
+    put("spattack_no4.vle", nested(5000));
+    SSpAtkInfo deep;
+    reader()->getDataSpAtk(4, &deep);
+    EXPECT_EQ(deep.no, 0);
+    EXPECT_TRUE(deep.script.parts.empty());
 }
 
 TEST_F(VleManagerTest, EffectStepsByElementName)

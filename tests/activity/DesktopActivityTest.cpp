@@ -3,7 +3,6 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/MainQueue.h"
-#include "engine/Random.h"
 
 #include <gtest/gtest.h>
 
@@ -297,13 +296,11 @@ TEST_F(DesktopActivityTest, SaveBytesRoundTripAndAreReplacedWhole)
 
 TEST_F(DesktopActivityTest, DeviceIdIsMadeOnceKeptAcrossRestartsAndNeverLoggedWhole)
 {
-    engine::Random::shared().seed(42);
     const std::string id = text(call("getUUID", "()Ljava/lang/String;"));
     EXPECT_EQ(id.size(), 36u);
     EXPECT_EQ(text(call("getUUID", "()Ljava/lang/String;")), id);
 
     m_activity = std::make_unique<DesktopActivity>(DesktopActivity::Settings{.className = kClass});
-    engine::Random::shared().seed(7); // a new id would differ
     EXPECT_EQ(text(call("getUUID", "()Ljava/lang/String;")), id);
 
     // A damaged file gives way to a fresh, well-formed id.

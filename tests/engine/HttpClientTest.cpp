@@ -359,13 +359,13 @@ TEST_F(HttpClientTest, ACallbackMayDestroyTheClientAndLaterCompletionsAreDropped
 TEST_F(HttpClientTest, ScriptedAnswersFollowTheirFrameCounts)
 {
     auto* client = HttpClient::getInstance();
-    client->setScript([](const HttpClient::SentRequest& sent) -> std::optional<HttpClient::ScriptedAnswer> {
-        HttpClient::ScriptedAnswer answer;
+    client->setScript([](const HttpClient::SentRequest& sent) -> std::optional<HttpClient::FrameScriptedAnswer> {
+        HttpClient::FrameScriptedAnswer answer;
         if (sent.url.ends_with("/later")) {
             answer.body = "later";
-            answer.afterDrains = 3;
+            answer.afterFrames = 3;
         } else if (sent.url.ends_with("/never")) {
-            answer.afterDrains = -1;
+            answer.afterFrames = -1;
         } else if (sent.url.ends_with("/broken")) {
             answer.transportFailed = true;
             answer.errorText = "Connection reset";

@@ -1,12 +1,15 @@
 #include "VisualsFixture.h"
 
 #include "engine/Label.h"
+#include "engine/Log.h"
 #include "engine/RichElementText.h"
 #include "engine/RichText.h"
 #include "engine/TextMetrics.h"
 #include "engine/Texture2D.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 using engine::Label;
 using engine::Size;
@@ -126,8 +129,48 @@ TEST_F(LabelTest, BitmapFontsMeasureWithTheirOwnAdvances)
     EXPECT_TRUE(label->getTexture()->isAliasTexParameters());
 
     EXPECT_EQ(Label::createWithBMFont("shop_num.fnt", "1"), nullptr);
-    writeText("Font/broken.fnt", "info face=\"x\"\nchar id=48 xadvance=10\n");
-    EXPECT_EQ(Label::createWithBMFont("broken.fnt", "0"), nullptr) << "no common line";
+}
+
+TEST_F(LabelTest, BrokenHostileOrHugeFontFilesGiveNullAndALogLine)
+{
+    engine::FileUtils::shared().setSearchPaths({"Font"});
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"no common line", "info face=\"x\"\nchar id=48 xadvance=10\n"},
+        {"truncated common line", "info face=\"x\" size=32\ncommon lineHei"},
+        {"line height not a number", "common lineHeight=tall base=30\n"},
+        {"line height negative", "common lineHeight=-40\n"},
+        {"line height past any screen", "common lineHeight=99999999999999999999\n"},
+        {"binary", std::string("\0\xff\x01"
+                               "common\0"
+                               "lineHeight=4",
+                               22)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::BMFontConfiguration::purgeCache();
+        writeText("Font/broken.fnt", c.text);
+        engine::Log::clearCaptured();
+        EXPECT_EQ(Label::createWithBMFont("broken.fnt", "0"), nullptr);
+        EXPECT_TRUE(engine::Log::contains("broken.fnt"));
+    }
+
+    // Hostile values inside an otherwise sound file are dropped, not trusted.
+    writeText("Font/odd.fnt", "common lineHeight=20 scaleW=-5 scaleH=99999999999\n"
+                              "char id=-1 xadvance=10\nchar id=49 xadvance=7777777777\nchar id=48 xadvance=9\n");
+    Label* odd = Label::createWithBMFont("odd.fnt", "0110");
+    ASSERT_NE(odd, nullptr);
+    EXPECT_FLOAT_EQ(odd->getContentSize().width, 18) << "the broken advance of '1' counts nothing";
+    EXPECT_GT(odd->getTexture()->getPixelsWide(), 0);
+
+    // Larger than any real description: refused unread.
+    writeText("Font/huge.fnt", "common lineHeight=20\n");
+    std::filesystem::resize_file(path("Font/huge.fnt"), engine::FileUtils::kMaxDescriptionFileSize + 1);
+    engine::Log::clearCaptured();
+    EXPECT_EQ(Label::createWithBMFont("huge.fnt", "0"), nullptr);
+    EXPECT_TRUE(engine::Log::contains("huge.fnt"));
 }
 
 TEST_F(LabelTest, RichTextKeepsElementsAndTheBoxSize)

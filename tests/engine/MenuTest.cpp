@@ -262,6 +262,17 @@ TEST_F(MenuTest, MenusStartAtTheWindowCentreAndAlignRows)
     menu->alignItemsVertically(10);
     EXPECT_EQ(items[0]->getPosition(), Vec2(0, 30));
     EXPECT_EQ(items[2]->getPosition(), Vec2(0, -30));
+
+    // The same layouts across: two columns 40 wide with 10 between, centres at x -25 and 25; the
+    // first column splits the tallest column's 50 into two cells, top first.
+    menu->alignItemsInRows({2, 1}, 10);
+    EXPECT_EQ(items[0]->getPosition(), Vec2(-25, 12.5f));
+    EXPECT_EQ(items[1]->getPosition(), Vec2(-25, -12.5f));
+    EXPECT_EQ(items[2]->getPosition(), Vec2(25, 0));
+
+    menu->alignItemsHorizontally(10);
+    EXPECT_EQ(items[0]->getPosition(), Vec2(-50, 0));
+    EXPECT_EQ(items[2]->getPosition(), Vec2(50, 0));
 }
 
 } // namespace

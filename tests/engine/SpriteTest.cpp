@@ -4,8 +4,11 @@
 #include "engine/Animation.h"
 #include "engine/Director.h"
 #include "engine/ProgressTimer.h"
+#include "engine/RemoveSelf.h"
+#include "engine/RepeatForever.h"
 #include "engine/Scale9Sprite.h"
 #include "engine/Scene.h"
+#include "engine/Sequence.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteBatchNode.h"
 #include "engine/SpriteFrame.h"
@@ -114,6 +117,40 @@ TEST_F(SpriteTest, AnimateShowsEachFrameAndRestoresTheOriginal)
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"b.png", "c.png", "a.png"}));
     EXPECT_EQ(sprite->getContentSize(), Size(44, 24));
+}
+
+TEST_F(SpriteTest, AnimationsRunOnceThenRemoveTheirSpriteOrLoopForever)
+{
+    auto* scene = engine::Scene::create();
+    engine::Director::getInstance()->runWithScene(scene);
+    auto* animation = engine::Animation::create({"b.png", "c.png"}, 0.2f); // 0.4 s, 24 frames a round
+
+    // Once, then gone (a death cloud).
+    Sprite* cloud = Sprite::createWithSpriteFrameName("a.png");
+    cloud->retain(); // to see it leave
+    scene->addChild(cloud);
+    cloud->runAction(
+        engine::Sequence::create(engine::Animate::create(animation), engine::RemoveSelf::create(), nullptr));
+    // Forever (a waiting figure): the rounds follow each other without a gap.
+    Sprite* figure = Sprite::createWithSpriteFrameName("a.png");
+    scene->addChild(figure);
+    figure->runAction(engine::RepeatForever::create(engine::Animate::create(animation)));
+
+    std::vector<std::string> seen;
+    int cloudGoneAt = 0;
+    for (int frame = 1; frame <= 100; ++frame) {
+        Harness::tick();
+        if (seen.empty() || seen.back() != figure->getSpriteFrameName()) {
+            seen.push_back(figure->getSpriteFrameName());
+        }
+        if (cloudGoneAt == 0 && cloud->getParent() == nullptr) {
+            cloudGoneAt = frame;
+        }
+    }
+    cloud->release();
+    EXPECT_NEAR(cloudGoneAt, 26, 1) << "removed when its last frame has shown its 0.2 s";
+    EXPECT_EQ(seen, (std::vector<std::string>{"b.png", "c.png", "b.png", "c.png", "b.png", "c.png", "b.png", "c.png",
+                                              "b.png"}));
 }
 
 TEST_F(SpriteTest, NineSliceProgressAndBatchKeepTheirSettings)

@@ -1,17 +1,20 @@
 #pragma once
 
-// Shared by the picture, text and menu tests: a private asset folder per test, PNG files
+// Shared by the picture, text, menu, tile-map and particle tests: a private asset folder per test, PNG files
 // written with libpng, and the picture caches emptied around each test.
 
 #include "engine/BMFontConfiguration.h"
 #include "engine/FileUtils.h"
+#include "engine/ParticleSystem.h"
 #include "engine/SpriteFrameCache.h"
+#include "engine/TMXMapInfo.h"
 #include "engine/TextureCache.h"
 #include "engine/TextureKey.h"
 #include "support/Harness.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -22,11 +25,29 @@
 
 namespace visuals_test {
 
+// Bytes deflated in a zlib or a gzip wrapper, as tile-map layers and particle pictures hold them.
+inline std::string deflated(const std::string& bytes, bool gzip)
+{
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, gzip ? 15 + 16 : 15, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&stream, bytes.size()) + 32, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
 inline void resetPictureCaches()
 {
     engine::SpriteFrameCache::getInstance()->reset();
     engine::TextureCache::getInstance()->reset();
     engine::BMFontConfiguration::purgeCache();
+    engine::TMXMapInfo::purgeCache();
+    engine::ParticleSystem::purgeCache();
     engine::TextureKey::reset();
 }
 

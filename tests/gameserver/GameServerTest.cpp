@@ -8,24 +8,9 @@
 #include <fstream>
 
 using gameserver::GameServer;
-using gameserver::ScriptedAnswer;
+using gameserver::WallClockAnswer;
 
 namespace {
-
-std::string formEncode(const std::string& text)
-{
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-            out.push_back(static_cast<char>(c));
-        } else {
-            char hex[4];
-            std::snprintf(hex, sizeof hex, "%%%02X", c);
-            out += hex;
-        }
-    }
-    return out;
-}
 
 class GameServerTest : public ::testing::Test {
 protected:
@@ -39,10 +24,11 @@ protected:
         m_client->set_read_timeout(5, 0);
     }
 
-    // Posts json_data and returns the parsed answer; status is the HTTP status.
+    // Posts "json_data=" and the JSON text, as the client does, and returns the parsed answer;
+    // status is the HTTP status.
     rapidjson::Document post(const std::string& path, const std::string& json, int* status = nullptr)
     {
-        const std::string body = json.empty() ? std::string() : "json_data=" + formEncode(json);
+        const std::string body = json.empty() ? std::string() : "json_data=" + json;
         auto result = m_client->Post(path, body, "application/x-www-form-urlencoded");
         rapidjson::Document document;
         if (status != nullptr) {
@@ -56,7 +42,7 @@ protected:
 
     std::string logIn(const std::string& uuid)
     {
-        post("/user/save", R"({"uuid":")" + uuid + R"(","name":"Ann%20Lee","os":"1"})");
+        post("/user/save", R"({"uuid":")" + uuid + R"(","name":"Ann%20Lee%2541","os":"1"})");
         auto answer = post("/user/login", R"({"uuid":")" + uuid + R"("})");
         return answer["results"]["token"].GetString();
     }
@@ -72,7 +58,8 @@ TEST_F(GameServerTest, RegistersLogsInAndAnswersWithNumbersAsText)
     const std::string token = logIn("device-1");
     auto user = post("/user/get", R"({"token":")" + token + R"("})");
     ASSERT_STREQ(user["status"].GetString(), "OK");
-    EXPECT_STREQ(user["results"]["user"]["name"].GetString(), "Ann Lee"); // percent-decoded on registration
+    // The url-encoded name, decoded once with the form value: "%2541" is the text "%41".
+    EXPECT_STREQ(user["results"]["user"]["name"].GetString(), "Ann Lee%41");
     EXPECT_TRUE(user["results"]["user"]["mileage"].IsString());
 
     EXPECT_STREQ(post("/user/get", R"({"token":"wrong"})")["status"].GetString(), "NG");
@@ -200,24 +187,24 @@ TEST_F(GameServerTest, HostileAmountsNeitherOverflowNorCreditTwice)
 TEST_F(GameServerTest, ScriptedAnswersPerPath)
 {
     int status = 0;
-    m_server->script("/common/mode", {ScriptedAnswer::Kind::HttpError, 0, 503, "", 1});
+    m_server->script("/common/mode", {WallClockAnswer::Kind::HttpError, 0, 503, "", 1});
     post("/common/mode", "", &status);
     EXPECT_EQ(status, 503);
     EXPECT_STREQ(post("/common/mode", "")["status"].GetString(), "OK"); // used once
 
-    m_server->script("/common/mode", {ScriptedAnswer::Kind::StatusNotOk, 0, 0, "", 1});
+    m_server->script("/common/mode", {WallClockAnswer::Kind::StatusNotOk, 0, 0, "", 1});
     EXPECT_STREQ(post("/common/mode", "")["status"].GetString(), "NG");
 
-    m_server->script("/common/mode", {ScriptedAnswer::Kind::NoResults, 0, 0, "", 1});
+    m_server->script("/common/mode", {WallClockAnswer::Kind::NoResults, 0, 0, "", 1});
     EXPECT_FALSE(post("/common/mode", "").HasMember("results"));
 
-    m_server->script("/common/date", {ScriptedAnswer::Kind::Malformed, 0, 0, "", 1});
+    m_server->script("/common/date", {WallClockAnswer::Kind::Malformed, 0, 0, "", 1});
     EXPECT_TRUE(post("/common/date", "").HasParseError());
 
-    m_server->script("/common/mode", {ScriptedAnswer::Kind::Normal, 0, 0, "", 1});
+    m_server->script("/common/mode", {WallClockAnswer::Kind::Normal, 0, 0, "", 1});
     EXPECT_STREQ(post("/common/mode", "")["results"]["mode"].GetString(), "0");
 
-    m_server->script("/common/date", {ScriptedAnswer::Kind::NoAnswer, 300, 0, "", 1});
+    m_server->script("/common/date", {WallClockAnswer::Kind::NoAnswer, 300, 0, "", 1});
     m_client->set_read_timeout(0, 100000);
     post("/common/date", "", &status);
     EXPECT_EQ(status, -1); // the client gave up first
@@ -238,11 +225,11 @@ TEST_F(GameServerTest, ServesPackagesButNothingOutsideTheirFolder)
     ASSERT_TRUE(ok);
     EXPECT_EQ(ok->status, 200);
     EXPECT_EQ(ok->body.size(), 7u);
-    m_server->script("/public/package/UI.zip", {ScriptedAnswer::Kind::Malformed, 0, 0, "", 1});
+    m_server->script("/public/package/UI.zip", {WallClockAnswer::Kind::Malformed, 0, 0, "", 1});
     auto cut = m_client->Get("/public/package/UI.zip");
     ASSERT_TRUE(cut);
     EXPECT_EQ(cut->body.size(), 3u);
-    m_server->script("/public/package/UI.zip", {ScriptedAnswer::Kind::NoAnswer, 100, 0, "", 1});
+    m_server->script("/public/package/UI.zip", {WallClockAnswer::Kind::NoAnswer, 100, 0, "", 1});
     auto silent = m_client->Get("/public/package/UI.zip");
     ASSERT_TRUE(silent);
     EXPECT_EQ(silent->status, 504);
@@ -268,7 +255,7 @@ TEST(GameServerSeedTest, TheContentSeedGivesTheNewPlayerTheirWorld)
     httplib::Client client("127.0.0.1", server.port());
     auto post = [&](const std::string& path, const std::string& json) {
         rapidjson::Document document;
-        auto result = client.Post(path, "json_data=" + formEncode(json), "application/x-www-form-urlencoded");
+        auto result = client.Post(path, "json_data=" + json, "application/x-www-form-urlencoded");
         if (result) {
             document.Parse(result->body.c_str());
         }

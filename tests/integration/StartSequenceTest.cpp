@@ -5,6 +5,8 @@
 
 #include "Platform/PlatformIF.h"
 #include "System/Network/HbdStartLoads.h"
+#include "System/ResourcePackages.h"
+#include "Utility/kputil/Localization.h"
 #include "Utility/kputil/Util.h"
 
 #include <algorithm>
@@ -12,9 +14,6 @@
 #include <set>
 
 namespace {
-
-const char* const kPackages[] = {"Character.zip", "Effect.zip",  "Item.zip",  "Localized.zip", "Particle.zip",
-                                 "Quest.zip",     "Setting.zip", "Skill.zip", "UI.zip"};
 
 class StartSequenceTest : public NetComFixture {
 protected:
@@ -93,7 +92,7 @@ protected:
 
 TEST_F(StartSequenceTest, FreshDeviceRunsTheWholeSequence)
 {
-    for (const char* package : kPackages) {
+    for (const char* package : kResourcePackages) {
         if (!std::filesystem::exists(std::filesystem::path(VELORIN_CONTENT_OUT) / package))
             GTEST_SKIP() << "content packages not built: " << package;
     }
@@ -110,6 +109,7 @@ TEST_F(StartSequenceTest, FreshDeviceRunsTheWholeSequence)
     EXPECT_EQ(net->getAppNewVersion(), appVersion);
     EXPECT_EQ(net->getPackageVersion(), packageVersion);
 
+    const std::string defaultName = Localization::getInstance()->getString("inapp_user_name_default");
     expectSuccess(net->tryUserLogin(), "log-in");
     const std::string uuid = pd->getUserUUID();
     EXPECT_EQ(uuid, m_activity->deviceId());
@@ -122,7 +122,7 @@ TEST_F(StartSequenceTest, FreshDeviceRunsTheWholeSequence)
     EXPECT_LE(std::llabs(static_cast<long long>(seconds) - m_server->now()), 2);
 
     const std::string packageFolder = pif::PlatformIF::getFilePath() + "/Package";
-    for (const char* package : kPackages) {
+    for (const char* package : kResourcePackages) {
         expectSuccess(net->getDownloadFile(net->getServerUrl() + "/public/package/" + package), package);
         const auto bytes = net->getDownloadData();
         ASSERT_FALSE(bytes.empty());
@@ -145,7 +145,7 @@ TEST_F(StartSequenceTest, FreshDeviceRunsTheWholeSequence)
 
     std::vector<std::string> expected = {"/common/mode", "/common/version", "/user/save", "/user/login",
                                          "/common/date"};
-    for (const char* package : kPackages)
+    for (const char* package : kResourcePackages)
         expected.push_back(std::string("/public/package/") + package);
     for (const char* path : {"/user/get", "/notice/list", "/friend/list", "/rental/new", "/present/list",
                              "/mission/quest/list", "/blacksmith/item/list", "/rental/possession", "/bar/member/list",
@@ -153,6 +153,31 @@ TEST_F(StartSequenceTest, FreshDeviceRunsTheWholeSequence)
                              "/library/monster", "/etc/tutorial/get", "/consume/item/list", "/friend/list"})
         expected.push_back(path);
     EXPECT_EQ(m_server->paths(), expected);
+
+    // The bodies byte for byte: "json_data=" and the JSON text; only the registration's id and
+    // name are url-encoded.
+    const auto seen = m_server->requests();
+    ASSERT_EQ(seen.size(), expected.size());
+    const std::string prefix = R"(json_data={"token":")";
+    ASSERT_EQ(seen[14].body.compare(0, prefix.size(), prefix), 0) << seen[14].body;
+    const std::string token = seen[14].body.substr(prefix.size(), seen[14].body.size() - prefix.size() - 2);
+    const std::string t = prefix + token + "\"";
+    std::vector<std::string> bodies = {
+        "",
+        R"(json_data={"os":"1"})",
+        R"(json_data={"uuid":")" + NetCom::urlEncode(uuid) + R"(","name":")" + NetCom::urlEncode(defaultName) +
+            R"(","os":"1"})",
+        R"(json_data={"uuid":")" + uuid + R"("})",
+        "",
+    };
+    bodies.resize(bodies.size() + kResourcePackages.size());
+    for (const std::string members :
+         {"", "", R"(,"status":"1")", "", "", "", "", "", R"(,"deckNo":"1")", R"(,"deckNo":"2")", R"(,"deckNo":"3")",
+          R"(,"deckNo":"4")", "", "", "", "", R"(,"status":"2")"})
+        bodies.push_back(t + members + "}");
+    ASSERT_EQ(bodies.size(), seen.size());
+    for (size_t i = 0; i < seen.size(); ++i)
+        EXPECT_EQ(seen[i].body, bodies[i]) << seen[i].path;
 }
 
 // A returning player with held heroes (own, rented, agreed), decks with gaps, cleared quests,

@@ -1,20 +1,11 @@
 #include "support/Harness.h"
 
-#include "engine/AudioEngine.h"
-#include "engine/AutoreleasePool.h"
-#include "engine/BMFontConfiguration.h"
-#include "engine/Clock.h"
 #include "engine/Director.h"
+#include "engine/InputHooks.h"
 #include "engine/Log.h"
-#include "engine/MainQueue.h"
 #include "engine/Node.h"
-#include "engine/Random.h"
 #include "engine/Scene.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/TextureCache.h"
-#include "engine/TextureKey.h"
 #include "engine/TransitionFade.h"
-#include "engine/View.h"
 
 #include <cstdio>
 
@@ -26,22 +17,7 @@ int Harness::s_lastRunFrames = 0;
 
 void Harness::resetAll()
 {
-    Director* director = Director::getInstance();
-    director->reset();
-    engine::View* view = engine::View::create("My Game");
-    view->setDesignResolutionSize(640, 1136, engine::ResolutionPolicy::ShowAll);
-    director->setView(view);
-    engine::Clock::shared().useVirtual(kStartMicros);
-    engine::Random::shared().seed(1);
-    engine::MainQueue::shared().clear();
-    engine::Log::setSink(engine::LogSink::Capture);
-    engine::Log::clearCaptured();
-    engine::SpriteFrameCache::getInstance()->reset();
-    engine::TextureCache::getInstance()->reset();
-    engine::BMFontConfiguration::purgeCache();
-    engine::TextureKey::reset();
-    engine::AudioEngine::shared().reset();
-    engine::AutoreleasePool::shared().drain();
+    resetEverything();
 }
 
 void Harness::tick(int frames, float dt)
@@ -75,10 +51,20 @@ void Harness::tapAt(const engine::Vec2& worldPoint, int id)
 
 bool Harness::tap(const engine::Node* node, int id)
 {
-    if (!node || !node->isVisibleInTree()) {
+    Director* director = Director::getInstance();
+    for (int frame = 0; frame < kFadeWaitFrames && director->isTransitionRunning(); ++frame) {
+        tick();
+    }
+    if (std::string why = engine::InputHooks::whyUnreachable(node); !why.empty()) {
+        engine::Log::write("input refused: Harness::tap tag=%d: %s", node ? node->getTag() : -1, why.c_str());
         return false;
     }
-    tapAt(node->getWorldCenter(), id);
+    engine::RefPtr<engine::Node> keep(const_cast<engine::Node*>(node)); // a handler may remove it
+    tapAt(engine::InputHooks::touchPoint(node), id);
+    if (!engine::InputHooks::tookLastTouch(node)) {
+        engine::Log::write("input refused: Harness::tap tag=%d: nothing there took the touch", node->getTag());
+        return false;
+    }
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Geometry.h"
+#include "support/FreshState.h"
 
 #include <gtest/gtest.h>
 
@@ -21,10 +22,7 @@ public:
     static constexpr float kFrame = 1.0f / 60.0f;
     static constexpr int64_t kStartMicros = 1700000000LL * 1000000LL;
 
-    // Fresh state for a test: director (scenes, stack, scheduler, actions, listeners, frame
-    // counter), a 640 x 1136 show-all view, virtual clock at kStartMicros, random seed 1,
-    // main queue emptied, log captured and cleared, picture caches and audio state emptied,
-    // autorelease pool drained.
+    // Fresh state for a test (see resetEverything in FreshState.h).
     static void resetAll();
 
     static void tick(int frames = 1, float dt = kFrame);
@@ -35,8 +33,14 @@ public:
 
     // Input: injected for phase 1, then one frame is ticked so it is delivered.
     static void tapAt(const engine::Vec2& worldPoint, int id = 0);
-    // Taps the node's world centre. False (and nothing sent) when the node is hidden in tree.
+    // A finger's tap on the node: began and ended at its touch point (InputHooks::touchPoint),
+    // delivered through the director's phase 1 in one ticked frame. While a scene fade runs the
+    // tap waits for it to end first (ticking at most kFadeWaitFrames frames), since touches
+    // are off during a fade. True only when the node, or an ancestor that handles touches for
+    // it (a menu, a table), really took the touch; false, with the reason logged and nothing
+    // sent, when a finger could not reach it (hidden, disabled, covered by a swallowing layer).
     static bool tap(const engine::Node* node, int id = 0);
+    static constexpr int kFadeWaitFrames = 600;
     // Began at `from`, `steps` moves spread over as many frames, ended at `to`.
     static void drag(const engine::Vec2& from, const engine::Vec2& to, int steps, int id = 0);
 
@@ -53,11 +57,7 @@ private:
     static int s_lastRunFrames;
 };
 
-// A fixture that resets everything before and after each test.
-class EngineTest : public ::testing::Test {
-protected:
-    void SetUp() override { Harness::resetAll(); }
-    void TearDown() override { Harness::resetAll(); }
-};
+// The engine tests' fixture: everything reset before and after each test.
+class EngineTest : public FreshStateTest {};
 
 } // namespace testing_support

@@ -86,8 +86,28 @@ private:
     void checkEffect(const std::string& where, XMLElement* effect);
     void checkPart(const std::string& where, XMLElement* part, int depth);
     void checkDocuments();
+    // A document kind's own checks: (file stem, kind prefix or name, number, root).
+    using KindCheck = void (Checker::*)(const std::string&, const std::string&, int, XMLElement*);
+    struct Kind {
+        const char* name;
+        bool numbered;
+        KindCheck check; // null: nothing to check beyond the number
+    };
+    static const std::vector<Kind>& kinds();
     void checkKind(const std::string& stem, XMLElement* r);
-    void checkQuest(const std::string& stem, XMLElement* r);
+    void checkSkill(const std::string& stem, const std::string& prefix, int no, XMLElement* r);
+    void checkHero(const std::string& stem, const std::string& prefix, int no, XMLElement* r);
+    void checkEnemy(const std::string& stem, const std::string& prefix, int no, XMLElement* r);
+    void checkPeople(const std::string& stem, const std::string& prefix, int no, XMLElement* r);
+    void checkItem(const std::string& stem, const std::string& prefix, int no, XMLElement* r);
+    void checkRecipe(const std::string& stem, const std::string& prefix, int no, XMLElement* r);
+    void checkLevelUp(const std::string& stem, const std::string& prefix, int no, XMLElement* r);
+    void checkShop(const std::string& stem, const std::string& prefix, int no, XMLElement* r);
+    void checkTown(const std::string& stem, const std::string& prefix, int no, XMLElement* r);
+    void checkStage(const std::string& stem, const std::string& prefix, int no, XMLElement* r);
+    void checkQuest(const std::string& stem, const std::string& prefix, int no, XMLElement* r);
+    void checkEffectRecord(const std::string& stem, const std::string& prefix, int no, XMLElement* r);
+    void checkCredit(const std::string& stem, const std::string& prefix, int no, XMLElement* r);
     void checkMaps();
     void checkSeed();
     static std::map<std::string, std::string> readStrings(const fs::path& path, bool& ok, int& brokenLine);
@@ -236,184 +256,235 @@ void Checker::checkPart(const std::string& where, XMLElement* part, int depth)
     }
 }
 
+// Every kind of master-data document by its file name: numbered kinds by the prefix before the
+// number (which the root's "no" must repeat), the single documents by their whole name.
+const std::vector<Checker::Kind>& Checker::kinds()
+{
+    static const std::vector<Kind> table = {
+        {"hero_skill_no", true, &Checker::checkSkill},
+        {"enemy_skill_no", true, &Checker::checkSkill},
+        {"spattack_no", true, &Checker::checkSkill},
+        {"hero_no", true, &Checker::checkHero},
+        {"enemy_no", true, &Checker::checkEnemy},
+        {"people_no", true, &Checker::checkPeople},
+        {"weapon_no", true, &Checker::checkItem},
+        {"armor_no", true, &Checker::checkItem},
+        {"consum_no", true, &Checker::checkItem},
+        {"material_no", true, &Checker::checkItem},
+        {"recipe_weapon_no", true, &Checker::checkRecipe},
+        {"recipe_armor_no", true, &Checker::checkRecipe},
+        {"levelup_no", true, &Checker::checkLevelUp},
+        {"shop_no", true, &Checker::checkShop},
+        {"town_no", true, &Checker::checkTown},
+        {"stage_no", true, &Checker::checkStage},
+        {"quest_no", true, &Checker::checkQuest},
+        {"effect_no", true, &Checker::checkEffectRecord},
+        {"credit", false, &Checker::checkCredit},
+        {"setting", false, nullptr},
+    };
+    return table;
+}
+
 void Checker::checkKind(const std::string& stem, XMLElement* r)
 {
-    auto startsWith = [&](const char* p) { return stem.rfind(p, 0) == 0; };
-    auto number = [&](const char* p) { return std::atoi(stem.c_str() + std::string(p).size()); };
-    auto numbered = [&](const char* p) {
-        const int no = number(p);
-        if (r->IntAttribute("no", 0) != no) {
+    for (const Kind& kind : kinds()) {
+        const std::string name = kind.name;
+        if (kind.numbered ? stem.rfind(name, 0) != 0 : stem != name) {
+            continue;
+        }
+        const int no = kind.numbered ? std::atoi(stem.c_str() + name.size()) : 0;
+        if (kind.numbered && r->IntAttribute("no", 0) != no) {
             fail(stem, "root number " + std::to_string(r->IntAttribute("no", 0)) + " does not match the file name");
         }
-        return no;
-    };
-    if (startsWith("hero_skill_no") || startsWith("enemy_skill_no") || startsWith("spattack_no")) {
-        numbered(startsWith("hero") ? "hero_skill_no" : startsWith("enemy") ? "enemy_skill_no" : "spattack_no");
-        checkCommon(stem, r, false);
-        XMLElement* script = r->FirstChildElement("script");
-        if (!script) {
-            fail(stem, "has no script");
-            return;
+        if (kind.check) {
+            (this->*kind.check)(stem, name, no, r);
         }
-        checkPart(stem, script, 0);
-    } else if (startsWith("hero_no")) {
-        const int no = numbered("hero_no");
-        checkCommon(stem, r, true);
-        XMLElement* hero = r->FirstChildElement("hero");
-        XMLElement* ch = r->FirstChildElement("char");
-        if (!hero || !ch) {
-            fail(stem, "needs char and hero parts");
-            return;
+        return;
+    }
+    fail(stem, "is no master-data kind the game reads");
+}
+
+void Checker::checkSkill(const std::string& stem, const std::string&, int, XMLElement* r)
+{
+    checkCommon(stem, r, false);
+    XMLElement* script = r->FirstChildElement("script");
+    if (!script) {
+        fail(stem, "has no script");
+        return;
+    }
+    checkPart(stem, script, 0);
+}
+
+void Checker::checkHero(const std::string& stem, const std::string&, int no, XMLElement* r)
+{
+    checkCommon(stem, r, true);
+    XMLElement* hero = r->FirstChildElement("hero");
+    XMLElement* ch = r->FirstChildElement("char");
+    if (!hero || !ch) {
+        fail(stem, "needs char and hero parts");
+        return;
+    }
+    needRecord(stem, "hero_skill_no", attr(ch->FirstChildElement("skill"), "no"));
+    needRecord(stem, "spattack_no", attr(hero->FirstChildElement("special"), "no"));
+    needRecord(stem, "levelup_no", attr(hero->FirstChildElement("levelup"), "no"), false);
+    needRecord(stem, "weapon_no", attr(hero->FirstChildElement("weapon"), "no"), false);
+    needRecord(stem, "armor_no", attr(hero->FirstChildElement("armor"), "no"), false);
+    needRecord(stem, "recipe_weapon_no", attr(hero->FirstChildElement("recipeWeapon"), "no"), false);
+    needRecord(stem, "recipe_armor_no", attr(hero->FirstChildElement("recipeArmor"), "no"), false);
+    const std::string base = "hero_no" + std::to_string(no);
+    needSheet(stem, base);
+    for (const char* d : {"_d", "_l", "_r", "_u"}) {
+        needFrame(stem, base + d + "_seq0.png");
+        needFrame(stem, base + d + "_seq1.png");
+    }
+    needFrame(stem, base + "_face_normal.png");
+}
+
+void Checker::checkEnemy(const std::string& stem, const std::string&, int no, XMLElement* r)
+{
+    checkCommon(stem, r, true);
+    XMLElement* enemy = r->FirstChildElement("enemy");
+    XMLElement* ch = r->FirstChildElement("char");
+    needRecord(stem, "enemy_skill_no", attr(ch ? ch->FirstChildElement("skill") : nullptr, "no"));
+    if (enemy) {
+        checkDrops(stem, enemy->FirstChildElement("item"));
+        checkPart(stem, enemy, 0);
+    }
+    const std::string base = "enemy_no" + std::to_string(no);
+    needSheet(stem, base);
+    needFrame(stem, base + "_d_seq0.png");
+    needFrame(stem, base + "_d_seq1.png");
+    needFrame(stem, base + "_face_normal.png");
+    needFrame(stem, base + "_book.png");
+}
+
+void Checker::checkPeople(const std::string& stem, const std::string&, int no, XMLElement* r)
+{
+    checkCommon(stem, r, true);
+    XMLElement* people = r->FirstChildElement("people");
+    needRecord(stem, "shop_no", attr(people ? people->FirstChildElement("shop") : nullptr, "no"));
+    for (XMLElement* c = people ? people->FirstChildElement() : nullptr; c; c = c->NextSiblingElement()) {
+        for (const char* a : {"greeting", "service", "goodby"}) {
+            needKey(stem, c->Attribute(a) ? c->Attribute(a) : "");
         }
-        needRecord(stem, "hero_skill_no", attr(ch->FirstChildElement("skill"), "no"));
-        needRecord(stem, "spattack_no", attr(hero->FirstChildElement("special"), "no"));
-        needRecord(stem, "levelup_no", attr(hero->FirstChildElement("levelup"), "no"), false);
-        needRecord(stem, "weapon_no", attr(hero->FirstChildElement("weapon"), "no"), false);
-        needRecord(stem, "armor_no", attr(hero->FirstChildElement("armor"), "no"), false);
-        needRecord(stem, "recipe_weapon_no", attr(hero->FirstChildElement("recipeWeapon"), "no"), false);
-        needRecord(stem, "recipe_armor_no", attr(hero->FirstChildElement("recipeArmor"), "no"), false);
-        const std::string base = "hero_no" + std::to_string(no);
-        needSheet(stem, base);
-        for (const char* d : {"_d", "_l", "_r", "_u"}) {
-            needFrame(stem, base + d + "_seq0.png");
-            needFrame(stem, base + d + "_seq1.png");
+    }
+    const std::string base = "people_no" + std::to_string(no);
+    needSheet(stem, base);
+    needFrame(stem, base + "_d_seq0.png");
+    needFrame(stem, base + "_face_normal.png");
+}
+
+// Weapons, armour, consumables and materials; their pictures are frames of "<kind>_list".
+void Checker::checkItem(const std::string& stem, const std::string& prefix, int no, XMLElement* r)
+{
+    checkCommon(stem, r, true);
+    XMLElement* item = r->FirstChildElement("item");
+    if (!item) {
+        fail(stem, "has no item part");
+        return;
+    }
+    checkEffect(stem, item->FirstChildElement("effect"));
+    if (XMLElement* synthesis = r->FirstChildElement("synthesis")) {
+        for (XMLElement* m = synthesis->FirstChildElement("material"); m; m = m->NextSiblingElement("material")) {
+            needRecord(stem, "material_no", attr(m, "no"), false);
         }
-        needFrame(stem, base + "_face_normal.png");
-    } else if (startsWith("enemy_no")) {
-        const int no = numbered("enemy_no");
-        checkCommon(stem, r, true);
-        XMLElement* enemy = r->FirstChildElement("enemy");
-        needRecord(
-            stem, "enemy_skill_no",
-            attr(r->FirstChildElement("char") ? r->FirstChildElement("char")->FirstChildElement("skill") : nullptr,
-                 "no"));
-        if (enemy) {
-            checkDrops(stem, enemy->FirstChildElement("item"));
-            checkPart(stem, enemy, 0);
+    }
+    if (XMLElement* material = r->FirstChildElement("material")) {
+        for (XMLElement* h = material->FirstChildElement("hint"); h; h = h->NextSiblingElement("hint")) {
+            needRecord(stem, "quest_no", attr(h, "no"), false);
         }
-        const std::string base = "enemy_no" + std::to_string(no);
-        needSheet(stem, base);
-        needFrame(stem, base + "_d_seq0.png");
-        needFrame(stem, base + "_d_seq1.png");
-        needFrame(stem, base + "_face_normal.png");
-        needFrame(stem, base + "_book.png");
-    } else if (startsWith("people_no")) {
-        const int no = numbered("people_no");
-        checkCommon(stem, r, true);
-        XMLElement* people = r->FirstChildElement("people");
-        needRecord(stem, "shop_no", attr(people ? people->FirstChildElement("shop") : nullptr, "no"));
-        for (XMLElement* c = people ? people->FirstChildElement() : nullptr; c; c = c->NextSiblingElement()) {
-            for (const char* a : {"greeting", "service", "goodby"}) {
-                needKey(stem, c->Attribute(a) ? c->Attribute(a) : "");
-            }
-        }
-        needSheet(stem, "people_no" + std::to_string(no));
-        needFrame(stem, "people_no" + std::to_string(no) + "_d_seq0.png");
-        needFrame(stem, "people_no" + std::to_string(no) + "_face_normal.png");
-    } else if (startsWith("weapon_no") || startsWith("armor_no") || startsWith("consum_no") ||
-               startsWith("material_no")) {
-        const std::string prefix = stem.substr(0, stem.find("_no") + 3);
-        const int no = numbered(prefix.c_str());
-        checkCommon(stem, r, true);
-        XMLElement* item = r->FirstChildElement("item");
-        if (!item) {
-            fail(stem, "has no item part");
-            return;
-        }
-        checkEffect(stem, item->FirstChildElement("effect"));
-        if (XMLElement* synthesis = r->FirstChildElement("synthesis")) {
-            for (XMLElement* m = synthesis->FirstChildElement("material"); m; m = m->NextSiblingElement("material")) {
-                needRecord(stem, "material_no", attr(m, "no"), false);
-            }
-        }
-        if (XMLElement* material = r->FirstChildElement("material")) {
-            for (XMLElement* h = material->FirstChildElement("hint"); h; h = h->NextSiblingElement("hint")) {
-                needRecord(stem, "quest_no", attr(h, "no"), false);
-            }
-        }
-        const std::string kind = prefix.substr(0, prefix.size() - 3);
-        needSheet(stem, kind + "_list");
-        needFrame(stem, prefix + std::to_string(no) + ".png");
-    } else if (startsWith("recipe_weapon_no") || startsWith("recipe_armor_no")) {
-        const bool weapon = startsWith("recipe_weapon_no");
-        numbered(weapon ? "recipe_weapon_no" : "recipe_armor_no");
-        XMLElement* recipe = r->FirstChildElement("recipe");
-        int count = 0;
-        for (XMLElement* e = recipe ? recipe->FirstChildElement() : nullptr; e; e = e->NextSiblingElement(), ++count) {
-            needRecord(stem, weapon ? "weapon_no" : "armor_no", attr(e, "no"), false);
-        }
-        if (count < 2) {
-            fail(stem, "a recipe needs at least two steps (the first power-up must have a next step)");
-        }
-    } else if (startsWith("levelup_no")) {
-        numbered("levelup_no");
-        int count = 0;
-        for (XMLElement* e = r->FirstChildElement("level1"); e; e = e->NextSiblingElement()) {
-            ++count;
-        }
-        if (count < 21) {
-            fail(stem, "a level-up table needs at least 21 entries (the prologue heroes are level 20)");
-        }
-    } else if (startsWith("shop_no")) {
-        numbered("shop_no");
-        checkCommon(stem, r, false);
-        checkDrops(stem, r->FirstChildElement("item"));
-    } else if (startsWith("town_no")) {
-        numbered("town_no");
-        checkCommon(stem, r, false);
-        XMLElement* town = r->FirstChildElement("town");
-        const int map = attr(town ? town->FirstChildElement("map") : nullptr, "no");
-        if (!m_maps.count("map_no" + std::to_string(map) + ".tmx")) {
-            fail(stem, "map_no" + std::to_string(map) + ".tmx is not among the maps");
-        }
-        for (XMLElement* p = town ? town->FirstChildElement("people") : nullptr; p; p = p->NextSiblingElement()) {
-            needRecord(stem, "people_no", attr(p, "no"), false);
-        }
-    } else if (startsWith("stage_no")) {
-        const int no = numbered("stage_no");
-        checkCommon(stem, r, false);
-        XMLElement* normal = r->FirstChildElement("normal");
-        for (XMLElement* q = normal ? normal->FirstChildElement("quest") : nullptr; q;
-             q = q->NextSiblingElement("quest")) {
-            needRecord(stem, "quest_no", attr(q, "no"), false);
-        }
-        if (!m_maps.count("map_stage_no" + std::to_string(no) + ".tmx")) {
-            fail(stem, "its stage map is missing");
-        }
-    } else if (startsWith("quest_no")) {
-        numbered("quest_no");
-        checkQuest(stem, r);
-    } else if (startsWith("effect_no")) {
-        const int no = numbered("effect_no");
-        XMLElement* effect = r->FirstChildElement("effect");
-        for (XMLElement* c = effect ? effect->FirstChildElement() : nullptr; c; c = c->NextSiblingElement()) {
-            const std::string name = c->Name();
-            const std::string step = c->GetText() ? c->GetText() : "";
-            if (name == "sprite") {
-                needSheet(stem, "effect_no" + std::to_string(no));
-                needFrame(stem, step + ".png");
-            } else if (name == "particle" && !m_particles.count(step)) {
-                fail(stem, "particle " + step + " is not in the particle manifest");
-            }
-        }
-    } else if (stem == "credit") {
-        for (XMLElement* c = r->FirstChildElement("credit"); c; c = c->NextSiblingElement("credit")) {
-            for (const char* child : {"face", "body"}) {
-                XMLElement* el = c->FirstChildElement(child);
-                if (el && el->Attribute("value")) {
-                    needFrame(stem, el->Attribute("value"));
-                }
-            }
-            if (XMLElement* plist = c->FirstChildElement("plist"); plist && plist->Attribute("value")) {
-                needSheet(stem, plist->Attribute("value"));
-            }
-        }
-    } else if (stem != "setting") {
-        fail(stem, "is no master-data kind the game reads");
+    }
+    const std::string kind = prefix.substr(0, prefix.size() - 3);
+    needSheet(stem, kind + "_list");
+    needFrame(stem, prefix + std::to_string(no) + ".png");
+}
+
+void Checker::checkRecipe(const std::string& stem, const std::string& prefix, int, XMLElement* r)
+{
+    const char* step = prefix == "recipe_weapon_no" ? "weapon_no" : "armor_no";
+    XMLElement* recipe = r->FirstChildElement("recipe");
+    int count = 0;
+    for (XMLElement* e = recipe ? recipe->FirstChildElement() : nullptr; e; e = e->NextSiblingElement(), ++count) {
+        needRecord(stem, step, attr(e, "no"), false);
+    }
+    if (count < 2) {
+        fail(stem, "a recipe needs at least two steps (the first power-up must have a next step)");
     }
 }
 
-void Checker::checkQuest(const std::string& stem, XMLElement* r)
+void Checker::checkLevelUp(const std::string& stem, const std::string&, int, XMLElement* r)
+{
+    int count = 0;
+    for (XMLElement* e = r->FirstChildElement("level1"); e; e = e->NextSiblingElement()) {
+        ++count;
+    }
+    if (count < 21) {
+        fail(stem, "a level-up table needs at least 21 entries (the prologue heroes are level 20)");
+    }
+}
+
+void Checker::checkShop(const std::string& stem, const std::string&, int, XMLElement* r)
+{
+    checkCommon(stem, r, false);
+    checkDrops(stem, r->FirstChildElement("item"));
+}
+
+void Checker::checkTown(const std::string& stem, const std::string&, int, XMLElement* r)
+{
+    checkCommon(stem, r, false);
+    XMLElement* town = r->FirstChildElement("town");
+    const int map = attr(town ? town->FirstChildElement("map") : nullptr, "no");
+    if (!m_maps.count("map_no" + std::to_string(map) + ".tmx")) {
+        fail(stem, "map_no" + std::to_string(map) + ".tmx is not among the maps");
+    }
+    for (XMLElement* p = town ? town->FirstChildElement("people") : nullptr; p; p = p->NextSiblingElement()) {
+        needRecord(stem, "people_no", attr(p, "no"), false);
+    }
+}
+
+void Checker::checkStage(const std::string& stem, const std::string&, int no, XMLElement* r)
+{
+    checkCommon(stem, r, false);
+    XMLElement* normal = r->FirstChildElement("normal");
+    for (XMLElement* q = normal ? normal->FirstChildElement("quest") : nullptr; q; q = q->NextSiblingElement("quest")) {
+        needRecord(stem, "quest_no", attr(q, "no"), false);
+    }
+    if (!m_maps.count("map_stage_no" + std::to_string(no) + ".tmx")) {
+        fail(stem, "its stage map is missing");
+    }
+}
+
+void Checker::checkEffectRecord(const std::string& stem, const std::string&, int no, XMLElement* r)
+{
+    XMLElement* effect = r->FirstChildElement("effect");
+    for (XMLElement* c = effect ? effect->FirstChildElement() : nullptr; c; c = c->NextSiblingElement()) {
+        const std::string name = c->Name();
+        const std::string step = c->GetText() ? c->GetText() : "";
+        if (name == "sprite") {
+            needSheet(stem, "effect_no" + std::to_string(no));
+            needFrame(stem, step + ".png");
+        } else if (name == "particle" && !m_particles.count(step)) {
+            fail(stem, "particle " + step + " is not in the particle manifest");
+        }
+    }
+}
+
+void Checker::checkCredit(const std::string& stem, const std::string&, int, XMLElement* r)
+{
+    for (XMLElement* c = r->FirstChildElement("credit"); c; c = c->NextSiblingElement("credit")) {
+        for (const char* child : {"face", "body"}) {
+            XMLElement* el = c->FirstChildElement(child);
+            if (el && el->Attribute("value")) {
+                needFrame(stem, el->Attribute("value"));
+            }
+        }
+        if (XMLElement* plist = c->FirstChildElement("plist"); plist && plist->Attribute("value")) {
+            needSheet(stem, plist->Attribute("value"));
+        }
+    }
+}
+
+void Checker::checkQuest(const std::string& stem, const std::string&, int, XMLElement* r)
 {
     checkCommon(stem, r, false);
     XMLElement* quest = r->FirstChildElement("quest");

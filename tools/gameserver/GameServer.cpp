@@ -28,7 +28,7 @@ struct GameServer::Impl {
     mutable std::mutex mutex; // guards everything below
     ServerWorld world;
     int64_t fixedNow = 0;
-    std::unordered_map<std::string, ScriptedAnswer> scripts;
+    std::unordered_map<std::string, WallClockAnswer> scripts;
     std::vector<SeenRequest> seen;
     std::unordered_map<std::string, const Route*> routes;
 
@@ -45,7 +45,7 @@ struct GameServer::Impl {
         waitCondition.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopping; });
     }
 
-    bool takeScript(const std::string& path, ScriptedAnswer& answer)
+    bool takeScript(const std::string& path, WallClockAnswer& answer)
     {
         const auto found = scripts.find(path);
         if (found == scripts.end()) {
@@ -60,7 +60,7 @@ struct GameServer::Impl {
 
     void handlePost(const httplib::Request& request, const std::string& requestBody, httplib::Response& response);
     void handlePackage(const httplib::Request& request, httplib::Response& response);
-    std::string answer(const std::string& path, const std::string& jsonData, const ScriptedAnswer* script);
+    std::string answer(const std::string& path, const std::string& jsonData, const WallClockAnswer* script);
 };
 
 namespace {
@@ -75,7 +75,8 @@ std::string serialise(const rapidjson::Value& value)
 
 } // namespace
 
-std::string GameServer::Impl::answer(const std::string& path, const std::string& jsonData, const ScriptedAnswer* script)
+std::string GameServer::Impl::answer(const std::string& path, const std::string& jsonData,
+                                     const WallClockAnswer* script)
 {
     rapidjson::Document reply(rapidjson::kObjectType);
     auto& allocator = reply.GetAllocator();
@@ -120,9 +121,9 @@ std::string GameServer::Impl::answer(const std::string& path, const std::string&
         results.SetObject();
         out.putText(results, "message", failure);
     }
-    const bool ok = failure.empty() && !(script != nullptr && script->kind == ScriptedAnswer::Kind::StatusNotOk);
+    const bool ok = failure.empty() && !(script != nullptr && script->kind == WallClockAnswer::Kind::StatusNotOk);
     out.putText(reply, "status", ok ? "OK" : "NG");
-    if (!(script != nullptr && script->kind == ScriptedAnswer::Kind::NoResults)) {
+    if (!(script != nullptr && script->kind == WallClockAnswer::Kind::NoResults)) {
         reply.AddMember("results", results, allocator);
     }
     return serialise(reply);
@@ -133,30 +134,30 @@ void GameServer::Impl::handlePost(const httplib::Request& request, const std::st
 {
     SeenRequest seenRequest{"POST", request.path, requestBody, jsonDataOf(requestBody),
                             request.get_header_value("Content-Type")};
-    ScriptedAnswer script;
+    WallClockAnswer script;
     bool scripted = false;
     std::string text;
     {
         std::lock_guard lock(mutex);
         seen.push_back(seenRequest);
         scripted = takeScript(request.path, script);
-        if (!scripted || script.kind == ScriptedAnswer::Kind::Normal || script.kind == ScriptedAnswer::Kind::Delay ||
-            script.kind == ScriptedAnswer::Kind::StatusNotOk || script.kind == ScriptedAnswer::Kind::NoResults) {
+        if (!scripted || script.kind == WallClockAnswer::Kind::Normal || script.kind == WallClockAnswer::Kind::Delay ||
+            script.kind == WallClockAnswer::Kind::StatusNotOk || script.kind == WallClockAnswer::Kind::NoResults) {
             text = answer(request.path, seenRequest.jsonData, scripted ? &script : nullptr);
         }
     }
     if (scripted) {
         switch (script.kind) {
-        case ScriptedAnswer::Kind::Delay: pause(script.delayMs); break;
-        case ScriptedAnswer::Kind::HttpError:
+        case WallClockAnswer::Kind::Delay: pause(script.delayMs); break;
+        case WallClockAnswer::Kind::HttpError:
             response.status = script.httpStatus;
             text = script.body.empty() ? "server error" : script.body;
             break;
-        case ScriptedAnswer::Kind::Malformed:
+        case WallClockAnswer::Kind::Malformed:
             text = script.body.empty() ? "{\"status\":\"OK\",\"results\":{\"user\":" : script.body;
             break;
-        case ScriptedAnswer::Kind::Body: text = script.body; break;
-        case ScriptedAnswer::Kind::NoAnswer:
+        case WallClockAnswer::Kind::Body: text = script.body; break;
+        case WallClockAnswer::Kind::NoAnswer:
             pause(script.delayMs > 0 ? script.delayMs : 30000);
             response.status = 504;
             text.clear();
@@ -170,27 +171,27 @@ void GameServer::Impl::handlePost(const httplib::Request& request, const std::st
 void GameServer::Impl::handlePackage(const httplib::Request& request, httplib::Response& response)
 {
     const std::string name = request.matches.size() > 1 ? std::string(request.matches[1]) : std::string();
-    ScriptedAnswer script;
+    WallClockAnswer script;
     bool scripted = false;
     {
         std::lock_guard lock(mutex);
         seen.push_back({"GET", request.path, {}, {}, request.get_header_value("Content-Type")});
         scripted = takeScript(request.path, script);
     }
-    if (scripted && script.kind == ScriptedAnswer::Kind::HttpError) {
+    if (scripted && script.kind == WallClockAnswer::Kind::HttpError) {
         response.status = script.httpStatus;
         return;
     }
-    if (scripted && script.kind == ScriptedAnswer::Kind::Body) {
+    if (scripted && script.kind == WallClockAnswer::Kind::Body) {
         response.set_content(script.body, "application/zip");
         return;
     }
-    if (scripted && script.kind == ScriptedAnswer::Kind::NoAnswer) {
+    if (scripted && script.kind == WallClockAnswer::Kind::NoAnswer) {
         pause(script.delayMs > 0 ? script.delayMs : 30000);
         response.status = 504;
         return;
     }
-    if (scripted && script.kind == ScriptedAnswer::Kind::Delay) {
+    if (scripted && script.kind == WallClockAnswer::Kind::Delay) {
         pause(script.delayMs);
     }
     // Package names are plain file names: nothing may reach outside the package folder.
@@ -207,7 +208,7 @@ void GameServer::Impl::handlePackage(const httplib::Request& request, httplib::R
     }
     std::ifstream in(file, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (scripted && script.kind == ScriptedAnswer::Kind::Malformed) {
+    if (scripted && script.kind == WallClockAnswer::Kind::Malformed) {
         bytes.resize(bytes.size() / 2); // a package cut short
     }
     response.set_content(bytes, "application/zip");
@@ -301,7 +302,7 @@ std::string GameServer::baseUrl() const
     return "http://127.0.0.1:" + std::to_string(m_impl->port);
 }
 
-void GameServer::script(const std::string& path, ScriptedAnswer answer)
+void GameServer::script(const std::string& path, WallClockAnswer answer)
 {
     std::lock_guard lock(m_impl->mutex);
     m_impl->scripts[path] = std::move(answer);

@@ -10,11 +10,12 @@
 
 namespace gameserver {
 
-// How one path answers instead of its normal handler; `times` counts down, -1 means always.
-// Delay answers normally after delayMs; NoAnswer holds the connection for delayMs (30 s when 0)
+// How one path answers instead of its normal handler, timed by the wall clock (for tests of
+// time-outs over a real socket; a wait counted in frames is the HTTP client's
+// FrameScriptedAnswer). `times` counts down, -1 means always. Delay answers normally after delayMs; NoAnswer holds the connection for delayMs (30 s when 0)
 // and then answers 504 with no body; Malformed is a cut-short answer (for a package: half its
 // bytes); Body sends `body` as it stands.
-struct ScriptedAnswer {
+struct WallClockAnswer {
     enum class Kind { Normal, Delay, HttpError, StatusNotOk, Malformed, NoResults, Body, NoAnswer };
     Kind kind = Kind::Normal;
     int delayMs = 0;
@@ -51,7 +52,7 @@ public:
     int port() const;
     std::string baseUrl() const;
 
-    void script(const std::string& path, ScriptedAnswer answer);
+    void script(const std::string& path, WallClockAnswer answer);
     void clearScripts();
 
     std::vector<SeenRequest> requests() const;

@@ -65,13 +65,13 @@ std::string localDateText(int64_t seconds)
     return text;
 }
 
-std::string formDecode(const std::string& encoded, bool plusIsSpace)
+std::string formDecode(const std::string& encoded)
 {
     std::string out;
     out.reserve(encoded.size());
     for (size_t i = 0; i < encoded.size(); ++i) {
         const char c = encoded[i];
-        if (c == '+' && plusIsSpace) {
+        if (c == '+') {
             out.push_back(' ');
         } else if (c == '%') {
             auto hex = [](char h) -> int {

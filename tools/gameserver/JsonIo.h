@@ -35,8 +35,8 @@ private:
     rapidjson::Document::AllocatorType& m_allocator;
 };
 
-std::string localDateText(int64_t seconds);                                  // "YYYY-MM-DD hh:mm:ss", local time
-std::string formDecode(const std::string& encoded, bool plusIsSpace = true); // application/x-www-form-urlencoded value
-std::string jsonDataOf(const std::string& body);                             // the decoded value of "json_data=", or ""
+std::string localDateText(int64_t seconds);         // "YYYY-MM-DD hh:mm:ss", local time
+std::string formDecode(const std::string& encoded); // an application/x-www-form-urlencoded value
+std::string jsonDataOf(const std::string& body);    // the decoded value of "json_data=", or ""
 
 } // namespace gameserver

@@ -9,8 +9,9 @@ namespace {
 
 void registerDevice(RouteContext& c)
 {
-    // The device id and the name arrive percent-encoded here (and only here, for the id).
-    const std::string uuid = formDecode(textOf(c.body, "uuid"), false);
+    // The client url-encodes the id and the name inside the form value, so the one form decoding
+    // of the body has already restored them.
+    const std::string uuid = textOf(c.body, "uuid");
     if (uuid.empty()) {
         return c.fail("uuid missing");
     }
@@ -23,7 +24,7 @@ void registerDevice(RouteContext& c)
     user.userId = c.world.seed.newUser.userId.empty() ? newId(c.world, "U") : c.world.seed.newUser.userId;
     user.userCode = std::to_string(100000000 + c.world.nextId * 7919);
     user.inviteCode = newId(c.world, "INV");
-    user.name = formDecode(textOf(c.body, "name"), false);
+    user.name = textOf(c.body, "name");
     user.os = static_cast<int>(numberOf(c.body, "os"));
     for (const auto& start : c.world.seed.startingHeroes) {
         Hero hero = start;
@@ -61,7 +62,7 @@ void logIn(RouteContext& c)
 
 void modifyUser(RouteContext& c)
 {
-    c.user->name = formDecode(textOf(c.body, "name"), false);
+    c.user->name = textOf(c.body, "name");
     c.user->mail = textOf(c.body, "mail");
     // The prologue's choice of the player's own hero: the first one the account gets.
     const int heroId = static_cast<int>(numberOf(c.body, "heroId"));

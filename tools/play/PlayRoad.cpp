@@ -6,6 +6,7 @@
 #include "System/Network/HbdNetCom.h"
 #include "System/Network/HbdNetTime.h"
 #include "System/Network/HbdStartLoads.h"
+#include "System/ResourcePackages.h"
 #include "Utility/archive/AtcPassword.h"
 #include "Utility/kputil/Localization.h"
 #include "Utility/kputil/Util.h"
@@ -16,10 +17,12 @@
 #include "engine/FileUtils.h"
 #include "engine/UserDefault.h"
 #include "gameserver/GameServer.h"
+#include "gameserver/SeedLoader.h"
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -28,26 +31,43 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kPackages[] = {"Character.zip", "Effect.zip",  "Item.zip",  "Localized.zip", "Particle.zip",
-                                 "Quest.zip",     "Setting.zip", "Skill.zip", "UI.zip"};
+// A record's name as the player reads it: master records name a text key.
+std::string playerText(const std::string& key, const std::string& fallback)
+{
+    const std::string text = key.empty() ? std::string() : Localization::getInstance()->getString(key);
+    return text.empty() ? fallback : text;
+}
 
 std::string heroName(int heroId)
 {
     const auto* info = velorinengine::VleIF::getInstance()->getHeroInfo(heroId);
-    return info != nullptr && info->no > 0 ? info->name : "hero " + std::to_string(heroId);
+    return playerText(info != nullptr && info->no > 0 ? info->name : "", "hero " + std::to_string(heroId));
+}
+
+std::string materialName(int materialId)
+{
+    const auto* info = velorinengine::VleIF::getInstance()->getMaterialInfo(materialId);
+    return playerText(info != nullptr && info->no > 0 ? info->name : "", "material " + std::to_string(materialId));
 }
 
 // Until the application object builds the game's search paths, every folder the packages
-// unpacked into is one, then the assets' text folder.
+// unpacked into is one (of the language folders only the device language's), then the assets'
+// text folder.
 void searchThePackages(const std::string& writable)
 {
     std::vector<std::string> paths = {writable + "Package/"};
+    const std::string language = Localization::getLanguageFolder();
     std::error_code error;
     for (fs::recursive_directory_iterator it(writable + "Package", error), end; !error && it != end;
          it.increment(error)) {
-        if (it->is_directory()) {
-            paths.push_back(it->path().string() + "/");
+        if (!it->is_directory()) {
+            continue;
         }
+        if (it->path().extension() == ".lproj" && it->path().filename() != language) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        paths.push_back(it->path().string() + "/");
     }
     paths.push_back("Localized/" + Localization::getLanguageFolder());
     engine::FileUtils::shared().setSearchPaths(paths);
@@ -150,11 +170,12 @@ bool PlayRoad::startSequence()
     const bool refresh = store.getBool("PackageUpdateRefresh", true);
     const std::string folder = pif::PlatformIF::getFilePath() + "/Package";
     int fetched = 0;
-    for (const char* package : kPackages) {
+    for (const char* package : kResourcePackages) {
         if (!refresh && store.getInteger(package, 0) != 0 && store.getInteger(package, 0) == net->getPackageVersion()) {
             continue;
         }
-        if (!request(package, [&] { return net->getDownloadFile(m_serverUrl + "/public/package/" + package); })) {
+        if (!request(package,
+                     [&] { return net->getDownloadFile(net->getServerUrl() + "/public/package/" + package); })) {
             store.setBool("PackageUpdateRefresh", true);
             store.flush();
             return false;
@@ -211,9 +232,44 @@ void PlayRoad::describePlayer()
     for (const auto& hero : pd->getDataHero()) {
         m_say("    " + heroName(hero.heroId) + " (level " + std::to_string(hero.lv) + ")");
     }
+    for (const auto& [materialId, count] : pd->getItemMaterial()) {
+        m_say("    " + materialName(materialId) + " x" + std::to_string(count));
+    }
     const bool finished = pd->isCompTutorial(10) || pd->isCompTutorial(13);
     m_say(std::string("  tutorial: ") +
           (finished ? "finished, the title routes to home" : "not finished, the title routes to the tutorial"));
+}
+
+// Two launches on one new device: the first registers and fetches the packages, the second finds
+// them current.
+bool PlayRoad::playLaunches(const std::string& appVersion)
+{
+    activity::DesktopActivity desktop({.className = AndroidJni::kActivityClass, .appVersion = appVersion});
+    AndroidJni::registerNatives();
+    Localization::setCipher(atcConfiguredPassword(), "vle");
+
+    bool walked = true;
+    for (int launch = 1; launch <= 2 && walked; ++launch) {
+        m_say(launch == 1 ? "launch 1: a new device" : "launch 2: the same device again");
+        Playdata::getInstance()->load();
+        NetCom::getInstance()->setServerUrl(m_serverUrl);
+        walked = startSequence();
+        if (walked) {
+            describePlayer();
+        } else {
+            m_say("play: the start sequence stopped");
+        }
+        Playdata::getInstance()->saveDoIfFlag();
+        NetTime::getInstance()->stopTime();
+        // What a relaunch starts without.
+        NetCom::deleteInstance();
+        Playdata::deleteInstance();
+        NetTime::deleteInstance();
+        Localization::deleteInstance();
+        velorinengine::VleIF::deleteInstance();
+        engine::UserDefault::destroyInstance();
+    }
+    return walked;
 }
 
 int PlayRoad::run()
@@ -227,49 +283,41 @@ int PlayRoad::run()
     engine::FileUtils::shared().setResourceRoot(m_options.contentDir + "/assets");
     searchThePackages(engine::FileUtils::shared().getWritablePath());
 
-    gameserver::GameServer server({m_options.seedFile, m_options.contentDir, 0});
-    if (!server.seedLoaded() || !server.start()) {
-        m_say("play: the local game server could not start");
+    // The application's version is the sample game's, kept in the seed the local server starts from.
+    gameserver::Seed seed;
+    if (!gameserver::loadSeed(m_options.seedFile, seed) && m_options.appVersion.empty()) {
+        m_say("play: the seed " + m_options.seedFile + " could not be read; give --app-version");
         return 1;
     }
-    m_serverUrl = server.baseUrl();
-    std::string appVersion;
-    server.withState([&](gameserver::Seed& seed, auto&) { appVersion = seed.appVersion; });
-    m_say("play: local game server at " + m_serverUrl + ", writable folder " +
-          engine::FileUtils::shared().getWritablePath());
+    const std::string appVersion = m_options.appVersion.empty() ? seed.appVersion : m_options.appVersion;
 
-    activity::DesktopActivity desktop({.className = AndroidJni::kActivityClass, .appVersion = appVersion});
-    AndroidJni::registerNatives();
-    Localization::setCipher(atcConfiguredPassword(), "vle");
-
-    int result = 0;
-    for (int launch = 1; launch <= 2 && result == 0; ++launch) {
-        m_say(launch == 1 ? "launch 1: a new device" : "launch 2: the same device again");
-        Playdata::getInstance()->load();
-        NetCom::getInstance()->setServerUrl(m_serverUrl);
-        if (!startSequence()) {
-            m_say("play: the start sequence stopped");
-            result = 1;
-        } else {
-            describePlayer();
+    std::unique_ptr<gameserver::GameServer> local;
+    if (m_options.serverUrl.empty()) {
+        local = std::make_unique<gameserver::GameServer>(
+            gameserver::GameServer::Options{m_options.seedFile, m_options.contentDir, 0});
+        if (!local->seedLoaded() || !local->start()) {
+            m_say("play: the local game server could not start");
+            return 1;
         }
-        Playdata::getInstance()->saveDoIfFlag();
-        NetTime::getInstance()->stopTime();
-        // What a relaunch starts without.
-        NetCom::deleteInstance();
-        Playdata::deleteInstance();
-        NetTime::deleteInstance();
-        Localization::deleteInstance();
-        velorinengine::VleIF::deleteInstance();
-        engine::UserDefault::destroyInstance();
+        m_serverUrl = local->baseUrl();
+        m_say("play: local game server at " + m_serverUrl + " (started by this run), writable folder " +
+              engine::FileUtils::shared().getWritablePath());
+    } else {
+        m_serverUrl = m_options.serverUrl;
+        m_say("play: game server at " + m_serverUrl + " (running elsewhere), writable folder " +
+              engine::FileUtils::shared().getWritablePath());
     }
-    if (result == 0) {
+    m_say("play: the application reports version " + appVersion);
+
+    const bool walked = playLaunches(appVersion);
+    if (walked) {
         m_say("play: the road ends here for now: the screens (title, home, quests, menus) are not built yet, so the "
-              "run stops "
-              "after the start sequence's data.");
+              "run stops after the start sequence's data.");
     }
-    server.stop();
-    return result;
+    if (local) {
+        local->stop();
+    }
+    return walked ? 0 : 1;
 }
 
 } // namespace play

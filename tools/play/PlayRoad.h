@@ -9,8 +9,10 @@ namespace play {
 struct PlayOptions {
     std::string contentDir; // the content build's output: packages and the server seed
     std::string seedFile;
-    std::string workDir; // the run's writable folder; emptied when new, empty or made by a run
-    int frameCap = 600;  // frames one request may take before the run gives up
+    std::string workDir;    // the run's writable folder; emptied when new, empty or made by a run
+    std::string serverUrl;  // a game server running elsewhere; empty: the local one, started in process
+    std::string appVersion; // the version the application reports; empty: the seed's
+    int frameCap = 600;     // frames one request may take before the run gives up
 };
 
 class PlayRoad {
@@ -23,6 +25,7 @@ private:
     bool request(const char* what, const std::function<bool()>& send);
     bool startSequence();
     void describePlayer();
+    bool playLaunches(const std::string& appVersion);
 
     PlayOptions m_options;
     std::function<void(const std::string&)> m_say;

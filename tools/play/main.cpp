@@ -1,4 +1,5 @@
-// The headless runner: plays the game against the local game server, narrating each step.
+// The headless runner: plays the game against the local game server (or, with --server, one running
+// elsewhere), narrating each step.
 #include "PlayRoad.h"
 
 #include "engine/Log.h"
@@ -24,13 +25,20 @@ int main(int argc, char** argv)
             options.contentDir = argv[++i];
         } else if (arg == "--seed" && i + 1 < argc) {
             options.seedFile = argv[++i];
+        } else if (arg == "--server" && i + 1 < argc) {
+            options.serverUrl = argv[++i];
+        } else if (arg == "--app-version" && i + 1 < argc) {
+            options.appVersion = argv[++i];
         } else if (arg == "--work" && i + 1 < argc) {
             options.workDir = argv[++i];
             ownWorkDir = false;
         } else if (arg == "--verbose") {
             verbose = true;
         } else {
-            std::fprintf(stderr, "usage: play [--content DIR] [--seed FILE] [--work DIR] [--verbose]\n");
+            std::fprintf(stderr, "usage: play [--server URL] [--app-version V] [--content DIR] [--seed FILE] "
+                                 "[--work DIR] [--verbose]\n"
+                                 "  --server URL  play against a game server already running there instead of "
+                                 "starting the local one\n");
             return 2;
         }
     }

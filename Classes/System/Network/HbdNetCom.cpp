@@ -154,10 +154,15 @@ bool NetCom::getHttpResponseData(rapidjson::Document& document, engine::HttpResp
     if (!document.HasMember("status"))
         return false;
     const rapidjson::Value& status = document["status"];
-    if (!status.IsString() || std::string(status.GetString(), status.GetStringLength()) != "OK")
-        return false;
-    // Every answer carries its payload under "results" (null when it has none).
-    return document.HasMember("results");
+    return status.IsString() && std::string(status.GetString(), status.GetStringLength()) == "OK";
+}
+
+const rapidjson::Value& NetCom::resultsOf(const rapidjson::Document& document)
+{
+    // A missing "results" reads as null, as an answer with "results":null does.
+    static const rapidjson::Value null;
+    const auto found = document.FindMember("results");
+    return found != document.MemberEnd() ? found->value : null;
 }
 
 void NetCom::finish(bool succeeded)
@@ -171,7 +176,7 @@ void NetCom::finish(bool succeeded)
 void NetCom::handle(engine::HttpResponse* response, const Apply& apply)
 {
     rapidjson::Document document;
-    const bool succeeded = getHttpResponseData(document, response) && apply(document["results"]);
+    const bool succeeded = getHttpResponseData(document, response) && apply(resultsOf(document));
     finish(succeeded);
 }
 
@@ -196,11 +201,7 @@ std::string NetCom::makeJsonUserLogin(const std::string& uuid) const
 std::string NetCom::makeJsonUserSave() const
 {
     const std::string name = Localization::getInstance()->getString("inapp_user_name_default");
-    return NetJsonBody()
-        .text("uuid", urlEncode(m_UUID))
-        .text("name", urlEncode(name))
-        .number("os", getOsCode())
-        .formBody();
+    return NetJsonBody().urlText("uuid", m_UUID).urlText("name", name).number("os", getOsCode()).formBody();
 }
 
 bool NetCom::tryUserLogin()

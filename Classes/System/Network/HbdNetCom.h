@@ -7,8 +7,9 @@
 // dropped request is never read as a result.
 //
 // Answers are checked whole before anything is stored: a broken answer (transfer failure, empty
-// or non-JSON body, status not "OK", missing results, wrong types) leaves the player state and
-// every stored result exactly as they were. Main thread only; the HTTP client delivers the
+// or non-JSON body, status not "OK", a value of the wrong type) leaves the player state and every
+// stored result exactly as they were. A missing or null "results" reads as an answer without
+// members: a missing list reads as empty, a missing number as 0, a missing text as empty. Main thread only; the HTTP client delivers the
 // completions there.
 
 #include "System/HbdPlaydataQuest.h"
@@ -171,15 +172,21 @@ public:
     void RequestSend(engine::HttpRequest* request);
     static int getOsCode();
     static std::string urlEncode(const std::string& text);
-    // The response rule: transfer succeeded, body not empty, JSON object, "status" is "OK",
-    // "results" present (it may be null).
+    // The response rule: transfer succeeded, body not empty, parses as JSON, "status" is "OK".
     bool getHttpResponseData(rapidjson::Document& document, engine::HttpResponse* response);
+    // The answer's "results"; null when it has none.
+    static const rapidjson::Value& resultsOf(const rapidjson::Document& document);
 
-    // ---- Body builders: each gives the whole body, "json_data=" and the form-encoded JSON ----
+    // Answers a request from a table of test data without the network (by its address under the
+    // base URL), then reports success; every other address changes nothing. A development aid.
+    void sendOfflineTest(engine::HttpRequest* request);
+
+    // ---- Body builders: each gives the whole body, "json_data=" and the JSON object ----
     std::string makeJsonTokenOnly() const;
     std::string makeJsonUserLogin(const std::string& uuid) const;
     std::string makeJsonUserSave() const;
     std::string makeJsonUserModify() const;
+    std::string makeJsonUserGet() const;
     std::string makeJsonUserPunitiveSet(int point, int restPoint, int rank) const;
     std::string makeJsonVersion() const;
     std::string makeJsonTutorial(const std::vector<ETutorial>& list) const;
@@ -193,6 +200,7 @@ public:
     std::string makeJsonResultFriendPoint(const std::string& friendUserId, int point) const;
     std::string makeJsonResultFriendDetailByUser(const std::string& userId, int point) const;
     std::string makeJsonChargeLog(const std::string& payment, const std::string& gem, int kind) const;
+    std::string makeJsonRentalList() const;
     std::string makeJsonRentalStart(const std::string& trnHeroId) const;
     std::string makeJsonRentalHeroBuy(const std::string& trnHeroId, int gem) const;
     std::string makeJsonEditUnitMemberList(int deckNo) const;

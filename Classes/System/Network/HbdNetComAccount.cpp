@@ -35,7 +35,7 @@ std::string NetCom::makeJsonUserModify() const
     Playdata* playdata = Playdata::getInstance();
     return NetJsonBody()
         .text("token", m_Token)
-        .text("name", urlEncode(playdata->getUserName()))
+        .urlText("name", playdata->getUserName())
         .text("mail", playdata->getUserInfo().mail)
         .number("heroId", playdata->getUserHeroNo())
         .formBody();
@@ -47,10 +47,15 @@ bool NetCom::tryUserModify()
         "[API_USR_003]", {}, "/user/mod", true, [this] { return makeJsonUserModify(); }, &NetCom::onHttpReqNonData);
 }
 
+std::string NetCom::makeJsonUserGet() const
+{
+    return makeJsonTokenOnly();
+}
+
 bool NetCom::getUserGet()
 {
     return sendGame(
-        "[API_USR_004]", {}, "/user/get", true, [this] { return makeJsonTokenOnly(); }, &NetCom::onHttpReqUserGet);
+        "[API_USR_004]", {}, "/user/get", true, [this] { return makeJsonUserGet(); }, &NetCom::onHttpReqUserGet);
 }
 
 void NetCom::onHttpReqUserGet(engine::HttpClient*, engine::HttpResponse* response)
@@ -192,10 +197,11 @@ void NetCom::onHttpReqCmServerStatus(engine::HttpClient*, engine::HttpResponse* 
         NetJsonRead in;
         if (!NetJsonRead::has(results, "mode"))
             return false;
-        const int mode = in.integer(results, "mode");
+        const rapidjson::Value& value = results["mode"];
+        const int mode = in.integer(value);
         if (!in.ok())
             return false;
-        NETLOG("mode = %d\n", mode);
+        NETLOG("mode = %s\n", value.IsString() ? value.GetString() : std::to_string(mode).c_str());
         m_IsServerMainte = mode != 0;
         return true;
     });
@@ -304,10 +310,9 @@ std::string NetCom::makeJsonDataSave(const std::string& data) const
 
 bool NetCom::setSaveData(const std::string& data)
 {
-    // The stored text is the player's own data: only its size reaches the log.
     return sendGame(
-        "[API_ETC_003]", Util::getInstance()->sprintfString("data.size=%d", static_cast<int>(data.size())),
-        "/etc/data/save", true, [&, this] { return makeJsonDataSave(data); }, &NetCom::onHttpReqNonData);
+        "[API_ETC_003]", Util::getInstance()->sprintfString("data=%s", data.c_str()), "/etc/data/save", true,
+        [&, this] { return makeJsonDataSave(data); }, &NetCom::onHttpReqNonData);
 }
 
 bool NetCom::getBookHero()

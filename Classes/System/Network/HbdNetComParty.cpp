@@ -96,10 +96,15 @@ void NetCom::onHttpReqHeroList(engine::HttpClient*, engine::HttpResponse* respon
     });
 }
 
+std::string NetCom::makeJsonRentalList() const
+{
+    return makeJsonTokenOnly();
+}
+
 bool NetCom::getRentalList()
 {
     return sendGame(
-        "[API_REN_001]", {}, "/rental/list", true, [this] { return makeJsonTokenOnly(); },
+        "[API_REN_001]", {}, "/rental/list", true, [this] { return makeJsonRentalList(); },
         &NetCom::onHttpReqRentalList);
 }
 
@@ -207,16 +212,8 @@ void NetCom::onHttpReqRentalStatus(engine::HttpClient*, engine::HttpResponse* re
     handle(response, [this](const rapidjson::Value& results) {
         NetJsonRead in;
         SNetRentalStatus status;
-        // The value says whether the hero is rented ("0" or "false" means not), not its presence.
-        if (NetJsonRead::has(results, "isRental")) {
-            const auto& value = results["isRental"];
-            if (value.IsBool())
-                status.isRental = value.GetBool();
-            else {
-                const std::string text = in.text(results, "isRental");
-                status.isRental = text == "true" || Util::getInstance()->StringToInt(text) != 0;
-            }
-        }
+        // Rented while the server names the key with a text, whatever the text says.
+        status.isRental = NetJsonRead::has(results, "isRental") && results["isRental"].IsString();
         status.rentalEndDate = in.text(results, "rentalEndDate");
         if (!in.ok())
             return false;

@@ -4,6 +4,19 @@
 
 #include <cstdio>
 
+namespace {
+
+// The value as a JSON string literal, quotes included, escaped by the JSON writer.
+std::string jsonQuoted(std::string_view value)
+{
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writer.String(value.data(), static_cast<rapidjson::SizeType>(value.size()));
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+} // namespace
+
 NetJsonBody::NetJsonBody() : m_writer(m_buffer)
 {
     m_writer.StartObject();
@@ -18,7 +31,15 @@ void NetJsonBody::key(const char* key)
 NetJsonBody& NetJsonBody::text(const char* key, std::string_view value)
 {
     this->key(key);
-    m_writer.String(value.data(), static_cast<rapidjson::SizeType>(value.size()));
+    raw(formEscape(jsonQuoted(value)), rapidjson::kStringType);
+    return *this;
+}
+
+NetJsonBody& NetJsonBody::urlText(const char* key, std::string_view value)
+{
+    const std::string quoted = jsonQuoted(value);
+    this->key(key);
+    raw('"' + percentEncode(std::string_view(quoted).substr(1, quoted.size() - 2)) + '"', rapidjson::kStringType);
     return *this;
 }
 
@@ -32,18 +53,17 @@ NetJsonBody& NetJsonBody::unsignedNumber(const char* key, unsigned long long val
     return text(key, std::to_string(value));
 }
 
-void NetJsonBody::bareValue(std::string_view value)
+void NetJsonBody::raw(const std::string& value, rapidjson::Type type)
 {
-    if (isJsonScalar(value))
-        m_writer.RawValue(value.data(), value.size(), rapidjson::kNumberType);
-    else
-        m_writer.String(value.data(), static_cast<rapidjson::SizeType>(value.size()));
+    m_writer.RawValue(value.data(), value.size(), type);
 }
 
 NetJsonBody& NetJsonBody::bare(const char* key, std::string_view value)
 {
+    if (!isJsonScalar(value))
+        return text(key, value);
     this->key(key);
-    bareValue(value);
+    raw(formEscape(value), rapidjson::kNumberType);
     return *this;
 }
 
@@ -83,18 +103,13 @@ NetJsonBody& NetJsonBody::bareElement(std::string_view value)
     return bare(nullptr, value);
 }
 
-std::string NetJsonBody::json()
+std::string NetJsonBody::formBody()
 {
     if (!m_closed) {
         m_writer.EndObject();
         m_closed = true;
     }
-    return std::string(m_buffer.GetString(), m_buffer.GetSize());
-}
-
-std::string NetJsonBody::formBody()
-{
-    return "json_data=" + percentEncode(json());
+    return "json_data=" + std::string(m_buffer.GetString(), m_buffer.GetSize());
 }
 
 std::string NetJsonBody::percentEncode(std::string_view text)
@@ -112,6 +127,22 @@ std::string NetJsonBody::percentEncode(std::string_view text)
             char hex[4];
             std::snprintf(hex, sizeof hex, "%%%02x", byte);
             out.append(hex, 3);
+        }
+    }
+    return out;
+}
+
+std::string NetJsonBody::formEscape(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+        case '%': out += "%25"; break;
+        case '&': out += "%26"; break;
+        case '+': out += "%2b"; break;
+        case '=': out += "%3d"; break;
+        default: out.push_back(c); break;
         }
     }
     return out;

@@ -6,6 +6,8 @@
 
 const rapidjson::Value* NetJsonRead::member(const rapidjson::Value& object, const char* key)
 {
+    if (object.IsNull())
+        return nullptr;
     if (!object.IsObject()) {
         m_ok = false;
         return nullptr;
@@ -87,8 +89,11 @@ int32_t NetJsonRead::dateSeconds(const rapidjson::Value& object, const char* key
 
 const rapidjson::Value* NetJsonRead::array(const rapidjson::Value& object, const char* key)
 {
+    static const rapidjson::Value empty(rapidjson::kArrayType);
     const rapidjson::Value* value = member(object, key);
-    if (value == nullptr || !value->IsArray()) {
+    if (value == nullptr)
+        return m_ok ? &empty : nullptr;
+    if (!value->IsArray()) {
         m_ok = false;
         return nullptr;
     }

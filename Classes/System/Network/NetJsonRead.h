@@ -4,7 +4,7 @@
 // marks the reader failed instead of asserting, so a handler reads everything first and
 // applies it only when ok() still holds. Numbers arrive as JSON strings (read as the utility
 // layer reads a number text); a JSON number is taken too. Missing or null keys read as 0, an
-// empty text or false.
+// empty text, false or an empty list, and a null object reads as one without members.
 
 #include <rapidjson/document.h>
 
@@ -25,7 +25,7 @@ public:
     // A date-time text as seconds since the epoch (local time); a missing date gives 0.
     int32_t dateSeconds(const rapidjson::Value& object, const char* key);
 
-    // The array under the key; a missing or wrong-typed one fails. Null when failed.
+    // The array under the key, empty when missing or null; another type fails. Null when failed.
     const rapidjson::Value* array(const rapidjson::Value& object, const char* key);
     // The object under the key, or null when missing; a value of another type fails.
     const rapidjson::Value* optionalObject(const rapidjson::Value& object, const char* key);

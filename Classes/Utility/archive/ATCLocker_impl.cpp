@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "Utility/archive/AtcFormat.h"
 #include "Utility/archive/AtcHeader.h"
+#include "Utility/archive/AtcPassword.h"
 #include "Utility/archive/AtcResult.h"
 #include "engine/Clock.h"
 #include "engine/Random.h"
@@ -65,14 +67,8 @@ int ATCLocker_impl::open(std::ostream& out, const uint8_t* passwordBuffer)
         // The older layout starts with the header size, so its prefix waits for the header.
         if (!out)
             return kAtcWriteFailed;
-        uint8_t key[31 + kBlowfishKeySuffixSize];
-        size_t keyLength = 0;
-        while (keyLength < 31 && m_passwordBuffer[keyLength] != 0) {
-            key[keyLength] = m_passwordBuffer[keyLength];
-            ++keyLength;
-        }
-        std::memcpy(key + keyLength, kBlowfishKeySuffix, kBlowfishKeySuffixSize);
-        m_blowfish.setKey(key, keyLength + kBlowfishKeySuffixSize);
+        const std::vector<uint8_t> key = atcBlowfishKey(m_passwordBuffer);
+        m_blowfish.setKey(key.data(), key.size());
     }
     return kAtcOk;
 }
@@ -101,13 +97,13 @@ int ATCLocker_impl::writeEncryptedHeader(std::ostream& out)
     uint8_t size[4];
     writeLe32(size, uint32_t(rounded));
     if (rijndael()) {
-        engine::Random::shared().fill(m_chain, sizeof(m_chain));
+        engine::Random::osBytes(m_chain, sizeof(m_chain));
         if (!writeOut(out, size, sizeof(size)) || !writeOut(out, m_chain, sizeof(m_chain)))
             return kAtcWriteFailed;
         encipher(header, rounded);
         if (!writeOut(out, header, rounded))
             return kAtcWriteFailed;
-        engine::Random::shared().fill(m_chain, sizeof(m_chain));
+        engine::Random::osBytes(m_chain, sizeof(m_chain));
         if (!writeOut(out, m_chain, sizeof(m_chain)))
             return kAtcWriteFailed;
     } else {

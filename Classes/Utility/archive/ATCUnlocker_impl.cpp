@@ -4,9 +4,11 @@
 #include <cstring>
 #include <limits>
 #include <string_view>
+#include <vector>
 
 #include "Utility/archive/AtcFormat.h"
 #include "Utility/archive/AtcHeader.h"
+#include "Utility/archive/AtcPassword.h"
 #include "Utility/archive/AtcResult.h"
 
 using namespace atc;
@@ -138,14 +140,8 @@ int ATCUnlocker_impl::open(std::istream& in, const uint8_t* passwordBuffer)
         m_rijndael.setKey(passwordBuffer);
     } else {
         headerSize = int32_t(readLe32(prefix));
-        uint8_t key[31 + kBlowfishKeySuffixSize];
-        size_t keyLength = 0;
-        while (keyLength < 31 && passwordBuffer[keyLength] != 0) {
-            key[keyLength] = passwordBuffer[keyLength];
-            ++keyLength;
-        }
-        std::memcpy(key + keyLength, kBlowfishKeySuffix, kBlowfishKeySuffixSize);
-        m_blowfish.setKey(key, keyLength + kBlowfishKeySuffixSize);
+        const std::vector<uint8_t> key = atcBlowfishKey(passwordBuffer);
+        m_blowfish.setKey(key.data(), key.size());
     }
 
     // The header is read in whole cipher blocks; an input that ends inside it is refused rather

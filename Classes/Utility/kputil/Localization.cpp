@@ -68,262 +68,67 @@ std::string archiveNameFor(const std::string& fileName)
 
 // ---- ".strings" parsing ----
 
-class StringsParser {
-public:
-    StringsParser(const std::string& text, Localization::Table& table) : m_text(text), m_table(table) {}
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
 
-    // Reads every entry. A broken entry is skipped up to the end of the line it began on and
-    // reading goes on there, so one bad line (a downloaded table with a stray quote) costs that
-    // line and not the whole table. False when any entry was skipped; the first is reported.
-    bool run()
-    {
-        if (m_text.compare(0, 3, "\xEF\xBB\xBF") == 0)
-            m_pos = 3;
-        for (;;) {
-            m_entryStart = m_pos;
-            const int state = readEntry();
-            if (state > 0)
-                return m_brokenCount == 0;
-            if (state < 0) {
-                if (m_brokenCount++ == 0) {
-                    m_firstBrokenLine = lineAt(m_entryStart);
-                    m_firstError = m_error;
-                }
-                // Always moves forward: past the line on which the broken entry began.
-                const size_t end = m_text.find('\n', m_entryStart);
-                m_pos = end == std::string::npos ? m_text.size() : end + 1;
-            }
-        }
-    }
+std::string trimmed(const std::string& text, bool (*front)(char), bool (*back)(char))
+{
+    size_t begin = 0;
+    size_t end = text.size();
+    while (begin < end && front(text[begin]))
+        ++begin;
+    while (end > begin && back(text[end - 1]))
+        --end;
+    return text.substr(begin, end - begin);
+}
 
-    // The line of the first entry that was skipped (or of the comment that never closed).
-    int line() const { return m_firstBrokenLine; }
-    const char* error() const { return m_firstError; }
-    int brokenCount() const { return m_brokenCount; }
+bool isBlankOrQuote(char c)
+{
+    return isBlank(c) || c == '"';
+}
 
-private:
-    // 1: the text ended, 0: one entry read, -1: the entry is broken.
-    int readEntry()
-    {
-        if (!skipBlanksAndComments())
-            return -1;
-        if (atEnd())
-            return 1;
-        m_entryStart = m_pos;
-        std::string key;
-        if (!readToken(key, /*isValue=*/false))
-            return -1;
-        if (!skipBlanksAndComments())
-            return -1;
-        std::string value;
-        if (peek() == ';') {
-            value = key; // "key"; stands for "key" = "key";
-        } else {
-            if (peek() != '=') {
-                fail("\"=\" expected");
-                return -1;
-            }
-            ++m_pos;
-            if (!skipBlanksAndComments())
-                return -1;
-            if (atEnd()) {
-                fail("value expected");
-                return -1;
-            }
-            if (!readToken(value, /*isValue=*/true))
-                return -1;
-            if (!skipBlanksAndComments())
-                return -1;
-        }
-        if (peek() == ';')
-            ++m_pos;
-        m_table.emplace(std::move(key), std::move(value)); // the first line with a key wins
-        return 0;
-    }
+bool isBlankOrCr(char c)
+{
+    return isBlank(c) || c == '\r';
+}
 
-    int lineAt(size_t position) const
-    {
-        int n = 1;
-        for (size_t i = 0; i < position && i < m_text.size(); ++i)
-            n += m_text[i] == '\n';
-        return n;
-    }
+bool isBlankQuoteOrSemicolon(char c)
+{
+    return isBlankOrQuote(c) || c == ';';
+}
 
-    bool atEnd() const { return m_pos >= m_text.size(); }
-    char peek() const { return atEnd() ? '\0' : m_text[m_pos]; }
-    bool fail(const char* why)
-    {
-        m_error = why;
+bool isNothing(char)
+{
+    return false;
+}
+
+// One line of a table: the key before "=" and the value after it. The character right before
+// "=" is dropped (in the usual form, the blank of '"key" = "value";'); quotes, blanks, a
+// carriage return and the closing semicolon are trimmed; "\n" in the value becomes a line feed.
+// A line without "=" is no entry.
+bool parseLine(const std::string& line, Localization::Table& table)
+{
+    const size_t equals = line.find('=');
+    if (equals == std::string::npos)
         return false;
-    }
-
-    bool skipBlanksAndComments()
-    {
-        while (!atEnd()) {
-            const char c = m_text[m_pos];
-            if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v') {
-                ++m_pos;
-            } else if (m_text.compare(m_pos, 2, "/*") == 0) {
-                m_entryStart = m_pos;
-                const size_t end = m_text.find("*/", m_pos + 2);
-                if (end == std::string::npos)
-                    return fail("unterminated comment");
-                m_pos = end + 2;
-            } else if (m_text.compare(m_pos, 2, "//") == 0) {
-                const size_t end = m_text.find('\n', m_pos);
-                m_pos = end == std::string::npos ? m_text.size() : end + 1;
-            } else {
-                break;
-            }
-        }
-        return true;
-    }
-
-    bool readToken(std::string& out, bool isValue)
-    {
-        if (peek() == '"')
-            return readQuoted(out);
-        // Unquoted: a key runs to a blank or "="; a value to ";" or the end of the line.
-        const size_t start = m_pos;
-        while (!atEnd()) {
-            const char c = m_text[m_pos];
-            if (c == ';' || c == '\n' || c == '"')
-                break;
-            if (!isValue && (c == '=' || c == ' ' || c == '\t' || c == '\r'))
-                break;
-            ++m_pos;
-        }
-        out = m_text.substr(start, m_pos - start);
-        while (!out.empty() && (out.back() == ' ' || out.back() == '\t' || out.back() == '\r'))
-            out.pop_back();
-        if (out.empty())
-            return fail(isValue ? "value expected" : "key expected");
-        // Unquoted values still know the one escape the tables have always used.
-        std::string expanded;
-        expanded.reserve(out.size());
-        for (size_t i = 0; i < out.size(); ++i) {
-            if (out[i] == '\\' && i + 1 < out.size() && out[i + 1] == 'n') {
-                expanded += '\n';
-                ++i;
-            } else {
-                expanded += out[i];
-            }
-        }
-        out = std::move(expanded);
-        return true;
-    }
-
-    static int hexValue(char c)
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
-
-    bool readHex4(unsigned& value)
-    {
-        if (m_pos + 4 > m_text.size())
-            return false;
-        value = 0;
-        for (int i = 0; i < 4; ++i) {
-            const int h = hexValue(m_text[m_pos + static_cast<size_t>(i)]);
-            if (h < 0)
-                return false;
-            value = value * 16 + static_cast<unsigned>(h);
-        }
-        m_pos += 4;
-        return true;
-    }
-
-    static void appendUtf8(std::string& out, unsigned cp)
-    {
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
+    const std::string key = trimmed(equals == 0 ? line : line.substr(0, equals - 1), isBlankOrQuote, isBlankOrQuote);
+    std::string value = trimmed(line.substr(equals + 1), isBlankOrQuote, isNothing);
+    value = trimmed(trimmed(value, isNothing, isBlankOrCr), isNothing, isBlankQuoteOrSemicolon);
+    std::string text;
+    text.reserve(value.size());
+    for (size_t i = 0; i < value.size(); ++i) {
+        if (value[i] == '\\' && i + 1 < value.size() && value[i + 1] == 'n') {
+            text += '\n';
+            ++i;
         } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
+            text += value[i];
         }
     }
-
-    bool readUnicodeEscape(std::string& out)
-    {
-        unsigned cp = 0;
-        if (!readHex4(cp))
-            return fail("bad \\u escape");
-        if (cp >= 0xD800 && cp <= 0xDBFF && m_text.compare(m_pos, 2, "\\u") == 0) {
-            const size_t save = m_pos;
-            m_pos += 2;
-            unsigned low = 0;
-            if (readHex4(low) && low >= 0xDC00 && low <= 0xDFFF) {
-                cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-            } else {
-                m_pos = save;
-            }
-        }
-        if (cp >= 0xD800 && cp <= 0xDFFF)
-            cp = 0xFFFD; // a lone surrogate has no UTF-8 form
-        appendUtf8(out, cp);
-        return true;
-    }
-
-    bool readQuoted(std::string& out)
-    {
-        ++m_pos; // opening quote
-        out.clear();
-        while (!atEnd()) {
-            const char c = m_text[m_pos++];
-            if (c == '"')
-                return true;
-            if (c != '\\') {
-                out += c;
-                continue;
-            }
-            if (atEnd())
-                break;
-            const char e = m_text[m_pos++];
-            switch (e) {
-            case 'n': out += '\n'; break;
-            case 't': out += '\t'; break;
-            case 'r': out += '\r'; break;
-            case '"': out += '"'; break;
-            case '\'': out += '\''; break;
-            case '\\': out += '\\'; break;
-            case 'u':
-            case 'U':
-                if (!readUnicodeEscape(out))
-                    return false;
-                break;
-            default: // unknown escapes are kept as written
-                out += '\\';
-                out += e;
-                break;
-            }
-        }
-        return fail("unterminated quoted text");
-    }
-
-    const std::string& m_text;
-    Localization::Table& m_table;
-    size_t m_pos = 0;
-    size_t m_entryStart = 0;
-    const char* m_error = "";
-    int m_brokenCount = 0;
-    int m_firstBrokenLine = 0;
-    const char* m_firstError = "";
-};
+    table.emplace(key, std::move(text)); // the first line with a key wins
+    return true;
+}
 
 } // namespace
 
@@ -349,6 +154,11 @@ void Localization::setCipher(const std::string& password, const std::string& ext
 void Localization::setLanguage(Language language)
 {
     settings().language = language;
+}
+
+void Localization::resetSettings()
+{
+    settings() = Settings{};
 }
 
 bool Localization::isJapanese()
@@ -386,12 +196,9 @@ std::string Localization::getString(const std::string& key, const std::string& d
 std::string Localization::getString(const std::string& key, const std::string& defaultText, const std::string& fileName,
                                     Table& table)
 {
-    bool* tried = &table == &m_mainTable ? &m_mainTried : &table == &m_inAppTable ? &m_inAppTried : nullptr;
-    if (table.empty() && (tried == nullptr || !*tried)) {
-        if (tried != nullptr)
-            *tried = true;
+    // A table that is still empty is read again, so one that arrives with a package is found.
+    if (table.empty())
         loadTable(fileName, table);
-    }
     const auto found = table.find(key);
     return found != table.end() ? found->second : defaultText;
 }
@@ -407,10 +214,9 @@ bool Localization::loadTable(const std::string& fileName, Table& table)
         }
     } else if (!settings().password.empty()) {
         const std::string archivePath = findFile(archiveNameFor(fileName));
-        if (archivePath.empty()) {
-            KPLOG("Localization: no %s and no archive of it", fileName.c_str());
+        // A missing table is no fault (it may come with a package) and is looked for again.
+        if (archivePath.empty())
             return false;
-        }
         AtcEntryResult entry = atcReadSingleEntryFile(archivePath, settings().password, kMaxTableBytes);
         if (entry.code != 0) {
             KPLOG("Localization: archive %s unreadable (code %d)", archivePath.c_str(), entry.code);
@@ -418,7 +224,6 @@ bool Localization::loadTable(const std::string& fileName, Table& table)
         }
         bytes = std::move(entry.bytes);
     } else {
-        KPLOG("Localization: no %s", fileName.c_str());
         return false;
     }
     if (bytes.size() > kMaxTableBytes) {
@@ -433,26 +238,27 @@ bool Localization::loadTable(const std::string& fileName, Table& table)
     if (length == 0)
         return false;
     const std::string content(reinterpret_cast<const char*>(bytes.data()), length);
-    Table parsed;
-    StringsParser parser(content, parsed);
-    const bool whole = parser.run();
-    if (!whole) {
-        KPLOG("Localization: %s broken at line %d: %s (%d entries skipped)", fileName.c_str(), parser.line(),
-              parser.error(), parser.brokenCount());
-    }
-    // Keys already in the caller's table stay (first wins); normally the table is empty here.
-    for (auto& pair : parsed)
-        table.emplace(pair.first, std::move(pair.second));
-    return whole;
+    int skippedLine = 0;
+    if (!parseStrings(content, table, &skippedLine))
+        KPLOG("Localization: %s line %d has no \"=\" and is skipped", fileName.c_str(), skippedLine);
+    return !table.empty();
 }
 
-bool Localization::parseStrings(const std::string& content, Table& table, int* firstBrokenLine)
+bool Localization::parseStrings(const std::string& content, Table& table, int* firstSkippedLine)
 {
-    Table parsed;
-    StringsParser parser(content, parsed);
-    const bool whole = parser.run();
-    if (firstBrokenLine != nullptr)
-        *firstBrokenLine = whole ? 0 : parser.line();
-    table = std::move(parsed);
-    return whole;
+    int skipped = 0;
+    int lineNo = 0;
+    for (size_t start = 0; start <= content.size();) {
+        size_t end = content.find('\n', start);
+        if (end == std::string::npos)
+            end = content.size();
+        const std::string line = content.substr(start, end - start);
+        ++lineNo;
+        if (!parseLine(line, table) && skipped == 0 && !trimmed(line, isBlankOrCr, isNothing).empty())
+            skipped = lineNo;
+        start = end + 1;
+    }
+    if (firstSkippedLine != nullptr)
+        *firstSkippedLine = skipped;
+    return skipped == 0;
 }

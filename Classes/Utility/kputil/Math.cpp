@@ -52,7 +52,7 @@ void Math::deleteInstance()
 
 int Math::getRandomInt(int a, int b)
 {
-    const uint32_t r = engine::Random::shared().next32();
+    const uint32_t r = engine::Random::gameplay().next32();
     if (a < 0 && b < 0) {
         const int low = a < b ? a : b;
         const int high = a < b ? b : a;
@@ -70,7 +70,7 @@ int Math::getRandomInt(int a, int b)
 
 float Math::getRandomFloat(float a, float b)
 {
-    const float f = static_cast<float>(engine::Random::shared().next32());
+    const float f = static_cast<float>(engine::Random::gameplay().next32());
     return a + (b - a) * (f * 0x1p-32f);
 }
 

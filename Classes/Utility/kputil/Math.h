@@ -1,7 +1,7 @@
 #pragma once
 
 // Random draws, weighted picks, angles and hit rectangles. Every draw comes from the engine's
-// one seedable random source, so a fixed seed replays a battle.
+// gameplay random stream, so a fixed seed replays a battle.
 
 #include "engine/Geometry.h"
 

@@ -160,11 +160,6 @@ bool Util::createDirectory(const std::string& path)
         return false;
     // Owner-writable only: the package folders hold master data and images the game trusts,
     // and the process-wide file-creation mask is left alone (other threads write files too).
-    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-        const std::string prefix = path.substr(0, slash);
-        if (::mkdir(prefix.c_str(), 0755) != 0 && errno != EEXIST)
-            return false;
-    }
     if (::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST)
         return false;
     return isDirectory(path);

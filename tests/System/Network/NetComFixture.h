@@ -19,6 +19,7 @@
 #include "engine/Log.h"
 #include "engine/MainQueue.h"
 #include "gameserver/GameServer.h"
+#include "support/FreshState.h"
 
 #include <gtest/gtest.h>
 
@@ -29,17 +30,13 @@
 #include <unistd.h>
 #include <vector>
 
-class NetComFixture : public ::testing::Test {
+class NetComFixture : public testing_support::FreshStateTest {
 protected:
     virtual gameserver::GameServer::Options serverOptions() { return {}; }
 
     void SetUp() override
     {
-        activity::Env::shared().reset();
-        engine::MainQueue::shared().clear();
-        pif::PifPost::clearAll();
-        engine::Log::setSink(engine::LogSink::Capture);
-        engine::Log::clearCaptured();
+        FreshStateTest::SetUp();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         m_root = std::filesystem::temp_directory_path() / ("netcom-" + std::string(info->test_suite_name()) + "-" +
                                                            info->name() + "-" + std::to_string(::getpid()));
@@ -51,7 +48,6 @@ protected:
         AndroidJni::registerNatives();
 
         NetTime::setManualTicking(true);
-        Playdata::deleteInstance();
         Playdata::setSaveStorage(
             [this](const char* data, size_t length) {
                 m_saved.assign(data, data + length);
@@ -64,7 +60,6 @@ protected:
 
         m_server = std::make_unique<gameserver::GameServer>(serverOptions());
         ASSERT_TRUE(m_server->start());
-        NetCom::deleteInstance();
         net = NetCom::getInstance();
         net->setServerUrl(m_server->baseUrl());
         engine::HttpClient::getInstance()->setSynchronousDelivery(true);
@@ -74,18 +69,10 @@ protected:
 
     void TearDown() override
     {
-        NetCom::deleteInstance(); // also ends the HTTP client
+        NetCom::deleteInstance(); // also ends the HTTP client, before the server goes
         m_server.reset();
-        Playdata::deleteInstance();
-        Playdata::setSaveStorage({}, {});
-        NetTime::deleteInstance();
-        NetTime::setManualTicking(false);
-        setNetTimeSource({});
         m_activity.reset();
-        engine::MainQueue::shared().clear();
-        pif::PifPost::clearAll();
-        activity::Env::shared().reset();
-        engine::Log::setSink(engine::LogSink::Stdout);
+        FreshStateTest::TearDown();
         std::filesystem::remove_all(m_root);
     }
 

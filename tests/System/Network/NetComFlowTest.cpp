@@ -1,6 +1,9 @@
 // The request skeleton: log-in and registration, in-flight drops, refusals, the download.
 
 #include "System/Network/NetComFixture.h"
+#include "System/PlaydataFixture.h"
+
+#include "engine/HttpRequest.h"
 
 namespace {
 
@@ -36,8 +39,8 @@ TEST_F(NetComFlowTest, FreshDeviceRegistersSavesItsIdAndLogsIn)
 
 TEST_F(NetComFlowTest, RegistrationIsTriedThreeTimesThenBothFlagsFalse)
 {
-    gameserver::ScriptedAnswer error;
-    error.kind = gameserver::ScriptedAnswer::Kind::HttpError;
+    gameserver::WallClockAnswer error;
+    error.kind = gameserver::WallClockAnswer::Kind::HttpError;
     m_server->script("/user/save", error);
     ASSERT_TRUE(net->tryUserLogin());
     ASSERT_TRUE(pump());
@@ -75,8 +78,8 @@ TEST_F(NetComFlowTest, DelayedAnswerStaysInFlightAndAMissingOneEndsAsAFailure)
 {
     logIn();
     // Delayed: in flight until the answer comes, every request meanwhile dropped, then success.
-    gameserver::ScriptedAnswer delayed;
-    delayed.kind = gameserver::ScriptedAnswer::Kind::Delay;
+    gameserver::WallClockAnswer delayed;
+    delayed.kind = gameserver::WallClockAnswer::Kind::Delay;
     delayed.delayMs = 300;
     delayed.times = 1;
     m_server->script("/rental/new", delayed);
@@ -95,8 +98,8 @@ TEST_F(NetComFlowTest, DelayedAnswerStaysInFlightAndAMissingOneEndsAsAFailure)
 
     // No answer: the client's time-out ends the transfer as a failure, the state as it was.
     const std::string before = playdataSnapshot();
-    gameserver::ScriptedAnswer silent;
-    silent.kind = gameserver::ScriptedAnswer::Kind::NoAnswer;
+    gameserver::WallClockAnswer silent;
+    silent.kind = gameserver::WallClockAnswer::Kind::NoAnswer;
     silent.delayMs = 3000;
     silent.times = 1;
     m_server->script("/user/get", silent);
@@ -150,8 +153,8 @@ TEST_F(NetComFlowTest, GameRequestsWithoutTokenOrFailingGuardSendNothing)
 
 TEST_F(NetComFlowTest, DownloadKeepsTheBytesAndAnEmptyBodyKeepsThePreviousOnes)
 {
-    gameserver::ScriptedAnswer zip;
-    zip.kind = gameserver::ScriptedAnswer::Kind::Body;
+    gameserver::WallClockAnswer zip;
+    zip.kind = gameserver::WallClockAnswer::Kind::Body;
     zip.body = std::string("PK\x03\x04\0data", 9);
     zip.times = 1;
     m_server->script("/public/package/UI.zip", zip);
@@ -185,6 +188,82 @@ TEST_F(NetComFlowTest, ServerUrlComesFromTheSetterWithoutATrailingSlash)
     EXPECT_EQ(m_server->paths(), (std::vector<std::string>{"/common/mode"}));
     EXPECT_TRUE(net->getIsNetResult());
     EXPECT_FALSE(net->getIsServerMainte());
+}
+
+} // namespace
+
+namespace {
+
+// The development aid that answers from fixed test data, without the network.
+TEST_F(NetComFlowTest, OfflineAnswersComeFromTheTestTable)
+{
+    FakeMaster master;
+    master.addHero(81, 1, 1).weaponNo = 5001;
+    master.heroes[81].armorNo = 1001;
+    master.addHero(26, 1, 1);
+    master.settingInfo.heroMaxNo = 3;
+    MasterLookup::install(&master);
+    struct Uninstall {
+        ~Uninstall() { MasterLookup::install(nullptr); }
+    } uninstall;
+    setNetTimeSource([] { return 1000LL; });
+    auto offline = [&](const std::string& path) {
+        auto* request = new engine::HttpRequest();
+        request->setUrl(net->getServerUrl() + path);
+        net->setNetProcessForTest(true);
+        net->sendOfflineTest(request);
+        request->release();
+        EXPECT_TRUE(net->getIsNetResult()) << path;
+        EXPECT_FALSE(net->getIsNetProcess()) << path;
+    };
+
+    offline("/common/version");
+    EXPECT_EQ(net->getAppNewVersion(), "1.0.0");
+    EXPECT_EQ(net->getPackageVersion(), 1);
+    offline("/common/mode");
+    EXPECT_FALSE(net->getIsServerMainte());
+    offline("/common/date");
+    EXPECT_EQ(net->getServerDate(), "2014-08-15 00:05:31");
+    offline("/user/login");
+    EXPECT_TRUE(net->hasToken());
+    pd->setValGold(500);
+    offline("/user/get");
+    EXPECT_EQ(pd->getUserID(), "TestUser");
+    EXPECT_EQ(pd->getMyHeroID(), "TestMyHeroID");
+    EXPECT_EQ(pd->getValLevel(), 1);
+    EXPECT_EQ(pd->getValGold(), 0u);
+
+    offline("/rental/list");
+    const auto offer = net->getRentalHeroList();
+    ASSERT_EQ(offer.size(), 2u);
+    EXPECT_EQ(offer[0].trnHeroId, "TestRentalHero1");
+    EXPECT_EQ(offer[0].weaponId, 5001); // the master hero's own equipment
+    EXPECT_EQ(offer[0].armorId, 1001);
+    EXPECT_EQ(offer[1].heroId, 26);
+    EXPECT_EQ(offer[1].rentalEndDate, 11000);
+    EXPECT_EQ(offer[1].gem, 100);
+    offline("/rental/end");
+    EXPECT_FALSE(net->getRentalStatus().isRental);
+    EXPECT_EQ(net->getRentalStatus().rentalEndDate, "2015-08-15 00:05:31");
+
+    offline("/friend/list");
+    ASSERT_EQ(net->getReceiveFriend().size(), 1u);
+    EXPECT_EQ(net->getRequestFriend()[0].userId, "TestFriendUserID");
+    EXPECT_EQ(net->getMyFriend()[0].hero.heroId, 5);
+    offline("/friend/attendant");
+    const auto helpers = net->getQuestUseFriend();
+    ASSERT_EQ(helpers.size(), 3u);
+    EXPECT_EQ(helpers[2].userId, "TestFriendUserID:3");
+    EXPECT_EQ(helpers[2].name, "フレ3");
+    EXPECT_EQ(helpers[2].hero.heroId, 3);
+    offline("/friend/search");
+    EXPECT_EQ(net->getFriendDetail().userId, "TestFriendUserId");
+
+    // Any other address only reports success.
+    const std::string before = playdataSnapshot();
+    offline("/shop/item/buy");
+    EXPECT_EQ(playdataSnapshot(), before);
+    EXPECT_TRUE(m_server->paths().empty());
 }
 
 } // namespace

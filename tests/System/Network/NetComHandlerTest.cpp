@@ -10,7 +10,7 @@
 
 namespace {
 
-using Kind = gameserver::ScriptedAnswer::Kind;
+using Kind = gameserver::WallClockAnswer::Kind;
 
 class NetComHandlerTest : public NetComFixture {
 protected:
@@ -29,9 +29,14 @@ protected:
     // Sends with the server answering `results` (a JSON object text) and returns the result flag.
     bool answer(const std::string& path, const std::function<bool()>& call, const std::string& results)
     {
-        gameserver::ScriptedAnswer scripted;
+        return answerWith(path, call, R"({"status":"OK","results":)" + results + "}");
+    }
+    // The same with the whole answer given.
+    bool answerWith(const std::string& path, const std::function<bool()>& call, const std::string& body)
+    {
+        gameserver::WallClockAnswer scripted;
         scripted.kind = Kind::Body;
-        scripted.body = R"({"status":"OK","results":)" + results + "}";
+        scripted.body = body;
         scripted.times = 1;
         m_server->script(path, scripted);
         EXPECT_TRUE(call()) << path;
@@ -103,9 +108,14 @@ TEST_F(NetComHandlerTest, CommonAnswersNeedTheirKeys)
         "/common/date", [&] { return net->getCmDateTime(); }, R"({"date":"2014-08-15 00:05:31"})"));
     EXPECT_EQ(net->getServerDate(), "2014-08-15 00:05:31");
 
-    EXPECT_FALSE(answer(
-        "/user/login", [&] { return net->tryUserLogin(); }, "{}")); // no token: the old one stays
-    EXPECT_TRUE(net->hasToken());
+    // A log-in without a usable token fails and keeps the old one, which still works.
+    for (const char* results : {"{}", R"({"token":""})"}) {
+        EXPECT_FALSE(answer(
+            "/user/login", [&] { return net->tryUserLogin(); }, results));
+        ASSERT_TRUE(net->getUserGet());
+        ASSERT_TRUE(pump());
+        EXPECT_TRUE(net->getIsNetResult()) << results;
+    }
 }
 
 TEST_F(NetComHandlerTest, OwnedHeroesAreRebuiltWithPositionsAndSorted)
@@ -267,15 +277,18 @@ TEST_F(NetComHandlerTest, FriendsHelpersAndDetails)
     EXPECT_EQ(net->getIsHitFriend(), "");
 }
 
-TEST_F(NetComHandlerTest, RentalStatusReadsTheValueNotThePresence)
+// Rented whenever "isRental" is a text, whatever it says; any other value, or none, is not.
+TEST_F(NetComHandlerTest, RentalStatusIsRentedWhenTheKeyHoldsAText)
 {
-    const std::pair<const char*, bool> table[] = {
-        {R"("1")", true}, {R"("0")", false}, {R"("false")", false}, {"true", true}, {"null", false}};
-    for (const auto& [value, rented] : table) {
+    const std::pair<const char*, bool> table[] = {{R"("isRental":"1",)", true},     {R"("isRental":"0",)", true},
+                                                  {R"("isRental":"false",)", true}, {R"("isRental":"",)", true},
+                                                  {R"("isRental":true,)", false},   {R"("isRental":1,)", false},
+                                                  {R"("isRental":null,)", false},   {"", false}};
+    for (const auto& [member, rented] : table) {
         ASSERT_TRUE(answer(
             "/rental/end", [&] { return net->getRentalStatus("H1"); },
-            std::string(R"({"isRental":)") + value + R"(,"rentalEndDate":"2015-08-15 00:05:31"})"));
-        EXPECT_EQ(net->getRentalStatus().isRental, rented) << value;
+            std::string("{") + member + R"("rentalEndDate":"2015-08-15 00:05:31"})"));
+        EXPECT_EQ(net->getRentalStatus().isRental, rented) << member;
         EXPECT_EQ(net->getRentalStatus().rentalEndDate, "2015-08-15 00:05:31");
     }
 }
@@ -285,7 +298,7 @@ TEST_F(NetComHandlerTest, QuestLogIdSetByStartAndClearedByResult)
     ASSERT_TRUE(answer(
         "/log/start", [&] { return net->setQuestStart(1, 1); }, R"({"questLogId":"L7"})"));
     EXPECT_EQ(net->getStartQuestID(), "L7");
-    gameserver::ScriptedAnswer fail;
+    gameserver::WallClockAnswer fail;
     fail.kind = Kind::StatusNotOk;
     fail.times = 1;
     m_server->script("/result/save", fail);
@@ -361,7 +374,7 @@ TEST_F(NetComHandlerTest, BooksEventsPresentsQuestsAndRentalDetails)
 
     // The stored data is the whole raw answer.
     const std::string stored = R"({"status":"OK","results":{"data":"abc"}})";
-    gameserver::ScriptedAnswer raw;
+    gameserver::WallClockAnswer raw;
     raw.kind = Kind::Body;
     raw.body = stored;
     raw.times = 1;
@@ -402,23 +415,165 @@ TEST_F(NetComHandlerTest, BlacksmithAndShopResults)
         R"({"consumes":[{"itemId":"23","itemCount":"5"}]})"));
     EXPECT_EQ(pd->getValItemConsum(23), 5);
     EXPECT_EQ(pd->getValItemConsum(24), 6); // not listed: kept
+}
 
-    // The answers that carry no data still need "results" like every other.
-    const std::pair<const char*, std::function<bool()>> flagsOnly[] = {
-        {"/shop/bar/buy", [&] { return net->setItemAddStockEdit(10, 5); }},
-        {"/shop/itembox/buy", [&] { return net->setItemAddStockMaterial(10, 5); }},
-        {"/shop/gem2mile", [&] { return net->buyMile(1, 100); }},
-        {"/shop/item/buy", [&] { return net->setItemItemBuy(1, 0, {}); }},
+// ---- Answers without "results" or without members ----
+
+// An answer whose "results" is missing, null or an object without the members reads them as the
+// defaults: lists empty, numbers 0, texts empty. The keyed answers and a /user/get without "user"
+// fail and change nothing; a request that only reports success (a purchase) succeeds, so a
+// purchase the server took is not shown as a failure.
+TEST_F(NetComHandlerTest, MissingResultsAndMembersReadAsTheDefaults)
+{
+    struct Case {
+        const char* path;
+        std::function<void()> arrange; // state that the answer must clear, or must leave alone
+        std::function<bool()> call;
+        bool succeeds;
+        std::function<void()> expect; // besides: the player state is unchanged unless it says so
+        bool changesPlaydata = false;
     };
-    for (const auto& [path, call] : flagsOnly) {
-        EXPECT_TRUE(answer(path, call, "{}")) << path;
-        gameserver::ScriptedAnswer bare;
-        bare.kind = Kind::NoResults;
-        bare.times = 1;
-        m_server->script(path, bare);
-        ASSERT_TRUE(call()) << path;
-        ASSERT_TRUE(pump());
-        EXPECT_FALSE(net->getIsNetResult()) << path;
+    auto ok = [&](const char* path, const std::function<bool()>& call, const std::string& results) {
+        return [=, this] { ASSERT_TRUE(answer(path, call, results)) << path; };
+    };
+    const auto userGet = [&] { return net->getUserGet(); };
+    const auto heroList = [&] { return net->getHeroList(); };
+    const Case cases[] = {
+        // Keyed answers and the user record fail.
+        {"/common/mode", [] {}, [&] { return net->getCmServerStatus(); }, false,
+         [&] { EXPECT_TRUE(net->getIsServerMainte()); }},
+        {"/common/date",
+         ok(
+             "/common/date", [&] { return net->getCmDateTime(); }, R"({"date":"2014-08-15 00:05:31"})"),
+         [&] { return net->getCmDateTime(); }, false, [&] { EXPECT_EQ(net->getServerDate(), "2014-08-15 00:05:31"); }},
+        {"/user/login", [] {}, [&] { return net->tryUserLogin(); }, false, [&] { EXPECT_TRUE(net->hasToken()); }},
+        {"/user/get", ok("/user/get", userGet, R"({"user":{"name":"Ann","mileage":"10","rank":"3"}})"), userGet, false,
+         [&] { EXPECT_EQ(pd->getValGold(), 10u); }},
+        // Result flag only: the purchases and the version check succeed.
+        {"/common/version",
+         ok(
+             "/common/version", [&] { return net->getCmVersion(); }, R"({"app_version":"1.0.0"})"),
+         [&] { return net->getCmVersion(); }, true, [&] { EXPECT_EQ(net->getAppNewVersion(), "1.0.0"); }},
+        {"/shop/item/buy", [] {},
+         [&] {
+             return net->setItemItemBuy(5, 0, {{23, 1}});
+         },
+         true, [] {}},
+        {"/shop/gem2mile", [] {}, [&] { return net->buyMile(1, 100); }, true, [] {}},
+        {"/shop/bar/buy", [] {}, [&] { return net->setItemAddStockEdit(10, 5); }, true, [] {}},
+        {"/shop/itembox/buy", [] {}, [&] { return net->setItemAddStockMaterial(10, 5); }, true, [] {}},
+        {"/rental/contract", [] {}, [&] { return net->getRentalHero("R1", 30); }, true, [] {}},
+        // Lists replaced whole come out empty, with their marks.
+        {"/notice/list",
+         ok(
+             "/notice/list", [&] { return net->getNoticeList(); }, R"({"public":[{"noticeId":"9"}]})"),
+         [&] { return net->getNoticeList(); }, true,
+         [&] {
+             EXPECT_TRUE(net->getGameNotice().empty());
+             EXPECT_FALSE(pd->getNewInfoNotice());
+         },
+         true},
+        {"/present/list",
+         ok(
+             "/present/list", [&] { return net->getGiftList(); }, R"({"presents":[{"presentId":"P","status":"0"}]})"),
+         [&] { return net->getGiftList(); }, true,
+         [&] {
+             EXPECT_TRUE(net->getGiftData().empty());
+             EXPECT_FALSE(pd->getNewInfoGift());
+         },
+         true},
+        {"/event/list",
+         ok(
+             "/event/list", [&] { return net->getEventList(); }, R"({"events":[{"eventId":"1"}]})"),
+         [&] { return net->getEventList(); }, true, [&] { EXPECT_TRUE(net->getQuestEventList().empty()); }},
+        {"/friend/list",
+         ok(
+             "/friend/list", [&] { return net->getFriendList(2); }, R"({"friends":[{"userId":"U"}]})"),
+         [&] { return net->getFriendList(2); }, true, [&] { EXPECT_TRUE(net->getMyFriend().empty()); }},
+        {"/friend/attendant",
+         ok(
+             "/friend/attendant", [&] { return net->getQuestUseFriendList(); },
+             R"({"friends":[{"userId":"U","heroId":"5"}]})"),
+         [&] { return net->getQuestUseFriendList(); }, true, [&] { EXPECT_TRUE(net->getQuestUseFriend().empty()); }},
+        {"/blacksmith/item/list", [&] { pd->setValItemMaterial(9, 4); }, [&] { return net->getMaterialList(); }, true,
+         [&] { EXPECT_EQ(pd->getValItemMaterial(9), 0); }, true},
+        {"/rental/possession", ok("/rental/possession", heroList, R"({"heros":[{"trnHeroId":"H1","heroId":"5"}]})"),
+         heroList, true, [&] { EXPECT_EQ(pd->getHeroNum(), 0); }, true},
+        {"/mission/quest/list", [&] { pd->setClearQuest(1, 3); }, [&] { return net->getQuestList(); }, true,
+         [&] { EXPECT_EQ(pd->getQuestClearNum(1), 0); }, true},
+        // Lists that add to what is held change nothing.
+        {"/consume/item/list", [&] { pd->setValItemConsum(23, 5); }, [&] { return net->getItemMyItemList(); }, true,
+         [] {}},
+        {"/etc/tutorial/get", [] {}, [&] { return net->getTutorial(); }, true, [] {}},
+        {"/library/monster", [] {}, [&] { return net->getBookEnemy(); }, true, [] {}},
+        {"/bar/member/list",
+         [&] {
+             ok("/rental/possession", heroList, R"({"heros":[{"trnHeroId":"H1","heroId":"5"}]})")();
+             ok(
+                 "/bar/member/list", [&] { return net->getUnitHeroList(1); }, R"({"member":["H1"]})")();
+         },
+         [&] { return net->getUnitHeroList(1); }, true, [&] { EXPECT_EQ(pd->getHeroIndex(0, 0), 0); }},
+        // Values read as 0, false or the empty text.
+        {"/user/punitive/get",
+         ok(
+             "/user/punitive/get", [&] { return net->getUserPunitive(); }, R"({"selfPoint":"12","friendsPoint":"3"})"),
+         [&] { return net->getUserPunitive(); }, true,
+         [&] {
+             EXPECT_EQ(net->getStockUserExp(), 0);
+             EXPECT_EQ(net->getFriendUserExp(), 0);
+         }},
+        {"/rental/new", [&] { pd->setNewInfoRentalHero(true); }, [&] { return net->getRentalNew(); }, true,
+         [&] { EXPECT_FALSE(pd->getNewInfoRentalHero()); }, true},
+        {"/giftcode/receive",
+         ok(
+             "/giftcode/receive", [&] { return net->getGiftOfCode("C"); }, R"({"receive":true})"),
+         [&] { return net->getGiftOfCode("C"); }, true, [&] { EXPECT_FALSE(net->getIsGetGift()); }},
+        {"/log/start",
+         ok(
+             "/log/start", [&] { return net->setQuestStart(1, 1); }, R"({"questLogId":"L7"})"),
+         [&] { return net->setQuestStart(1, 1); }, true, [&] { EXPECT_EQ(net->getStartQuestID(), ""); }},
+        {"/shop/life/recovery",
+         ok(
+             "/shop/life/recovery", [&] { return net->setItemStamina(0, 10); }, R"({"gem":"40"})"),
+         [&] { return net->setItemStamina(0, 10); }, true, [&] { EXPECT_EQ(net->getResultStamina(), 0); }},
+        {"/rental/end",
+         ok(
+             "/rental/end", [&] { return net->getRentalStatus("H1"); }, R"({"isRental":"1","rentalEndDate":"x"})"),
+         [&] { return net->getRentalStatus("H1"); }, true,
+         [&] {
+             EXPECT_FALSE(net->getRentalStatus().isRental);
+             EXPECT_EQ(net->getRentalStatus().rentalEndDate, "");
+         }},
+        // Answers read only "when results is not null" do what comes before that test.
+        {"/friend/search",
+         ok(
+             "/friend/search", [&] { return net->getFriendDetailByCode("1"); }, R"({"userId":"U5"})"),
+         [&] { return net->getFriendDetailByCode("1"); }, true, [&] { EXPECT_EQ(net->getIsHitFriend(), ""); }},
+        {"/blacksmith/strengthening",
+         ok(
+             "/blacksmith/strengthening", [&] { return net->doMaterialSynthesis("H1", 0, 1, 2, {}); },
+             R"({"trnHeroId":"H1","weponId":"2"})"),
+         [&] { return net->doMaterialSynthesis("H1", 0, 1, 2, {}); }, true,
+         [&] { EXPECT_EQ(net->getResultSynthesis().trnHeroId, ""); }},
+        {"/friend/detail",
+         ok(
+             "/friend/detail", [&] { return net->getFriendDetail("U1"); }, R"({"friends":[{"rank":"8"}]})"),
+         [&] { return net->getFriendDetail("U1"); }, true, [&] { EXPECT_EQ(net->getFriendDetail().rank, 8); }},
+    };
+    const char* const answers[] = {R"({"status":"OK"})", R"({"status":"OK","results":null})",
+                                   R"({"status":"OK","results":{}})"};
+    for (const Case& c : cases) {
+        for (const char* body : answers) {
+            SCOPED_TRACE(std::string(c.path) + " " + body);
+            c.arrange();
+            const std::string before = playdataSnapshot();
+            EXPECT_EQ(answerWith(c.path, c.call, body), c.succeeds);
+            EXPECT_FALSE(net->getIsNetProcess());
+            c.expect();
+            if (!c.changesPlaydata) {
+                EXPECT_EQ(playdataSnapshot(), before);
+            }
+        }
     }
 }
 
@@ -459,7 +614,7 @@ TEST_F(NetComHandlerTest, BrokenAnswersLeaveFlagsFalseAndEverythingAsBefore)
          R"({"results":{"heros":[],"user":{},"public":[],"presents":[],"friends":[],"member":[],"materials":[]}})"},
         {"status not text", Kind::Body, R"({"status":1,"results":{}})"},
         {"not an object", Kind::Body, R"(["OK"])"},
-        {"results missing", Kind::NoResults, ""},
+        {"results not an object", Kind::Body, R"({"status":"OK","results":["heros","user"]})"},
         {"wrong types", Kind::Body,
          R"({"status":"OK","results":{"heros":"x","user":[],"public":{},"presents":[1],"friends":[{"userId":5}],"member":"H1","materials":[{"itemId":{}}],"progress":[{"progressId":[]}],"consumes":3}})"},
         {"later element wrong", Kind::Body,
@@ -485,7 +640,7 @@ TEST_F(NetComHandlerTest, BrokenAnswersLeaveFlagsFalseAndEverythingAsBefore)
     for (const auto& failure : failures) {
         for (const auto& op : ops) {
             SCOPED_TRACE(std::string(failure.name) + " " + op.path);
-            gameserver::ScriptedAnswer scripted;
+            gameserver::WallClockAnswer scripted;
             scripted.kind = failure.kind;
             scripted.body = failure.body;
             scripted.times = 1;

@@ -1,9 +1,12 @@
-// Every request's path, tag and body as the server receives them.
+// Every request's path, tag and body as the server receives them: "json_data=" and the JSON text
+// itself, which the server decodes once as a form value.
 
 #include "System/Network/NetComFixture.h"
 #include "System/Network/NetJsonBody.h"
 
 #include "Utility/kputil/Localization.h"
+
+#include <rapidjson/document.h>
 
 #include <functional>
 
@@ -18,8 +21,11 @@ struct RequestCase {
     std::function<bool(NetCom*, Playdata*)> call;
     const char* method;
     std::string path;
-    std::string json; // the decoded json_data text; empty: no body
+    std::string json; // the body after "json_data=", byte for byte; empty: no body
     const char* tag;
+    // A text member that must reach the server as the caller gave it, after one form decoding.
+    const char* intactKey = nullptr;
+    std::string intactValue = {};
 };
 
 SPlaydataQuest questRecord(bool clear)
@@ -67,7 +73,7 @@ std::vector<RequestCase> cases()
          "POST", "/user/mod",
          T + R"(,"name":"Ann%20%c3%a9%26","mail":"","heroId":")" + std::to_string(P::getInstance()->getUserHeroNo()) +
              R"("})",
-         G},
+         G, "name", "Ann \xc3\xa9&"},
         {"getUserGet", [](NetCom* n, P*) { return n->getUserGet(); }, "POST", "/user/get", T + "}", G},
         {"getUserPunitive", [](NetCom* n, P*) { return n->getUserPunitive(); }, "POST", "/user/punitive/get", T + "}",
          G},
@@ -87,7 +93,7 @@ std::vector<RequestCase> cases()
          T + R"(,"progress":[]})", G},
         {"getSaveData", [](NetCom* n, P*) { return n->getSaveData(); }, "POST", "/etc/data/get", T + "}", G},
         {"setSaveData", [](NetCom* n, P*) { return n->setSaveData("a\"b\\c\n&=+%"); }, "POST", "/etc/data/save",
-         T + R"(,"data":"a\"b\\c\n&=+%"})", G},
+         T + R"(,"data":"a\"b\\c\n%26%3d%2b%25"})", G, "data", "a\"b\\c\n&=+%"},
         {"getBookHero", [](NetCom* n, P*) { return n->getBookHero(); }, "POST", "/library/brave", T + "}", G},
         {"getBookEnemy", [](NetCom* n, P*) { return n->getBookEnemy(); }, "POST", "/library/monster", T + "}", G},
         {"getEventList", [](NetCom* n, P*) { return n->getEventList(); }, "POST", "/event/list", T + "}", G},
@@ -103,7 +109,7 @@ std::vector<RequestCase> cases()
          },
          "POST", "/present/receive", T + R"(,"presentIds":["P1",7,"]}"]})", G},
         {"getGiftOfCode", [](NetCom* n, P*) { return n->getGiftOfCode("A&B\""); }, "POST", "/giftcode/receive",
-         T + R"(,"code":"A&B\""})", G},
+         T + R"(,"code":"A%26B\""})", G, "code", "A&B\""},
         {"getQuestList", [](NetCom* n, P*) { return n->getQuestList(); }, "POST", "/mission/quest/list", T + "}", G},
         {"setQuestDetail", [](NetCom* n, P*) { return n->setQuestDetail(5); }, "POST", "/mission/quest/detail",
          T + R"(,"questId":"5"})", G},
@@ -221,17 +227,26 @@ TEST_F(NetComRequestTest, EveryRequestHasItsPathTagAndBody)
         ASSERT_FALSE(seen.empty());
         EXPECT_EQ(seen[0].method, c.method);
         EXPECT_EQ(seen[0].path, c.path);
-        EXPECT_EQ(seen[0].jsonData, c.json);
+        EXPECT_EQ(seen[0].body, c.json.empty() ? "" : "json_data=" + c.json);
         const auto& sent = engine::HttpClient::getInstance()->getSentRequests();
         ASSERT_FALSE(sent.empty());
         EXPECT_EQ(sent[0].tag, c.tag);
         const std::string raw(sent[0].body.begin(), sent[0].body.end());
         if (c.json.empty()) {
             EXPECT_TRUE(raw.empty());
-        } else {
-            // The form value holds nothing but unreserved characters and escapes.
-            EXPECT_EQ(raw, "json_data=" + NetJsonBody::percentEncode(c.json));
-            EXPECT_EQ(raw.find_first_of("\"&+={} ", 10), std::string::npos) << raw;
+            continue;
+        }
+        EXPECT_EQ(raw, "json_data=" + c.json);
+        // One form decoding gives valid JSON with every text intact.
+        rapidjson::Document decoded;
+        decoded.Parse(seen[0].jsonData.c_str());
+        ASSERT_FALSE(decoded.HasParseError()) << seen[0].jsonData;
+        ASSERT_TRUE(decoded.IsObject());
+        if (c.tag == NetCom::kTagGame && c.path != "/user/login") {
+            EXPECT_STREQ(decoded["token"].GetString(), kToken);
+        }
+        if (c.intactKey != nullptr) {
+            EXPECT_EQ(decoded[c.intactKey].GetString(), c.intactValue);
         }
     }
 }
@@ -244,17 +259,36 @@ TEST_F(NetComRequestTest, RegistrationSendsTheEncodedDeviceIdNameAndOs)
     ASSERT_GE(seen.size(), 2u);
     const std::string name = Localization::getInstance()->getString("inapp_user_name_default");
     EXPECT_EQ(seen[0].path, "/user/save");
-    EXPECT_EQ(seen[0].jsonData, R"({"uuid":")" + NetCom::urlEncode(m_activity->deviceId()) + R"(","name":")" +
-                                    NetCom::urlEncode(name) + R"(","os":"1"})");
+    EXPECT_EQ(seen[0].body, R"(json_data={"uuid":")" + NetCom::urlEncode(m_activity->deviceId()) + R"(","name":")" +
+                                NetCom::urlEncode(name) + R"(","os":"1"})");
     // The log-in that follows sends the id as it is.
     EXPECT_EQ(seen[1].path, "/user/login");
-    EXPECT_EQ(seen[1].jsonData, R"({"uuid":")" + m_activity->deviceId() + R"("})");
+    EXPECT_EQ(seen[1].body, R"(json_data={"uuid":")" + m_activity->deviceId() + R"("})");
+}
+
+TEST_F(NetComRequestTest, TextsReachTheServerIntactAfterOneDecoding)
+{
+    logIn();
+    const std::string name = "Zo\xc3\xab \"K\" 1+1 & \xe5\x8b\x87\xe8\x80\x85=%41\\";
+    pd->setUserName(name);
+    ASSERT_TRUE(net->tryUserModify());
+    ASSERT_TRUE(pump());
+    ASSERT_TRUE(net->getIsNetResult());
+    const std::string data = "q\"+&=%2b\\\x01\n\xc3\xa9";
+    ASSERT_TRUE(net->setSaveData(data));
+    ASSERT_TRUE(pump());
+    ASSERT_TRUE(net->getIsNetResult());
+    m_server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+        ASSERT_EQ(users.size(), 1u);
+        EXPECT_EQ(users.begin()->second.name, name);
+        EXPECT_EQ(users.begin()->second.savedData, data);
+    });
 }
 
 TEST_F(NetComRequestTest, LargeBodyReachesTheServerWhole)
 {
     logIn();
-    const std::string data(20000, '"'); // 20 000 quotes: 40 000 JSON bytes, 120 000 once form-encoded
+    const std::string data(40000, '&'); // 40 000 ampersands: 120 000 bytes once form-escaped
     ASSERT_TRUE(net->setSaveData(data));
     ASSERT_TRUE(pump());
     EXPECT_TRUE(net->getIsNetResult());

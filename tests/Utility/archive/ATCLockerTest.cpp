@@ -10,7 +10,6 @@
 #include "Utility/archive/ATCUnlocker.h"
 #include "Utility/archive/AtcHeader.h"
 #include "Utility/archive/AtcResult.h"
-#include "engine/Random.h"
 
 #include "ArchiveTestUtil.h"
 
@@ -18,10 +17,7 @@ using namespace archivetest;
 
 namespace {
 
-class ATCLockerTest : public ::testing::Test {
-protected:
-    void SetUp() override { engine::Random::shared().seed(99); }
-};
+class ATCLockerTest : public ::testing::Test {};
 
 // The layout checked with the bare cipher and zlib: prefix, header size, IVs, whole blocks, and
 // a data region that is the zlib stream plus n bytes of n (none when it fills its last block).

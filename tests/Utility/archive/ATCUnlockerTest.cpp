@@ -8,7 +8,6 @@
 #include "Utility/archive/AtcHeader.h"
 #include "Utility/archive/AtcResult.h"
 #include "Utility/archive/AtcSingleEntry.h"
-#include "engine/Random.h"
 
 #include "ArchiveTestUtil.h"
 
@@ -46,10 +45,7 @@ Opened openAndExtract(const std::string& archive, const std::string& password = 
     return result;
 }
 
-class ATCUnlockerTest : public ::testing::Test {
-protected:
-    void SetUp() override { engine::Random::shared().seed(1234); }
-};
+class ATCUnlockerTest : public ::testing::Test {};
 
 TEST_F(ATCUnlockerTest, WriterArchivesReadBackForBothCipherFamiliesAndSizesAroundTheBlock)
 {

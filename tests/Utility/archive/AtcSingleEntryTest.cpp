@@ -7,7 +7,6 @@
 
 #include "Utility/archive/AtcResult.h"
 #include "Utility/archive/AtcSingleEntry.h"
-#include "engine/Random.h"
 
 #include "ArchiveTestUtil.h"
 
@@ -28,7 +27,6 @@ std::string craftSingle(const std::string& sizeField, const std::string& content
 
 TEST(AtcSingleEntry, RefusesWhatIsNotExactlyOneSaneEntry)
 {
-    engine::Random::shared().seed(5);
     const std::string content = sampleContent(300);
     struct Case {
         const char* what;

@@ -1,5 +1,9 @@
 #include "Utility/kputil/Math.h"
 
+#include "System/HbdSound.h"
+#include "Utility/archive/ATCLocker.h"
+#include "activity/DeviceId.h"
+
 #include "engine/AutoreleasePool.h"
 #include "engine/Node.h"
 #include "engine/Random.h"
@@ -8,6 +12,7 @@
 
 #include <climits>
 #include <cmath>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -28,7 +33,7 @@ TEST(MathTest, RandomIntStaysWithinBoundsInEitherOrder)
         {INT_MAX, 0, 0, INT_MAX},
         {INT_MIN, -1, INT_MIN, -1},
     };
-    engine::Random::shared().seed(1234);
+    engine::Random::seedStreams(1234);
     for (const auto& c : cases) {
         bool sawLow = false, sawHigh = false;
         for (int i = 0; i < 400; ++i) {
@@ -44,16 +49,36 @@ TEST(MathTest, RandomIntStaysWithinBoundsInEitherOrder)
     }
 }
 
-TEST(MathTest, SameSeedReplaysTheSameDraws)
+// A replay stays exact whatever else draws in between: cosmetic draws (sound variants, hit
+// drift), an archive's IVs and a new device id take nothing from the gameplay stream.
+TEST(MathTest, SameSeedReplaysTheSameDrawsWhateverElseDrawsBetween)
 {
     std::vector<int> first, second;
-    engine::Random::shared().seed(77);
+    engine::Random::seedStreams(77);
     for (int i = 0; i < 20; ++i)
         first.push_back(Math::getInstance()->getRandomInt(0, 1000));
-    engine::Random::shared().seed(77);
-    for (int i = 0; i < 20; ++i)
+    engine::Random::seedStreams(77);
+    for (int i = 0; i < 20; ++i) {
+        engine::Random::cosmetic().next32();
+        Sound::getInstance()->playSe(static_cast<ESoundSe>(1 + i % SoundSeLast));
+        if (i % 5 == 0) {
+            activity::DeviceId::make();
+            std::ostringstream out(std::ios::binary);
+            ATCLocker locker;
+            ASSERT_EQ(locker.open(out, "password"), 0);
+            ASSERT_EQ(locker.writeEncryptedHeader(out), 0);
+            locker.close();
+        }
         second.push_back(Math::getInstance()->getRandomInt(0, 1000));
+    }
     EXPECT_EQ(first, second);
+
+    // The cosmetic stream is one of its own, not the gameplay stream again.
+    engine::Random::seedStreams(77);
+    std::vector<int> cosmetic;
+    for (int i = 0; i < 20; ++i)
+        cosmetic.push_back(static_cast<int>(engine::Random::cosmetic().next32() % 1001));
+    EXPECT_NE(cosmetic, first);
 }
 
 TEST(MathTest, WeightedPickBoundaries)
@@ -77,9 +102,9 @@ TEST(MathTest, WeightedPickFollowsTheDraw)
     const std::vector<float> thirds{30, 30, 30};
     int misses = 0;
     for (uint64_t seed = 1; seed <= 300; ++seed) {
-        engine::Random::shared().seed(seed);
+        engine::Random::seedStreams(seed);
         const float x = Math::getInstance()->getRandomFloat(0.0f, 100.0f);
-        engine::Random::shared().seed(seed);
+        engine::Random::seedStreams(seed);
         const int index = Math::getInstance()->getRandomValueIndex(thirds);
         EXPECT_EQ(index, Math::indexForDraw(thirds, x));
         misses += index == -1;
@@ -89,7 +114,7 @@ TEST(MathTest, WeightedPickFollowsTheDraw)
 
 TEST(MathTest, RandomFloatRange)
 {
-    engine::Random::shared().seed(5);
+    engine::Random::seedStreams(5);
     for (int i = 0; i < 1000; ++i) {
         const float v = Math::getInstance()->getRandomFloat(-2.0f, 3.0f);
         ASSERT_GE(v, -2.0f);

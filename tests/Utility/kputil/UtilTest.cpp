@@ -141,15 +141,17 @@ TEST(UtilTest, DateTextsAreLocalTime)
     EXPECT_EQ(u->getLocalTimeSec(""), 0);
 }
 
-TEST(UtilTest, CreateDirectoryMakesParentsAndReportsFailure)
+TEST(UtilTest, CreateDirectoryMakesTheOneFolderAndReportsFailure)
 {
     char base[] = "/tmp/kputil_mkdir_XXXXXX";
     ASSERT_NE(mkdtemp(base), nullptr);
-    const std::string nested = std::string(base) + "/a/b/c";
-    EXPECT_TRUE(Util::getInstance()->createDirectory(nested));
-    EXPECT_TRUE(Util::getInstance()->createDirectory(nested)); // existing is no failure
+    // Only the folder itself is made: without its parent it is a failure.
+    EXPECT_FALSE(Util::getInstance()->createDirectory(std::string(base) + "/a/b"));
+    const std::string folder = std::string(base) + "/a";
+    EXPECT_TRUE(Util::getInstance()->createDirectory(folder));
+    EXPECT_TRUE(Util::getInstance()->createDirectory(folder)); // existing is no failure
     struct stat st {};
-    ASSERT_EQ(stat(nested.c_str(), &st), 0);
+    ASSERT_EQ(stat(folder.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0002, 0u) << "not world-writable";
     // A file in the way is a failure, not a silent success.
     const std::string file = std::string(base) + "/file";

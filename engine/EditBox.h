@@ -1,0 +1,110 @@
+#pragma once
+
+#include "engine/Geometry.h"
+#include "engine/Widget.h"
+
+#include <string>
+
+namespace engine {
+
+class EditBox;
+class Scale9Sprite;
+
+// What the game hears from an edit box. Every operation has an empty default.
+class EditBoxDelegate {
+public:
+    virtual ~EditBoxDelegate() = default;
+    virtual void editBoxEditingDidBegin(EditBox*) {}
+    virtual void editBoxTextChanged(EditBox*, const std::string&) {}
+    virtual void editBoxEditingDidEnd(EditBox*) {}
+    virtual void editBoxReturn(EditBox*) = 0;
+};
+
+// A one-line text field over a nine-slice background. Headless there is no keyboard: a tap
+// on the box starts editing (editBoxEditingDidBegin), and typing comes from type() (the input
+// hook), which stands for a whole keyboard session: it begins editing unless a tap already
+// did, replaces the text with what was typed, and reports editBoxTextChanged (once, with the
+// text the box now holds), editBoxEditingDidEnd and editBoxReturn, in that order.
+//
+// What is kept of the typed text:
+//   - NUMERIC: only the digits 0 to 9 (a numeric keyboard has nothing else); DECIMAL: digits
+//     and the first '.'; PHONE_NUMBER: digits, '+', '*', '#', '-' and spaces; the other modes
+//     keep everything but line breaks (the box has one line);
+//   - a maximum length (characters, not bytes; 0 or below means none) cuts the rest.
+// setText() is the game's own and reports nothing; it is cut to the maximum length as well.
+// The delegate is not retained: whoever sets it clears it before going away.
+class EditBox : public Widget {
+public:
+    enum class InputMode { ANY = 0, EMAIL_ADDRESS, NUMERIC, PHONE_NUMBER, URL, DECIMAL, SINGLE_LINE };
+    enum class InputFlag { PASSWORD, SENSITIVE, INITIAL_CAPS_WORD, INITIAL_CAPS_SENTENCE, INITIAL_CAPS_ALL_CHARACTERS };
+    enum class KeyboardReturnType { DEFAULT, DONE, SEND, SEARCH, GO };
+
+    // The background may be null (an invisible box).
+    static EditBox* create(const Size& size, Scale9Sprite* background);
+    bool initWithSizeAndBackgroundSprite(const Size& size, Scale9Sprite* background);
+
+    void setDelegate(EditBoxDelegate* delegate) { m_delegate = delegate; }
+    EditBoxDelegate* getDelegate() const { return m_delegate; }
+
+    void setText(const std::string& text);
+    const std::string& getText() const { return m_text; }
+    void setInputMode(InputMode mode) { m_inputMode = mode; }
+    InputMode getInputMode() const { return m_inputMode; }
+    void setInputFlag(InputFlag flag) { m_inputFlag = flag; }
+    InputFlag getInputFlag() const { return m_inputFlag; }
+    void setReturnType(KeyboardReturnType type) { m_returnType = type; }
+    KeyboardReturnType getReturnType() const { return m_returnType; }
+    void setMaxLength(int maxLength);
+    int getMaxLength() const { return m_maxLength; }
+
+    void setFontName(const std::string& name) { m_fontName = name; }
+    const std::string& getFontName() const { return m_fontName; }
+    void setFontSize(int size) { m_fontSize = size; }
+    int getFontSize() const { return m_fontSize; }
+    void setFont(const std::string& name, int size);
+    void setFontColor(const Color3B& color) { m_fontColor = color; }
+    const Color3B& getFontColor() const { return m_fontColor; }
+    void setPlaceHolder(const std::string& text) { m_placeHolder = text; }
+    const std::string& getPlaceHolder() const { return m_placeHolder; }
+    void setPlaceholderFontName(const std::string& name) { m_placeholderFontName = name; }
+    const std::string& getPlaceholderFontName() const { return m_placeholderFontName; }
+    void setPlaceholderFontSize(int size) { m_placeholderFontSize = size; }
+    int getPlaceholderFontSize() const { return m_placeholderFontSize; }
+    void setPlaceholderFont(const std::string& name, int size);
+    void setPlaceholderFontColor(const Color3B& color) { m_placeholderFontColor = color; }
+    const Color3B& getPlaceholderFontColor() const { return m_placeholderFontColor; }
+    Scale9Sprite* getBackgroundSprite() const { return m_background; }
+
+    bool isEditing() const { return m_editing; }
+    // The keyboard session described above.
+    void type(const std::string& text);
+    // What typing `text` leaves in the box under the mode and the maximum length.
+    std::string filterTyped(const std::string& text) const;
+
+    void onTouchEnded(Touch* touch, Event* event) override;
+    void onExit() override;
+    std::string getDescription() const override;
+
+    EditBox() = default;
+
+private:
+    void beginEditing();
+
+    EditBoxDelegate* m_delegate = nullptr;
+    Scale9Sprite* m_background = nullptr; // a child
+    std::string m_text;
+    InputMode m_inputMode = InputMode::ANY;
+    InputFlag m_inputFlag = InputFlag::INITIAL_CAPS_ALL_CHARACTERS;
+    KeyboardReturnType m_returnType = KeyboardReturnType::DEFAULT;
+    int m_maxLength = 0;
+    std::string m_fontName;
+    int m_fontSize = 20;
+    Color3B m_fontColor = Color3B::WHITE;
+    std::string m_placeHolder;
+    std::string m_placeholderFontName;
+    int m_placeholderFontSize = 20;
+    Color3B m_placeholderFontColor = Color3B::GRAY;
+    bool m_editing = false;
+};
+
+} // namespace engine

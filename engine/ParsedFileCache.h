@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <system_error>
+
+namespace engine {
+
+// Parsed resource files shared by every object made from the same file (tile maps, particle
+// settings), keyed by resolved path. An entry stands only while the file keeps the size and
+// modification time it had when parsed, so a file replaced by a later package download is
+// read again.
+template <class T>
+class ParsedFileCache {
+public:
+    std::shared_ptr<const T> find(const std::string& path) const
+    {
+        auto found = m_entries.find(path);
+        if (found == m_entries.end() || found->second.stamp != stampOf(path)) {
+            return nullptr;
+        }
+        return found->second.value;
+    }
+    void store(const std::string& path, std::shared_ptr<const T> value)
+    {
+        m_entries[path] = Entry{stampOf(path), std::move(value)};
+    }
+    void clear() { m_entries.clear(); }
+    size_t size() const { return m_entries.size(); }
+
+private:
+    struct Stamp {
+        uintmax_t size = 0;
+        std::filesystem::file_time_type written;
+        bool operator==(const Stamp&) const = default;
+    };
+    struct Entry {
+        Stamp stamp;
+        std::shared_ptr<const T> value;
+    };
+    static Stamp stampOf(const std::string& path)
+    {
+        std::error_code error;
+        Stamp stamp;
+        stamp.size = std::filesystem::file_size(path, error);
+        stamp.written = std::filesystem::last_write_time(path, error);
+        return stamp;
+    }
+
+    std::map<std::string, Entry> m_entries;
+};
+
+} // namespace engine
