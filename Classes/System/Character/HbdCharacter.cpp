@@ -7,6 +7,8 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Label.h"
+#include "engine/Scale9Sprite.h"
+#include "Utility/kputil/Localization.h"
 #include "engine/SpriteFrameCache.h"
 
 #include <algorithm>
@@ -352,4 +354,51 @@ void Character::endSkillName()
     if (m_SkillWindowNode != nullptr) {
         m_SkillWindowNode->removeChildByTag(kSkillNameTag);
     }
+}
+
+bool Character::buildHpBar(const char* frameName, const char* gaugeName)
+{
+    engine::Sprite* frame = engine::Sprite::createWithSpriteFrameName(frameName);
+    engine::Sprite* gauge = engine::Sprite::createWithSpriteFrameName(gaugeName);
+    if (frame == nullptr || gauge == nullptr) {
+        return false;
+    }
+    frame->setAnchorPoint(engine::Vec2(0.0f, 0.5f));
+    frame->setTag(kHpBarFrameTag);
+    gauge->setAnchorPoint(engine::Vec2(0.0f, 0.5f));
+    gauge->setPosition(5.0f, frame->getContentSize().height * 0.5f);
+    gauge->setTag(kHpGaugeTag);
+    frame->addChild(gauge, 1);
+    addChild(frame, 1);
+    m_HpBarFrame = frame;
+    m_HpGauge = gauge;
+    return true;
+}
+
+engine::Node* Character::showSkillNameWindow(const std::string& textKey, float y)
+{
+    if (m_SkillWindowNode == nullptr) {
+        return nullptr;
+    }
+    const bool onRight = getPositionX() > 320.0f;
+    engine::Scale9Sprite* window = engine::Scale9Sprite::createWithSpriteFrameName(
+        onRight ? "quest_skillnamebg_l.png" : "quest_skillnamebg_r.png", engine::Rect(49, 25, 2, 20));
+    if (window == nullptr) {
+        return nullptr;
+    }
+    const engine::Size& size = getContentSize();
+    window->setAnchorPoint(onRight ? engine::Vec2(1.0f, 0.5f) : engine::Vec2(0.0f, 0.5f));
+    window->setPosition(onRight ? -(size.width * 0.5f - 20.0f) : size.width * 0.5f - 20.0f, y);
+    window->setTag(kSkillNameTag);
+    engine::Label* label =
+        engine::Label::createWithSystemFont(Localization::getInstance()->getString(textKey), "MTLmr3m", 24);
+    if (label != nullptr) {
+        label->setAnchorPoint(engine::Vec2(0.0f, 0.5f));
+        label->setPosition(onRight ? 20.0f : 40.0f, 24.0f);
+        window->addChild(label);
+        window->setContentSize(engine::Size(label->getContentSize().width + 60.0f, 75.0f));
+    }
+    m_SkillWindowNode->addChild(window);
+    window->runAction(engine::Sequence::create(engine::DelayTime::create(0.7f), engine::RemoveSelf::create()));
+    return window;
 }

@@ -109,6 +109,11 @@ protected:
     void applyDamageEntry(const SDamageData& entry);
     // Banner or marker: a picture on the parent, found by tag.
     engine::Node* parentChild(int tag) const;
+    // Frame and gauge of the HP bar (tags 2500001, 2500002), the gauge inside the frame; the
+    // caller places the frame. False when a picture is missing.
+    bool buildHpBar(const char* frameName, const char* gaugeName);
+    // The skill-name window above the figure in the skill window node, gone after 0.7 s.
+    engine::Node* showSkillNameWindow(const std::string& textKey, float y);
 
     ECharDirection m_CharDirection = CharDirNone;
     bool m_UpdateZorder = true;

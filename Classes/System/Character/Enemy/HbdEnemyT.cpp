@@ -1,0 +1,78 @@
+#include "System/Character/Enemy/HbdEnemyT.h"
+
+EnemyTutorial* EnemyTutorial::create(const velorinengine::SEnemyInfo& info, const engine::Vec2& point, float speed,
+                                     int level)
+{
+    auto* enemy = new EnemyTutorial();
+    if (!enemy->init(info, point, speed, level)) {
+        delete enemy;
+        return nullptr;
+    }
+    enemy->autorelease();
+    enemy->setAction();
+    enemy->move();
+    return enemy;
+}
+
+bool EnemyTutorial::init(const velorinengine::SEnemyInfo& info, const engine::Vec2& point, float speed, int level)
+{
+    if (!Enemy::init(info, point, speed, level)) {
+        return false;
+    }
+    initHpBar();
+    return true;
+}
+
+void EnemyTutorial::initHpBar()
+{
+    // As the ordinary enemy's bar, keeping the hide threshold it has.
+    buildHeadHpBar("quest_hero_barbg.png", "quest_hero_bar.png");
+    Character::initHpBar();
+}
+
+void EnemyTutorial::moveUpdate()
+{
+    if (m_EnemyData.status == EnemyStatusMove) {
+        normalMove();
+    }
+}
+
+void EnemyTutorial::normalMove()
+{
+    switch (m_MovePhase) {
+    case 0:
+        m_MovePhase = 1;
+        break;
+    case 1:
+        if (getPositionY() < 606.0f) {
+            m_MovePhase = 2;
+        } else {
+            setPositionY(getPositionY() - m_Speed);
+        }
+        break;
+    case 2:
+        m_Moving = false;
+        break;
+    case 3:
+        m_Moving = true;
+        break;
+    default:
+        break;
+    }
+}
+
+void EnemyTutorial::update(float dt)
+{
+    if (isHeld()) {
+        return;
+    }
+    if (m_IsActive) {
+        Enemy::moveUpdate();
+    } else {
+        moveUpdate();
+        if (m_Moving) {
+            Enemy::moveUpdate();
+        }
+    }
+    enemyFrame(dt);
+}
