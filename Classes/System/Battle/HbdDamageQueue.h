@@ -30,6 +30,7 @@ public:
         }
     }
     int tick() const { return m_Tick; }
+    const std::deque<SDamageData>& entries() const { return m_Queue; }
 
 private:
     std::deque<SDamageData> m_Queue;
