@@ -259,9 +259,11 @@ TEST_F(EffectMotionTest, ItemPictureFallsAndBecomesCollectable)
     EXPECT_TRUE(item->getIsGetEnable());
 
     Consum* late = Consum::create(record);
+    late->retain();
     tick(31);
+    EXPECT_TRUE(late->getIsGetEnable()) << "the half second counts from creation, on stage or not";
     field->addChild(late);
-    EXPECT_TRUE(late->getIsGetEnable()) << "the half second counts from creation";
+    late->release();
 
     SMaterialInfo missing;
     missing.no = 9999;
