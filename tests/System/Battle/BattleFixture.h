@@ -137,7 +137,10 @@ protected:
         info.collisionRate = 1.0f;
         return info;
     }
-    void tick(int frames = 1, float dt = testing_support::Harness::kFrame) { testing_support::Harness::tick(frames, dt); }
+    void tick(int frames = 1, float dt = testing_support::Harness::kFrame)
+    {
+        testing_support::Harness::tick(frames, dt);
+    }
 
     TestHost host;
     engine::Scene* scene = nullptr;

@@ -8,8 +8,8 @@
 #include "System/Character/Enemy/HbdEnemyT.h"
 #include "System/Character/HbdWarrior.h"
 #include "System/Skill/HbdEnemySkill.h"
-#include "engine/CallFunc.h"
 #include "Utility/kputil/Math.h"
+#include "engine/CallFunc.h"
 #include "engine/Random.h"
 
 #include <cmath>
@@ -79,7 +79,8 @@ TEST_F(EnemyTest, KnockBackEndsByRole)
         bool isTarget, counter;
         EEnemyStatus end;
         float y;
-    } cases[] = {{true, false, EnemyStatusKnockBackEnd, 375}, {false, false, EnemyStatusMove, 275},
+    } cases[] = {{true, false, EnemyStatusKnockBackEnd, 375},
+                 {false, false, EnemyStatusMove, 275},
                  {false, true, EnemyStatusAura, 275}};
     for (const Case& c : cases) {
         EnemySmall* enemy = spawn(enemyRecord(100), engine::Vec2(320, 100));

@@ -221,9 +221,10 @@ TEST_F(SkillTest, HpConditionsPredictTheTargetsHit)
         int condition, targetAttack;
         bool starts;
     } cases[] = {
-        {ConditionHpLessDie, 25, true},   {ConditionHpLessDie, 24, false}, {ConditionHpLess, 24, true},
-        {ConditionHpLess, 25, false},     {ConditionHpGreaterDie, 25, false}, {ConditionNone, 0, true},
-        {ConditionAuto, 0, true},         {0, 0, false},
+        {ConditionHpLessDie, 25, true},     {ConditionHpLessDie, 24, false},
+        {ConditionHpLess, 24, true},        {ConditionHpLess, 25, false},
+        {ConditionHpGreaterDie, 25, false}, {ConditionNone, 0, true},
+        {ConditionAuto, 0, true},           {0, 0, false},
     };
     for (const Case& c : cases) {
         SSkillInfo info;

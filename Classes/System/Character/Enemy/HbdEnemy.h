@@ -34,7 +34,10 @@ public:
     void update(float dt) override;
     void showHitPointEffect(int value, bool critical) override;
     void damageUpdate() override;
-    bool isDead() const override { return m_EnemyData.status == EnemyStatusDead || m_EnemyData.status == EnemyStatusDeadAction; }
+    bool isDead() const override
+    {
+        return m_EnemyData.status == EnemyStatusDead || m_EnemyData.status == EnemyStatusDeadAction;
+    }
     std::string getFaceFileName(EFaceType type) const override;
 
     virtual bool getCriticalEffect() const { return m_CriticalEffect; }

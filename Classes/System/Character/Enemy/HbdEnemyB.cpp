@@ -77,22 +77,13 @@ void EnemyBoss::moveUpdate()
         normalMove();
         timerAttack();
         break;
-    case EnemyStatusKnockBack:
-        knockBackMove(EnemyStatusKnockBack);
-        break;
+    case EnemyStatusKnockBack: knockBackMove(EnemyStatusKnockBack); break;
     case EnemyStatusAttackRun:
     case EnemyStatusPiyo:
-    case EnemyStatusReturn:
-        Enemy::moveUpdate();
-        break;
-    case EnemyStatusBossPushBack:
-        knockBackMove(EnemyStatusBossPushBack);
-        break;
-    case EnemyStatusGameOver:
-        normalMove();
-        break;
-    default:
-        break;
+    case EnemyStatusReturn: Enemy::moveUpdate(); break;
+    case EnemyStatusBossPushBack: knockBackMove(EnemyStatusBossPushBack); break;
+    case EnemyStatusGameOver: normalMove(); break;
+    default: break;
     }
 }
 
@@ -152,9 +143,7 @@ void EnemyBoss::normalMove()
         return;
     }
     switch (m_PhaseBoss->action) {
-    case BossThrough:
-        patternMove(m_EnemyData.status);
-        break;
+    case BossThrough: patternMove(m_EnemyData.status); break;
     case BossPersistence:
         if (isPast()) {
             knockBackOnly(engine::Vec2());
@@ -164,11 +153,8 @@ void EnemyBoss::normalMove()
         break;
     case BossDiamond:
     case BossUpDown:
-    case BossPendulum:
-        patternBossMove();
-        break;
-    default:
-        break;
+    case BossPendulum: patternBossMove(); break;
+    default: break;
     }
 }
 
@@ -186,17 +172,10 @@ bool EnemyBoss::reachedMovePoint() const
 void EnemyBoss::patternBossMove()
 {
     switch (m_PhaseBoss->action) {
-    case BossDiamond:
-        diamondMove();
-        break;
-    case BossUpDown:
-        upDownMove();
-        break;
-    case BossPendulum:
-        pendulumMove();
-        break;
-    default:
-        break;
+    case BossDiamond: diamondMove(); break;
+    case BossUpDown: upDownMove(); break;
+    case BossPendulum: pendulumMove(); break;
+    default: break;
     }
 }
 
@@ -206,9 +185,7 @@ void EnemyBoss::diamondMove()
     const float halfW = getContentSize().width * 0.5f;
     const float halfH = getContentSize().height * 0.5f;
     switch (m_MovePhase) {
-    case 0:
-        m_MovePhase = 1;
-        break;
+    case 0: m_MovePhase = 1; break;
     case 1:
         if (getPositionY() >= kTopY) {
             setPositionY(getPositionY() - m_Speed);
@@ -248,8 +225,7 @@ void EnemyBoss::diamondMove()
             stepTowardsMovePoint();
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -264,9 +240,7 @@ void EnemyBoss::upDownMove()
     const float x = getPositionX();
     const float halfW = getContentSize().width * 0.5f;
     switch (m_MovePhase) {
-    case 0:
-        m_MovePhase = 1;
-        break;
+    case 0: m_MovePhase = 1; break;
     case 1:
         if (getPositionY() >= kTopY) {
             setPositionY(getPositionY() - m_Speed);
@@ -285,7 +259,7 @@ void EnemyBoss::upDownMove()
             m_MovePhase = 8;
         } else {
             const float left = x + halfW - 106.0f < 0.0f ? static_cast<float>(static_cast<int>(halfW))
-                                                          : static_cast<float>(static_cast<int>(x - 106.0f));
+                                                         : static_cast<float>(static_cast<int>(x - 106.0f));
             m_MovePoint = engine::Vec2(left, kTopY);
             m_MovePhase = 7;
         }
@@ -301,8 +275,8 @@ void EnemyBoss::upDownMove()
             m_MovePhase = 7;
         } else {
             // Held inside the screen as the left-hand turn is.
-            const float right = x + halfW + 106.0f > 640.0f ? static_cast<float>(static_cast<int>(640.0f - halfW))
-                                                             : x + 106.0f;
+            const float right =
+                x + halfW + 106.0f > 640.0f ? static_cast<float>(static_cast<int>(640.0f - halfW)) : x + 106.0f;
             m_MovePoint = engine::Vec2(right, kTopY);
             m_MovePhase = 8;
         }
@@ -321,8 +295,7 @@ void EnemyBoss::upDownMove()
             stepTowardsMovePoint();
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -336,9 +309,7 @@ void EnemyBoss::circleStep(float delta)
 void EnemyBoss::pendulumMove()
 {
     switch (m_MovePhase) {
-    case 0:
-        m_MovePhase = 1;
-        break;
+    case 0: m_MovePhase = 1; break;
     case 1:
         if (getPositionY() < 486.0f) {
             m_MovePhase = 2;
@@ -370,7 +341,6 @@ void EnemyBoss::pendulumMove()
             m_MovePhase = m_CirclePhase = 13;
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }

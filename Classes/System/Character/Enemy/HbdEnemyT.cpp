@@ -40,9 +40,7 @@ void EnemyTutorial::moveUpdate()
 void EnemyTutorial::normalMove()
 {
     switch (m_MovePhase) {
-    case 0:
-        m_MovePhase = 1;
-        break;
+    case 0: m_MovePhase = 1; break;
     case 1:
         if (getPositionY() < 606.0f) {
             m_MovePhase = 2;
@@ -50,14 +48,9 @@ void EnemyTutorial::normalMove()
             setPositionY(getPositionY() - m_Speed);
         }
         break;
-    case 2:
-        m_Moving = false;
-        break;
-    case 3:
-        m_Moving = true;
-        break;
-    default:
-        break;
+    case 2: m_Moving = false; break;
+    case 3: m_Moving = true; break;
+    default: break;
     }
 }
 
