@@ -79,6 +79,15 @@ bool Enemy::init(const SEnemyInfo& info, const engine::Vec2& point, float speed,
     return true;
 }
 
+bool Enemy::initWithHpBar(const SEnemyInfo& info, const engine::Vec2& point, float speed, int level)
+{
+    if (!Enemy::init(info, point, speed, level)) {
+        return false;
+    }
+    initHpBar();
+    return true;
+}
+
 int Enemy::getMyCost() const
 {
     return m_EnemyInfo != nullptr ? m_EnemyInfo->cost : 0;

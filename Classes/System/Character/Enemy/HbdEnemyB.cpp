@@ -34,11 +34,7 @@ EnemyBoss* EnemyBoss::create(const SEnemyInfo& info, const SPhaseBoss* phaseBoss
 
 bool EnemyBoss::init(const SEnemyInfo& info, const engine::Vec2& point, float speed, int level)
 {
-    if (!Enemy::init(info, point, speed, level)) {
-        return false;
-    }
-    initHpBar();
-    return true;
+    return initWithHpBar(info, point, speed, level);
 }
 
 void EnemyBoss::initHpBar()
@@ -164,6 +160,15 @@ engine::Vec2 EnemyBoss::getMovePoint() const
     return engine::Vec2(m_Speed * std::cos(angle), m_Speed * std::sin(angle));
 }
 
+void EnemyBoss::stepOrTurn(bool turn, int nextPhase)
+{
+    if (turn) {
+        m_MovePhase = nextPhase;
+    } else {
+        stepTowardsMovePoint();
+    }
+}
+
 bool EnemyBoss::reachedMovePoint() const
 {
     return std::fabs(getPositionX() - m_MovePoint.x) <= 5.0f && std::fabs(getPositionY() - m_MovePoint.y) <= 5.0f;
@@ -195,35 +200,19 @@ void EnemyBoss::diamondMove()
         break;
     case 9:
         m_MovePoint = engine::Vec2(320.0f, kTopY);
-        if (getPositionY() > kTopY) {
-            m_MovePhase = 10;
-        } else {
-            stepTowardsMovePoint();
-        }
+        stepOrTurn(getPositionY() > kTopY, 10);
         break;
     case 10:
         m_MovePoint = engine::Vec2(0.0f, mid - halfH);
-        if (getPositionX() - halfW < 0.0f) {
-            m_MovePhase = 11;
-        } else {
-            stepTowardsMovePoint();
-        }
+        stepOrTurn(getPositionX() - halfW < 0.0f, 11);
         break;
     case 11:
         m_MovePoint = engine::Vec2(320.0f, kBottomY);
-        if (isPast()) {
-            m_MovePhase = 12;
-        } else {
-            stepTowardsMovePoint();
-        }
+        stepOrTurn(isPast(), 12);
         break;
     case 12:
         m_MovePoint = engine::Vec2(640.0f, mid + halfH);
-        if (getPositionX() + halfW > 640.0f) {
-            m_MovePhase = 9;
-        } else {
-            stepTowardsMovePoint();
-        }
+        stepOrTurn(getPositionX() + halfW > 640.0f, 9);
         break;
     default: break;
     }
@@ -235,10 +224,35 @@ void EnemyBoss::logBottom() const
           getPositionX() + getContentSize().width);
 }
 
-void EnemyBoss::upDownMove()
+void EnemyBoss::turnAtBottom(bool upLeft)
 {
+    if (!isPast()) {
+        setPositionY(getPositionY() - m_Speed);
+        return;
+    }
+    logBottom();
     const float x = getPositionX();
     const float halfW = getContentSize().width * 0.5f;
+    const bool atEdge = upLeft ? x - halfW < 0.0f : x + halfW > 640.0f;
+    if (atEdge) {
+        m_MovePoint = engine::Vec2(upLeft ? x + 106.0f : x - 106.0f, kTopY);
+        m_MovePhase = upLeft ? 8 : 7;
+        return;
+    }
+    // The up-right turn is held inside the screen as the up-left one is.
+    float pointX = 0.0f;
+    if (upLeft) {
+        pointX = x + halfW - 106.0f < 0.0f ? static_cast<float>(static_cast<int>(halfW))
+                                           : static_cast<float>(static_cast<int>(x - 106.0f));
+    } else {
+        pointX = x + halfW + 106.0f > 640.0f ? static_cast<float>(static_cast<int>(640.0f - halfW)) : x + 106.0f;
+    }
+    m_MovePoint = engine::Vec2(pointX, kTopY);
+    m_MovePhase = upLeft ? 7 : 8;
+}
+
+void EnemyBoss::upDownMove()
+{
     switch (m_MovePhase) {
     case 0: m_MovePhase = 1; break;
     case 1:
@@ -248,53 +262,10 @@ void EnemyBoss::upDownMove()
             m_MovePhase = 6;
         }
         break;
-    case 5:
-        if (!isPast()) {
-            setPositionY(getPositionY() - m_Speed);
-            break;
-        }
-        logBottom();
-        if (x - halfW < 0.0f) {
-            m_MovePoint = engine::Vec2(x + 106.0f, kTopY);
-            m_MovePhase = 8;
-        } else {
-            const float left = x + halfW - 106.0f < 0.0f ? static_cast<float>(static_cast<int>(halfW))
-                                                         : static_cast<float>(static_cast<int>(x - 106.0f));
-            m_MovePoint = engine::Vec2(left, kTopY);
-            m_MovePhase = 7;
-        }
-        break;
-    case 6:
-        if (!isPast()) {
-            setPositionY(getPositionY() - m_Speed);
-            break;
-        }
-        logBottom();
-        if (x + halfW > 640.0f) {
-            m_MovePoint = engine::Vec2(x - 106.0f, kTopY);
-            m_MovePhase = 7;
-        } else {
-            // Held inside the screen as the left-hand turn is.
-            const float right =
-                x + halfW + 106.0f > 640.0f ? static_cast<float>(static_cast<int>(640.0f - halfW)) : x + 106.0f;
-            m_MovePoint = engine::Vec2(right, kTopY);
-            m_MovePhase = 8;
-        }
-        break;
-    case 7:
-        if (getPositionY() > kTopY) {
-            m_MovePhase = 5;
-        } else {
-            stepTowardsMovePoint();
-        }
-        break;
-    case 8:
-        if (getPositionY() > kTopY) {
-            m_MovePhase = 6;
-        } else {
-            stepTowardsMovePoint();
-        }
-        break;
+    case 5: turnAtBottom(true); break;
+    case 6: turnAtBottom(false); break;
+    case 7: stepOrTurn(getPositionY() > kTopY, 5); break;
+    case 8: stepOrTurn(getPositionY() > kTopY, 6); break;
     default: break;
     }
 }

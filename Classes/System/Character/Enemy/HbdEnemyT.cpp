@@ -3,24 +3,12 @@
 EnemyTutorial* EnemyTutorial::create(const velorinengine::SEnemyInfo& info, const engine::Vec2& point, float speed,
                                      int level)
 {
-    auto* enemy = new EnemyTutorial();
-    if (!enemy->init(info, point, speed, level)) {
-        delete enemy;
-        return nullptr;
-    }
-    enemy->autorelease();
-    enemy->setAction();
-    enemy->move();
-    return enemy;
+    return createWalking<EnemyTutorial>(info, point, speed, level);
 }
 
 bool EnemyTutorial::init(const velorinengine::SEnemyInfo& info, const engine::Vec2& point, float speed, int level)
 {
-    if (!Enemy::init(info, point, speed, level)) {
-        return false;
-    }
-    initHpBar();
-    return true;
+    return initWithHpBar(info, point, speed, level);
 }
 
 void EnemyTutorial::initHpBar()
