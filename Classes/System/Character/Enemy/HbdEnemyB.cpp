@@ -160,6 +160,15 @@ engine::Vec2 EnemyBoss::getMovePoint() const
     return engine::Vec2(m_Speed * std::cos(angle), m_Speed * std::sin(angle));
 }
 
+void EnemyBoss::descendTo(float y, int nextPhase)
+{
+    if (getPositionY() >= y) {
+        setPositionY(getPositionY() - m_Speed);
+    } else {
+        m_MovePhase = nextPhase;
+    }
+}
+
 void EnemyBoss::stepOrTurn(bool turn, int nextPhase)
 {
     if (turn) {
@@ -191,13 +200,7 @@ void EnemyBoss::diamondMove()
     const float halfH = getContentSize().height * 0.5f;
     switch (m_MovePhase) {
     case 0: m_MovePhase = 1; break;
-    case 1:
-        if (getPositionY() >= kTopY) {
-            setPositionY(getPositionY() - m_Speed);
-        } else {
-            m_MovePhase = m_TutorialStop ? 2 : 10;
-        }
-        break;
+    case 1: descendTo(kTopY, m_TutorialStop ? 2 : 10); break;
     case 9:
         m_MovePoint = engine::Vec2(320.0f, kTopY);
         stepOrTurn(getPositionY() > kTopY, 10);
@@ -255,13 +258,7 @@ void EnemyBoss::upDownMove()
 {
     switch (m_MovePhase) {
     case 0: m_MovePhase = 1; break;
-    case 1:
-        if (getPositionY() >= kTopY) {
-            setPositionY(getPositionY() - m_Speed);
-        } else {
-            m_MovePhase = 6;
-        }
-        break;
+    case 1: descendTo(kTopY, 6); break;
     case 5: turnAtBottom(true); break;
     case 6: turnAtBottom(false); break;
     case 7: stepOrTurn(getPositionY() > kTopY, 5); break;
@@ -281,13 +278,7 @@ void EnemyBoss::pendulumMove()
 {
     switch (m_MovePhase) {
     case 0: m_MovePhase = 1; break;
-    case 1:
-        if (getPositionY() < 486.0f) {
-            m_MovePhase = 2;
-        } else {
-            setPositionY(getPositionY() - m_Speed);
-        }
-        break;
+    case 1: descendTo(486.0f, 2); break;
     case 3:
         stepTowardsMovePoint();
         if (reachedMovePoint()) {
