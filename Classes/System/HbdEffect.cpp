@@ -110,19 +110,14 @@ void Effect::start(const std::function<void()>& done)
     for (const velorinengine::SEffectMode& mode : m_EffectInfo->modes) {
         engine::FiniteTimeAction* action = nullptr;
         switch (mode.mode) {
-        case velorinengine::EffectModeSprite:
-            action = frameAction(mode.sprite);
-            break;
-        case velorinengine::EffectModeParticle:
-            action = particleAction(mode.sprite);
-            break;
+        case velorinengine::EffectModeSprite: action = frameAction(mode.sprite); break;
+        case velorinengine::EffectModeParticle: action = particleAction(mode.sprite); break;
         case velorinengine::EffectModeSe: {
             const auto se = static_cast<ESoundSe>(mode.seNo);
             action = engine::CallFunc::create([se] { BattleHost::current().playSe(se); });
             break;
         }
-        default:
-            break;
+        default: break;
         }
         if (action != nullptr) {
             action->retain();

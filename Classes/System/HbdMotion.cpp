@@ -59,20 +59,20 @@ engine::Action* Motion::makeEnemyActionToStop(const velorinengine::SEnemyAction&
     return nullptr;
 }
 
-engine::Action* Motion::makeEnemyActionToStraigh(const velorinengine::SEnemyAction& movement,
-                                                         const Callback& first, const Callback& second)
+engine::Action* Motion::makeEnemyActionToStraigh(const velorinengine::SEnemyAction& movement, const Callback& first,
+                                                 const Callback& second)
 {
     float move = 0.0f;
     float wait = 0.0f;
     if (movement.wait == 0.0f || !phaseTimes(movement, move, wait)) {
         return nullptr;
     }
-    return engine::RepeatForever::create(engine::Sequence::create(
-        engine::DelayTime::create(move), call(second), engine::DelayTime::create(wait), call(first)));
+    return engine::RepeatForever::create(engine::Sequence::create(engine::DelayTime::create(move), call(second),
+                                                                  engine::DelayTime::create(wait), call(first)));
 }
 
 engine::Action* Motion::makeWave(const velorinengine::SEnemyAction& movement, const Callback& first,
-                                         const Callback& second, bool eased)
+                                 const Callback& second, bool eased)
 {
     float move = 0.0f;
     float wait = 0.0f;
@@ -103,14 +103,14 @@ engine::Action* Motion::makeWave(const velorinengine::SEnemyAction& movement, co
     return engine::RepeatForever::create(engine::Sequence::createWithList(steps));
 }
 
-engine::Action* Motion::makeEnemyActionToSoftWave(const velorinengine::SEnemyAction& movement,
-                                                          const Callback& first, const Callback& second)
+engine::Action* Motion::makeEnemyActionToSoftWave(const velorinengine::SEnemyAction& movement, const Callback& first,
+                                                  const Callback& second)
 {
     return makeWave(movement, first, second, true);
 }
 
-engine::Action* Motion::makeEnemyActionToSharpWave(const velorinengine::SEnemyAction& movement,
-                                                           const Callback& first, const Callback& second)
+engine::Action* Motion::makeEnemyActionToSharpWave(const velorinengine::SEnemyAction& movement, const Callback& first,
+                                                   const Callback& second)
 {
     return makeWave(movement, first, second, false);
 }
@@ -191,7 +191,8 @@ engine::Action* Motion::questClearAction(engine::Node* node)
     if (node == nullptr) {
         return nullptr;
     }
-    static constexpr float kPlaces[5][2] = {{0.5f, 0.5f}, {0.25f, 0.75f}, {0.75f, 0.25f}, {0.25f, 0.25f}, {0.75f, 0.75f}};
+    static constexpr float kPlaces[5][2] = {
+        {0.5f, 0.5f}, {0.25f, 0.75f}, {0.75f, 0.25f}, {0.25f, 0.25f}, {0.75f, 0.75f}};
     std::vector<engine::FiniteTimeAction*> steps;
     for (const auto& place : kPlaces) {
         const float fx = place[0];

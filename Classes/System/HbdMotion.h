@@ -33,12 +33,12 @@ public:
     static constexpr int kAuraTag = 2600004;
 
     static engine::Action* makeEnemyActionToStop(const velorinengine::SEnemyAction& movement);
-    static engine::Action* makeEnemyActionToStraigh(const velorinengine::SEnemyAction& movement,
-                                                            const Callback& first, const Callback& second);
-    static engine::Action* makeEnemyActionToSoftWave(const velorinengine::SEnemyAction& movement,
-                                                             const Callback& first, const Callback& second);
+    static engine::Action* makeEnemyActionToStraigh(const velorinengine::SEnemyAction& movement, const Callback& first,
+                                                    const Callback& second);
+    static engine::Action* makeEnemyActionToSoftWave(const velorinengine::SEnemyAction& movement, const Callback& first,
+                                                     const Callback& second);
     static engine::Action* makeEnemyActionToSharpWave(const velorinengine::SEnemyAction& movement,
-                                                              const Callback& first, const Callback& second);
+                                                      const Callback& first, const Callback& second);
 
     static engine::FiniteTimeAction* makeActionToEnemyDead(engine::FiniteTimeAction* endAction, engine::Node* enemy);
     static engine::FiniteTimeAction* makeActionToBossEnemyDead(engine::FiniteTimeAction* endAction, engine::Node* boss,
@@ -51,5 +51,5 @@ public:
 
 private:
     static engine::Action* makeWave(const velorinengine::SEnemyAction& movement, const Callback& first,
-                                            const Callback& second, bool eased);
+                                    const Callback& second, bool eased);
 };

@@ -34,8 +34,8 @@ bool ParticleNode::initWithFile(const std::string& file)
     m_File = file;
     m_Angle = static_cast<float>(root["angle"].asDouble());
     m_EmitterMode = static_cast<int>(root["emitterType"].asInt());
-    m_Gravity = engine::Vec2(static_cast<float>(root["gravityx"].asDouble()),
-                             static_cast<float>(root["gravityy"].asDouble()));
+    m_Gravity =
+        engine::Vec2(static_cast<float>(root["gravityx"].asDouble()), static_cast<float>(root["gravityy"].asDouble()));
     m_Duration = static_cast<float>(root["duration"].asDouble(-1.0));
     return true;
 }

@@ -2,8 +2,8 @@
 
 #include "System/Battle/HbdBattleHost.h"
 #include "System/Character/HbdCharacter.h"
-#include "VelorinEngine/VleEnums.h"
 #include "Utility/kputil/Math.h"
+#include "VelorinEngine/VleEnums.h"
 #include "engine/Clock.h"
 
 #include <algorithm>
@@ -192,18 +192,21 @@ int QuestUtility::addEffect(Character* target, int32_t kind, int32_t unit, int32
     {                                                                                                                  \
         return addEffect(target, kind, StatusUnitInt, value, 0.0f, 0.0f);                                              \
     }                                                                                                                  \
-    int QuestUtility::name(Character* target, float value) { return name(target, truncToInt(value)); }                 \
+    int QuestUtility::name(Character* target, float value)                                                             \
+    {                                                                                                                  \
+        return name(target, truncToInt(value));                                                                        \
+    }                                                                                                                  \
     int QuestUtility::name##Percent(Character* target, float percent)                                                  \
     {                                                                                                                  \
         return addEffect(target, kind, StatusUnitPercent, 0, 0.0f, percent);                                           \
     }                                                                                                                  \
     int QuestUtility::name##Random(Character* target, int min, int max)                                                \
     {                                                                                                                  \
-        return name(target, gameplay().getRandomInt(min, max));                                                          \
+        return name(target, gameplay().getRandomInt(min, max));                                                        \
     }                                                                                                                  \
     int QuestUtility::name##Random(Character* target, float min, float max)                                            \
     {                                                                                                                  \
-        return name(target, gameplay().getRandomFloat(min, max));                                                        \
+        return name(target, gameplay().getRandomFloat(min, max));                                                      \
     }
 
 HBD_INT_STAT_EFFECT(attackDamage, StatusEffectAttack)

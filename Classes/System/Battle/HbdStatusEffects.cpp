@@ -29,8 +29,7 @@ bool StatusEffects::isBad(const SStatusEffectData& data)
         return (data.unit == StatusUnitInt && data.intValue <= 0) ||
                (data.unit == StatusUnitFloat && data.floatValue <= 0) ||
                (data.unit == StatusUnitPercent && data.percent < 100);
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -63,8 +62,8 @@ void StatusEffects::recompute(int32_t baseAttack, int32_t baseDefence, float bas
                 bonus += r.intValue;
             } else if (r.unit == StatusUnitPercent) {
                 // The earlier bonus counts twice here; the designers' tables are tuned to it.
-                const float raised = static_cast<float>(bonus) +
-                                     static_cast<float>(base + bonus) * r.percent / 100.0f - static_cast<float>(base);
+                const float raised = static_cast<float>(bonus) + static_cast<float>(base + bonus) * r.percent / 100.0f -
+                                     static_cast<float>(base);
                 bonus = static_cast<int32_t>(raised);
             }
             break;
@@ -77,11 +76,8 @@ void StatusEffects::recompute(int32_t baseAttack, int32_t baseDefence, float bas
                 m_Bonus.critical = m_Bonus.critical + now * r.percent / 100.0f - now;
             }
             break;
-        case StatusEffectInvincible:
-            m_Bonus.invincible = true;
-            break;
-        default:
-            break;
+        case StatusEffectInvincible: m_Bonus.invincible = true; break;
+        default: break;
         }
     }
 }
@@ -113,5 +109,6 @@ bool StatusEffects::tickInvincible()
 
 bool StatusEffects::has(int32_t kind) const
 {
-    return std::any_of(m_Records.begin(), m_Records.end(), [kind](const SStatusEffectData& r) { return r.kind == kind; });
+    return std::any_of(m_Records.begin(), m_Records.end(),
+                       [kind](const SStatusEffectData& r) { return r.kind == kind; });
 }

@@ -2,13 +2,13 @@
 
 #include "System/Battle/HbdBattleHost.h"
 #include "Utility/kputil/KpLog.h"
+#include "Utility/kputil/Localization.h"
 #include "VelorinEngine/VleManager.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Label.h"
 #include "engine/Scale9Sprite.h"
-#include "Utility/kputil/Localization.h"
 #include "engine/SpriteFrameCache.h"
 
 #include <algorithm>
@@ -20,16 +20,11 @@ namespace {
 const char* directionSuffix(ECharDirection direction)
 {
     switch (direction) {
-    case CharDirDown:
-        return "_d";
-    case CharDirLeft:
-        return "_l";
-    case CharDirRight:
-        return "_r";
-    case CharDirUp:
-        return "_u";
-    default:
-        return "";
+    case CharDirDown: return "_d";
+    case CharDirLeft: return "_l";
+    case CharDirRight: return "_r";
+    case CharDirUp: return "_u";
+    default: return "";
     }
 }
 

@@ -94,12 +94,12 @@ void Hero::applyQuestStats(bool resetHitPoints)
         return;
     }
     VleManager* vle = VleManager::getInstance();
-    m_MaxHitPoint = std::min(vle->getMax(StatusHp, m_HeroInfo, quest->lv, quest->weaponId, quest->armorId),
-                             m_HeroInfo->limitHp);
-    m_AttackPoint = std::min(vle->getMax(StatusAtk, m_HeroInfo, quest->lv, quest->weaponId, quest->armorId),
-                             m_HeroInfo->limitAtk);
-    m_DeffencePoint = std::min(vle->getMax(StatusDef, m_HeroInfo, quest->lv, quest->weaponId, quest->armorId),
-                               m_HeroInfo->limitDef);
+    m_MaxHitPoint =
+        std::min(vle->getMax(StatusHp, m_HeroInfo, quest->lv, quest->weaponId, quest->armorId), m_HeroInfo->limitHp);
+    m_AttackPoint =
+        std::min(vle->getMax(StatusAtk, m_HeroInfo, quest->lv, quest->weaponId, quest->armorId), m_HeroInfo->limitAtk);
+    m_DeffencePoint =
+        std::min(vle->getMax(StatusDef, m_HeroInfo, quest->lv, quest->weaponId, quest->armorId), m_HeroInfo->limitDef);
     if (resetHitPoints) {
         m_ShownHitPoint = m_NowHitPoint = m_MaxHitPoint;
     }
@@ -188,7 +188,8 @@ bool Hero::checkChangeStatusDead()
 
 engine::Color3B Hero::getHpColor() const
 {
-    const float ratio = m_MaxHitPoint > 0 ? static_cast<float>(m_NowHitPoint) / static_cast<float>(m_MaxHitPoint) : 0.0f;
+    const float ratio =
+        m_MaxHitPoint > 0 ? static_cast<float>(m_NowHitPoint) / static_cast<float>(m_MaxHitPoint) : 0.0f;
     if (ratio <= 0.0f) {
         return engine::Color3B(255, 0, 0);
     }
@@ -254,10 +255,8 @@ bool Hero::ignoresTouch() const
     case HeroStatusAttackOther:
     case HeroStatusGameClear:
     case HeroStatusWarp:
-    case HeroStatusWarpDead:
-        return true;
-    default:
-        return false;
+    case HeroStatusWarpDead: return true;
+    default: return false;
     }
 }
 
@@ -447,8 +446,7 @@ void Hero::actionUpdate()
         runDeathAction();
         m_HeroData.status = HeroStatusDeadAction;
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -511,11 +509,8 @@ void Hero::skillUpdate()
             m_ShoutState = 5;
         }
         break;
-    case 5:
-        m_ShoutState = 0;
-        break;
-    default:
-        break;
+    case 5: m_ShoutState = 0; break;
+    default: break;
     }
 }
 
@@ -524,8 +519,8 @@ void Hero::showSkillName(Skill* skill)
     if (skill == nullptr) {
         return;
     }
-    if (engine::Node* window = showSkillNameWindow(skill->getSkillInfo()->name,
-                                                   static_cast<float>(static_cast<int>(getContentSize().height * 0.6f)))) {
+    if (engine::Node* window = showSkillNameWindow(
+            skill->getSkillInfo()->name, static_cast<float>(static_cast<int>(getContentSize().height * 0.6f)))) {
         window->setGlobalZOrder(100.0f);
     }
 }
@@ -544,7 +539,8 @@ void Hero::showDamageEffect(bool critical)
     }
     engine::Sprite* holder = engine::Sprite::create();
     holder->setPosition(getContentSize().width * 0.5f, getContentSize().height * 0.25f);
-    ParticleNode* particle = selfRemovingParticle(critical ? "particle_hit_critical.plist" : "particle_hit_nomal.plist");
+    ParticleNode* particle =
+        selfRemovingParticle(critical ? "particle_hit_critical.plist" : "particle_hit_nomal.plist");
     if (critical) {
         engine::Node* parent = getParent();
         const int tag = m_TagIndex + kCriticalTagBase;
@@ -552,9 +548,9 @@ void Hero::showDamageEffect(bool critical)
             if (engine::Sprite* banner = engine::Sprite::createWithSpriteFrameName("quest_enemycritical.png")) {
                 banner->setPosition(getPositionX(), getPositionY() + getContentSize().height * 0.5f);
                 parent->addChild(banner, 5004, tag);
-                banner->runAction(engine::Sequence::create(engine::ScaleBy::create(0.2f, 1.2f),
-                                                           engine::DelayTime::create(0.8f),
-                                                           engine::FadeOut::create(0.2f), engine::RemoveSelf::create()));
+                banner->runAction(
+                    engine::Sequence::create(engine::ScaleBy::create(0.2f, 1.2f), engine::DelayTime::create(0.8f),
+                                             engine::FadeOut::create(0.2f), engine::RemoveSelf::create()));
             }
         }
         BattleHost::current().playSe(static_cast<ESoundSe>(25));
@@ -603,8 +599,8 @@ void Hero::readySpAtk(const engine::Vec2& point)
     runAction(engine::Sequence::create(engine::EaseQuadraticActionIn::create(engine::MoveTo::create(0.5f, point)),
                                        engine::DelayTime::create(0.5f),
                                        engine::CallFunc::create([this] { m_ReadySpAtk = true; })));
-    auto* blink = engine::RepeatForever::create(engine::Sequence::create(
-        engine::TintTo::create(0.1f, 255, 255, 0), engine::TintTo::create(0.1f, 255, 255, 255)));
+    auto* blink = engine::RepeatForever::create(engine::Sequence::create(engine::TintTo::create(0.1f, 255, 255, 0),
+                                                                         engine::TintTo::create(0.1f, 255, 255, 255)));
     blink->setTag(kBlinkTag);
     runAction(blink);
 }

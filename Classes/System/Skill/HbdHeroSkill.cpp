@@ -37,11 +37,11 @@ void HeroSkill::showSkillAura(Character* user, const std::function<void()>& call
     if (info->startSeNo > 0) {
         BattleHost::current().playSe(static_cast<ESoundSe>(info->startSeNo));
     }
-    Effect* effect =
-        user == nullptr ? nullptr
-                        : Effect::create(user, user->getContentSize(), info->startEffect,
-                                         velorinengine::VleIF::getInstance()->getEffectInfo(info->startEffect.no),
-                                         [finish](Effect*) { finish(); });
+    Effect* effect = user == nullptr
+                         ? nullptr
+                         : Effect::create(user, user->getContentSize(), info->startEffect,
+                                          velorinengine::VleIF::getInstance()->getEffectInfo(info->startEffect.no),
+                                          [finish](Effect*) { finish(); });
     if (effect == nullptr) {
         finish();
         return;

@@ -83,44 +83,32 @@ bool Skill::checkCondition(const SSkillInfo& info, Character* user, Character* t
     switch (info.condition) {
     case ConditionNone:
     case ConditionDamage:
-    case ConditionAuto:
-        return true;
+    case ConditionAuto: return true;
     case ConditionHpLessDie:
     case ConditionHpGreaterDie:
     case ConditionHpLess:
-    case ConditionHpGreater:
-        break;
-    default:
-        return false;
+    case ConditionHpGreater: break;
+    default: return false;
     }
     if (user == nullptr) {
         return false;
     }
     float threshold = 0.0f;
     switch (info.unit) {
-    case SkillUnitInt:
-        threshold = static_cast<float>(info.valueInt);
-        break;
-    case SkillUnitFloat:
-        threshold = info.valueFloat;
-        break;
+    case SkillUnitInt: threshold = static_cast<float>(info.valueInt); break;
+    case SkillUnitFloat: threshold = info.valueFloat; break;
     case SkillUnitPercent:
         threshold = static_cast<float>(static_cast<int>(user->getMaxHitPoint() * info.valuePercent / 100.0f));
         break;
-    default:
-        return false;
+    default: return false;
     }
     const float hp = static_cast<float>(user->getNowHitPoint());
     const bool dies = user->getNowHitPoint() + QuestUtility::getDamageVal(target, user, 1.0f) <= 0;
     switch (info.condition) {
-    case ConditionHpLessDie:
-        return hp <= threshold && dies;
-    case ConditionHpGreaterDie:
-        return hp >= threshold && dies;
-    case ConditionHpLess:
-        return hp <= threshold && !dies;
-    default:
-        return hp >= threshold && !dies;
+    case ConditionHpLessDie: return hp <= threshold && dies;
+    case ConditionHpGreaterDie: return hp >= threshold && dies;
+    case ConditionHpLess: return hp <= threshold && !dies;
+    default: return hp >= threshold && !dies;
     }
 }
 
@@ -149,12 +137,12 @@ bool Skill::runSkill(const UserCallback& callback)
     } else {
         showSkillAura(m_User, [this] { finishSkillAuraCb(); });
     }
-    runAction(engine::Sequence::create(engine::DelayTime::create(m_SkillInfo->startTime),
-                                       engine::CallFunc::create([this] {
-                                           if (m_Callback) {
-                                               m_Callback(m_User);
-                                           }
-                                       })));
+    runAction(
+        engine::Sequence::create(engine::DelayTime::create(m_SkillInfo->startTime), engine::CallFunc::create([this] {
+                                     if (m_Callback) {
+                                         m_Callback(m_User);
+                                     }
+                                 })));
     return true;
 }
 
@@ -294,15 +282,9 @@ void Skill::runPart(const SSkillPartParameter& part, const std::shared_ptr<SSkil
         targets = {m_User};
         source = m_Target != nullptr ? m_Target : m_User;
         break;
-    case TargetParty:
-        targets = m_Friends;
-        break;
-    case TargetEnemy:
-        targets = {m_Target};
-        break;
-    case TargetEnemies:
-        targets = m_Rivals;
-        break;
+    case TargetParty: targets = m_Friends; break;
+    case TargetEnemy: targets = {m_Target}; break;
+    case TargetEnemies: targets = m_Rivals; break;
     case TargetAll:
         targets = m_Friends;
         targets.insert(targets.end(), m_Rivals.begin(), m_Rivals.end());
@@ -314,11 +296,8 @@ void Skill::runPart(const SSkillPartParameter& part, const std::shared_ptr<SSkil
             m_LayerNode->addChild(host);
         }
         break;
-    case TargetScreen:
-        host = m_WindowNode;
-        break;
-    default:
-        break;
+    case TargetScreen: host = m_WindowNode; break;
+    default: break;
     }
     auto live = std::make_shared<int>(0);
     std::vector<SSkillPartControl> controls;
@@ -334,9 +313,8 @@ void Skill::runPart(const SSkillPartParameter& part, const std::shared_ptr<SSkil
                                                                                   : util->getUniqueNumToMinus()));
         skillPart->retain();
         m_SkillParts.push_back(skillPart);
-        controls.push_back(SSkillPartControl{target, skillPart, &part,
-                                             std::make_shared<SEffectSetting>(part.effect), run, live,
-                                             std::make_shared<int>(effectId)});
+        controls.push_back(SSkillPartControl{target, skillPart, &part, std::make_shared<SEffectSetting>(part.effect),
+                                             run, live, std::make_shared<int>(effectId)});
     };
     if (host != nullptr) {
         place(host, nullptr, -1);
@@ -495,9 +473,8 @@ void Skill::onCollision(engine::Node* node, Character* character)
     }
     const int id = applyPartEffect(part->getSkillPartInfo(), m_SkillInfo->time, m_User, character);
     if (m_SkillInfo->time > 0.0f) {
-        const std::vector<SSkillPartControl> controls{
-            SSkillPartControl{character, part, &part->getSkillPartInfo(), nullptr, nullptr, nullptr,
-                              std::make_shared<int>(id)}};
+        const std::vector<SSkillPartControl> controls{SSkillPartControl{
+            character, part, &part->getSkillPartInfo(), nullptr, nullptr, nullptr, std::make_shared<int>(id)}};
         runAction(engine::Sequence::create(engine::DelayTime::create(m_SkillInfo->time),
                                            engine::CallFunc::create([this, controls] { timeoutSkillCb(controls); })));
     }
@@ -537,72 +514,47 @@ int Skill::applyPartEffect(const SSkillPartParameter& p, float skillTime, Charac
         static const Forms speed{Q::speedDamage, Q::speedDamage, Q::speedDamagePercent, Q::speedDamageRandom,
                                  Q::speedDamageRandom};
         switch (kind) {
-        case SkillKindAtk:
-            return &atk;
-        case SkillKindDef:
-            return &def;
-        case SkillKindCritical:
-            return &crit;
-        case SkillKindSpeed:
-            return &speed;
-        default:
-            return nullptr;
+        case SkillKindAtk: return &atk;
+        case SkillKindDef: return &def;
+        case SkillKindCritical: return &crit;
+        case SkillKindSpeed: return &speed;
+        default: return nullptr;
         }
     };
     switch (p.kind) {
     case SkillKindHp:
         switch (p.unit) {
-        case PartUnitInt:
-            return Q::directDamage(target, static_cast<float>(p.valueInt));
-        case PartUnitFloat:
-            return Q::directDamage(target, p.valueFloat);
-        case PartUnitPercent:
-            return Q::directDamagePercent(target, p.valuePercent);
-        case PartUnitIntRandom:
-            return Q::directDamageRandom(target, p.minInt, p.maxInt);
-        case PartUnitFloatRandom:
-            return Q::directDamageRandom(target, p.minFloat, p.maxFloat);
-        default:
-            return -1;
+        case PartUnitInt: return Q::directDamage(target, static_cast<float>(p.valueInt));
+        case PartUnitFloat: return Q::directDamage(target, p.valueFloat);
+        case PartUnitPercent: return Q::directDamagePercent(target, p.valuePercent);
+        case PartUnitIntRandom: return Q::directDamageRandom(target, p.minInt, p.maxInt);
+        case PartUnitFloatRandom: return Q::directDamageRandom(target, p.minFloat, p.maxFloat);
+        default: return -1;
         }
     case SkillKindDamage:
         switch (p.unit) {
-        case PartUnitInt:
-            return Q::diffDamage(source, target, p.valueInt);
-        case PartUnitFloat:
-            return Q::diffDamage(source, target, p.valueFloat);
-        case PartUnitPercent:
-            return Q::diffDamagePercent(source, target, p.valuePercent);
-        case PartUnitIntRandom:
-            return Q::diffDamageRandom(source, target, p.minInt, p.maxInt);
-        case PartUnitFloatRandom:
-            return Q::diffDamageRandom(source, target, p.minFloat, p.maxFloat);
-        default:
-            return -1;
+        case PartUnitInt: return Q::diffDamage(source, target, p.valueInt);
+        case PartUnitFloat: return Q::diffDamage(source, target, p.valueFloat);
+        case PartUnitPercent: return Q::diffDamagePercent(source, target, p.valuePercent);
+        case PartUnitIntRandom: return Q::diffDamageRandom(source, target, p.minInt, p.maxInt);
+        case PartUnitFloatRandom: return Q::diffDamageRandom(source, target, p.minFloat, p.maxFloat);
+        default: return -1;
         }
-    case SkillKindInvincibles:
-        return Q::setStatusEffectInvincible(target, static_cast<int>(skillTime));
+    case SkillKindInvincibles: return Q::setStatusEffectInvincible(target, static_cast<int>(skillTime));
     case SkillKindCounterAttack:
         return p.unit == PartUnitPercent ? Q::counterAttackPercent(source, target, p.valuePercent) : -1;
-    default:
-        break;
+    default: break;
     }
     const Forms* forms = statForms(p.kind);
     if (forms == nullptr) {
         return -1;
     }
     switch (p.unit) {
-    case PartUnitInt:
-        return forms->whole(target, p.valueInt);
-    case PartUnitFloat:
-        return forms->real(target, p.valueFloat);
-    case PartUnitPercent:
-        return forms->percent(target, p.valuePercent);
-    case PartUnitIntRandom:
-        return forms->wholeRandom(target, p.minInt, p.maxInt);
-    case PartUnitFloatRandom:
-        return forms->realRandom(target, p.minFloat, p.maxFloat);
-    default:
-        return -1;
+    case PartUnitInt: return forms->whole(target, p.valueInt);
+    case PartUnitFloat: return forms->real(target, p.valueFloat);
+    case PartUnitPercent: return forms->percent(target, p.valuePercent);
+    case PartUnitIntRandom: return forms->wholeRandom(target, p.minInt, p.maxInt);
+    case PartUnitFloatRandom: return forms->realRandom(target, p.minFloat, p.maxFloat);
+    default: return -1;
     }
 }

@@ -108,16 +108,7 @@ protected:
     // Records live as long as the test: figures refer to them.
     velorinengine::SEnemyInfo& enemyRecord(int hp = 100, int attack = 10, int defence = 0)
     {
-        auto& info = m_Enemies.emplace_back();
-        info.no = 1;
-        info.level = 1;
-        info.basicHp = hp;
-        info.basicAtk = attack;
-        info.basicDef = defence;
-        info.limitHp = 99999;
-        info.limitAtk = 9999;
-        info.limitDef = 9999;
-        info.collisionRate = 1.0f;
+        auto& info = stats(m_Enemies.emplace_back(), hp, attack, defence);
         info.cost = 1;
         info.action.pattern = velorinengine::EnemyActionStop;
         info.action.speed = 1.0f;
@@ -125,7 +116,11 @@ protected:
     }
     velorinengine::SHeroInfo& heroRecord(int hp = 100, int attack = 20, int defence = 5)
     {
-        auto& info = m_Heroes.emplace_back();
+        return stats(m_Heroes.emplace_back(), hp, attack, defence);
+    }
+    template <class Record>
+    static Record& stats(Record& info, int hp, int attack, int defence)
+    {
         info.no = 1;
         info.level = 1;
         info.basicHp = hp;
@@ -137,7 +132,10 @@ protected:
         info.collisionRate = 1.0f;
         return info;
     }
-    void tick(int frames = 1, float dt = testing_support::Harness::kFrame) { testing_support::Harness::tick(frames, dt); }
+    void tick(int frames = 1, float dt = testing_support::Harness::kFrame)
+    {
+        testing_support::Harness::tick(frames, dt);
+    }
 
     TestHost host;
     engine::Scene* scene = nullptr;

@@ -61,19 +61,19 @@ TEST_F(BattleRulesTest, CriticalRollFollowsTheRateAndTheGameplayStream)
     Figure* always = Figure::create(10, 10, 0, 100.0f);
     Figure* half = Figure::create(10, 10, 0, 50.0f);
     for (uint64_t seed = 1; seed <= 200; ++seed) {
-        engine::Random::shared().seed(seed);
+        engine::Random::seedStreams(seed);
         const float roll = Math::getInstance()->getRandomFloat(0.0f, 100.0f);
         const float multiplierDraw = Math::getInstance()->getRandomFloat(1.0f, 3.0f);
         float m = -1.0f;
-        engine::Random::shared().seed(seed);
+        engine::Random::seedStreams(seed);
         EXPECT_FALSE(QuestUtility::calcCritical(never, m));
         EXPECT_EQ(m, 1.0f);
-        engine::Random::shared().seed(seed);
+        engine::Random::seedStreams(seed);
         ASSERT_TRUE(QuestUtility::calcCritical(always, m));
         EXPECT_EQ(m, multiplierDraw);
         EXPECT_GE(m, 1.0f);
         EXPECT_LE(m, 3.0f);
-        engine::Random::shared().seed(seed);
+        engine::Random::seedStreams(seed);
         EXPECT_EQ(QuestUtility::calcCritical(half, m), roll <= 50.0f) << "seed " << seed;
     }
     float untouched = 7.0f;
@@ -85,10 +85,10 @@ TEST_F(BattleRulesTest, CriticalHitScalesTheAttackBeforeTheDefence)
 {
     Figure* attacker = Figure::create(100, 40, 0, 100.0f);
     Figure* target = Figure::create(100, 0, 10);
-    engine::Random::shared().seed(3);
+    engine::Random::seedStreams(3);
     Math::getInstance()->getRandomFloat(0.0f, 100.0f);
     const float m = Math::getInstance()->getRandomFloat(1.0f, 3.0f);
-    engine::Random::shared().seed(3);
+    engine::Random::seedStreams(3);
     SAttackActionData hit{attacker, target, false};
     QuestUtility::damage(hit);
     const SDamageData entry = queued(target);
@@ -127,10 +127,10 @@ TEST_F(BattleRulesTest, RandomFormsDrawFromTheGameplayStream)
 {
     Figure* attacker = Figure::create(100, 40, 0);
     Figure* target = Figure::create(200, 0, 0);
-    engine::Random::shared().seed(11);
+    engine::Random::seedStreams(11);
     const int drawn = Math::getInstance()->getRandomInt(-30, -10);
     const int raise = static_cast<int>(Math::getInstance()->getRandomFloat(2.0f, 9.0f));
-    engine::Random::shared().seed(11);
+    engine::Random::seedStreams(11);
     QuestUtility::directDamageRandom(target, -30, -10);
     QuestUtility::diffDamageRandom(attacker, target, 2.0f, 9.0f);
     const auto& entries = target->getDamageQueue().entries();

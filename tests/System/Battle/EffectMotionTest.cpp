@@ -63,8 +63,9 @@ TEST_F(EffectMotionTest, EffectNeedsAFrameOrParticleItCanShow)
     EXPECT_EQ(Effect::create(field, field->getContentSize(), placement(2),
                              &effectRecord({{EffectModeSprite, "no_such_frame"}}), nullptr),
               nullptr);
-    EXPECT_EQ(Effect::create(field, field->getContentSize(), placement(2), &effectRecord({{EffectModeSe, ""}}), nullptr),
-              nullptr);
+    EXPECT_EQ(
+        Effect::create(field, field->getContentSize(), placement(2), &effectRecord({{EffectModeSe, ""}}), nullptr),
+        nullptr);
     EXPECT_EQ(Effect::create(field, field->getContentSize(), placement(2), nullptr, nullptr), nullptr);
     Effect* shown = Effect::create(field, field->getContentSize(), placement(2),
                                    &effectRecord({{EffectModeSe, ""}, {EffectModeSprite, "effect_arrow_01"}}), nullptr);
@@ -75,9 +76,8 @@ TEST_F(EffectMotionTest, EffectNeedsAFrameOrParticleItCanShow)
 
 TEST_F(EffectMotionTest, StepsShowTheEffectAndSetItsCollisionValues)
 {
-    SEffectInfo& info = effectRecord({{EffectModeSprite, "effect_arrow_01"},
-                                      {EffectModeParticle, "particle_hit_big"},
-                                      {EffectModeSe, ""}});
+    SEffectInfo& info = effectRecord(
+        {{EffectModeSprite, "effect_arrow_01"}, {EffectModeParticle, "particle_hit_big"}, {EffectModeSe, ""}});
     Effect* effect = Effect::create(field, field->getContentSize(), placement(2), &info, nullptr);
     ASSERT_NE(effect, nullptr);
     EXPECT_FALSE(effect->isVisible());
@@ -136,8 +136,8 @@ TEST_F(EffectMotionTest, StraightMovementAlternatesMoveAndWait)
     EXPECT_EQ(Motion::makeEnemyActionToStraigh(movement, nullptr, nullptr), nullptr) << "wait 0: no action";
     movement.wait = 2.0f;
     std::vector<char> calls;
-    engine::Action* action =
-        Motion::makeEnemyActionToStraigh(movement, [&calls] { calls.push_back('m'); }, [&calls] { calls.push_back('w'); });
+    engine::Action* action = Motion::makeEnemyActionToStraigh(
+        movement, [&calls] { calls.push_back('m'); }, [&calls] { calls.push_back('w'); });
     ASSERT_NE(action, nullptr);
     node()->runAction(action);
     tick(118);
@@ -159,9 +159,9 @@ TEST_F(EffectMotionTest, SoftWaveMayStartToTheLeftOnlyWithRandomStart)
     for (uint64_t seed = 1; seed <= 12; ++seed) {
         for (bool random : {false, true}) {
             movement.startRandom = random;
-            engine::Random::shared().seed(seed);
+            engine::Random::seedStreams(seed);
             const bool drawsLeft = random && Math::getInstance()->getRandomInt(0, 1) == 1;
-            engine::Random::shared().seed(seed);
+            engine::Random::seedStreams(seed);
             engine::Node* n = node();
             n->runAction(Motion::makeEnemyActionToSoftWave(movement, nullptr, nullptr));
             tick(10);

@@ -8,8 +8,8 @@
 #include "System/Character/Enemy/HbdEnemyT.h"
 #include "System/Character/HbdWarrior.h"
 #include "System/Skill/HbdEnemySkill.h"
-#include "engine/CallFunc.h"
 #include "Utility/kputil/Math.h"
+#include "engine/CallFunc.h"
 #include "engine/Random.h"
 
 #include <cmath>
@@ -79,7 +79,8 @@ TEST_F(EnemyTest, KnockBackEndsByRole)
         bool isTarget, counter;
         EEnemyStatus end;
         float y;
-    } cases[] = {{true, false, EnemyStatusKnockBackEnd, 375}, {false, false, EnemyStatusMove, 275},
+    } cases[] = {{true, false, EnemyStatusKnockBackEnd, 375},
+                 {false, false, EnemyStatusMove, 275},
                  {false, true, EnemyStatusAura, 275}};
     for (const Case& c : cases) {
         EnemySmall* enemy = spawn(enemyRecord(100), engine::Vec2(320, 100));
@@ -217,9 +218,9 @@ TEST_F(EnemyTest, DropWeightsStopAtOneHundred)
     rates.materials = {{5, 30.0f}};
     std::set<std::pair<int, int>> seen;
     for (uint64_t seed = 1; seed <= 300; ++seed) {
-        engine::Random::shared().seed(seed);
+        engine::Random::seedStreams(seed);
         const float x = Math::getInstance()->getRandomFloat(0.0f, 100.0f);
-        engine::Random::shared().seed(seed);
+        engine::Random::seedStreams(seed);
         const auto drop = enemy->getDeadItem(rates);
         seen.insert(drop);
         EXPECT_EQ(drop, (x < 60.0f ? std::pair(1, 21) : std::pair(1, 22))) << "draw " << x;
@@ -232,7 +233,7 @@ TEST_F(EnemyTest, DropWeightsStopAtOneHundred)
     int none = 0;
     int material = 0;
     for (uint64_t seed = 1; seed <= 400; ++seed) {
-        engine::Random::shared().seed(seed);
+        engine::Random::seedStreams(seed);
         const auto drop = enemy->getDeadItem(sparse);
         none += drop == std::pair(0, -1);
         material += drop == std::pair(2, 1);

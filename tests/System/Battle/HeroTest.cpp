@@ -141,7 +141,8 @@ TEST_F(HeroTest, TakesOneHitEveryTwentyFramesAndDiesInThreeSteps)
         frame = at;
         EXPECT_EQ(hero->getNowHitPoint(), hp) << "frame " << at;
     }
-    const int buff = hero->setStatusEffect(*std::make_unique<SStatusEffectData>(SStatusEffectData{0, 1, 1, 5, 0, 0}), 0);
+    const int buff =
+        hero->setStatusEffect(*std::make_unique<SStatusEffectData>(SStatusEffectData{0, 1, 1, 5, 0, 0}), 0);
     EXPECT_GT(buff, 0);
     hit(hero, -99999);
     tick(20);

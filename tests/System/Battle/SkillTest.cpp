@@ -6,6 +6,7 @@
 
 #include "System/HbdEffect.h"
 #include "System/Skill/HbdEnemySkill.h"
+#include "System/Skill/HbdHeroSkill.h"
 #include "System/Skill/HbdSkill.h"
 #include "System/Skill/HbdSkillPart.h"
 #include "System/Skill/HbdSpAttack.h"
@@ -220,9 +221,10 @@ TEST_F(SkillTest, HpConditionsPredictTheTargetsHit)
         int condition, targetAttack;
         bool starts;
     } cases[] = {
-        {ConditionHpLessDie, 25, true},   {ConditionHpLessDie, 24, false}, {ConditionHpLess, 24, true},
-        {ConditionHpLess, 25, false},     {ConditionHpGreaterDie, 25, false}, {ConditionNone, 0, true},
-        {ConditionAuto, 0, true},         {0, 0, false},
+        {ConditionHpLessDie, 25, true},     {ConditionHpLessDie, 24, false},
+        {ConditionHpLess, 24, true},        {ConditionHpLess, 25, false},
+        {ConditionHpGreaterDie, 25, false}, {ConditionNone, 0, true},
+        {ConditionAuto, 0, true},           {0, 0, false},
     };
     for (const Case& c : cases) {
         SSkillInfo info;
@@ -265,8 +267,16 @@ TEST_F(SkillTest, ScreenPartHitsWithinItsLimitAndEachRivalOnce)
     part.part.limit = 2;
     std::vector<SSkillPartInfo> parts;
     parts.push_back(std::move(part));
+    // A fallen rival in the part's copy of the list neither takes a hit nor uses up the limit.
+    Figure* fallen = Figure::create(100, 0, 0);
+    fallen->setPosition(320, 540);
+    fallen->setNowHitPoint(-100);
+    field->addChild(fallen);
+    rivals.insert(rivals.begin(), fallen);
     TestSkill* skill = start(record(ScriptSequence, std::move(parts)), rivals);
+    rivals.erase(rivals.begin());
     tick(60);
+    EXPECT_EQ(hits(fallen), 0u);
     size_t total = 0;
     for (Character* rival : rivals) {
         EXPECT_LE(hits(rival), 1u);
@@ -333,6 +343,23 @@ TEST_F(SkillTest, EnemySkillAndSpecialAttackNeverWaitForAnAura)
     }
     EXPECT_EQ(EnemySkill::create(0, user->getContentSize()), nullptr);
     EXPECT_EQ(SpAttack::create(-1, user->getContentSize()), nullptr);
+}
+
+TEST_F(SkillTest, HeroAuraWithoutDurationEndsWithItsEffect)
+{
+    // Hero skill 1 starts with effect 1 (0.8 s of steps) placed without a duration.
+    HeroSkill* skill = HeroSkill::create(1, user->getContentSize());
+    ASSERT_NE(skill, nullptr);
+    ASSERT_EQ(skill->getSkillInfo()->startEffect.duration, 0.0f);
+    user->addChild(skill);
+    skill->updateData(nullptr, user, nullptr, target, field, field);
+    ASSERT_TRUE(skill->runSkill(nullptr));
+    tick(30);
+    EXPECT_FALSE(skill->getAuraDone());
+    EXPECT_EQ(skill->getSeq(), SkillSeqRun);
+    tick(30);
+    EXPECT_TRUE(skill->getAuraDone());
+    EXPECT_NE(skill->getSeq(), SkillSeqRun);
 }
 
 } // namespace

@@ -79,6 +79,15 @@ bool Enemy::init(const SEnemyInfo& info, const engine::Vec2& point, float speed,
     return true;
 }
 
+bool Enemy::initWithHpBar(const SEnemyInfo& info, const engine::Vec2& point, float speed, int level)
+{
+    if (!Enemy::init(info, point, speed, level)) {
+        return false;
+    }
+    initHpBar();
+    return true;
+}
+
 int Enemy::getMyCost() const
 {
     return m_EnemyInfo != nullptr ? m_EnemyInfo->cost : 0;
@@ -211,9 +220,7 @@ void Enemy::setEnemySpeed(float speed)
 void Enemy::moveUpdate()
 {
     switch (m_EnemyData.status) {
-    case EnemyStatusMove:
-        patternMove(EnemyStatusMove);
-        break;
+    case EnemyStatusMove: patternMove(EnemyStatusMove); break;
     case EnemyStatusKnockBack: {
         const SEnemyReaction* mimic = m_EnemyInfo != nullptr ? QuestUtility::isMimic(m_EnemyInfo->reactions) : nullptr;
         if (mimic != nullptr && m_EnemyData.knockBackCount == static_cast<int>(mimic->value)) {
@@ -248,21 +255,20 @@ void Enemy::moveUpdate()
         m_ActionCount = 0;
         if (m_EnemyData.hitSts == HitStsRun) {
             procAttackBeforeMove();
+        } else if (m_EnemyData.hitSts == HitStsBack) {
+            // Sent back after its hit: it walks back to its start point, where the run ends the
+            // attack. Standing still it would never get there.
+            procAttackAfterMove();
         }
         break;
-    case EnemyStatusPiyo:
-        procPiyoMove();
-        break;
+    case EnemyStatusPiyo: procPiyoMove(); break;
     case EnemyStatusReturn:
         if (m_EnemyData.hitSts == HitStsBack) {
             procAttackAfterMove();
         }
         break;
-    case EnemyStatusGameOver:
-        patternMove(EnemyStatusGameOver);
-        break;
-    default:
-        break;
+    case EnemyStatusGameOver: patternMove(EnemyStatusGameOver); break;
+    default: break;
     }
 }
 
@@ -281,9 +287,7 @@ void Enemy::patternMove(EEnemyStatus status)
         setPositionY(getPositionY() - m_Speed);
         break;
     case EnemyActionSoftWave:
-    case EnemyActionSharpWave:
-        setPositionY(getPositionY() - m_Speed);
-        break;
+    case EnemyActionSharpWave: setPositionY(getPositionY() - m_Speed); break;
     default:
         if (status == EnemyStatusMove) {
             setPositionY(getPositionY() - m_Speed);
@@ -340,15 +344,12 @@ void Enemy::actionUpdate()
         }
         break;
     case EnemyStatusKnockBackEnd:
-    case EnemyStatusReactionEnd:
-        m_ActionCount = 0;
-        break;
-    case EnemyStatusReaction:
-        mimicUpdate();
-        break;
+    case EnemyStatusReactionEnd: m_ActionCount = 0; break;
+    case EnemyStatusReaction: mimicUpdate(); break;
     case EnemyStatusAura:
         if (m_ActionCount == 0) {
-            const bool isSkill = m_Reaction != nullptr && m_Reaction->pattern == ReactionSkill && m_CharInfo.skillNo > 0;
+            const bool isSkill =
+                m_Reaction != nullptr && m_Reaction->pattern == ReactionSkill && m_CharInfo.skillNo > 0;
             showSkillName(isSkill ? m_Skill : nullptr);
             showAuraEffect(isSkill);
         }
@@ -363,9 +364,7 @@ void Enemy::actionUpdate()
         m_EnemyData.status = EnemyStatusMove;
         resetMotion();
         break;
-    case EnemyStatusPiyo:
-        visibleWarningMarker(true);
-        break;
+    case EnemyStatusPiyo: visibleWarningMarker(true); break;
     case EnemyStatusPiyoWait:
         if (++m_ActionCount > 100) {
             m_ActionCount = 0;
@@ -374,9 +373,9 @@ void Enemy::actionUpdate()
         break;
     case EnemyStatusDead: {
         stopAllActions();
-        engine::FiniteTimeAction* death =
-            isBoss() ? Motion::makeActionToBossEnemyDead(m_ActionCallBack, this, getParent())
-                     : Motion::makeActionToEnemyDead(m_ActionCallBack, this);
+        engine::FiniteTimeAction* death = isBoss()
+                                              ? Motion::makeActionToBossEnemyDead(m_ActionCallBack, this, getParent())
+                                              : Motion::makeActionToEnemyDead(m_ActionCallBack, this);
         if (death != nullptr) {
             runAction(death);
         }
@@ -384,8 +383,7 @@ void Enemy::actionUpdate()
         m_EnemyData.status = EnemyStatusDeadAction;
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -431,8 +429,7 @@ void Enemy::mimicUpdate()
         }
         ++m_Count;
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -447,8 +444,8 @@ void Enemy::reactionEffect()
     if (found == m_EnemyInfo->reactions.end()) {
         return;
     }
-    Effect* effect = Effect::create(this, getContentSize(), found->effect, VleIF::getInstance()->getEffectInfo(found->effect.no),
-                                    [this](Effect* ended) {
+    Effect* effect = Effect::create(this, getContentSize(), found->effect,
+                                    VleIF::getInstance()->getEffectInfo(found->effect.no), [this](Effect* ended) {
                                         ended->removeFromParent();
                                         m_ReactionEffectDone = true;
                                     });
@@ -491,8 +488,8 @@ void Enemy::showAuraEffect(bool isSkill)
         }
         addChild(particle, -1, kAuraTag);
     }
-    auto* finish = engine::Sequence::create(engine::DelayTime::create(1.0f),
-                                            engine::CallFunc::create([this] { auraFinish(); }));
+    auto* finish =
+        engine::Sequence::create(engine::DelayTime::create(1.0f), engine::CallFunc::create([this] { auraFinish(); }));
     finish->setTag(kAuraTag);
     runAction(finish);
 }
@@ -742,16 +739,16 @@ void Enemy::showDamageEffect(bool critical)
             if (engine::Sprite* banner = engine::Sprite::createWithSpriteFrameName("quest_critical.png")) {
                 banner->setPosition(getPositionX(), getPositionY() + size.height);
                 parent->addChild(banner, 5004, m_TagIndex + kCriticalBannerTagBase);
-                banner->runAction(engine::Sequence::create(engine::ScaleBy::create(0.2f, 1.5f),
-                                                           engine::DelayTime::create(0.3f),
-                                                           engine::FadeOut::create(0.2f), engine::RemoveSelf::create()));
+                banner->runAction(
+                    engine::Sequence::create(engine::ScaleBy::create(0.2f, 1.5f), engine::DelayTime::create(0.3f),
+                                             engine::FadeOut::create(0.2f), engine::RemoveSelf::create()));
             }
         }
         host.playSe(static_cast<ESoundSe>(25));
         m_CriticalEffect = true;
     } else if (!killing) {
         particle = selfRemovingParticle(getMyCost() > 2 || isBoss() ? "particle_hit_big.plist"
-                                                                     : "particle_normalslash00.plist");
+                                                                    : "particle_normalslash00.plist");
     }
     if (!killing) {
         runAction(engine::Sequence::create(engine::TintTo::create(0.05f, 255, 0, 0),
@@ -801,8 +798,7 @@ engine::Action* Enemy::getAction()
     auto onWait = [this] { setEnemyWait(); };
     engine::Action* action = nullptr;
     switch (m_Movement.pattern) {
-    case EnemyActionStop:
-        return Motion::makeEnemyActionToStop(m_Movement);
+    case EnemyActionStop: return Motion::makeEnemyActionToStop(m_Movement);
     case EnemyActionStraight:
         action = Motion::makeEnemyActionToStraigh(m_Movement, onMove, onWait);
         m_StepX = m_Movement.rangeX;
@@ -810,14 +806,9 @@ engine::Action* Enemy::getAction()
             m_StepX = -m_StepX;
         }
         break;
-    case EnemyActionSoftWave:
-        action = Motion::makeEnemyActionToSoftWave(m_Movement, onMove, onWait);
-        break;
-    case EnemyActionSharpWave:
-        action = Motion::makeEnemyActionToSharpWave(m_Movement, onMove, onWait);
-        break;
-    default:
-        return nullptr;
+    case EnemyActionSoftWave: action = Motion::makeEnemyActionToSoftWave(m_Movement, onMove, onWait); break;
+    case EnemyActionSharpWave: action = Motion::makeEnemyActionToSharpWave(m_Movement, onMove, onWait); break;
+    default: return nullptr;
     }
     m_Speed = m_DefaultSpeed * m_Movement.speed;
     m_MovingFactor = true;
@@ -898,7 +889,6 @@ std::string Enemy::getBookFileName() const
 {
     return m_EnemyInfo == nullptr ? "" : m_FileName + "_book.png";
 }
-
 
 void Enemy::buildHeadHpBar(const char* frameName, const char* gaugeName)
 {

@@ -34,7 +34,10 @@ public:
     void update(float dt) override;
     void showHitPointEffect(int value, bool critical) override;
     void damageUpdate() override;
-    bool isDead() const override { return m_EnemyData.status == EnemyStatusDead || m_EnemyData.status == EnemyStatusDeadAction; }
+    bool isDead() const override
+    {
+        return m_EnemyData.status == EnemyStatusDead || m_EnemyData.status == EnemyStatusDeadAction;
+    }
     std::string getFaceFileName(EFaceType type) const override;
 
     virtual bool getCriticalEffect() const { return m_CriticalEffect; }
@@ -112,6 +115,22 @@ public:
 
 protected:
     Enemy() = default;
+    // Creation of an enemy that walks by its movement pattern from the start.
+    template <class Kind>
+    static Kind* createWalking(const velorinengine::SEnemyInfo& info, const engine::Vec2& point, float speed, int level)
+    {
+        auto* enemy = new Kind();
+        if (!enemy->init(info, point, speed, level)) {
+            delete enemy;
+            return nullptr;
+        }
+        enemy->autorelease();
+        enemy->setAction();
+        enemy->move();
+        return enemy;
+    }
+    // Enemy::init and the subclass's HP bar.
+    bool initWithHpBar(const velorinengine::SEnemyInfo& info, const engine::Vec2& point, float speed, int level);
     // The shared tail of every enemy's frame: animation, actions, damage, windows, banners.
     void enemyFrame(float dt);
     void patternMove(EEnemyStatus status);

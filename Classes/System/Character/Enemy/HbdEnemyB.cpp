@@ -34,11 +34,7 @@ EnemyBoss* EnemyBoss::create(const SEnemyInfo& info, const SPhaseBoss* phaseBoss
 
 bool EnemyBoss::init(const SEnemyInfo& info, const engine::Vec2& point, float speed, int level)
 {
-    if (!Enemy::init(info, point, speed, level)) {
-        return false;
-    }
-    initHpBar();
-    return true;
+    return initWithHpBar(info, point, speed, level);
 }
 
 void EnemyBoss::initHpBar()
@@ -77,22 +73,13 @@ void EnemyBoss::moveUpdate()
         normalMove();
         timerAttack();
         break;
-    case EnemyStatusKnockBack:
-        knockBackMove(EnemyStatusKnockBack);
-        break;
+    case EnemyStatusKnockBack: knockBackMove(EnemyStatusKnockBack); break;
     case EnemyStatusAttackRun:
     case EnemyStatusPiyo:
-    case EnemyStatusReturn:
-        Enemy::moveUpdate();
-        break;
-    case EnemyStatusBossPushBack:
-        knockBackMove(EnemyStatusBossPushBack);
-        break;
-    case EnemyStatusGameOver:
-        normalMove();
-        break;
-    default:
-        break;
+    case EnemyStatusReturn: Enemy::moveUpdate(); break;
+    case EnemyStatusBossPushBack: knockBackMove(EnemyStatusBossPushBack); break;
+    case EnemyStatusGameOver: normalMove(); break;
+    default: break;
     }
 }
 
@@ -152,9 +139,7 @@ void EnemyBoss::normalMove()
         return;
     }
     switch (m_PhaseBoss->action) {
-    case BossThrough:
-        patternMove(m_EnemyData.status);
-        break;
+    case BossThrough: patternMove(m_EnemyData.status); break;
     case BossPersistence:
         if (isPast()) {
             knockBackOnly(engine::Vec2());
@@ -164,11 +149,8 @@ void EnemyBoss::normalMove()
         break;
     case BossDiamond:
     case BossUpDown:
-    case BossPendulum:
-        patternBossMove();
-        break;
-    default:
-        break;
+    case BossPendulum: patternBossMove(); break;
+    default: break;
     }
 }
 
@@ -176,6 +158,24 @@ engine::Vec2 EnemyBoss::getMovePoint() const
 {
     const float angle = std::atan2(m_MovePoint.y - getPositionY(), m_MovePoint.x - getPositionX());
     return engine::Vec2(m_Speed * std::cos(angle), m_Speed * std::sin(angle));
+}
+
+void EnemyBoss::descendTo(float y, int nextPhase)
+{
+    if (getPositionY() >= y) {
+        setPositionY(getPositionY() - m_Speed);
+    } else {
+        m_MovePhase = nextPhase;
+    }
+}
+
+void EnemyBoss::stepOrTurn(bool turn, int nextPhase)
+{
+    if (turn) {
+        m_MovePhase = nextPhase;
+    } else {
+        stepTowardsMovePoint();
+    }
 }
 
 bool EnemyBoss::reachedMovePoint() const
@@ -186,17 +186,10 @@ bool EnemyBoss::reachedMovePoint() const
 void EnemyBoss::patternBossMove()
 {
     switch (m_PhaseBoss->action) {
-    case BossDiamond:
-        diamondMove();
-        break;
-    case BossUpDown:
-        upDownMove();
-        break;
-    case BossPendulum:
-        pendulumMove();
-        break;
-    default:
-        break;
+    case BossDiamond: diamondMove(); break;
+    case BossUpDown: upDownMove(); break;
+    case BossPendulum: pendulumMove(); break;
+    default: break;
     }
 }
 
@@ -206,50 +199,25 @@ void EnemyBoss::diamondMove()
     const float halfW = getContentSize().width * 0.5f;
     const float halfH = getContentSize().height * 0.5f;
     switch (m_MovePhase) {
-    case 0:
-        m_MovePhase = 1;
-        break;
-    case 1:
-        if (getPositionY() >= kTopY) {
-            setPositionY(getPositionY() - m_Speed);
-        } else {
-            m_MovePhase = m_TutorialStop ? 2 : 10;
-        }
-        break;
+    case 0: m_MovePhase = 1; break;
+    case 1: descendTo(kTopY, m_TutorialStop ? 2 : 10); break;
     case 9:
         m_MovePoint = engine::Vec2(320.0f, kTopY);
-        if (getPositionY() > kTopY) {
-            m_MovePhase = 10;
-        } else {
-            stepTowardsMovePoint();
-        }
+        stepOrTurn(getPositionY() > kTopY, 10);
         break;
     case 10:
         m_MovePoint = engine::Vec2(0.0f, mid - halfH);
-        if (getPositionX() - halfW < 0.0f) {
-            m_MovePhase = 11;
-        } else {
-            stepTowardsMovePoint();
-        }
+        stepOrTurn(getPositionX() - halfW < 0.0f, 11);
         break;
     case 11:
         m_MovePoint = engine::Vec2(320.0f, kBottomY);
-        if (isPast()) {
-            m_MovePhase = 12;
-        } else {
-            stepTowardsMovePoint();
-        }
+        stepOrTurn(isPast(), 12);
         break;
     case 12:
         m_MovePoint = engine::Vec2(640.0f, mid + halfH);
-        if (getPositionX() + halfW > 640.0f) {
-            m_MovePhase = 9;
-        } else {
-            stepTowardsMovePoint();
-        }
+        stepOrTurn(getPositionX() + halfW > 640.0f, 9);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -259,70 +227,43 @@ void EnemyBoss::logBottom() const
           getPositionX() + getContentSize().width);
 }
 
-void EnemyBoss::upDownMove()
+void EnemyBoss::turnAtBottom(bool upLeft)
 {
+    if (!isPast()) {
+        setPositionY(getPositionY() - m_Speed);
+        return;
+    }
+    logBottom();
     const float x = getPositionX();
     const float halfW = getContentSize().width * 0.5f;
+    const bool atEdge = upLeft ? x - halfW < 0.0f : x + halfW > 640.0f;
+    if (atEdge) {
+        m_MovePoint = engine::Vec2(upLeft ? x + 106.0f : x - 106.0f, kTopY);
+        m_MovePhase = upLeft ? 8 : 7;
+        return;
+    }
+    // The up-right turn is held inside the screen as the up-left one is.
+    float pointX = 0.0f;
+    if (upLeft) {
+        pointX = x + halfW - 106.0f < 0.0f ? static_cast<float>(static_cast<int>(halfW))
+                                           : static_cast<float>(static_cast<int>(x - 106.0f));
+    } else {
+        pointX = x + halfW + 106.0f > 640.0f ? static_cast<float>(static_cast<int>(640.0f - halfW)) : x + 106.0f;
+    }
+    m_MovePoint = engine::Vec2(pointX, kTopY);
+    m_MovePhase = upLeft ? 7 : 8;
+}
+
+void EnemyBoss::upDownMove()
+{
     switch (m_MovePhase) {
-    case 0:
-        m_MovePhase = 1;
-        break;
-    case 1:
-        if (getPositionY() >= kTopY) {
-            setPositionY(getPositionY() - m_Speed);
-        } else {
-            m_MovePhase = 6;
-        }
-        break;
-    case 5:
-        if (!isPast()) {
-            setPositionY(getPositionY() - m_Speed);
-            break;
-        }
-        logBottom();
-        if (x - halfW < 0.0f) {
-            m_MovePoint = engine::Vec2(x + 106.0f, kTopY);
-            m_MovePhase = 8;
-        } else {
-            const float left = x + halfW - 106.0f < 0.0f ? static_cast<float>(static_cast<int>(halfW))
-                                                          : static_cast<float>(static_cast<int>(x - 106.0f));
-            m_MovePoint = engine::Vec2(left, kTopY);
-            m_MovePhase = 7;
-        }
-        break;
-    case 6:
-        if (!isPast()) {
-            setPositionY(getPositionY() - m_Speed);
-            break;
-        }
-        logBottom();
-        if (x + halfW > 640.0f) {
-            m_MovePoint = engine::Vec2(x - 106.0f, kTopY);
-            m_MovePhase = 7;
-        } else {
-            // Held inside the screen as the left-hand turn is.
-            const float right = x + halfW + 106.0f > 640.0f ? static_cast<float>(static_cast<int>(640.0f - halfW))
-                                                             : x + 106.0f;
-            m_MovePoint = engine::Vec2(right, kTopY);
-            m_MovePhase = 8;
-        }
-        break;
-    case 7:
-        if (getPositionY() > kTopY) {
-            m_MovePhase = 5;
-        } else {
-            stepTowardsMovePoint();
-        }
-        break;
-    case 8:
-        if (getPositionY() > kTopY) {
-            m_MovePhase = 6;
-        } else {
-            stepTowardsMovePoint();
-        }
-        break;
-    default:
-        break;
+    case 0: m_MovePhase = 1; break;
+    case 1: descendTo(kTopY, 6); break;
+    case 5: turnAtBottom(true); break;
+    case 6: turnAtBottom(false); break;
+    case 7: stepOrTurn(getPositionY() > kTopY, 5); break;
+    case 8: stepOrTurn(getPositionY() > kTopY, 6); break;
+    default: break;
     }
 }
 
@@ -336,16 +277,8 @@ void EnemyBoss::circleStep(float delta)
 void EnemyBoss::pendulumMove()
 {
     switch (m_MovePhase) {
-    case 0:
-        m_MovePhase = 1;
-        break;
-    case 1:
-        if (getPositionY() < 486.0f) {
-            m_MovePhase = 2;
-        } else {
-            setPositionY(getPositionY() - m_Speed);
-        }
-        break;
+    case 0: m_MovePhase = 1; break;
+    case 1: descendTo(486.0f, 2); break;
     case 3:
         stepTowardsMovePoint();
         if (reachedMovePoint()) {
@@ -370,7 +303,6 @@ void EnemyBoss::pendulumMove()
             m_MovePhase = m_CirclePhase = 13;
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }

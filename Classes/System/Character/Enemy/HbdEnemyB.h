@@ -51,8 +51,14 @@ private:
     void setBossAction() {}
     void stepTowardsMovePoint() { setPosition(getPosition() + getMovePoint()); }
     bool reachedMovePoint() const;
+    // A move phase's frame: the next phase once the turn is due, else one step on.
+    void stepOrTurn(bool turn, int nextPhase);
+    // The entry: down by the speed while at or above y, then the next phase.
+    void descendTo(float y, int nextPhase);
     void diamondMove();
     void upDownMove();
+    // Descending phases 5 (then up-left) and 6 (then up-right): the turn at the bottom.
+    void turnAtBottom(bool upLeft);
     void pendulumMove();
     void circleStep(float delta);
     void logBottom() const;

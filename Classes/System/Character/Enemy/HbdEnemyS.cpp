@@ -2,24 +2,12 @@
 
 EnemySmall* EnemySmall::create(const velorinengine::SEnemyInfo& info, const engine::Vec2& point, float speed, int level)
 {
-    auto* enemy = new EnemySmall();
-    if (!enemy->init(info, point, speed, level)) {
-        delete enemy;
-        return nullptr;
-    }
-    enemy->autorelease();
-    enemy->setAction();
-    enemy->move();
-    return enemy;
+    return createWalking<EnemySmall>(info, point, speed, level);
 }
 
 bool EnemySmall::init(const velorinengine::SEnemyInfo& info, const engine::Vec2& point, float speed, int level)
 {
-    if (!Enemy::init(info, point, speed, level)) {
-        return false;
-    }
-    initHpBar();
-    return true;
+    return initWithHpBar(info, point, speed, level);
 }
 
 void EnemySmall::initHpBar()

@@ -12,5 +12,6 @@ public:
     void update(float dt) override;
 
 private:
+    friend class Enemy;
     EnemySmall() = default;
 };

@@ -3,24 +3,12 @@
 EnemyTutorial* EnemyTutorial::create(const velorinengine::SEnemyInfo& info, const engine::Vec2& point, float speed,
                                      int level)
 {
-    auto* enemy = new EnemyTutorial();
-    if (!enemy->init(info, point, speed, level)) {
-        delete enemy;
-        return nullptr;
-    }
-    enemy->autorelease();
-    enemy->setAction();
-    enemy->move();
-    return enemy;
+    return createWalking<EnemyTutorial>(info, point, speed, level);
 }
 
 bool EnemyTutorial::init(const velorinengine::SEnemyInfo& info, const engine::Vec2& point, float speed, int level)
 {
-    if (!Enemy::init(info, point, speed, level)) {
-        return false;
-    }
-    initHpBar();
-    return true;
+    return initWithHpBar(info, point, speed, level);
 }
 
 void EnemyTutorial::initHpBar()
@@ -40,9 +28,7 @@ void EnemyTutorial::moveUpdate()
 void EnemyTutorial::normalMove()
 {
     switch (m_MovePhase) {
-    case 0:
-        m_MovePhase = 1;
-        break;
+    case 0: m_MovePhase = 1; break;
     case 1:
         if (getPositionY() < 606.0f) {
             m_MovePhase = 2;
@@ -50,14 +36,9 @@ void EnemyTutorial::normalMove()
             setPositionY(getPositionY() - m_Speed);
         }
         break;
-    case 2:
-        m_Moving = false;
-        break;
-    case 3:
-        m_Moving = true;
-        break;
-    default:
-        break;
+    case 2: m_Moving = false; break;
+    case 3: m_Moving = true; break;
+    default: break;
     }
 }
 

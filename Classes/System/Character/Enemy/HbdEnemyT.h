@@ -23,6 +23,7 @@ public:
     engine::Vec2 m_MovePoint;
 
 private:
+    friend class Enemy;
     EnemyTutorial() = default;
     void normalMove();
 
