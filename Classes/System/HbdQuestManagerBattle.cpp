@@ -574,8 +574,8 @@ bool QuestManager::checkStandardPosY(const Character* c)
 
 void QuestManager::knockBackFinishToAttack(Enemy* enemy)
 {
-    const float now = static_cast<float>(m_Timer.getMSec());
-    if (now - enemy->getEnemyData().knockBackEndTime <= 500.0f || mActionCountOfEnemy != 0) {
+    // The knock-back time is on the enemy's stopwatch: read the wait there, not on the run's.
+    if (enemy->getMillisSinceKnockBack() <= 500.0f || mActionCountOfEnemy != 0) {
         return;
     }
     mActionCountOfEnemy = 1;
