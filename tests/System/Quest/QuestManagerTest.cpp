@@ -423,4 +423,36 @@ TEST_F(QuestManagerTest, IncompleteMasterDataIsRefusedWithAReason)
     EXPECT_NE(QuestManager::checkQuestPlayable(1).find("no phase"), std::string::npos);
 }
 
+TEST_F(QuestManagerTest, TileEventsHurtButNeverKill)
+{
+    Hero* hero = quest->getHero(0);
+    struct Case {
+        int hp;
+        float value;
+        bool invincible;
+        int result, after;
+    } cases[] = {
+        {5, -10, false, 1, 1},   // a damage tile leaves 1 HP
+        {50, -10, false, 1, 40}, //
+        {1, -10, false, 1, 1},   // at 1 HP neither hurt
+        {1, 15, false, 0, 1},    // nor healed
+        {50, -10, true, 0, 50},  // invincible: no flash, nothing lost
+        {50, 15, true, 0, 65},   // but healed
+    };
+    for (const Case& c : cases) {
+        hero->setNowHitPoint(c.hp - hero->getNowHitPoint());
+        hero->setInvincible(c.invincible);
+        velorinengine::SPhaseMapChip rule;
+        rule.no = 5;
+        rule.action = velorinengine::MapTipHp;
+        rule.value = c.value;
+        EXPECT_EQ(quest->procTileEvent(rule, hero), c.result) << c.hp << " " << c.value;
+        EXPECT_EQ(hero->getNowHitPoint(), c.after) << c.hp << " " << c.value;
+    }
+    velorinengine::SPhaseMapChip other;
+    other.action = 2;
+    other.value = -10;
+    EXPECT_EQ(quest->procTileEvent(other, hero), 0);
+}
+
 } // namespace
