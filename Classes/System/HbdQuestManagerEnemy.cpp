@@ -336,6 +336,9 @@ void QuestManager::clearDeadEnemy()
             // to show: it leaves the field, so a long quest does not pile up figures.
             if (enemy->isSettled() || enemy->getPositionY() + enemy->getContentSize().height < Enemy::kWalkedOffY) {
                 enemy->removeFromParent();
+                if (engine::Node* window = enemy->getEnemyDataSkillWinNode()) {
+                    window->removeFromParent();
+                }
                 m_SettledEnemies.push_back(enemy); // keeps the list's reference
             } else {
                 enemy->release();
@@ -344,18 +347,29 @@ void QuestManager::clearDeadEnemy()
     }
     // Running skills keep plain pointers to the figures they aim at: the settled ones are let go
     // only while no skill runs.
-    if (!m_SettledEnemies.empty() && !isAnySkillInUse()) {
+    if ((!m_SettledEnemies.empty() || m_SkillEffectNodes.size() > 1) && !isAnySkillInUse()) {
         for (Enemy* enemy : m_SettledEnemies) {
             enemy->release();
         }
         m_SettledEnemies.clear();
+        // So are the effect nodes of skills that have ended.
+        for (size_t i = 0; i < m_SkillEffectNodes.size();) {
+            engine::Node* node = m_SkillEffectNodes[i];
+            if (node->getChildrenCount() == 0) {
+                node->removeFromParent();
+                node->release();
+                m_SkillEffectNodes.erase(m_SkillEffectNodes.begin() + static_cast<std::ptrdiff_t>(i));
+            } else {
+                ++i;
+            }
+        }
     }
 }
 
 bool QuestManager::isAnySkillInUse() const
 {
     for (const Hero* hero : m_pHeroes) {
-        if (hero->getSkill() != nullptr && hero->getSkill()->isUseSkill()) {
+        if (hero->getSkill() != nullptr && (hero->getSkill()->isUseSkill() || hero->getSkill()->isInCycle())) {
             return true;
         }
         if (hero->isSpAttack()) {
@@ -363,7 +377,7 @@ bool QuestManager::isAnySkillInUse() const
         }
     }
     for (const Enemy* enemy : m_Enemies) {
-        if (enemy->getSkill() != nullptr && enemy->getSkill()->isUseSkill()) {
+        if (enemy->getSkill() != nullptr && (enemy->getSkill()->isUseSkill() || enemy->getSkill()->isInCycle())) {
             return true;
         }
     }

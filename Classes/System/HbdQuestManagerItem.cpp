@@ -368,6 +368,9 @@ std::vector<Item*> QuestManager::createDropItem(float mapSpeed)
         enemy->release();
     }
     m_DeadEnemies.clear();
+    // Where an enemy dies every frame the list is never empty when drops are made: the removed
+    // enemies are looked at here as well, so they do not pile up.
+    clearDeadEnemy();
     return drops;
 }
 
