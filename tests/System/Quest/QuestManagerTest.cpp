@@ -18,6 +18,7 @@
 #include "engine/Layer.h"
 #include "engine/Random.h"
 
+#include <functional>
 #include <set>
 
 namespace {
@@ -453,6 +454,107 @@ TEST_F(QuestManagerTest, TileEventsHurtButNeverKill)
     other.action = 2;
     other.value = -10;
     EXPECT_EQ(quest->procTileEvent(other, hero), 0);
+}
+
+TEST_F(QuestManagerTest, SkillEndingDuringTheSpecialAttackIsTidiedUpOnce)
+{
+    toBattle();
+    Hero* front = quest->getHero(0);
+    EnemySmall* enemy = spawn(1, 320, 900);
+    ASSERT_NE(front->getSkill(), nullptr);
+    BattleHost::current().addSpGauge(100.0f);
+    quest->startSpAttack();
+    step(40); // the heroes are on their way to the ready points
+    ASSERT_TRUE(front->isSpAttack());
+    quest->invocationSkill(front, enemy);
+    ASSERT_EQ(quest->getUseHeroSkillEffectSts(), 3);
+    bool interrupted = false;
+    int frames = 0;
+    while (!quest->getEnableGuardFlag(GuardRotate) && frames++ < 3000) {
+        step();
+        interrupted = interrupted || quest->getIsSkillInterrupted();
+    }
+    // The frame loop went on: the end of the special attack ran its tidy-up once and returned.
+    EXPECT_TRUE(interrupted);
+    EXPECT_TRUE(quest->getEnableGuardFlag(GuardRotate));
+    EXPECT_EQ(quest->getUseHeroSkillEffectSts(), 0);
+}
+
+TEST_F(QuestManagerTest, RevivalItemIsOfferedAtADeathComesBackAndRevivesTheParty)
+{
+    // A revival item of the condition kind (the sample content has none).
+    auto* item = const_cast<velorinengine::SConsumInfo*>(VleIF::getInstance()->getConsumInfo(QuestManager::kRevivalItem));
+    item->no = QuestManager::kRevivalItem;
+    item->itemType = velorinengine::ConsumCondition;
+    item->action = velorinengine::ConsumActionRevival;
+    Playdata::getInstance()->setValQuestUseItemConsum(QuestManager::kRevivalItem, 1);
+    toBattle();
+    kill(quest->getHero(0));
+    auto waitFor = [&](const std::function<bool()>& done, int cap) {
+        int frames = 0;
+        while (!done() && frames < cap) {
+            step();
+            ++frames;
+        }
+        EXPECT_TRUE(done());
+        return frames;
+    };
+    waitFor([&] { return quest->getItemIconSts() == 2 && quest->getDeadHeroCount() == 1; }, 900);
+    // Left alone it slides away after 5 s and is offered again about 300 frames later.
+    EXPECT_NEAR(waitFor([&] { return !quest->getIsShowUseItemIcon(); }, 900), 300 + 30, 10);
+    EXPECT_NEAR(waitFor([&] { return quest->getIsShowUseItemIcon(); }, 900), 300, 5);
+    waitFor([&] { return quest->getItemIconSts() == 2; }, 120);
+    engine::Node* icon = m_Run.field()->getChildByTag(QuestManager::kConditionIconTag);
+    ASSERT_NE(icon, nullptr);
+    ASSERT_TRUE(testing_support::Harness::tap(icon));
+    EXPECT_EQ(quest->getDeadHeroCount(), 0);
+    EXPECT_EQ(quest->getDeadHeroNum(), 0);
+    EXPECT_EQ(Playdata::getInstance()->getValQuestUseItemConsum(QuestManager::kRevivalItem), 0);
+    EXPECT_EQ(heroNumbers(), (std::vector<int>{2, 3, 4, 1}));
+    for (Hero* hero : quest->getHeros()) {
+        EXPECT_EQ(hero->getNowHitPoint(), hero->getMaxHitPoint());
+        EXPECT_TRUE(hero->getNowInvincibles());
+    }
+    // No item left: nothing more is offered.
+    step(180);
+    EXPECT_FALSE(quest->getIsShowUseItemIcon());
+}
+
+TEST_F(QuestManagerTest, BossDeathClearsTheFieldAndEveryKillGivesExperience)
+{
+    toBattle();
+    EnemySmall* minion = spawn(1, 100, 900);
+    const SEnemyInfo* info = VleIF::getInstance()->getEnemyInfo(101);
+    // The banner's end: the next battle frame brings the boss.
+    quest->finishQuestBossCb();
+    step();
+    ASSERT_EQ(quest->getEnemyStatus(), BossStsOnField);
+    Enemy* boss = quest->getEnemies().back();
+    ASSERT_TRUE(boss->isBoss());
+    const int exp = Playdata::getInstance()->getDataQuest()->heroes[0].exp;
+    boss->setNowHitPoint(-boss->getNowHitPoint());
+    quest->procEnemy();
+    EXPECT_EQ(boss->getState(), EnemyStatusDead);
+    EXPECT_EQ(minion->getNowHitPoint(), 0);
+    for (EQuestGuardType guard : {GuardTreasure, GuardSpawn, GuardSpAttack, GuardSpGain, GuardSkill}) {
+        EXPECT_FALSE(quest->getEnableGuardFlag(guard)) << guard;
+    }
+    quest->procEnemy();
+    EXPECT_EQ(minion->getState(), EnemyStatusDead);
+    EXPECT_EQ(Playdata::getInstance()->getEnemyKillCnt(101), 1);
+    EXPECT_EQ(Playdata::getInstance()->getEnemyKillCnt(1), 1);
+    EXPECT_EQ(Playdata::getInstance()->getDataQuest()->heroes[0].exp, exp + info->exp +
+                                                                          VleIF::getInstance()->getEnemyInfo(1)->exp);
+    // Killed once only.
+    quest->deadEnemy(minion);
+    EXPECT_EQ(Playdata::getInstance()->getEnemyKillCnt(1), 1);
+    // Once its death action is over the boss is gone and the warp sequence follows.
+    int frames = 0;
+    while (quest->getStatus() == QuestStsBattle && frames++ < 1500) {
+        step();
+    }
+    EXPECT_EQ(quest->getEnemyStatus(), BossStsGone);
+    EXPECT_EQ(quest->getStatus(), QuestStsWarp);
 }
 
 } // namespace
