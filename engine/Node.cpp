@@ -25,7 +25,6 @@ bool drawsBefore(const Node* a, const Node* b)
 }
 } // namespace
 
-
 namespace {
 unsigned g_nextOrderOfArrival = 1;
 

@@ -19,8 +19,7 @@ public:
     virtual void setQuotaCounter(int /*count*/) {}
     // A screen flash of `times` flashes of `seconds` each in the colour (after a fade of
     // `fadeSeconds` when above 0).
-    virtual void flashScreen(const engine::Color3B& /*color*/, int /*times*/, float /*seconds*/,
-                             float /*fadeSeconds*/)
+    virtual void flashScreen(const engine::Color3B& /*color*/, int /*times*/, float /*seconds*/, float /*fadeSeconds*/)
     {
     }
     // The cockpit's pause button stops taking touches (the boss fell).

@@ -388,9 +388,7 @@ void QuestManager::addSpGain(float value)
 void QuestManager::updateQuestManager()
 {
     switch (m_Status) {
-    case QuestStsStart:
-        updateStart();
-        break;
+    case QuestStsStart: updateStart(); break;
     case QuestStsBattle:
         updateBattle();
         if (m_Status == QuestStsWarp && m_SubStep == 0 && m_BossSts == BossStsGone) {
@@ -398,11 +396,8 @@ void QuestManager::updateQuestManager()
             return;
         }
         break;
-    case QuestStsWarp:
-        updateWarp();
-        break;
-    default:
-        break;
+    case QuestStsWarp: updateWarp(); break;
+    default: break;
     }
     updateCommon();
 }
@@ -414,8 +409,7 @@ void QuestManager::updateStart()
         if (const SPlaydataQuest* quest = Playdata::getInstance()->getDataQuest()) {
             for (const auto& [no, count] : quest->useItemConsum) {
                 const SConsumInfo* info = VleIF::getInstance()->getConsumInfo(no);
-                if (info != nullptr && count != 0 &&
-                    (info->itemType == ConsumStart || info->itemType == ConsumPhase)) {
+                if (info != nullptr && count != 0 && (info->itemType == ConsumStart || info->itemType == ConsumPhase)) {
                     m_IsShowItemButtons = true;
                     ++m_ItemButtonCount;
                 }
@@ -435,11 +429,9 @@ void QuestManager::updateStart()
         }
         BattleHost::current().playSe(static_cast<ESoundSe>(8));
         if (!m_IsShowItemButtons) {
-            banner->runAction(
-                engine::Sequence::create(slide(), engine::DelayTime::create(2.0f), slide(), step(3)));
+            banner->runAction(engine::Sequence::create(slide(), engine::DelayTime::create(2.0f), slide(), step(3)));
         } else if (Playdata::getInstance()->isCompTutorial(kItemTutorialStep)) {
-            banner->runAction(
-                engine::Sequence::create(slide(), engine::DelayTime::create(3.0f), slide(), step(3)));
+            banner->runAction(engine::Sequence::create(slide(), engine::DelayTime::create(3.0f), slide(), step(3)));
         } else {
             Playdata::getInstance()->compTutorial(kItemTutorialStep);
             Playdata::getInstance()->runQuestTutorial();
@@ -464,8 +456,7 @@ void QuestManager::updateStart()
         m_SubStep = 7;
         host().showItemTutorial([this] { itemTutorialCb(); });
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -99,8 +99,8 @@ void QuestManager::procHeroSkill()
     if (m_pSkillUser != nullptr && skillInUse(m_pSkillUser)) {
         const auto friends = asCharacters(m_pHeroes);
         const auto rivals = asCharacters(m_Enemies);
-        m_pSkillUser->getSkill()->updateData(&friends, m_pSkillUser, &rivals, m_pSkillUser->getSkillTarget(),
-                                             nullptr, nullptr);
+        m_pSkillUser->getSkill()->updateData(&friends, m_pSkillUser, &rivals, m_pSkillUser->getSkillTarget(), nullptr,
+                                             nullptr);
     }
     if (m_UseHeroSkillEffectSts == 1 && m_pSkillUser != nullptr) {
         m_UseHeroSkillEffectSts = 2;
@@ -205,9 +205,9 @@ bool QuestManager::isAttackHit(const Hero* hero, const Character* character) con
         return false;
     }
     const engine::Vec2 foot = hero->convertToWorldSpace(engine::Vec2(hero->getContentSize().width * 0.5f, 0.0f));
-    const engine::Rect attack = Math::getInstance()->makeRect(foot, engine::Vec2(0.5f, 0.0f), info->attackWidth,
-                                                              info->attackHeight, info->attackOffsetX,
-                                                              info->attackOffsetY);
+    const engine::Rect attack =
+        Math::getInstance()->makeRect(foot, engine::Vec2(0.5f, 0.0f), info->attackWidth, info->attackHeight,
+                                      info->attackOffsetX, info->attackOffsetY);
     return attack.intersectsRect(bodyRect(character));
 }
 
@@ -238,8 +238,8 @@ void QuestManager::collisionDetection()
         if (status != EnemyStatusMove && status != EnemyStatusPiyoWait && status != EnemyStatusReturn) {
             continue;
         }
-        if ((target != nullptr && (target->getState() == EnemyStatusKnockBack ||
-                                   target->getState() == EnemyStatusKnockBackEnd)) ||
+        if ((target != nullptr &&
+             (target->getState() == EnemyStatusKnockBack || target->getState() == EnemyStatusKnockBackEnd)) ||
             skip) {
             enemy->setIsTarget(false);
             skip = true;
@@ -264,8 +264,9 @@ void QuestManager::collisionDetection()
                     frontHit = true;
                 }
                 if (frontHit && front->getPositionY() == front->getHeadPos().y) {
-                    front->runAction(engine::Sequence::create(engine::MoveBy::create(0.1f, engine::Vec2(0.0f, 80.0f)),
-                                                              engine::MoveBy::create(0.1f, engine::Vec2(0.0f, -80.0f))));
+                    front->runAction(
+                        engine::Sequence::create(engine::MoveBy::create(0.1f, engine::Vec2(0.0f, 80.0f)),
+                                                 engine::MoveBy::create(0.1f, engine::Vec2(0.0f, -80.0f))));
                 }
             }
             enemy->knockBack(enemy->getPosition());
@@ -297,16 +298,17 @@ void QuestManager::frontHeroHit(Enemy* enemy)
         sparkle->setVisible(true);
     }
     enemy->retain();
-    front->runAction(engine::Sequence::create(engine::DelayTime::create(0.3f), engine::CallFunc::create([this, enemy, sparkle] {
-        if (sparkle != nullptr) {
-            sparkle->setVisible(false);
-        }
-        setEnableGuardFlag(GuardRotate, true);
-        if (!(enemy->isBoss() && enemy->isDead())) {
-            setEnableGuardFlag(GuardSpAttack, true);
-        }
-        enemy->release();
-    })));
+    front->runAction(
+        engine::Sequence::create(engine::DelayTime::create(0.3f), engine::CallFunc::create([this, enemy, sparkle] {
+                                     if (sparkle != nullptr) {
+                                         sparkle->setVisible(false);
+                                     }
+                                     setEnableGuardFlag(GuardRotate, true);
+                                     if (!(enemy->isBoss() && enemy->isDead())) {
+                                         setEnableGuardFlag(GuardSpAttack, true);
+                                     }
+                                     enemy->release();
+                                 })));
 }
 
 void QuestManager::knockbackEnemy(Enemy* enemy)
@@ -368,9 +370,7 @@ void QuestManager::procHero()
                 heroAttackModeFinish();
             }
             break;
-        case HeroStatusAttack:
-            m_HeroAttackCount = 0;
-            break;
+        case HeroStatusAttack: m_HeroAttackCount = 0; break;
         case HeroStatusAttackFront:
         case HeroStatusAttackOther:
             if (data.attackState == 1) {
@@ -402,11 +402,8 @@ void QuestManager::procHero()
             hero->normal();
             break;
         case HeroStatusSpAtkMove:
-        case HeroStatusSpAtkRun:
-            updateSpAtkHeroes(hero, readyCount, finishCount);
-            break;
-        default:
-            break;
+        case HeroStatusSpAtkRun: updateSpAtkHeroes(hero, readyCount, finishCount); break;
+        default: break;
         }
     }
 }
@@ -442,9 +439,7 @@ void QuestManager::procEnemy()
         switch (data.status) {
         case EnemyStatusMove:
         case EnemyStatusKnockBack:
-        case EnemyStatusReaction:
-            mActionCountOfEnemy = 0;
-            break;
+        case EnemyStatusReaction: mActionCountOfEnemy = 0; break;
         case EnemyStatusKnockBackEnd:
             if (mimic == nullptr) {
                 knockBackFinishToAttack(enemy);
@@ -528,8 +523,7 @@ void QuestManager::procEnemy()
                 enemy->attackFinish();
             }
             break;
-        default:
-            break;
+        default: break;
         }
     }
 }

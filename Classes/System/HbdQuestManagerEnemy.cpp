@@ -90,9 +90,7 @@ Enemy* QuestManager::createBossEnemy(float mapSpeed, engine::Node* layer)
         }
         return nullptr;
     }
-    case BossStsBanner:
-        Sound::getInstance()->stopBgmFadeOut(2.0f);
-        return nullptr;
+    case BossStsBanner: Sound::getInstance()->stopBgmFadeOut(2.0f); return nullptr;
     case BossStsSpawn: {
         const SEnemyInfo* info = VleIF::getInstance()->getEnemyInfo(phase->boss.no);
         if (info == nullptr || info->no == 0) {
@@ -109,8 +107,7 @@ Enemy* QuestManager::createBossEnemy(float mapSpeed, engine::Node* layer)
         m_EncountTime = now;
         return boss;
     }
-    default:
-        return nullptr;
+    default: return nullptr;
     }
 }
 

@@ -85,8 +85,8 @@ void QuestManager::showConditionIcon(const SConsumInfo& item)
         if (m_pGameLayer != nullptr) {
             m_pGameLayer->addChild(timer, 6000, kConditionIconTag);
         }
-        timer->runAction(engine::Sequence::create(engine::DelayTime::create(0.5f), arrived,
-                                                  engine::DelayTime::create(5.0f), leave));
+        timer->runAction(
+            engine::Sequence::create(engine::DelayTime::create(0.5f), arrived, engine::DelayTime::create(5.0f), leave));
         return;
     }
     if (auto* button = dynamic_cast<engine::Button*>(icon)) {
@@ -216,17 +216,17 @@ void QuestManager::touchConsumConditionItemCb()
     }
     BattleHost::current().playSe(static_cast<ESoundSe>(1));
     icon->runAction(engine::Sequence::create(engine::DelayTime::create(2.0f), engine::CallFunc::create([this, no] {
-        if (m_pGameLayer != nullptr) {
-            m_pGameLayer->removeChildByTag(kConditionIconTag);
-        }
-        if (no == kRevivalItem) {
-            m_IsUseItemRevival = false;
-        } else if (no == kRecoverItem) {
-            m_IsUseItemRecover = false;
-        }
-        m_ItemIconSts = 0;
-        m_IsShowUseItemIcon = false;
-    })));
+                                                 if (m_pGameLayer != nullptr) {
+                                                     m_pGameLayer->removeChildByTag(kConditionIconTag);
+                                                 }
+                                                 if (no == kRevivalItem) {
+                                                     m_IsUseItemRevival = false;
+                                                 } else if (no == kRecoverItem) {
+                                                     m_IsUseItemRecover = false;
+                                                 }
+                                                 m_ItemIconSts = 0;
+                                                 m_IsShowUseItemIcon = false;
+                                             })));
 }
 
 void QuestManager::useConditionItemRevival()
@@ -245,8 +245,9 @@ void QuestManager::useConditionItemRevival()
         hero->freeDamageQueue();
         QuestUtility::setStatusEffectInvincible(hero, 3);
         if (hero->getLine() == 1) {
-            hero->runAction(engine::Sequence::create(
-                engine::DelayTime::create(3.0f), engine::CallFunc::create([this] { setEnableGuardFlag(GuardRotate, true); })));
+            hero->runAction(engine::Sequence::create(engine::DelayTime::create(3.0f), engine::CallFunc::create([this] {
+                                                         setEnableGuardFlag(GuardRotate, true);
+                                                     })));
         }
     }
     m_IsRevivalIconShown = false;
@@ -278,7 +279,8 @@ void QuestManager::useConditionItemRecover()
 
 int QuestManager::coinPictureNumber(int coinValue)
 {
-    static constexpr std::pair<int, int> kNext[] = {{1, 3}, {2, 7}, {4, 8}, {5, 4}, {10, 5}, {20, 9}, {100, 6}, {200, 10}};
+    static constexpr std::pair<int, int> kNext[] = {{1, 3},  {2, 7},  {4, 8},   {5, 4},
+                                                    {10, 5}, {20, 9}, {100, 6}, {200, 10}};
     for (size_t i = 0; i + 1 < std::size(kNext); ++i) {
         if (kNext[i].first == coinValue) {
             return kNext[i + 1].second;
@@ -526,7 +528,8 @@ STreasureCreateInfo QuestManager::getTreasureCreateInfo()
         info.consum = VleIF::getInstance()->getConsumInfo(phase->items.consums[i].no);
         info.kind = info.consum != nullptr && info.consum->no != 0 ? 1 : 0;
     } else {
-        info.material = VleIF::getInstance()->getMaterialInfo(phase->items.materials[i - phase->items.consums.size()].no);
+        info.material =
+            VleIF::getInstance()->getMaterialInfo(phase->items.materials[i - phase->items.consums.size()].no);
         info.kind = info.material != nullptr && info.material->no != 0 ? 2 : 0;
     }
     return info;

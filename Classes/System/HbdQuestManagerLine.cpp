@@ -59,8 +59,8 @@ void QuestManager::sortHero()
     if (front == nullptr) {
         return;
     }
-    static constexpr EHeroStatus kBusy[] = {HeroStatusSkillReady, HeroStatusSkillAttack, HeroStatusAttackFront,
-                                            HeroStatusAttackOther, HeroStatusGameClear,  HeroStatusWarp,
+    static constexpr EHeroStatus kBusy[] = {HeroStatusSkillReady,  HeroStatusSkillAttack, HeroStatusAttackFront,
+                                            HeroStatusAttackOther, HeroStatusGameClear,   HeroStatusWarp,
                                             HeroStatusWarpDead};
     const EHeroStatus status = front->getHeroData().status;
     const bool allowed = std::find(std::begin(kBusy), std::end(kBusy), status) == std::end(kBusy);
@@ -184,11 +184,10 @@ int QuestManager::procTileEvent(const velorinengine::SPhaseMapChip& rule, Charac
         BattleHost::current().playSe(static_cast<ESoundSe>(37));
     } else if (!c->getNowInvincibles()) {
         BattleHost::current().playSe(static_cast<ESoundSe>(40));
-        auto blink = engine::Repeat::create(
-            engine::Sequence::create(engine::TintBy::create(0.1f, 0, -255, -255),
-                                     engine::TintBy::create(0.1f, 0, 255, 255),
-                                     engine::TintTo::create(0.1f, 255, 255, 255)),
-            2);
+        auto blink = engine::Repeat::create(engine::Sequence::create(engine::TintBy::create(0.1f, 0, -255, -255),
+                                                                     engine::TintBy::create(0.1f, 0, 255, 255),
+                                                                     engine::TintTo::create(0.1f, 255, 255, 255)),
+                                            2);
         blink->setTag(300);
         c->runAction(blink);
         c->showHitPointEffect(static_cast<int>(v), false);

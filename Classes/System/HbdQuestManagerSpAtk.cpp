@@ -60,11 +60,12 @@ void QuestManager::startSpAttack()
     }
     dark->setOpacity(0);
     window->runAction(engine::Sequence::create(
-        engine::MoveTo::create(0.5f, engine::Vec2(320.0f, 568.0f)), engine::CallFunc::create([this] { moveHeroSpAtkCb(); }),
-        engine::DelayTime::create(0.5f), engine::MoveTo::create(0.5f, engine::Vec2(-w * 0.5f, 568.0f)),
-        engine::RemoveSelf::create()));
-    dark->runAction(engine::Sequence::create(engine::DelayTime::create(0.5f), engine::FadeIn::create(1.0f),
-                                             engine::CallFunc::create([] { Playdata::getInstance()->setspAtk(false); })));
+        engine::MoveTo::create(0.5f, engine::Vec2(320.0f, 568.0f)),
+        engine::CallFunc::create([this] { moveHeroSpAtkCb(); }), engine::DelayTime::create(0.5f),
+        engine::MoveTo::create(0.5f, engine::Vec2(-w * 0.5f, 568.0f)), engine::RemoveSelf::create()));
+    dark->runAction(
+        engine::Sequence::create(engine::DelayTime::create(0.5f), engine::FadeIn::create(1.0f),
+                                 engine::CallFunc::create([] { Playdata::getInstance()->setspAtk(false); })));
     BattleHost::current().playSe(static_cast<ESoundSe>(27));
 }
 
@@ -72,7 +73,8 @@ void QuestManager::moveHeroSpAtkCb()
 {
     const int n = static_cast<int>(m_pHeroes.size());
     for (int i = 1; i <= n; ++i) {
-        m_pHeroes[static_cast<size_t>(i - 1)]->readySpAtk(engine::Vec2(static_cast<float>((640 / (n + 1)) * i), 150.0f));
+        m_pHeroes[static_cast<size_t>(i - 1)]->readySpAtk(
+            engine::Vec2(static_cast<float>((640 / (n + 1)) * i), 150.0f));
     }
 }
 
@@ -228,8 +230,7 @@ void QuestManager::updateWarp()
             m_IsClearNotified = 1;
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -313,8 +314,7 @@ void QuestManager::effectClear(const std::function<void()>& callback)
     black->setGlobalZOrder(59999.0f);
     BattleHost::current().playSe(static_cast<ESoundSe>(19));
     banner->runAction(engine::Sequence::create(engine::MoveBy::create(0.5f, engine::Vec2(-640.0f, 0.0f)),
-                                               engine::DelayTime::create(5.0f),
-                                               engine::CallFunc::create([callback] {
+                                               engine::DelayTime::create(5.0f), engine::CallFunc::create([callback] {
                                                    if (callback) {
                                                        callback();
                                                    }

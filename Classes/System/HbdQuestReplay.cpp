@@ -78,11 +78,10 @@ bool QuestReplayRun::start(const SQuestReplay& replay)
     for (int line = 1; line <= 4; ++line) {
         const SPlaydataHero* hero = BattleHost::current().questHero(line - 1);
         const SHeroInfo* info = hero != nullptr ? VleIF::getInstance()->getHeroInfo(hero->heroId) : nullptr;
-        Warrior* warrior = info != nullptr ? Warrior::create(*info, line,
-                                                             engine::Vec2(QuestManager::kHeroStartX,
-                                                                          QuestManager::kHeroStartY),
-                                                             true)
-                                           : nullptr;
+        Warrior* warrior =
+            info != nullptr
+                ? Warrior::create(*info, line, engine::Vec2(QuestManager::kHeroStartX, QuestManager::kHeroStartY), true)
+                : nullptr;
         if (warrior == nullptr) {
             KPLOG("the quest cannot be played: hero %d cannot be made\n", line);
             return false;
@@ -104,8 +103,7 @@ bool QuestReplayRun::start(const SQuestReplay& replay)
     m_Listener->onTouchEnded = [](engine::Touch* touch, engine::Event*) {
         QuestManager::getInstance()->onTouchEnded(touch);
     };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_Listener,
-                                                                                                  m_Field);
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_Listener, m_Field);
     return true;
 }
 

@@ -7,8 +7,8 @@
 #include "engine/TMXTiledMap.h"
 #include "engine/Texture2D.h"
 
-bool TiledMap::place(engine::Node* node, Pieces& pieces, const std::array<std::string, 4>& names, float x0,
-                     bool tagged, int z)
+bool TiledMap::place(engine::Node* node, Pieces& pieces, const std::array<std::string, 4>& names, float x0, bool tagged,
+                     int z)
 {
     Pieces made{};
     for (size_t i = 0; i < 4; ++i) {
@@ -19,8 +19,8 @@ bool TiledMap::place(engine::Node* node, Pieces& pieces, const std::array<std::s
         }
     }
     const engine::Size size = made[0]->getContentSize();
-    const engine::Vec2 origins[4] = {{x0, 0.0f}, {x0, size.height}, {x0 + size.width, 0.0f},
-                                     {x0 + size.width, size.height}};
+    const engine::Vec2 origins[4] = {
+        {x0, 0.0f}, {x0, size.height}, {x0 + size.width, 0.0f}, {x0 + size.width, size.height}};
     for (size_t i = 0; i < 4; ++i) {
         made[i]->setPosition(origins[i]);
         if (tagged) {

@@ -59,9 +59,7 @@ void TreasureBox::update(float)
 {
     switch (m_Status) {
     case Closed:
-    case Gone:
-        setPositionY(getPositionY() - m_MoveSpeed);
-        break;
+    case Gone: setPositionY(getPositionY() - m_MoveSpeed); break;
     case Knocked:
         m_Status = Flying;
         runAction(engine::Sequence::create(
@@ -85,8 +83,7 @@ void TreasureBox::update(float)
         m_Status = Gone;
         runAction(engine::Sequence::create(engine::DelayTime::create(0.5f), engine::FadeOut::create(0.5f)));
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -97,9 +97,7 @@ void Warp::setHeroes(const std::vector<Hero*>& heroes)
 void Warp::update(float)
 {
     switch (m_State) {
-    case 0:
-        m_State = 1;
-        break;
+    case 0: m_State = 1; break;
     case 1:
         if (restartFinished(this, kParticleIn)) {
             BattleHost::current().playSe(static_cast<ESoundSe>(22));
@@ -141,7 +139,6 @@ void Warp::update(float)
             BattleHost::current().playSe(static_cast<ESoundSe>(38));
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }

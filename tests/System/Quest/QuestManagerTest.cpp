@@ -99,7 +99,8 @@ TEST_F(QuestManagerTest, StartSequenceWalksThePartyInAndSwitchesTheGuardsOn)
     EXPECT_TRUE(quest->getEnableGuardFlag(GuardRotate));
     for (Hero* hero : quest->getHeros()) {
         EXPECT_TRUE(hero->getIsSquad());
-        EXPECT_FLOAT_EQ(hero->getPositionY(), QuestManager::kHeroStartY - 64.0f * static_cast<float>(hero->getLine() - 1));
+        EXPECT_FLOAT_EQ(hero->getPositionY(),
+                        QuestManager::kHeroStartY - 64.0f * static_cast<float>(hero->getLine() - 1));
     }
 }
 
@@ -483,7 +484,8 @@ TEST_F(QuestManagerTest, SkillEndingDuringTheSpecialAttackIsTidiedUpOnce)
 TEST_F(QuestManagerTest, RevivalItemIsOfferedAtADeathComesBackAndRevivesTheParty)
 {
     // A revival item of the condition kind (the sample content has none).
-    auto* item = const_cast<velorinengine::SConsumInfo*>(VleIF::getInstance()->getConsumInfo(QuestManager::kRevivalItem));
+    auto* item =
+        const_cast<velorinengine::SConsumInfo*>(VleIF::getInstance()->getConsumInfo(QuestManager::kRevivalItem));
     item->no = QuestManager::kRevivalItem;
     item->itemType = velorinengine::ConsumCondition;
     item->action = velorinengine::ConsumActionRevival;
@@ -543,8 +545,8 @@ TEST_F(QuestManagerTest, BossDeathClearsTheFieldAndEveryKillGivesExperience)
     EXPECT_EQ(minion->getState(), EnemyStatusDead);
     EXPECT_EQ(Playdata::getInstance()->getEnemyKillCnt(101), 1);
     EXPECT_EQ(Playdata::getInstance()->getEnemyKillCnt(1), 1);
-    EXPECT_EQ(Playdata::getInstance()->getDataQuest()->heroes[0].exp, exp + info->exp +
-                                                                          VleIF::getInstance()->getEnemyInfo(1)->exp);
+    EXPECT_EQ(Playdata::getInstance()->getDataQuest()->heroes[0].exp,
+              exp + info->exp + VleIF::getInstance()->getEnemyInfo(1)->exp);
     // Killed once only.
     quest->deadEnemy(minion);
     EXPECT_EQ(Playdata::getInstance()->getEnemyKillCnt(1), 1);

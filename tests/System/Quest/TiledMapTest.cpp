@@ -119,9 +119,7 @@ TEST_F(TiledMapTest, ChipUnderAPoint)
         {{330, 10}, 0, 6},    // lower right tile, gid 2
         {{10, 10}, 0, -1},    // no tile
         {{330, 1000}, 0, -1}, // a tile without properties
-        {{650, 2136}, 3, 5},
-        {{-1, 10}, -1, -1},
-        {{10, 2272}, -1, -1},
+        {{650, 2136}, 3, 5},  {{-1, 10}, -1, -1}, {{10, 2272}, -1, -1},
     };
     for (const Case& c : cases) {
         const int piece = TiledMap::getMapNummber(pieces, c.point);
