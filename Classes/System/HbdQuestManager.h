@@ -227,6 +227,8 @@ public:
     int checkHitEnemy(Enemy* enemy) const;
     bool isAttackHit(const Hero* hero, const Character* character) const;
     std::vector<Hero*> checkAttackHitHero(Enemy* enemy) const;
+    // The character's body rectangle in world space, from its collision values.
+    static engine::Rect bodyRect(const Character* c);
     static bool checkStandardPos(const Character* c);
     static bool checkStandardPosY(const Character* c);
     static bool checkAttackPoint(const engine::Vec2& a, const engine::Vec2& b) { return a.y == b.y; }
@@ -328,6 +330,8 @@ private:
     engine::Node* newEffectNode();
     void removeFromList(std::vector<Enemy*>& list, Enemy* enemy);
     void takeConsumable(const velorinengine::SConsumInfo& item);
+    // Takes the drop at the index out of the list (its reference goes to the caller); null for -1.
+    static Item* takeDrop(std::vector<Item*>& drops, int index);
     void showConditionIcon(const velorinengine::SConsumInfo& item);
     void frontHeroHit(Enemy* enemy);
     void grantKill(Enemy* enemy);

@@ -38,12 +38,13 @@ bool skillInUse(const Hero* hero)
 {
     return hero != nullptr && hero->getSkill() != nullptr && hero->getSkill()->isUseSkill();
 }
-engine::Rect bodyRect(const Character* c)
+} // namespace
+
+engine::Rect QuestManager::bodyRect(const Character* c)
 {
     const SCharInfo& info = c->getCharInfo();
     return Math::getInstance()->makeRect(c, info.collisionRate, info.collisionOffsetX, info.collisionOffsetY);
 }
-} // namespace
 
 void QuestManager::procBattle()
 {

@@ -26,12 +26,6 @@ namespace {
 constexpr float kIconY = 782.0f;
 constexpr float kIconWidth = 100.0f;
 
-engine::Rect bodyRect(const Character* c)
-{
-    const SCharInfo& info = c->getCharInfo();
-    return Math::getInstance()->makeRect(c, info.collisionRate, info.collisionOffsetX, info.collisionOffsetY);
-}
-
 } // namespace
 
 // --- condition items ---
@@ -383,7 +377,7 @@ int touchedDrop(const std::vector<Hero*>& heroes, const std::vector<Item*>& drop
         if (hero->isDead()) {
             continue;
         }
-        const engine::Rect body = bodyRect(hero);
+        const engine::Rect body = QuestManager::bodyRect(hero);
         for (size_t i = 0; i < drops.size(); ++i) {
             Item* drop = drops[i];
             if (drop->getIsGetEnable() &&
@@ -406,6 +400,16 @@ int QuestManager::getMaterialItemIndex() const
     return touchedDrop(m_pHeroes, m_DropMaterials);
 }
 
+Item* QuestManager::takeDrop(std::vector<Item*>& drops, int index)
+{
+    if (index < 0) {
+        return nullptr;
+    }
+    Item* drop = drops[static_cast<size_t>(index)];
+    drops.erase(drops.begin() + index);
+    return drop;
+}
+
 void QuestManager::takeConsumable(const SConsumInfo& item)
 {
     for (Hero* hero : m_pHeroes) {
@@ -425,12 +429,10 @@ void QuestManager::takeConsumable(const SConsumInfo& item)
 
 Item* QuestManager::getDropConsumItem()
 {
-    const int index = getConsumItemIndex();
-    if (index < 0) {
+    Item* drop = takeDrop(m_DropConsums, getConsumItemIndex());
+    if (drop == nullptr) {
         return nullptr;
     }
-    Item* drop = m_DropConsums[static_cast<size_t>(index)];
-    m_DropConsums.erase(m_DropConsums.begin() + index);
     if (const SSettingInfo* setting = VleIF::getInstance()->getSettingInfo()) {
         addSpGain(setting->addSpTreasure);
     }
@@ -444,12 +446,10 @@ Item* QuestManager::getDropConsumItem()
 
 Item* QuestManager::getDropMaterialItem()
 {
-    const int index = getMaterialItemIndex();
-    if (index < 0) {
+    Item* drop = takeDrop(m_DropMaterials, getMaterialItemIndex());
+    if (drop == nullptr) {
         return nullptr;
     }
-    Item* drop = m_DropMaterials[static_cast<size_t>(index)];
-    m_DropMaterials.erase(m_DropMaterials.begin() + index);
     for (Hero* hero : m_pHeroes) {
         hero->showItemEffect(drop->getItemInfo()->effect);
     }
