@@ -1,22 +1,114 @@
 #pragma once
 
-// Static helpers shared by the screens. This part holds the game rules several screens share:
-// the experience tables of heroes and of the player, gems for missing gold, the synthesis cost,
-// the store product ids, the text of an SNS post and the tutorial's dummy helpers. They read the
-// master data and the localized texts and change nothing. (The screen helpers of CmUtil join
-// this class in sources of their own.)
+// Static helpers shared by the screens, so that every window opens, closes, slides, flashes and
+// guards its buttons alike, and the game rules several screens share: the experience tables of
+// heroes and of the player, gems for missing gold, the synthesis cost, the store product ids, the
+// text of an SNS post and the tutorial's dummy helpers. No state of its own.
+//
+// Sources: HbdCommnUtilityFormula (rules), HbdCommnUtilityAction (window actions, attention
+// loops, flashes), HbdCommnUtilityGuard (touch and button guards), HbdCommnUtilityLayout
+// (sprites, labels, small layout pieces, text lookups).
+//
+// A null node is a logged no-op everywhere (builders give null).
 
 #include "Platform/PifTypes.h"
 #include "System/HbdPlaydataRecords.h"
 
+#include "engine/Geometry.h"
+
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+namespace engine {
+class EventListenerTouchOneByOne;
+class Label;
+class MenuItem;
+class Node;
+class Ref;
+class Sprite;
+} // namespace engine
+
 class CmUtil {
 public:
+    using Callback = std::function<void()>;
+
     CmUtil() = delete;
+
+    // ---- Window actions (seconds) ----
+    static constexpr int kGrayoutTag = 2300006;
+    static constexpr int kGrayoutZ = 3000;
+    static constexpr float kOverlayGlobalZ = 1000000.0f;
+    static engine::Color4B getLayerGrayoutColor() { return engine::Color4B(0, 0, 0, 180); }
+    // Scale 0.001 at once, back-out to 1 in 0.3 s, then the callback. With a grey-out parent, a
+    // screen-sized grey layer (tag 2300006, z 3000) goes into it first; it stays until removed.
+    static void runOpenPopupWindowAction(engine::Node* node, const Callback& done, engine::Node* grayoutParent);
+    // Back-in to 0.001 in 0.3 s, then the callbacks in order; the node is not removed here.
+    static void runClosePopupWindowAction(engine::Node* node, const Callback& first, const Callback& second = {});
+    // Moves by offset along x at once, then back in 0.2 s, then the callback.
+    static void runSideInWindowAction(engine::Node* node, const Callback& done, int offset);
+    // 640 to the left in 0.2 s, then the callbacks.
+    static void runSideOutWindowAction(engine::Node* node, const Callback& first, const Callback& second = {});
+    // 640 to the right in 0.2 s, then the callback.
+    static void runSideOutReverseWindowAction(engine::Node* node, const Callback& done);
+    // To x + 640 in 0.2 s, then the callbacks.
+    static void runSideInReverseWindowAction(engine::Node* node, const Callback& first, const Callback& second = {});
+    // The next-text icon (2800011) in the window (2800009) of a dialog blinks forever, 1 s period.
+    static void runDialogImgNextPage(engine::Node* dialog);
+
+    // ---- Attention loops (forever, until the node's actions stop) ----
+    static void runSideLoopAction(engine::Node* node);
+    static void runUpDownAction(engine::Node* node);
+    static void runFatAction(engine::Node* node);
+    static void runSmallFatAction(engine::Node* node);
+    // Direction 0 left, 1 right, 2 up, 3 down: a 15 px nudge; any other direction does nothing.
+    static void runSideLoopAction(engine::Node* node, int direction);
+
+    // ---- Screen flashes: an overlay of the colour's tint over the node, drawn above all ----
+    static void flashWindow(engine::Node* node, const engine::Color4B& color);
+    static void flashWindow(engine::Node* node, const engine::Color4B& color, int count);
+    static void flashWindow(engine::Node* node, const engine::Color4B& color, int count, float interval);
+    static void fadeWindow(engine::Node* node, const engine::Color4B& color, float time, const Callback& done);
+
+    // ---- Touch and button guards ----
+    // The node takes every touch that reaches it (swallowing, scene-graph priority); nodes drawn
+    // above it still get theirs first, nothing beneath gets any.
+    static void touchEnableThisOnly(engine::Node* node);
+    static void touchEnableThisOnlyRelease(engine::Node* node);
+    // The same listener, neither swallowing nor registered.
+    static engine::EventListenerTouchOneByOne* getSimpleTouchListener(engine::Node* node);
+    static engine::MenuItem* getSwfConvBtn(engine::Node* parent, int tag);
+    static void chgSwfConvBtn(engine::Node* parent, int tag);
+    static void disableSwfConvBtn(engine::Node* parent, int tag);
+    static void enableSwfConvBtn(engine::Node* parent, int tag);
+    // Locks keep the normal look: the disabled picture takes the normal one's frame. A lock of a
+    // locked (disabled) item and a free of a free item change nothing, so a second lock never
+    // shows the old disabled picture.
+    static void buttonLock(engine::MenuItem* item);
+    static void buttonFree(engine::MenuItem* item);
+    // The double-tap guard of every button callback: lock now, free after the delay (> 0).
+    static void buttonLockFree(engine::Ref* sender, float delay);
+
+    // ---- Sprites, labels, small layout pieces ----
+    static constexpr const char* kFont = "MTLmr3m";
+    // From the sprite-frame cache, else from the file; null when neither exists.
+    static engine::Sprite* getSprite(const std::string& name);
+    static engine::Label* setWindowTitleLabel(engine::Node* node, const std::string& text, bool isKey);
+    static void makeLayoutTitle(engine::Node* titleSprite, engine::Label* label);
+    // Null when rarity < 1 or above the maximum.
+    static engine::Node* makeLayoutRare(int rarity, int maximum);
+    static void makeLayoutIsRentalWindow(engine::Node* heroPicture);
+    static void addLayoutBuyItemStock(engine::Node* parent, const std::string& key, int before, int after);
+    static engine::Sprite* makeRoomRunner();
+
+    // ---- Text lookups: the localized prefix + n, empty for n <= 0 ----
+    static std::string getStrHeroClass(int n);
+    static std::string getStrHeroType(int n);
+    static std::string getStrEnemyCategory(int n);
+    static std::string getStrWeaponType(int n);
+    static std::string getStrArmorType(int n);
 
     // Experience a hero of this kind needs at this level for the next one; 0 at its last level,
     // for a level outside 1 to 998 and when the hero or its level-up table is missing.

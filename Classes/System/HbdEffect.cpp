@@ -1,12 +1,13 @@
 #include "System/HbdEffect.h"
 
 #include "System/Battle/HbdBattleHost.h"
-#include "System/HbdParticleNode.h"
+#include "System/HbdParticleSystemFix.h"
 #include "Utility/kputil/Util.h"
 #include "VelorinEngine/VleEnums.h"
 #include "VelorinEngine/VleManager.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
+#include "engine/ParticleSystemQuad.h"
 #include "engine/SpriteFrame.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/Texture2D.h"
@@ -55,14 +56,14 @@ bool Effect::init(engine::Node* parent, const engine::Size&, const velorinengine
             return false;
         }
     } else {
-        ParticleNode* particle = ParticleNode::create(first->sprite.name + ".plist");
+        engine::ParticleSystem* particle = engine::ParticleSystemQuad::create(first->sprite.name + ".plist");
         if (particle == nullptr || !engine::Sprite::init()) {
             return false;
         }
         addChild(particle, 0, kParticleTag);
-        const engine::Size size = particle->getTextureSize();
+        const engine::Size size = ParticleSystemFix::textureSize(particle);
         particle->setPosition(size.width * 0.5f, -size.height);
-        particle->setPositionType(ParticleNode::PositionType::Relative);
+        particle->setPositionType(engine::ParticleSystem::PositionType::RELATIVE);
         setContentSize(size);
     }
     m_EffectInfo = info;
@@ -180,14 +181,14 @@ engine::FiniteTimeAction* Effect::particleAction(const SEffectSprite& step)
                           if (getChildByTag(kParticleTag) != nullptr) {
                               removeChildByTag(kParticleTag, true);
                           }
-                          ParticleNode* particle = ParticleNode::create(file);
+                          engine::ParticleSystem* particle = engine::ParticleSystemQuad::create(file);
                           if (particle == nullptr) {
                               return;
                           }
                           addChild(particle, 0, kParticleTag);
-                          const engine::Size size = particle->getTextureSize();
+                          const engine::Size size = ParticleSystemFix::textureSize(particle);
                           particle->setPosition(size.width * 0.5f, size.height * 0.5f);
-                          particle->setPositionType(ParticleNode::PositionType::Relative);
+                          particle->setPositionType(engine::ParticleSystem::PositionType::RELATIVE);
                           setContentSize(size);
                           m_NowContentSize = size;
                           m_NowCollisionRate = rate;

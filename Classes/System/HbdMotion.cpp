@@ -1,20 +1,16 @@
 #include "System/HbdMotion.h"
 
 #include "System/Battle/HbdBattleHost.h"
-#include "System/HbdParticleNode.h"
+#include "System/HbdParticleSystemFix.h"
 #include "Utility/kputil/Math.h"
 #include "Utility/kputil/Util.h"
 #include "engine/ActionInterval.h"
 #include "engine/Actions.h"
+#include "engine/ParticleSystemQuad.h"
+#include "engine/Random.h"
 #include "engine/Sprite.h"
 
 #include <cmath>
-
-long Jitter48::next()
-{
-    m_State = (m_State * 0x5DEECE66DULL + 0xBULL) & ((1ULL << 48) - 1);
-    return static_cast<long>(m_State >> 17);
-}
 
 namespace {
 
@@ -38,13 +34,13 @@ engine::FiniteTimeAction* call(const Motion::Callback& callback)
     });
 }
 
-ParticleNode* burstAt(engine::Node* parent, const std::string& file, const engine::Vec2& at, int z)
+engine::ParticleSystem* burstAt(engine::Node* parent, const std::string& file, const engine::Vec2& at, int z)
 {
-    ParticleNode* particle = ParticleNode::create(file);
+    engine::ParticleSystem* particle = engine::ParticleSystemQuad::create(file);
     if (particle == nullptr || parent == nullptr) {
         return nullptr;
     }
-    particle->setPositionType(ParticleNode::PositionType::Relative);
+    particle->setPositionType(engine::ParticleSystem::PositionType::RELATIVE);
     particle->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     particle->setPosition(at);
     particle->setAutoRemoveOnFinish(true);
@@ -132,7 +128,8 @@ engine::FiniteTimeAction* Motion::makeActionToEnemyDead(engine::FiniteTimeAction
 
 std::vector<engine::FiniteTimeAction*> Motion::jitterSteps(int count, float duration)
 {
-    Jitter48 jitter(100);
+    // Reseeded with 100 each time: the jitter is the same on every shake and boss death.
+    engine::Rand48 jitter(100);
     std::vector<engine::FiniteTimeAction*> steps;
     for (int c = 0; c < count; ++c) {
         float dx = static_cast<float>(jitter.next() % 5);

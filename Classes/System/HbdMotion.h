@@ -15,18 +15,6 @@ class Action;
 class FiniteTimeAction;
 } // namespace engine
 
-// The 48-bit linear congruential generator the shakes and the boss death reseed with 100: their
-// jitter is the same every time and draws nothing from the gameplay or cosmetic streams.
-class Jitter48 {
-public:
-    explicit Jitter48(uint32_t seed) : m_State((static_cast<uint64_t>(seed) << 16) | 0x330Eu) {}
-    // 31 bits, as the classic lrand48 gives them.
-    long next();
-
-private:
-    uint64_t m_State;
-};
-
 class Motion : public engine::Node {
 public:
     using Callback = std::function<void()>;

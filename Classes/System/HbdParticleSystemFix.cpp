@@ -2,25 +2,34 @@
 
 ParticleSystemFix* ParticleSystemFix::create(const std::string& file)
 {
-    auto* node = new ParticleSystemFix();
-    if (!node->initWithFile(file)) {
-        delete node;
+    auto* system = new ParticleSystemFix();
+    if (!system->initWithFile(file)) {
+        delete system;
         return nullptr;
     }
-    node->autorelease();
-    return node;
+    system->autorelease();
+    return system;
 }
 
 bool ParticleSystemFix::initWithFile(const std::string& file)
 {
-    if (!ParticleNode::initWithFile(file)) {
+    if (!engine::ParticleSystemQuad::initWithFile(file)) {
         return false;
     }
-    setPositionType(PositionType::Relative);
+    setPositionType(PositionType::RELATIVE);
     setAngle(getAngle() + 180.0f);
-    if (getEmitterMode() == kGravityMode) {
+    if (getEmitterMode() == Mode::GRAVITY) {
         setGravity(engine::Vec2(getGravity().x, -getGravity().y));
     }
     setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     return true;
+}
+
+engine::Size ParticleSystemFix::textureSize(const engine::ParticleSystem* particle)
+{
+    const engine::Texture2D* texture = particle != nullptr ? particle->getTexture() : nullptr;
+    if (texture == nullptr) {
+        return engine::Size();
+    }
+    return engine::Size(static_cast<float>(texture->getPixelsWide()), static_cast<float>(texture->getPixelsHigh()));
 }

@@ -6,6 +6,7 @@ gameserver=$1 play=$2 seed=$3 content=$4
 out=$(mktemp -d)
 trap 'kill "$server_pid" 2>/dev/null || true; rm -rf "$out"' EXIT
 
+: >"$out/server.log"
 "$gameserver" --port 0 --seed "$seed" --packages "$content" --seconds 120 >"$out/server.log" 2>&1 &
 server_pid=$!
 url=

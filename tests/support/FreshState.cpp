@@ -3,6 +3,7 @@
 #include "support/Harness.h"
 
 #include "Platform/PifPost.h"
+#include "System/Battle/HbdBattleHost.h"
 #include "System/HbdMovie.h"
 #include "System/HbdPlaydata.h"
 #include "System/HbdSound.h"
@@ -65,6 +66,7 @@ void resetGame()
     velorinengine::VleManager::deleteInstance(); // with it the document loader
     velorinengine::VleManager::resetSettings();
     MasterLookup::install(nullptr);
+    BattleHost::setCurrent(nullptr);
 }
 
 void resetActivity()

@@ -2,6 +2,7 @@
 
 #include "System/HbdPlaydata.h"
 #include "engine/Clock.h"
+#include "engine/Random.h"
 
 namespace {
 BattleHost* s_current = nullptr;
@@ -58,7 +59,7 @@ int BattleHost::cosmeticInt(int bound)
     if (bound < 1) {
         return 0;
     }
-    return static_cast<int>(m_Cosmetic() % static_cast<unsigned>(bound));
+    return static_cast<int>(engine::Random::cosmetic().uniform(static_cast<uint32_t>(bound)));
 }
 
 int64_t BattleHost::nowMillis()

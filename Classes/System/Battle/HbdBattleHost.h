@@ -9,7 +9,6 @@
 #include "System/HbdSound.h"
 
 #include <cstdint>
-#include <random>
 
 struct SPlaydataHero;
 
@@ -30,12 +29,9 @@ public:
     virtual int64_t getGold();
     virtual void addGold(int delta);
     virtual void playSe(ESoundSe se);
-    // For what no rule reads (hit-number drift, flash points): 0 to bound - 1, 0 for bound < 1.
-    // Kept apart from the gameplay stream so a new drift never changes a battle.
+    // For what no rule reads (hit-number drift, flash points): 0 to bound - 1, 0 for bound < 1,
+    // from the cosmetic stream, so a new drift never changes a battle.
     virtual int cosmeticInt(int bound);
     // Milliseconds on the engine clock, never going back.
     virtual int64_t nowMillis();
-
-private:
-    std::minstd_rand m_Cosmetic{1};
 };

@@ -2,7 +2,7 @@
 
 #include "System/Battle/HbdBattleHost.h"
 #include "System/HbdEffect.h"
-#include "System/HbdParticleNode.h"
+#include "System/HbdParticleSystemFix.h"
 #include "System/HbdPlaydataRecords.h"
 #include "System/Skill/HbdHeroSkill.h"
 #include "Utility/kputil/KpLog.h"
@@ -11,6 +11,7 @@
 #include "VelorinEngine/VleManager.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
+#include "engine/ParticleSystemQuad.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,9 +20,9 @@ using namespace velorinengine;
 
 namespace {
 
-ParticleNode* selfRemovingParticle(const std::string& file)
+engine::ParticleSystem* selfRemovingParticle(const std::string& file)
 {
-    ParticleNode* particle = ParticleNode::create(file);
+    engine::ParticleSystem* particle = engine::ParticleSystemQuad::create(file);
     if (particle != nullptr) {
         particle->setAutoRemoveOnFinish(true);
     }
@@ -539,7 +540,7 @@ void Hero::showDamageEffect(bool critical)
     }
     engine::Sprite* holder = engine::Sprite::create();
     holder->setPosition(getContentSize().width * 0.5f, getContentSize().height * 0.25f);
-    ParticleNode* particle =
+    engine::ParticleSystem* particle =
         selfRemovingParticle(critical ? "particle_hit_critical.plist" : "particle_hit_nomal.plist");
     if (critical) {
         engine::Node* parent = getParent();

@@ -12,7 +12,6 @@
 #include "Utility/kputil/Math.h"
 #include "engine/Random.h"
 
-#include <cstdlib>
 #include <fstream>
 
 using namespace battletest;
@@ -190,15 +189,6 @@ TEST_F(EffectMotionTest, ShakeJittersOncePerCountAndComesBack)
     EXPECT_NEAR(shaken->getPositionY(), 100.0f, 0.001f);
 }
 
-TEST_F(EffectMotionTest, JitterIsTheClassic48BitSequenceSeededWith100)
-{
-    srand48(100);
-    Jitter48 jitter(100);
-    for (int i = 0; i < 50; ++i) {
-        EXPECT_EQ(jitter.next(), lrand48());
-    }
-}
-
 TEST_F(EffectMotionTest, EnemyDeathNeedsAParent)
 {
     EnemySmall* orphan = EnemySmall::create(enemyRecord(), engine::Vec2(100, 100), 0.0f, 1);
@@ -232,9 +222,9 @@ TEST_F(EffectMotionTest, ParticleFixTurnsTheEmitterAround)
     ASSERT_NE(fixed, nullptr);
     EXPECT_EQ(fixed->getAngle(), 270.0f);
     EXPECT_EQ(fixed->getGravity(), engine::Vec2(4, 30));
-    EXPECT_EQ(fixed->getPositionType(), ParticleNode::PositionType::Relative);
+    EXPECT_EQ(fixed->getPositionType(), engine::ParticleSystem::PositionType::RELATIVE);
     EXPECT_EQ(fixed->getAnchorPoint(), engine::Vec2(0.5f, 0.5f));
-    ParticleNode* plain = ParticleNode::create(file);
+    engine::ParticleSystem* plain = engine::ParticleSystemQuad::create(file);
     EXPECT_EQ(plain->getAngle(), 90.0f);
     EXPECT_EQ(ParticleSystemFix::create("missing.plist"), nullptr);
     std::filesystem::remove(file);

@@ -39,6 +39,12 @@ Opened openAndExtract(const std::string& archive, const std::string& password = 
             size = result.entries.empty() ? 0 : result.entries[0].size;
         std::ostringstream out;
         result.extractCode = unlocker.extractFileData(out, in, size);
+        if (result.extractCode == 0 && !unlocker.streamEnded()) {
+            // Read on to the stream's end, as the game's reader does, so the checksum is checked.
+            uint8_t probe = 0;
+            size_t extra = 0;
+            result.extractCode = unlocker.extractFileData(&probe, 1, extra, in);
+        }
         result.content = out.str();
         unlocker.close();
     }
@@ -111,7 +117,7 @@ TEST_F(ATCUnlockerTest, ResultCodesOfCraftedInputs)
         return patched(20, b);
     };
     std::string corrupt = good;
-    corrupt[corrupt.size() - 100] ^= 0x40;
+    corrupt[corrupt.size() / 2] ^= 0x40; // inside the compressed stream, whatever the chaining values
     const std::string legacy = writeArchive({sampleContent(3000)}, 103);
     std::string legacyCorrupt = legacy;
     legacyCorrupt[legacyCorrupt.size() - 100] ^= 0x40;

@@ -5,7 +5,7 @@
 #include "System/Character/HbdHero.h"
 #include "System/HbdEffect.h"
 #include "System/HbdMotion.h"
-#include "System/HbdParticleNode.h"
+#include "System/HbdParticleSystemFix.h"
 #include "System/Skill/HbdEnemySkill.h"
 #include "Utility/kputil/KpLog.h"
 #include "Utility/kputil/Math.h"
@@ -14,6 +14,7 @@
 #include "VelorinEngine/VleManager.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
+#include "engine/ParticleSystemQuad.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,9 +33,9 @@ engine::ActionManager* actions()
     return engine::Director::getInstance()->getActionManager();
 }
 
-ParticleNode* selfRemovingParticle(const std::string& file)
+engine::ParticleSystem* selfRemovingParticle(const std::string& file)
 {
-    ParticleNode* particle = ParticleNode::create(file);
+    engine::ParticleSystem* particle = engine::ParticleSystemQuad::create(file);
     if (particle != nullptr) {
         particle->setAutoRemoveOnFinish(true);
     }
@@ -474,12 +475,12 @@ void Enemy::showAuraEffect(bool isSkill)
         procReaction();
         return;
     }
-    ParticleNode* particle =
+    engine::ParticleSystem* particle =
         selfRemovingParticle(isSkill ? "particle_enemy_attack00.plist" : "particle_enemy_attack01.plist");
     if (particle != nullptr) {
         particle->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
         particle->setPosition(getContentSize().width * 0.5f, getContentSize().height / 3.0f);
-        const engine::Size texture = particle->getTextureSize();
+        const engine::Size texture = ParticleSystemFix::textureSize(particle);
         // A particle without a texture keeps its own scale.
         if (texture.width > 0.0f && texture.height > 0.0f) {
             const float byWidth = getContentSize().width / texture.width;
@@ -693,7 +694,7 @@ void Enemy::visibleWarningMarker(bool show)
     }
     if (show) {
         if (marker->getChildByTag(kMarkerParticleTag) == nullptr) {
-            if (ParticleNode* particle = selfRemovingParticle("particle_konran.plist")) {
+            if (engine::ParticleSystem* particle = selfRemovingParticle("particle_konran.plist")) {
                 particle->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
                 particle->setPosition(marker->getContentSize().width * 0.5f, getContentSize().height);
                 marker->addChild(particle, 0, kMarkerParticleTag);
@@ -729,7 +730,7 @@ void Enemy::showDamageEffect(bool critical)
                             static_cast<float>(host.cosmeticInt(halfH)) + size.height / 4);
     }
     const bool killing = m_NowHitPoint < 1;
-    ParticleNode* particle = nullptr;
+    engine::ParticleSystem* particle = nullptr;
     if (critical) {
         if (!killing) {
             particle = selfRemovingParticle("particle_hit_critical.plist");

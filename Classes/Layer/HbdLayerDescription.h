@@ -1,0 +1,35 @@
+#pragma once
+
+// The tutorial's help window: one of nineteen pages (picture, title, message) with a Yes button
+// wired to the caller's handler. The window takes every touch while open and does not close
+// itself: the caller removes it from that handler.
+//
+// The button is a menu item: its handler gets the item and the touch phase "ended" (2) when
+// tapped, as a widget button's touch handler would.
+
+#include "engine/LayerColor.h"
+
+#include <functional>
+#include <string>
+
+namespace velorin {
+
+class LayerDescription : public engine::LayerColor {
+public:
+    using TouchCallback = std::function<void(engine::Ref* sender, int touchEventType)>;
+    static constexpr int kTouchEnded = 2;
+    static constexpr int kWindowTag = 3000002;
+    static constexpr int kTitleTag = 1000;
+    static constexpr int kButtonTag = 1001; // the menu and its item, in the window
+    static constexpr int kPictureTag = 1002;
+    static constexpr int kMessageTag = 1003;
+
+    static LayerDescription* create(const TouchCallback& callback, int kind);
+    bool init(const TouchCallback& callback, int kind);
+
+    // The page of a help kind (1 to 19); -1 for any other kind, which shows no picture and the
+    // texts of page 0.
+    static int pageOf(int kind);
+};
+
+} // namespace velorin

@@ -1,0 +1,174 @@
+#pragma once
+
+// The base of every screen. The screen is a layer; createSceneBase builds the engine scene
+// around it: a colour layer and an optional background (z 0), the base layer (z 1), the screen
+// layer itself (z 10) and the overlay layer (z 20) for chrome windows, dialogs, popups and the
+// network-wait layer. It carries the step machine every screen drives from its per-frame update
+// (m_Sequence, m_SeqStep with -1 idle, m_SeqFrame) and runs the base sequences before the
+// screen's own: the save sequences that must finish before a screen may replace itself, and
+// the time check after a return from the background.
+//
+// Frame: each screen's update calls SceneBase::update first (chrome refresh, one step of the base
+// machine), then its own sequence. A scene change (screen code, see runSceneChangeStep):
+// step 0 doSave; step 1 wait for getIsPossibleSceneNext; step 2 replace with the target through
+// a 0.3 s fade. A clean player state saves in the frame after doSave; a dirty one opens the
+// wait layer in that frame and runs its save script from the next.
+//
+// Sources: HbdSceneBase (life cycle, scene, step helpers, network-wait framing),
+// HbdSceneBaseSave (the base machine), HbdSceneBaseChrome (chrome kinds and tab operations).
+
+#include "Scene/HbdSceneBaseTypes.h"
+#include "Scene/NetStep.h"
+#include "Scene/SaveScript.h"
+
+#include "engine/Geometry.h"
+#include "engine/Layer.h"
+
+#include <functional>
+#include <string>
+
+namespace engine {
+class Event;
+class Scene;
+class Touch;
+} // namespace engine
+
+namespace velorin {
+
+class LayerConnecting;
+
+class SceneBase : public engine::Layer {
+public:
+    // The layers of the engine scene carry their z as tag, for tag paths from the scene.
+    static constexpr int kBaseLayerTag = 1;
+    static constexpr int kScreenLayerTag = 10;
+    static constexpr int kOverlayLayerTag = 20;
+
+    SceneBase();
+    ~SceneBase() override;
+
+    bool init() override;
+    void onEnter() override;
+    void onExit() override;
+    void update(float dt) override;
+
+    // The engine scene to run or to replace with (a 2 s fade from black into it with fadeIn);
+    // null when it cannot be made.
+    engine::Scene* createSceneBase(ECmMenu menu, bool fadeIn);
+    // Both take effect in createSceneBase.
+    void setBackground(engine::Node* node);
+    void setBackground(const engine::Color4B& color);
+
+    // ---- Step driver ----
+    void setSequence(int n);
+    void nextSeqStep();
+    void nextSeqStepCb(engine::Ref* sender);
+    // A delay on the screen layer, then the callback; the step is -1 meanwhile.
+    void runStepWait(float delay, const std::function<void()>& callback);
+    // A talk window's touch callback: removes the talk dialog, goes to the step, sound effect 1.
+    void nextCb4(engine::Touch* touch, engine::Event* event, int step);
+    void closeWindowCb(engine::Ref* sender, engine::Node* parent, int tag);
+    void windowDeleteCb(engine::Ref* sender, engine::Node* node);
+
+    // ---- Saving and scene change ----
+    void doSave();
+    virtual bool getIsPossibleSceneNext() const { return m_IsPossibleSceneNext; }
+    // The application object calls it after a return from the background once the server clock
+    // was synchronised. A save running then resumes after the time check.
+    void onEnterForeground();
+
+    // ---- Network-wait framing (tag 79 on the overlay layer) ----
+    void startConnecting(float delay);
+    void finishConnecting();
+    // With no wait layer, nothing; a wait layer still closing (finished just before) is revived
+    // to show the error.
+    void errorConnecting();
+    bool existConnectingLayer() const;
+
+    // ---- Virtual operations ----
+    virtual bool getCycleChenge() const { return m_CycleChenge; }
+    virtual void setCycleChenge(bool on) { m_CycleChenge = on; }
+    virtual void clickTabHome();
+    virtual void clickTabBar();
+    virtual void clickTabBlacksmith();
+    virtual void clickTabMission();
+    virtual void clickTabShop();
+    virtual void clickTabOther();
+    virtual void onClickSpAtkButton() {}
+
+    // ---- Reads for drivers, tools and tests ----
+    // The screen's class name ("SceneHome"); stand-ins give the name of the screen they stand for.
+    virtual std::string getScreenName() const { return "SceneBase"; }
+    int getSequence() const { return m_Sequence; }
+    int getSeqStep() const { return m_SeqStep; }
+    int getSeqFrame() const { return m_SeqFrame; }
+    int getSaveType() const { return m_SaveType; }
+    int getSaveMode() const { return m_SaveMode; }
+    int getSaveKind() const { return m_SaveKind; }
+    int getBaseSeqStep() const { return m_BaseSeqStep; }
+    int getSaveIndex() const { return m_SaveIndex; }
+    int getNextScene() const { return m_NextScene; }
+    ECmMenu getCmMenu() const { return static_cast<ECmMenu>(m_CmMenu); }
+    engine::Node* getOverlayLayer() const { return m_OverlayLayer; }
+    engine::Node* getBaseLayer() const { return m_BaseLayer; }
+    engine::Scene* getEngineScene() const { return m_EngineScene; }
+    // The SceneBase screen among a scene's children (inside a fade: the incoming scene's).
+    static SceneBase* findIn(engine::Scene* scene);
+
+protected:
+    // One step of the usual scene change to m_NextScene (steps 0 to 2 of the screen's scene-change
+    // sequence); a target that is this screen itself or none only idles.
+    void runSceneChangeStep();
+    // Replaces the running scene with the target through a 0.3 s fade.
+    void replaceWithScene(engine::Scene* target);
+
+    // ---- Chrome (menu chrome and quest cockpit are built on these hooks) ----
+    void buildChrome();
+    void refreshChrome();
+    void initQuestUIBase();
+    void initQuestUIUpper();
+    void initQuestUIUnder();
+    void updateBaseUI();
+    void updateQuestUI();
+    void updateQuestTutorialUI();
+    void initSelectTabTogglebutton(int index);
+    void markTab(int index);
+
+    // ---- Base machine ----
+    void runBaseSequence();
+    void seqSave();
+    void seqSaveScript();
+    void seqEnterForeground();
+    void finishSave();
+    void failBaseSequence();
+
+    // Fields the screens read and write.
+    bool m_IsPossibleSceneNext = false;
+    bool m_CycleChenge = false;
+    engine::Node* m_OverlayLayer = nullptr;
+    bool m_GaugeEffect = false;
+    int32_t m_SaveType = SaveTypeNone;
+    int32_t m_SaveMode = SaveModeNormal;
+    int32_t m_Sequence = 0;
+    int32_t m_SeqStep = 0;
+    int32_t m_SeqFrame = 0;
+    int32_t m_NextScene = NextSceneNone;
+    engine::Node* m_BaseLayer = nullptr;
+    engine::Node* m_Background = nullptr; // retained until createSceneBase
+    int32_t m_SaveKind = SaveKindNone;
+    int32_t m_BaseSeqStep = 0;
+    int32_t m_ForegroundSent = 0;
+    int32_t m_SaveIndex = 0;
+    engine::Scene* m_EngineScene = nullptr;
+    int32_t m_CmMenu = CmMenuNone;
+    bool m_FadeIn = false;
+    engine::Color4B m_BackgroundColor = engine::Color4B::BLACK;
+    bool m_LevelHpToggle = false;
+
+    // The team's own.
+    SaveScriptRunner m_SaveRunner;
+    NetStep m_ForegroundStep;
+    int32_t m_ResumeSaveKind = SaveKindNone; // the save a time check interrupted
+};
+
+} // namespace velorin

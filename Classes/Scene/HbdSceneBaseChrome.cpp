@@ -1,0 +1,105 @@
+// Chrome by ECmMenu and the footer-tab operations. The common window (kind 1) is built here;
+// the menu chrome (footer tabs, header, status windows) and the quest cockpits are built and
+// refreshed by the init and update operations below, which those parts of the chrome fill in.
+
+#include "Scene/HbdSceneBase.h"
+
+#include "System/HbdSound.h"
+#include "Utility/kputil/FlashConvert.h"
+
+namespace velorin {
+
+namespace {
+
+enum TabIndex { TabHome = 0, TabMission = 1, TabBar = 2, TabBlacksmith = 3, TabShop = 4, TabOther = 5 };
+
+void hideOverlayChild(engine::Node* overlay, int tag)
+{
+    if (engine::Node* node = overlay->getChildByTag(tag))
+        node->setVisible(false);
+}
+
+} // namespace
+
+void SceneBase::buildChrome()
+{
+    switch (m_CmMenu) {
+    case CmMenuCommonWindow: {
+        const SSwfLayout window{"commn_window_01", 10, 890, 90, 1, 1, NodeTagCommonWindow};
+        FlashConvert::getInstance()->addSwfLayout(&window, 1, m_OverlayLayer);
+        hideOverlayChild(m_OverlayLayer, NodeTagCommonWindow);
+        break;
+    }
+    case CmMenuMenu: initQuestUIBase(); break;
+    case CmMenuQuest: initQuestUIUpper(); break;
+    case CmMenuQuestNoPause:
+        initQuestUIUpper();
+        hideOverlayChild(m_OverlayLayer, NodeTagPauseButton);
+        break;
+    case CmMenuQuestNoParty:
+        initQuestUIUpper();
+        hideOverlayChild(m_OverlayLayer, NodeTagPartyStrip);
+        break;
+    case CmMenuQuestLower: initQuestUIUnder(); break;
+    default: break;
+    }
+}
+
+void SceneBase::refreshChrome()
+{
+    switch (m_CmMenu) {
+    case CmMenuMenu: updateBaseUI(); break;
+    case CmMenuQuestNoPause: updateQuestTutorialUI(); break;
+    case CmMenuQuest:
+    case CmMenuQuestNoParty:
+    case CmMenuQuestLower: updateQuestUI(); break;
+    default: break;
+    }
+}
+
+// The menu chrome and the cockpits: nothing on screen yet.
+void SceneBase::initQuestUIBase() {}
+void SceneBase::initQuestUIUpper() {}
+void SceneBase::initQuestUIUnder() {}
+void SceneBase::updateBaseUI() {}
+void SceneBase::updateQuestUI() {}
+void SceneBase::updateQuestTutorialUI() {}
+void SceneBase::initSelectTabTogglebutton(int) {}
+
+void SceneBase::markTab(int index)
+{
+    initSelectTabTogglebutton(index);
+    Sound::getInstance()->playSe(static_cast<ESoundSe>(1));
+}
+
+void SceneBase::clickTabHome()
+{
+    markTab(TabHome);
+}
+
+void SceneBase::clickTabBar()
+{
+    markTab(TabBar);
+}
+
+void SceneBase::clickTabBlacksmith()
+{
+    markTab(TabBlacksmith);
+}
+
+void SceneBase::clickTabMission()
+{
+    markTab(TabMission);
+}
+
+void SceneBase::clickTabShop()
+{
+    markTab(TabShop);
+}
+
+void SceneBase::clickTabOther()
+{
+    markTab(TabOther);
+}
+
+} // namespace velorin

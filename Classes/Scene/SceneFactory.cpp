@@ -1,0 +1,79 @@
+#include "Scene/SceneFactory.h"
+
+#include "Scene/SceneStandIn.h"
+
+namespace velorin {
+
+namespace {
+
+using Maker = engine::Scene* (*)(ECmMenu menu, bool fade);
+
+struct ScreenRow {
+    EScreen screen;
+    const char* name;
+    int saveType;
+    Maker maker; // null: a stand-in
+};
+
+// One row per screen other code changes to. A screen that lands puts its createScene here.
+const ScreenRow kScreens[] = {
+    {EScreen::Boot, "SceneBoot", SaveTypeNone, nullptr},
+    {EScreen::Title, "SceneTitle", SaveTypeNone, nullptr},
+    {EScreen::Home, "SceneHome", SaveTypeHome, nullptr},
+    {EScreen::Mission, "SceneMission", SaveTypeMission, nullptr},
+    {EScreen::Bar, "SceneBar", SaveTypeBar, nullptr},
+    {EScreen::Blacksmith, "SceneBlacksmith", SaveTypeBlacksmith, nullptr},
+    {EScreen::Shop, "SceneShop", SaveTypeShop, nullptr},
+    {EScreen::Other, "SceneOther", SaveTypeOther, nullptr},
+    {EScreen::GameResult, "SceneGameResult", SaveTypeQuestResult, nullptr},
+};
+
+const ScreenRow& rowOf(EScreen screen)
+{
+    for (const ScreenRow& row : kScreens) {
+        if (row.screen == screen)
+            return row;
+    }
+    return kScreens[0];
+}
+
+} // namespace
+
+bool SceneFactory::screenOf(ENextScene target, EScreen& screen)
+{
+    switch (target) {
+    case NextSceneHome: screen = EScreen::Home; return true;
+    case NextSceneBar: screen = EScreen::Bar; return true;
+    case NextSceneBlacksmith: screen = EScreen::Blacksmith; return true;
+    case NextSceneMission: screen = EScreen::Mission; return true;
+    case NextSceneShop: screen = EScreen::Shop; return true;
+    case NextSceneOther: screen = EScreen::Other; return true;
+    default: return false;
+    }
+}
+
+engine::Scene* SceneFactory::create(EScreen screen, ECmMenu menu, bool fade)
+{
+    const ScreenRow& row = rowOf(screen);
+    if (row.maker != nullptr)
+        return row.maker(menu, fade);
+    return SceneStandIn::createScene(row.name, row.saveType, menu, fade);
+}
+
+engine::Scene* SceneFactory::create(ENextScene target, ECmMenu menu, bool fade)
+{
+    EScreen screen;
+    return screenOf(target, screen) ? create(screen, menu, fade) : nullptr;
+}
+
+std::string SceneFactory::nameOf(EScreen screen)
+{
+    return rowOf(screen).name;
+}
+
+bool SceneFactory::isStandIn(EScreen screen)
+{
+    return rowOf(screen).maker == nullptr;
+}
+
+} // namespace velorin

@@ -1,0 +1,34 @@
+#pragma once
+
+// Makes the screens other code changes to: by footer target (ENextScene) or by screen. Every
+// screen that is not built yet is a stand-in (SceneStandIn): a visible, logged screen that names
+// the screen it stands for, so a road can run through it and a test can see where it arrived.
+// A screen that lands replaces its stand-in in the table of SceneFactory.cpp.
+
+#include "Scene/HbdSceneBaseTypes.h"
+
+#include <string>
+
+namespace engine {
+class Scene;
+}
+
+namespace velorin {
+
+enum class EScreen { Boot, Title, Home, Mission, Bar, Blacksmith, Shop, Other, GameResult };
+
+class SceneFactory {
+public:
+    SceneFactory() = delete;
+
+    // The screen's createScene(menu, fade); null for a target that is no screen.
+    static engine::Scene* create(EScreen screen, ECmMenu menu, bool fade);
+    static engine::Scene* create(ENextScene target, ECmMenu menu, bool fade);
+    // The screen a footer target leads to; false for none.
+    static bool screenOf(ENextScene target, EScreen& screen);
+    static std::string nameOf(EScreen screen);
+    // Whether the screen is still a stand-in.
+    static bool isStandIn(EScreen screen);
+};
+
+} // namespace velorin

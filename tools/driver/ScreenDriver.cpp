@@ -1,0 +1,272 @@
+#include "driver/ScreenDriver.h"
+
+#include "gameserver/GameServer.h"
+
+#include "engine/Director.h"
+#include "engine/InputHooks.h"
+#include "engine/Label.h"
+#include "engine/MenuItemSprite.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "engine/TransitionFade.h"
+#include "engine/View.h"
+
+#include <cstdio>
+
+namespace driver {
+
+namespace {
+
+bool showsPicture(const engine::Node* node, const std::string& name)
+{
+    if (const auto* sprite = dynamic_cast<const engine::Sprite*>(node))
+        return sprite->getSpriteFrameName() == name || sprite->getFileName() == name;
+    if (const auto* item = dynamic_cast<const engine::MenuItemSprite*>(node))
+        return item->getNormalImage() != nullptr && showsPicture(item->getNormalImage(), name);
+    return false;
+}
+
+// Tree order is draw order, so the last match is the topmost.
+void findLastPicture(engine::Node* node, const std::string& name, engine::Node*& found)
+{
+    if (!node->isVisible())
+        return;
+    if (showsPicture(node, name))
+        found = node;
+    for (engine::Node* child : node->getChildren())
+        findLastPicture(child, name, found);
+}
+
+void collectLabels(const engine::Node* node, std::vector<std::string>& out)
+{
+    if (!node->isVisible())
+        return;
+    if (const auto* label = dynamic_cast<const engine::Label*>(node))
+        out.push_back(label->getString());
+    for (const engine::Node* child : node->getChildren())
+        collectLabels(child, out);
+}
+
+void dumpNode(const engine::Node* node, int depth, std::string& out)
+{
+    char line[200];
+    std::snprintf(line, sizeof line, "%*stag=%d z=%d vis=%d pos=(%g,%g)", depth * 2, "", node->getTag(),
+                  node->getLocalZOrder(), node->isVisible() ? 1 : 0, static_cast<double>(node->getPositionX()),
+                  static_cast<double>(node->getPositionY()));
+    out += line;
+    if (const std::string description = node->getDescription(); !description.empty())
+        out += " " + description;
+    out += '\n';
+    for (const engine::Node* child : node->getChildren())
+        dumpNode(child, depth + 1, out);
+}
+
+} // namespace
+
+ScreenDriver::ScreenDriver(FailureSink onFailure) : m_OnFailure(std::move(onFailure)) {}
+
+bool ScreenDriver::fail(const std::string& message) const
+{
+    std::string text = message + " [screen " + screenName() + ", sequence " + std::to_string(sequence()) + ", step " +
+                       std::to_string(seqStep()) + ", frame " + std::to_string(frame()) + "]";
+    if (m_OnFailure)
+        m_OnFailure(text);
+    else
+        std::fprintf(stderr, "screen driver: %s\n", text.c_str());
+    return false;
+}
+
+bool ScreenDriver::start(engine::Scene* scene)
+{
+    // The reset drains the autorelease pool the new scene still sits in.
+    engine::RefPtr<engine::Scene> keep(scene);
+    engine::Director* director = engine::Director::getInstance();
+    director->reset();
+    engine::View* view = engine::View::create("velorin");
+    view->setDesignResolutionSize(640, 1136, engine::ResolutionPolicy::ShowAll);
+    director->setView(view);
+    if (scene == nullptr)
+        return fail("no scene to start");
+    director->runWithScene(scene);
+    return true;
+}
+
+void ScreenDriver::step(int frames)
+{
+    for (int i = 0; i < frames; ++i)
+        engine::Director::getInstance()->tick();
+}
+
+uint64_t ScreenDriver::frame() const
+{
+    return engine::Director::getInstance()->getTotalFrames();
+}
+
+bool ScreenDriver::runUntil(const std::function<bool()>& condition, int maxFrames, const std::string& what)
+{
+    for (int frame = 0; frame <= maxFrames; ++frame) {
+        if (condition())
+            return true;
+        if (frame < maxFrames)
+            step();
+    }
+    return fail("gave up after " + std::to_string(maxFrames) + " frames waiting for " + what);
+}
+
+bool ScreenDriver::waitForScreen(const std::string& name, int maxFrames)
+{
+    return runUntil(
+        [this, &name] { return !engine::Director::getInstance()->isTransitionRunning() && screenName() == name; },
+        maxFrames, "screen " + name);
+}
+
+bool ScreenDriver::waitFade()
+{
+    engine::Director* director = engine::Director::getInstance();
+    for (int i = 0; i < kFadeCapFrames && director->isTransitionRunning(); ++i)
+        step();
+    return !director->isTransitionRunning() || fail("a fade did not end");
+}
+
+bool ScreenDriver::tap(std::initializer_list<int> tagPath)
+{
+    if (!waitFade())
+        return false;
+    std::string what;
+    for (int tag : tagPath)
+        what += (what.empty() ? "tag path {" : ", ") + std::to_string(tag);
+    what += "}";
+    return tapNode(find(tagPath), what);
+}
+
+bool ScreenDriver::tapPicture(const std::string& pictureName)
+{
+    if (!waitFade())
+        return false;
+    return tapNode(findPicture(pictureName), "picture " + pictureName);
+}
+
+bool ScreenDriver::tapNode(engine::Node* node, const std::string& what)
+{
+    if (!waitFade())
+        return false;
+    if (node == nullptr)
+        return fail("tap: no node for " + what);
+    // A hidden, disabled or covered node: a finger could not reach it, nothing is sent.
+    if (const std::string why = engine::InputHooks::whyUnreachable(node); !why.empty())
+        return fail("tap: " + what + ": " + why);
+    engine::RefPtr<engine::Node> keep(node);
+    if (!deliverTap(node))
+        return fail("tap: " + what + " did not take the touch");
+    return true;
+}
+
+bool ScreenDriver::deliverTap(engine::Node* node)
+{
+    const bool taken = engine::InputHooks::tap(node);
+    step();
+    return taken;
+}
+
+engine::Scene* ScreenDriver::scene() const
+{
+    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+    if (auto* fade = dynamic_cast<engine::TransitionFade*>(running))
+        return fade->getInScene();
+    return running;
+}
+
+velorin::SceneBase* ScreenDriver::screen() const
+{
+    return velorin::SceneBase::findIn(scene());
+}
+
+std::string ScreenDriver::screenName() const
+{
+    const velorin::SceneBase* s = screen();
+    return s != nullptr ? s->getScreenName() : std::string("(none)");
+}
+
+int ScreenDriver::sequence() const
+{
+    const velorin::SceneBase* s = screen();
+    return s != nullptr ? s->getSequence() : -1;
+}
+
+int ScreenDriver::seqStep() const
+{
+    const velorin::SceneBase* s = screen();
+    return s != nullptr ? s->getSeqStep() : -1;
+}
+
+engine::Node* ScreenDriver::find(std::initializer_list<int> tagPath) const
+{
+    engine::Node* node = scene();
+    for (int tag : tagPath) {
+        if (node == nullptr)
+            return nullptr;
+        node = node->getChildByTag(tag);
+    }
+    return node;
+}
+
+engine::Node* ScreenDriver::findPicture(const std::string& pictureName) const
+{
+    engine::Node* found = nullptr;
+    if (engine::Scene* root = scene())
+        findLastPicture(root, pictureName, found);
+    return found;
+}
+
+std::vector<engine::Node*> ScreenDriver::popups() const
+{
+    std::vector<engine::Node*> list;
+    const velorin::SceneBase* s = screen();
+    if (s != nullptr && s->getOverlayLayer() != nullptr) {
+        for (engine::Node* child : s->getOverlayLayer()->getChildren())
+            list.push_back(child);
+    }
+    return list;
+}
+
+std::vector<int> ScreenDriver::popupTags() const
+{
+    std::vector<int> tags;
+    for (const engine::Node* node : popups())
+        tags.push_back(node->getTag());
+    return tags;
+}
+
+std::vector<std::string> ScreenDriver::labelTexts(const engine::Node* root) const
+{
+    std::vector<std::string> texts;
+    if (root == nullptr)
+        root = scene();
+    if (root != nullptr)
+        collectLabels(root, texts);
+    return texts;
+}
+
+bool ScreenDriver::showsText(const std::string& text) const
+{
+    for (const std::string& shown : labelTexts()) {
+        if (shown == text)
+            return true;
+    }
+    return false;
+}
+
+std::vector<std::string> ScreenDriver::serverPaths() const
+{
+    return m_Server != nullptr ? m_Server->paths() : std::vector<std::string>();
+}
+
+std::string ScreenDriver::dumpTree() const
+{
+    std::string out;
+    if (engine::Scene* root = scene())
+        dumpNode(root, 0, out);
+    return out;
+}
+
+} // namespace driver

@@ -1,0 +1,106 @@
+#pragma once
+
+// Plays screens frame by frame the way a finger would, for the screen tests and the headless
+// runner alike:
+//
+//   driver::ScreenDriver driver(onFailure);
+//   driver.start(TestScreen::createScene(...));
+//   driver.tap({10, 5, 5});                               // a tag path from the scene; real dispatch
+//   driver.waitFor<SceneHome>(kSeqMain, 0, 600);          // fails loudly at the frame cap
+//   EXPECT_EQ(driver.serverPaths(), expected);
+//
+// A tap goes through touch dispatch: it waits out a fade first, and it is refused (reported as a
+// failure, false returned) when the node is hidden, a disabled menu item, or covered by a
+// swallowing layer that took the touch instead. Every failure goes to the failure sink (tests
+// make it a test failure; the runner prints it) with the screen, its sequence and step.
+
+#include "Scene/HbdSceneBase.h"
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Node;
+class Scene;
+} // namespace engine
+
+namespace gameserver {
+class GameServer;
+}
+
+namespace driver {
+
+class ScreenDriver {
+public:
+    using FailureSink = std::function<void(const std::string& message)>;
+    static constexpr int kFadeCapFrames = 180;
+
+    // Without a sink failures are written to stderr.
+    explicit ScreenDriver(FailureSink onFailure = {});
+
+    // The server whose requests serverPaths reports (may be null).
+    void setServer(gameserver::GameServer* server) { m_Server = server; }
+
+    // A fresh director (scenes, schedules, actions, listeners, queued input, frame counter) with
+    // the 640 x 1136 view, running the scene. False for a null scene.
+    bool start(engine::Scene* scene);
+    void step(int frames = 1);
+    uint64_t frame() const;
+
+    // Steps until the condition holds (checked before each frame); false and a failure at the cap.
+    bool runUntil(const std::function<bool()>& condition, int maxFrames, const std::string& what);
+    template <class Screen>
+    bool waitFor(int sequence, int seqStep, int maxFrames)
+    {
+        return runUntil(
+            [this, sequence, seqStep] {
+                auto* s = dynamic_cast<Screen*>(screen());
+                return s != nullptr && s->getSequence() == sequence && s->getSeqStep() == seqStep;
+            },
+            maxFrames, "sequence " + std::to_string(sequence) + " step " + std::to_string(seqStep));
+    }
+    // Until the running screen (a fade finished) has this name.
+    bool waitForScreen(const std::string& name, int maxFrames);
+
+    // ---- Taps (one frame each, after any fade) ----
+    bool tap(std::initializer_list<int> tagPath);
+    bool tapPicture(const std::string& pictureName);
+    bool tapNode(engine::Node* node, const std::string& what);
+
+    // ---- Reads ----
+    // The running screen (the incoming one while a fade runs), or null.
+    velorin::SceneBase* screen() const;
+    std::string screenName() const;
+    int sequence() const;
+    int seqStep() const;
+    engine::Scene* scene() const; // the running scene's content (not the fade)
+    engine::Node* find(std::initializer_list<int> tagPath) const;
+    // The topmost visible node showing the picture (a sprite's frame or file, or a menu item whose
+    // normal picture it is).
+    engine::Node* findPicture(const std::string& pictureName) const;
+    // What lies on the overlay layer: wait layer, dialogs, popups, chrome windows.
+    std::vector<engine::Node*> popups() const;
+    std::vector<int> popupTags() const;
+    // The texts of every visible label under the root (the scene by default), in tree order.
+    std::vector<std::string> labelTexts(const engine::Node* root = nullptr) const;
+    bool showsText(const std::string& text) const;
+    std::vector<std::string> serverPaths() const;
+    std::string dumpTree() const;
+
+    // Reports a failure through the sink; always false.
+    bool fail(const std::string& message) const;
+
+private:
+    bool waitFade();
+    // The one place a tap enters the engine: through touch dispatch, then one frame. True when
+    // the node (or the menu or table handling its touches) took it.
+    bool deliverTap(engine::Node* node);
+
+    FailureSink m_OnFailure;
+    gameserver::GameServer* m_Server = nullptr;
+};
+
+} // namespace driver
