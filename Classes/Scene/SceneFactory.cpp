@@ -1,6 +1,8 @@
 #include "Scene/SceneFactory.h"
 
 #include "Scene/HbdSceneBoot.h"
+#include "Scene/HbdSceneHome.h"
+#include "Scene/HbdSceneMission.h"
 #include "Scene/HbdSceneTitle.h"
 #include "Scene/SceneStandIn.h"
 
@@ -21,13 +23,14 @@ struct ScreenRow {
 const ScreenRow kScreens[] = {
     {EScreen::Boot, "SceneBoot", SaveTypeNone, &SceneBoot::createScene},
     {EScreen::Title, "SceneTitle", SaveTypeNone, &SceneTitle::createScene},
-    {EScreen::Home, "SceneHome", SaveTypeHome, nullptr},
-    {EScreen::Mission, "SceneMission", SaveTypeMission, nullptr},
+    {EScreen::Home, "SceneHome", SaveTypeHome, &SceneHome::createScene},
+    {EScreen::Mission, "SceneMission", SaveTypeMission, &SceneMission::createScene},
     {EScreen::Bar, "SceneBar", SaveTypeBar, nullptr},
     {EScreen::Blacksmith, "SceneBlacksmith", SaveTypeBlacksmith, nullptr},
     {EScreen::Shop, "SceneShop", SaveTypeShop, nullptr},
     {EScreen::Other, "SceneOther", SaveTypeOther, nullptr},
     {EScreen::GameResult, "SceneGameResult", SaveTypeQuestResult, nullptr},
+    {EScreen::GameBasic, "SceneGameBasic", SaveTypeFirstQuest, nullptr},
     {EScreen::Prologue, "ScenePrologue", SaveTypeNone, nullptr},
     {EScreen::TutorialHome, "SceneTutorialHome", SaveTypeHome, nullptr},
     {EScreen::TutorialMission, "SceneTutorialMission", SaveTypeMission, nullptr},

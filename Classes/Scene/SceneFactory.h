@@ -29,6 +29,7 @@ enum class EScreen {
     TutorialHome,
     TutorialMission,
     TutorialBar,
+    GameBasic,
 };
 
 class SceneFactory {

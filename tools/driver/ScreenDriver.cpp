@@ -7,6 +7,8 @@
 #include "engine/InputHooks.h"
 #include "engine/Label.h"
 #include "engine/MenuItemSprite.h"
+#include "engine/RichElementText.h"
+#include "engine/RichText.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/TransitionFade.h"
@@ -44,6 +46,14 @@ void collectLabels(const engine::Node* node, std::vector<std::string>& out)
         return;
     if (const auto* label = dynamic_cast<const engine::Label*>(node))
         out.push_back(label->getString());
+    if (const auto* rich = dynamic_cast<const engine::RichText*>(node)) {
+        std::string shown;
+        for (const engine::RichElement* element : rich->getElements()) {
+            if (const auto* text = dynamic_cast<const engine::RichElementText*>(element))
+                shown += text->getText();
+        }
+        out.push_back(shown);
+    }
     for (const engine::Node* child : node->getChildren())
         collectLabels(child, out);
 }

@@ -93,7 +93,7 @@ public:
     std::vector<engine::Node*> popups() const;
     std::vector<int> popupTags() const;
     // The texts of every visible label under the root (the scene by default), in tree order.
-    std::vector<std::string> labelTexts(const engine::Node* root = nullptr) const;
+    std::vector<std::string> labelTexts(const engine::Node* root = nullptr) const; // labels and rich texts
     bool showsText(const std::string& text) const;
     std::vector<std::string> serverPaths() const;
     std::string dumpTree() const;
