@@ -58,9 +58,9 @@ protected:
     bool tapTab(int index)
     {
         velorin::SceneBase* screen = m_driver.screen();
-        if (screen == nullptr || screen->getMenuChrome() == nullptr)
+        if (screen == nullptr || screen->getMenuChrome().getTab(index) == nullptr)
             return m_driver.fail("no menu chrome");
-        return m_driver.tapNode(screen->getMenuChrome()->getTab(index), "tab " + std::to_string(index));
+        return m_driver.tapNode(screen->getMenuChrome().getTab(index), "tab " + std::to_string(index));
     }
 
 public:
