@@ -10,6 +10,7 @@
 
 #include "Layer/HbdLayerDownload.h"
 #include "Scene/HbdSceneBase.h"
+#include "System/HbdChargeLog.h"
 
 #include <string>
 #include <vector>
@@ -86,6 +87,7 @@ private:
 
     int32_t m_ServerLoadIndex = 0;
     NetStep m_Request;
+    ChargeLogSender m_PendingChargeLogs;
     EMessage m_Message = EMessage::None;
 };
 

@@ -43,14 +43,6 @@ NetCom* net()
     return NetCom::getInstance();
 }
 
-// The gem purchases whose charge log the server has not yet accepted go out here, after the
-// log-in and before the loads, oldest first. The save document does not keep such a log yet, so
-// there is nothing to send.
-NetSend sendPendingChargeLog()
-{
-    return NetSend::Nothing;
-}
-
 } // namespace
 
 bool SceneTitle::runRequest(const std::function<bool()>& send)
@@ -183,10 +175,12 @@ void SceneTitle::seqUserLogin()
         }
         break;
     case 3: {
-        const NetOutcome outcome = m_Request.step(std::function<NetSend()>(sendPendingChargeLog));
-        if (outcome == NetOutcome::Failed)
+        // The gem purchases whose charge log the server has not yet accepted go out here, after
+        // the log-in and before the loads, oldest first.
+        const ChargeLogSender::Outcome outcome = m_PendingChargeLogs.step();
+        if (outcome == ChargeLogSender::Outcome::Failed)
             failRequest();
-        if (outcome != NetOutcome::Ok)
+        if (outcome != ChargeLogSender::Outcome::Done)
             break;
         finishConnecting();
         m_SeqStep = 4;

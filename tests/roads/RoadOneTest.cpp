@@ -6,6 +6,7 @@
 
 #include "Layer/HbdLayerDownload.h"
 #include "Layer/HbdLayerLoading.h"
+#include "System/HbdChargeLog.h"
 #include "Utility/kputil/KpLog.h"
 
 #include "engine/Director.h"
@@ -269,6 +270,23 @@ TEST_F(RoadOneReturningDeviceTest, ReachesHomeAndASecondLaunchReusesTheDeviceAnd
     EXPECT_EQ(Playdata::getInstance()->getUserUUID(), uuid);
     // The finished player's home keeps what the server says (no tutorial settings).
     EXPECT_TRUE(Playdata::getInstance()->getIsGoldShow());
+}
+
+// A gem purchase whose charge log an earlier run could not deliver goes out after the log-in,
+// before the loads, and leaves the save document once the server took it.
+TEST_F(RoadOneReturningDeviceTest, APendingChargeLogIsSentAfterTheLogInBeforeTheLoads)
+{
+    playRoad("SceneHome");
+    ASSERT_TRUE(ChargeLogSender::keep({"600", "600"}, ScreenKindShop));
+
+    playRoad("SceneHome");
+    EXPECT_EQ(m_server->paths(),
+              joined({{"/common/mode", "/common/version", "/user/login", "/common/date", "/charge_log/charge"},
+                      loadPaths()}));
+
+    playRoad("SceneHome");
+    EXPECT_EQ(m_server->paths(),
+              joined({{"/common/mode", "/common/version", "/user/login", "/common/date"}, loadPaths()}));
 }
 
 // A returning player with held heroes (own, rented, agreed), decks with gaps, cleared quests,
