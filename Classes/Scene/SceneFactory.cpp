@@ -1,5 +1,8 @@
 #include "Scene/SceneFactory.h"
 
+#include "Scene/HbdSceneGameResult.h"
+#include "Scene/HbdSceneGameRetireResult.h"
+#include "Scene/SceneBlacksmithStandIn.h"
 #include "Scene/SceneStandIn.h"
 
 namespace velorin {
@@ -22,10 +25,12 @@ const ScreenRow kScreens[] = {
     {EScreen::Home, "SceneHome", SaveTypeHome, nullptr},
     {EScreen::Mission, "SceneMission", SaveTypeMission, nullptr},
     {EScreen::Bar, "SceneBar", SaveTypeBar, nullptr},
-    {EScreen::Blacksmith, "SceneBlacksmith", SaveTypeBlacksmith, nullptr},
+    {EScreen::Blacksmith, "SceneBlacksmith", SaveTypeBlacksmith, &SceneBlacksmithStandIn::createScene},
     {EScreen::Shop, "SceneShop", SaveTypeShop, nullptr},
     {EScreen::Other, "SceneOther", SaveTypeOther, nullptr},
-    {EScreen::GameResult, "SceneGameResult", SaveTypeQuestResult, nullptr},
+    {EScreen::GameResult, "SceneGameResult", SaveTypeQuestResult, &SceneGameResult::createScene},
+    {EScreen::GameBasic, "SceneGameBasic", SaveTypeNone, nullptr},
+    {EScreen::GameRetireResult, "SceneGameRetireResult", SaveTypeNone, &SceneGameRetireResult::createScene},
 };
 
 const ScreenRow& rowOf(EScreen screen)

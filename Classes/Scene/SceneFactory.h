@@ -15,7 +15,19 @@ class Scene;
 
 namespace velorin {
 
-enum class EScreen { Boot, Title, Home, Mission, Bar, Blacksmith, Shop, Other, GameResult };
+enum class EScreen {
+    Boot,
+    Title,
+    Home,
+    Mission,
+    Bar,
+    Blacksmith,
+    Shop,
+    Other,
+    GameResult,
+    GameBasic,
+    GameRetireResult
+};
 
 class SceneFactory {
 public:
