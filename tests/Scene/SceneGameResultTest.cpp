@@ -6,6 +6,7 @@
 
 #include "Layer/HbdLayerYesNo.h"
 #include "Scene/HbdSceneGameResult.h"
+#include "Scene/HbdSceneGameRetireResult.h"
 #include "Scene/ResultStaminaRefill.h"
 #include "Scene/SceneBlacksmithStandIn.h"
 #include "System/HbdPlaydata.h"
@@ -278,4 +279,60 @@ TEST_F(SceneGameResultTest, EachFailingRequestStopsOnTheErrorAndAppliesNothingTw
         EXPECT_EQ(pd->getValGold(), m_goldBefore + 228 + 200);
         m_server->clearScripts();
     }
+}
+
+TEST_F(SceneGameResultTest, RetireReportsTheRecordPutsConsumablesBackAndRetries)
+{
+    using velorin::SceneGameRetireResult;
+    playQuest(2);
+    pd->getDataQuest()->useItemConsum = {{1004, 1}}; // held 5 at the start, 4 used
+    pd->setValItemConsum(1004, 5);
+    const unsigned gold = pd->getValGold();
+    ASSERT_TRUE(m_driver.start(SceneGameRetireResult::createScene(velorin::CmMenuMenu, false)));
+    ASSERT_TRUE(m_driver.waitFor<SceneGameRetireResult>(SceneGameRetireResult::SeqRetire,
+                                                        SceneGameRetireResult::StepIdle, 120));
+    EXPECT_EQ(m_driver.serverPaths(), std::vector<std::string>{"/result/save"});
+    EXPECT_FALSE(m_driver.screen()->existConnectingLayer()); // closed after the exchange
+    EXPECT_EQ(pd->getValItemConsum(1004), 1);
+    EXPECT_EQ(pd->getValGold(), gold); // nothing credited
+    EXPECT_EQ(pd->getDataPartyHero(0)->exp, 0);
+    EXPECT_DOUBLE_EQ(dynamic_cast<SceneGameRetireResult*>(m_driver.screen())->getExpMax(), 150.0);
+
+    ASSERT_TRUE(
+        m_driver.tap({kScreen, SceneGameRetireResult::TagResultWindow, SceneGameRetireResult::kRetryButtonTag}));
+    ASSERT_TRUE(m_driver.tap({kOverlay, velorin::NodeTagYesNoWindow, velorin::NodeTagYesNoWindow,
+                              velorin::LayerYesNo::kMenuTag, velorin::LayerYesNo::kYesTag}));
+    ASSERT_TRUE(m_driver.waitForScreen("SceneGameBasic", 120));
+    EXPECT_EQ(m_driver.serverPaths(), (std::vector<std::string>{"/result/save", "/log/start"}));
+    EXPECT_EQ(pd->getValStamina(), 9);
+}
+
+TEST_F(SceneGameResultTest, RetireRetryKeepsStaminaWhenTheQuestStartFails)
+{
+    using velorin::SceneGameRetireResult;
+    playQuest(2);
+    ASSERT_TRUE(m_driver.start(SceneGameRetireResult::createScene(velorin::CmMenuMenu, false)));
+    ASSERT_TRUE(m_driver.waitFor<SceneGameRetireResult>(SceneGameRetireResult::SeqRetire,
+                                                        SceneGameRetireResult::StepIdle, 120));
+    gameserver::WallClockAnswer fault;
+    fault.kind = gameserver::WallClockAnswer::Kind::HttpError;
+    fault.times = 1;
+    m_server->script("/log/start", fault);
+    const SPlaydataQuest before = *pd->getDataQuest();
+    ASSERT_TRUE(
+        m_driver.tap({kScreen, SceneGameRetireResult::TagResultWindow, SceneGameRetireResult::kRetryButtonTag}));
+    ASSERT_TRUE(m_driver.tap({kOverlay, velorin::NodeTagYesNoWindow, velorin::NodeTagYesNoWindow,
+                              velorin::LayerYesNo::kMenuTag, velorin::LayerYesNo::kYesTag}));
+    ASSERT_TRUE(m_driver.waitFor<SceneGameRetireResult>(SceneGameRetireResult::SeqRetire, -1, 120));
+    m_driver.step(60);
+    EXPECT_EQ(m_driver.screenName(), "SceneGameRetireResult");
+    EXPECT_TRUE(m_driver.screen()->existConnectingLayer()); // the network error
+    EXPECT_EQ(pd->getValStamina(), 10);
+    EXPECT_EQ(pd->getDataQuest()->heroes[0].exp, before.heroes[0].exp); // the record untouched
+}
+
+TEST_F(SceneGameResultTest, ResultScreensNeedAQuest)
+{
+    EXPECT_EQ(SceneGameResult::createScene(velorin::CmMenuMenu, false), nullptr);
+    EXPECT_EQ(velorin::SceneGameRetireResult::createScene(velorin::CmMenuMenu, false), nullptr);
 }
