@@ -15,6 +15,7 @@
 #include "System/HbdPlaydataRecords.h"
 
 #include "engine/Geometry.h"
+#include "engine/Widget.h"
 
 #include <array>
 #include <cstdint>
@@ -25,11 +26,34 @@
 namespace engine {
 class EventListenerTouchOneByOne;
 class Label;
+class Menu;
 class MenuItem;
+class MenuItemSprite;
 class Node;
+class Button;
 class Ref;
+class ScrollView;
 class Sprite;
 } // namespace engine
+
+class CustomText;
+class Dialog;
+namespace velorinengine {
+struct SMissionData;
+}
+struct SPlaydataQuest;
+
+// The purchase window's description.
+struct SBuyInfo {
+    int32_t itemNo = 0;    // consumable shown for kind 2
+    int32_t kind = 0;      // 1 stamina recovery, 2 consumable, 3 hero places, 4 material places
+    int32_t moneyKind = 0; // 1 gold; any other value gems
+    int32_t haveNum = 0;   // the currency held
+    int32_t price = 0;     // the currency needed
+};
+
+// Which list a sort window sorts.
+enum ESortTargetType : int32_t { SortTargetHero = 1, SortTargetMaterial = 2 };
 
 class CmUtil {
 public:
@@ -135,4 +159,74 @@ public:
     // A helper for the tutorial quests: dummy numbers 1 to 4 are fixed heroes, any other number
     // is hero 49 with its record's level and default equipment.
     static SPlaydataFriend makeDummyFriendTutorial(int no);
+
+    // ---- Message dialog ----
+    // A message box of the key's text (numbers for its tags) with one "commn_button_yes" button
+    // (2800013) calling the callback; tag 2800008, opening. The caller adds it and closes it.
+    static Dialog* makeSimpleYesDialog(const std::string& textKey, const std::function<void(engine::Ref*)>& callback,
+                                       const std::vector<int32_t>* numbers = nullptr);
+
+    // ---- Common windows ----
+    // Each builder adds its window to the parent (found again by its tag) and returns it, or
+    // null when the parent is missing. Button callbacks get the pressed item; the caller closes
+    // and removes the window.
+    using ButtonCallback = std::function<void(engine::Ref*)>;
+    // UI buttons' callbacks get the sender and the touch event.
+    using TouchCallback = std::function<void(engine::Ref*, engine::Widget::TouchEventType)>;
+
+    static engine::Node* makeCmWindowL(engine::Node* parent, int tag, const ButtonCallback& back, float z);
+    static engine::Node* makeCmWindowM(engine::Node* parent, int tag, const ButtonCallback& back, float z);
+    static engine::Node* makeQuestDetailWindow(engine::Node* parent, int tag, const ButtonCallback& unused, float z);
+    static engine::Node* makeMissionDetailWindow(engine::Node* parent, int tag, const ButtonCallback& back, float z);
+    // Opens at once and takes every touch.
+    static engine::Node* makeYesOrNoWindow(engine::Node* parent, int tag, const ButtonCallback& yes,
+                                           const ButtonCallback& no, float z);
+    // One UI button per sort kind (the button's tag), all calling the callback with the touch
+    // event; opens and takes every touch.
+    static engine::Node* makeSortSelectWindow(engine::Node* parent, ESortTargetType target,
+                                              const TouchCallback& callback, float z);
+    // Opens over the grey-out on the parent's child 700006 (kind 1), 700009 (kind 2) or 700001
+    // (kinds 3 and 4); not modal by itself.
+    static engine::Node* makeBuyDetailWindow(engine::Node* parent, int tag, SBuyInfo info, float z);
+    // Nothing for a hero number below 1 or without a record.
+    static engine::Node* commnBaseHeroDetailWindow(engine::Node* parent, int heroNo, int tag, int grayoutTag,
+                                                   const ButtonCallback& back, float z);
+    static engine::Node* enemyBookDetailWindow(engine::Node* parent, int enemyNo, const ButtonCallback& back, float z);
+    static engine::Node* bossBookDetailWindow(engine::Node* parent, int enemyNo, const ButtonCallback& back, float z);
+    static engine::Node* materialDetailWindow(engine::Node* parent, int materialNo, int tag, int grayoutTag,
+                                              const ButtonCallback& back, float z);
+
+    // ---- List blocks and mission lists ----
+    // Their buttons are UI buttons (TouchCallback).
+    // A mission row: its picture and the icon of its target.
+    static engine::Sprite* makeMissionBlock(const velorinengine::SMissionData& mission, bool isMain);
+    // The objective text of a mission, marked up with its enemy or item and count.
+    static CustomText* makeMissionDetailLabel(const velorinengine::SMissionData& mission);
+    // The main and sub missions of the quest in progress, added to the scroll view below the
+    // header, rows tagged from 1000.
+    static void makeMissionMainSubList(float start, engine::ScrollView* view, engine::Node* header,
+                                       const SPlaydataQuest* quest, bool showRewards);
+    // A helper row for entry n of the API client's helper candidates, its two buttons added to
+    // the scroll view itself; null for an n outside the list.
+    static engine::Sprite* makeFriendBlock(int n, int tag, const TouchCallback& choose, const TouchCallback& detail,
+                                           engine::ScrollView* view);
+    // The same row for a given friend, its buttons inside the row (1300005 choose, 1300006 detail).
+    static engine::Sprite* makeFriendBlock(const SPlaydataFriend& helper, int tag, const TouchCallback& choose,
+                                           const TouchCallback& detail);
+    // A row choosing hero record n + 1 at level 1; null without the record.
+    static engine::Button* makeSelectHeroBlock(int n, int tag, const TouchCallback& callback,
+                                               const TouchCallback& detail);
+    // Cells of decks and picture books, added to the container; the first argument is not read.
+    static engine::Button* makeHeroBlockButton(engine::Node* owner, engine::Node* container,
+                                               const engine::Vec2& position, int heroIndex, int tag,
+                                               const TouchCallback& callback);
+    static engine::Button* makeHeroBookBlockButton(engine::Node* owner, engine::Node* container,
+                                                   const engine::Vec2& position, int heroNo, int tag,
+                                                   const TouchCallback& callback);
+    static engine::Button* makeEnemyBookBlockButton(engine::Node* owner, engine::Node* container,
+                                                    const engine::Vec2& position, int enemyNo, int tag,
+                                                    const TouchCallback& callback);
+    static engine::Button* makeBossBookBlockButton(engine::Node* owner, engine::Node* container,
+                                                   const engine::Vec2& position, int enemyNo, int tag,
+                                                   const TouchCallback& callback);
 };
