@@ -2,6 +2,7 @@
 
 #include "Scene/HbdSceneGameResult.h"
 
+#include "Layer/HbdLayerResultMission.h"
 #include "Layer/HbdLayerYesNo.h"
 #include "Scene/SceneFactory.h"
 #include "System/HbdCommnUtility.h"
@@ -90,22 +91,27 @@ void SceneGameResult::removeTouchSkip()
 
 void SceneGameResult::showMissionWindow()
 {
-    const SPlaydataQuest* quest = Playdata::getInstance()->getDataQuest();
-    const velorinengine::SQuestInfo* info = MasterLookup::current().quest(quest->questId);
-    engine::Node* window = makeWindow(TagMissionWindow, "Result");
-    for (size_t i = 0; i < m_Check.met.size(); ++i) {
-        const bool main = info != nullptr && i < info->missions.size() && info->missions[i].main;
-        addText(window,
-                std::string(main ? "Main " : "Sub ") + std::to_string(i + 1) + (m_Check.met[i] ? ": clear" : ": -"), 40,
-                kWindowH - 120 - 50 * static_cast<float>(i), 25, 1000 + static_cast<int>(i));
-    }
-    addNextButton(window, [this] {
-        if (m_SeqStep != 2)
-            return;
-        playSe(1);
-        removeWindow(TagMissionWindow);
-        m_SeqStep = m_Check.rewards.empty() ? 5 : 3;
-    });
+    Playdata* pd = Playdata::getInstance();
+    const SPlaydataQuest* quest = pd->getDataQuest();
+    LayerResultMission* popup = LayerResultMission::create(
+        quest, MasterLookup::current().quest(quest->questId), ResultMissionKindQuest, {[this] {
+            if (!m_Check.rewards.empty()) {
+                m_SeqStep = 3;
+                return;
+            }
+            engine::Node* mission = getChildByTag(TagMissionWindow);
+            if (mission == nullptr)
+                return;
+            addButton(mission, "quest_button_next", mission->getContentSize().width / 2, 300, TagNextButton, [this] {
+                if (m_SeqStep != 2)
+                    return;
+                playSe(1);
+                m_SeqStep = 5;
+            });
+        }},
+        "title_result", SuccessAnimeSlide);
+    if (popup != nullptr)
+        addChild(popup, 0, TagMissionWindow);
 }
 
 void SceneGameResult::showRewardWindow()
@@ -133,6 +139,7 @@ void SceneGameResult::showRewardWindow()
 
 void SceneGameResult::showLevelupWindow()
 {
+    removeWindow(TagMissionWindow);
     Playdata* pd = Playdata::getInstance();
     engine::Node* window = makeWindow(TagLevelUpWindow, "Hero status");
     addText(window, "EXP", 40, kWindowH - 115, 30);

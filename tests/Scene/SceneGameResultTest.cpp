@@ -79,14 +79,15 @@ protected:
     // Missions, rewards, growth and materials, up to the score window.
     void toScore()
     {
+        // The mission popup stamps the met missions; with rewards it goes on to them by itself.
         ASSERT_TRUE(m_driver.waitFor<SceneGameResult>(SceneGameResult::SeqMission, 2, 60));
-        ASSERT_TRUE(m_driver.tap({kScreen, SceneGameResult::TagMissionWindow, SceneGameResult::TagNextButton}));
+        ASSERT_FALSE(result()->getMissionCheck().rewards.empty());
         for (size_t i = 0; i < result()->getMissionCheck().rewards.size(); ++i) {
             ASSERT_TRUE(m_driver.runUntil(
                 [this] {
                     return m_driver.find({kScreen, SceneGameResult::TagRewardWindow}) != nullptr;
                 },
-                30, "reward"));
+                600, "reward"));
             ASSERT_TRUE(m_driver.tap({kScreen, SceneGameResult::TagRewardWindow, SceneGameResult::TagNextButton}));
         }
         ASSERT_TRUE(m_driver.waitFor<SceneGameResult>(SceneGameResult::SeqLevelUp, 4, 600));
