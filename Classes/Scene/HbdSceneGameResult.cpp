@@ -105,6 +105,7 @@ void SceneGameResult::seqMission()
 {
     switch (m_SeqStep) {
     case 0:
+        addTalkDailog("comment_result_navi_quest_clear", nullptr, false, 1, nullptr, false, CharKindPeople, 0);
         showMissionWindow();
         m_SeqStep = 2;
         break;

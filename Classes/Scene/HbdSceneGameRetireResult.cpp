@@ -66,7 +66,10 @@ void SceneGameRetireResult::seqRetire()
     SPlaydataQuest* quest = pd->getDataQuest();
     NetCom* net = NetCom::getInstance();
     switch (m_SeqStep) {
-    case 0: m_SeqStep = 1; break;
+    case 0:
+        addTalkDailog("comment_result_navi_quest_failure", nullptr, false, 1, nullptr, true, CharKindPeople, 0);
+        m_SeqStep = 1;
+        break;
     case 1:
         if (netStep([&] { return net->resultQuest(*quest); }) == NetOutcome::Ok) {
             finishConnecting();

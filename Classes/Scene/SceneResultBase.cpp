@@ -31,6 +31,9 @@ int staminaCost()
 void SceneResultBase::onEnter()
 {
     SceneBase::onEnter();
+    // The only ways out are the screen's own.
+    selectDisableTabTogglebutton({0, 1, 2, 3, 4, 5}, false);
+    setVisibleHeroDeckWindow(false);
     if (const SPlaydataQuest* quest = Playdata::getInstance()->getDataQuest())
         m_Friend = quest->friendData;
 }
