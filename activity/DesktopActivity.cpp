@@ -41,15 +41,11 @@ T scalarArg(const std::vector<Value>& args, size_t index)
     return value != nullptr ? *value : T{};
 }
 
-// Null for a missing, unreadable or empty file.
+// Null for a missing, unreadable or empty file, and for a folder.
 Value readWhole(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return nullptr;
-    }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.empty()) {
+    std::vector<uint8_t> bytes;
+    if (!engine::FileUtils::readRegularFile(path, bytes) || bytes.empty()) {
         return nullptr;
     }
     return bytes;

@@ -46,9 +46,9 @@ std::string DeviceId::make()
 
 std::string DeviceId::loadOrCreate(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (in) {
-        std::string stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes;
+    if (engine::FileUtils::readRegularFile(path, bytes)) {
+        const std::string stored(bytes.begin(), bytes.end());
         if (isWellFormed(stored)) {
             return stored;
         }

@@ -1,8 +1,11 @@
 #include "engine/FileUtils.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
+#include <new>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -124,22 +127,7 @@ bool FileUtils::getFileData(const std::string& filename, std::vector<uint8_t>& o
     if (path.empty() || !fs::is_regular_file(path, error)) {
         return false; // a device or pipe named by a file could block the reader
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0 || static_cast<uintmax_t>(size) > maxBytes) {
-        return false;
-    }
-    in.seekg(0, std::ios::beg);
-    out.resize(static_cast<size_t>(size));
-    if (size > 0 && !in.read(reinterpret_cast<char*>(out.data()), size)) {
-        out.clear();
-        return false;
-    }
-    return true;
+    return readRegularFile(path, out, maxBytes);
 }
 
 std::string FileUtils::getStringFromFile(const std::string& filename) const
@@ -149,6 +137,42 @@ std::string FileUtils::getStringFromFile(const std::string& filename) const
         return {};
     }
     return std::string(bytes.begin(), bytes.end());
+}
+
+bool FileUtils::readRegularFile(const std::string& path, std::vector<uint8_t>& out, size_t maxBytes)
+{
+    out.clear();
+    // Non-blocking, so that opening a pipe of that name returns at once; a regular file reads as ever.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<uintmax_t>(info.st_size) <= maxBytes;
+    if (ok) {
+        try {
+            out.resize(static_cast<size_t>(info.st_size));
+        } catch (const std::bad_alloc&) {
+            ok = false;
+        }
+    }
+    size_t done = 0;
+    while (ok && done < out.size()) {
+        const ssize_t got = ::read(fd, out.data() + done, out.size() - done);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            ok = false; // an error, or the file shrank while it was read
+            break;
+        }
+        done += static_cast<size_t>(got);
+    }
+    ::close(fd);
+    if (!ok) {
+        out.clear();
+    }
+    return ok;
 }
 
 bool FileUtils::writeFileAtomically(const std::string& path, const void* data, size_t size)

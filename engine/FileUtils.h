@@ -43,6 +43,9 @@ public:
     static constexpr size_t kMaxDescriptionFileSize = size_t(32) << 20;
     std::string getStringFromFile(const std::string& filename) const;
 
+    // A regular file's bytes as they stand (no lookup); false for a missing or unreadable file,
+    // one larger than maxBytes, and anything that is not a regular file, such as a folder or a pipe.
+    static bool readRegularFile(const std::string& path, std::vector<uint8_t>& out, size_t maxBytes = SIZE_MAX);
     // Temporary file, then rename: a reader never sees half a file.
     static bool writeFileAtomically(const std::string& path, const void* data, size_t size);
     static bool createDirectories(const std::string& path);

@@ -41,6 +41,9 @@ struct Transfer {
     HttpClient::SentRequest request;
     long connectTimeoutMs = 0;
     long totalTimeoutMs = 0;
+    size_t maxAnswerBytes = 0;
+    bool answerTooLarge = false;
+    bool outOfMemory = false;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     std::vector<uint8_t> received;
@@ -57,11 +60,23 @@ struct Transfer {
     }
 };
 
+// Runs inside curl: it must not throw, so a failed allocation ends the transfer like an
+// oversized answer does (a short count makes curl stop with a write error).
 size_t collectBody(char* data, size_t size, size_t count, void* user)
 {
-    auto* received = static_cast<std::vector<uint8_t>*>(user);
+    auto* transfer = static_cast<Transfer*>(user);
     const size_t bytes = size * count;
-    received->insert(received->end(), reinterpret_cast<uint8_t*>(data), reinterpret_cast<uint8_t*>(data) + bytes);
+    auto& received = transfer->received;
+    if (bytes > transfer->maxAnswerBytes - received.size()) {
+        transfer->answerTooLarge = true;
+        return 0;
+    }
+    try {
+        received.insert(received.end(), reinterpret_cast<uint8_t*>(data), reinterpret_cast<uint8_t*>(data) + bytes);
+    } catch (...) {
+        transfer->outOfMemory = true;
+        return 0;
+    }
     return bytes;
 }
 
@@ -141,7 +156,9 @@ bool startTransfer(CURLM* multi, Transfer& transfer)
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, transfer.totalTimeoutMs);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorBuffer);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, collectBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer.received);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+    // An announced length above the limit fails before any byte is kept.
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.maxAnswerBytes));
     if (request.method == HttpRequest::Method::Post) {
         static const char empty[] = "";
         curl_easy_setopt(easy, CURLOPT_POST, 1L);
@@ -170,13 +187,21 @@ void finishTransfer(const std::shared_ptr<HttpClient::Core>& core, Transfer& tra
     if (transfer.easy) {
         curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &outcome->responseCode);
     }
-    outcome->body = std::move(transfer.received);
-    if (result != CURLE_OK) {
-        outcome->errorText = transfer.errorBuffer[0] != '\0' ? transfer.errorBuffer : curl_easy_strerror(result);
-    } else if (!isSuccessCode(outcome->responseCode)) {
-        outcome->errorText = "HTTP status " + std::to_string(outcome->responseCode);
+    const bool tooLarge = transfer.answerTooLarge || result == CURLE_FILESIZE_EXCEEDED;
+    const bool refused = tooLarge || transfer.outOfMemory;
+    if (refused) {
+        outcome->errorText = tooLarge ? "answer larger than " + std::to_string(transfer.maxAnswerBytes) + " bytes"
+                                      : std::string("out of memory while receiving the answer");
+    } else {
+        outcome->body = std::move(transfer.received);
+        if (result != CURLE_OK) {
+            outcome->errorText = transfer.errorBuffer[0] != '\0' ? transfer.errorBuffer : curl_easy_strerror(result);
+        } else if (!isSuccessCode(outcome->responseCode)) {
+            outcome->errorText = "HTTP status " + std::to_string(outcome->responseCode);
+        }
     }
-    outcome->succeeded = result == CURLE_OK && isSuccessCode(outcome->responseCode);
+    std::vector<uint8_t>().swap(transfer.received);
+    outcome->succeeded = !refused && result == CURLE_OK && isSuccessCode(outcome->responseCode);
     // Posted before the count drops, so a synchronous drain that sees no transfer unfinished
     // also finds every completion queued.
     postAfterDrains(core, transfer.id, std::move(outcome), 1);
@@ -295,6 +320,11 @@ void HttpClient::setTotalTimeoutMs(long milliseconds)
     m_totalTimeoutMs = std::max(1L, milliseconds);
 }
 
+void HttpClient::setMaxAnswerBytes(size_t bytes)
+{
+    m_maxAnswerBytes = std::max<size_t>(1, bytes);
+}
+
 void HttpClient::setSynchronousDelivery(bool on)
 {
     if (on == isSynchronousDelivery()) {
@@ -348,6 +378,7 @@ void HttpClient::send(HttpRequest* request)
     transfer->request = std::move(sent);
     transfer->connectTimeoutMs = m_connectTimeoutMs;
     transfer->totalTimeoutMs = m_totalTimeoutMs;
+    transfer->maxAnswerBytes = m_maxAnswerBytes;
     {
         std::lock_guard lock(m_core->mutex);
         m_core->queue.push_back(std::move(transfer));

@@ -15,7 +15,8 @@ namespace engine {
 // The HTTP client: transfers run with libcurl on one worker thread of the client; each
 // completion is posted to MainQueue, so the request's callback runs on the main thread in
 // phase 2 of a later frame and never inside send() (a callback may send the next request).
-// Every transfer has a connect and a total time-out; past either it completes as a failure.
+// Every transfer has a connect and a total time-out and a maximum answer size; past any of them
+// it completes as a failure.
 //
 // Synchronous delivery (tests): the client hooks MainQueue::drain() and waits there until every
 // transfer in flight has finished, so the drain after a send delivers its answer and frame counts
@@ -50,6 +51,9 @@ public:
 
     static constexpr long kDefaultConnectTimeoutMs = 10000;
     static constexpr long kDefaultTotalTimeoutMs = 60000;
+    // The largest resource package is a few tens of megabytes; an answer beyond this is no
+    // answer of the game server's.
+    static constexpr size_t kDefaultMaxAnswerBytes = size_t(256) << 20;
 
     static HttpClient* getInstance();
     // Cancels transfers in flight and joins the worker; no callback runs after this.
@@ -68,6 +72,10 @@ public:
     long getConnectTimeoutMs() const { return m_connectTimeoutMs; }
     void setTotalTimeoutMs(long milliseconds);
     long getTotalTimeoutMs() const { return m_totalTimeoutMs; }
+    // Taken by transfers sent afterwards: an answer body longer than this ends the transfer as a
+    // failure with an empty body (values below 1 are raised to 1).
+    void setMaxAnswerBytes(size_t bytes);
+    size_t getMaxAnswerBytes() const { return m_maxAnswerBytes; }
 
     void setSynchronousDelivery(bool on);
     bool isSynchronousDelivery() const { return m_drainHook != 0; }
@@ -91,6 +99,7 @@ private:
     std::thread m_worker;
     long m_connectTimeoutMs = kDefaultConnectTimeoutMs;
     long m_totalTimeoutMs = kDefaultTotalTimeoutMs;
+    size_t m_maxAnswerBytes = kDefaultMaxAnswerBytes;
     int m_drainHook = 0;
     uint64_t m_nextId = 1;
     std::vector<SentRequest> m_sent;

@@ -194,12 +194,11 @@ void UserDefault::load()
     m_path = FileUtils::shared().getWritablePath() + kFileName;
 
     // Read directly, not through the search-path lookup: the store is no resource.
-    std::ifstream in(m_path, std::ios::binary);
-    if (!in) {
-        return; // first run
+    std::vector<uint8_t> bytes;
+    if (!FileUtils::readRegularFile(m_path, bytes)) {
+        return; // first run, or a path that is no file: the store starts empty
     }
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string_view text(bytes);
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 
     std::map<std::string, Value> values;
     size_t lineNumber = 0;

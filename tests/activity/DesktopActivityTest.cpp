@@ -294,6 +294,22 @@ TEST_F(DesktopActivityTest, SaveBytesRoundTripAndAreReplacedWhole)
     EXPECT_EQ(call("readPlayData", "()[B"), Value(second));
 }
 
+TEST_F(DesktopActivityTest, AFolderWhereAFileIsExpectedReadsAsNoFile)
+{
+    fs::create_directories(m_root / "playdata.bin");
+    fs::create_directories(m_root / "Package" / "UI.zip");
+    fs::create_directories(m_root / "device_id");
+    EXPECT_EQ(call("existPlayData", "()Z"), Value(false));
+    EXPECT_EQ(call("readPlayData", "()[B"), Value(nullptr));
+    for (const auto& [folder, name] : {std::pair<std::string, std::string>{"", "Package"}, {"Package", "UI.zip"}}) {
+        EXPECT_EQ(call("readFile", "(Ljava/lang/String;Ljava/lang/String;)[B", {folder, name}), Value(nullptr))
+            << folder << "/" << name;
+    }
+    // The device id cannot be kept, yet the game gets a well-formed one and goes on.
+    EXPECT_EQ(text(call("getUUID", "()Ljava/lang/String;")).size(), 36u);
+    EXPECT_TRUE(fs::is_directory(m_root / "device_id"));
+}
+
 TEST_F(DesktopActivityTest, DeviceIdIsMadeOnceKeptAcrossRestartsAndNeverLoggedWhole)
 {
     const std::string id = text(call("getUUID", "()Ljava/lang/String;"));

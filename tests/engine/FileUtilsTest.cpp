@@ -86,4 +86,24 @@ TEST_F(FileUtilsTest, WritablePathEndsWithASlashAndAtomicWritesReplaceWhole)
     EXPECT_FALSE(FileUtils::writeFileAtomically("/proc/no/such/dir/file", "x", 1));
 }
 
+TEST_F(FileUtilsTest, ReadingAWholeFileFailsForAMissingPathAndForAFolder)
+{
+    writeFile(m_root / "full.bin", std::string("a\0b", 3));
+    writeFile(m_root / "empty.bin", "");
+    fs::create_directories(m_root / "folder.bin");
+    const struct {
+        const char* name;
+        bool readable;
+        size_t size;
+    } cases[] = {{"full.bin", true, 3}, {"empty.bin", true, 0}, {"folder.bin", false, 0}, {"missing.bin", false, 0}};
+    for (const auto& c : cases) {
+        std::vector<uint8_t> bytes{'s', 't', 'a', 'l', 'e'};
+        EXPECT_EQ(FileUtils::readRegularFile((m_root / c.name).string(), bytes), c.readable) << c.name;
+        EXPECT_EQ(bytes.size(), c.size) << c.name;
+    }
+    // Through the lookup too: a folder of the file's name is not the file.
+    std::vector<uint8_t> bytes;
+    EXPECT_FALSE(FileUtils::shared().getFileData((m_root / "folder.bin").string(), bytes));
+}
+
 } // namespace

@@ -38,7 +38,8 @@ struct SeenRequest {
 };
 
 // A loopback server: /echo answers with the body it got, /status/<n> answers with code n,
-// /slow holds the answer until released or 3 s pass.
+// /slow holds the answer until released or 3 s pass, /bytes/<n> answers n bytes with their length,
+// /endless streams chunks until the client gives up.
 class LoopbackServer {
 public:
     LoopbackServer()
@@ -61,6 +62,15 @@ public:
             std::unique_lock lock(m_mutex);
             m_released.wait_for(lock, std::chrono::seconds(3), [this] { return m_release; });
             response.set_content("late", "text/plain");
+        });
+        m_server.Get(R"(/bytes/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
+            response.set_content(std::string(std::stoul(request.matches[1]), 'b'), "application/zip");
+        });
+        m_server.Get("/endless", [this](const httplib::Request&, httplib::Response& response) {
+            response.set_chunked_content_provider("application/zip", [this](size_t, httplib::DataSink& sink) {
+                static const std::string chunk(64 * 1024, 'e');
+                return !released() && sink.write(chunk.data(), chunk.size());
+            });
         });
         m_server.set_tcp_nodelay(true); // else Nagle and delayed acks cost ~25 ms a round trip
         m_port = m_server.bind_to_any_port("127.0.0.1");
@@ -87,6 +97,11 @@ public:
     }
 
 private:
+    bool released()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_release;
+    }
     void record(const httplib::Request& request)
     {
         std::lock_guard lock(m_mutex);
@@ -243,6 +258,32 @@ TEST_F(HttpClientTest, FailuresCompleteAsFailedTransfers)
         }
     }
     EXPECT_EQ(HttpClient::getInstance()->getInFlightCount(), 0u);
+}
+
+TEST_F(HttpClientTest, AnAnswerBeyondTheMaximumSizeFailsAndKeepsNothing)
+{
+    auto* client = HttpClient::getInstance();
+    constexpr size_t limit = 1u << 20;
+    client->setMaxAnswerBytes(limit);
+    client->setTotalTimeoutMs(20000);
+    send(HttpRequest::Method::Get, m_server.url("/bytes/" + std::to_string(limit)));
+    send(HttpRequest::Method::Get, m_server.url("/bytes/" + std::to_string(limit + 1)));
+    send(HttpRequest::Method::Get, m_server.url("/endless"));
+    drainUntil(3);
+
+    std::map<std::string, Delivered> byUrl;
+    for (const auto& delivered : m_delivered) {
+        byUrl[delivered.url] = delivered;
+    }
+    const auto& exact = byUrl.at(m_server.url("/bytes/" + std::to_string(limit)));
+    EXPECT_TRUE(exact.succeeded) << exact.error;
+    EXPECT_EQ(exact.body.size(), limit);
+    for (const std::string& path : {"/bytes/" + std::to_string(limit + 1), std::string("/endless")}) {
+        const auto& refused = byUrl.at(m_server.url(path));
+        EXPECT_FALSE(refused.succeeded) << path;
+        EXPECT_TRUE(refused.body.empty()) << path << ": " << refused.body.size() << " bytes kept";
+        EXPECT_NE(refused.error.find("larger than 1048576 bytes"), std::string::npos) << path << ": " << refused.error;
+    }
 }
 
 TEST_F(HttpClientTest, CompletionsArriveOnlyInADrainAndAHandlerMaySendTheNext)

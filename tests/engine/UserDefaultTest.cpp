@@ -127,6 +127,15 @@ TEST_F(UserDefaultTest, ACorruptFileIsSetAsideAndTheStoreStartsFromTheDefaults)
     }
 }
 
+TEST_F(UserDefaultTest, AFolderInPlaceOfTheFileLoadsAsAnEmptyStore)
+{
+    fs::create_directories(file());
+    auto& store = UserDefault::shared();
+    EXPECT_FALSE(store.hasKey("CompFirstTutorial"));
+    EXPECT_EQ(store.getInteger("Character.zip", 3), 3);
+    EXPECT_TRUE(fs::is_directory(file())); // nothing of the player's is removed
+}
+
 TEST_F(UserDefaultTest, AFailedFlushKeepsTheValuesDirty)
 {
     auto& store = UserDefault::shared();

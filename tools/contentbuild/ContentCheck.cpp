@@ -5,6 +5,7 @@
 #include "Tsv.h"
 
 #include "Utility/kputil/Localization.h"
+#include "engine/FileUtils.h"
 
 #include <rapidjson/document.h>
 #include <tinyxml2.h>
@@ -711,6 +712,10 @@ int main(int argc, char** argv)
     if (!checker.run()) {
         return 1;
     }
-    std::ofstream(argv[2]) << "content checked\n";
+    static const char stamp[] = "content checked\n";
+    if (!engine::FileUtils::writeFileAtomically(argv[2], stamp, sizeof stamp - 1)) {
+        std::fprintf(stderr, "contentcheck: cannot write the stamp %s\n", argv[2]);
+        return 1;
+    }
     return 0;
 }

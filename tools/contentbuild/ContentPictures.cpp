@@ -5,6 +5,7 @@
 // so that two pictures side by side can be told apart in a screenshot.
 
 #include "Tsv.h"
+#include "engine/FileUtils.h"
 
 #include <png.h>
 
@@ -94,9 +95,20 @@ bool writePng(const fs::path& path, const Image& img)
 
 bool writeText(const fs::path& path, const std::string& text)
 {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    return static_cast<bool>(out);
+    if (!engine::FileUtils::writeFileAtomically(path.string(), text.data(), text.size())) {
+        std::fprintf(stderr, "contentpictures: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool makeFolder(const fs::path& path)
+{
+    if (!engine::FileUtils::createDirectories(path.string())) {
+        std::fprintf(stderr, "contentpictures: cannot make the folder %s\n", path.c_str());
+        return false;
+    }
+    return true;
 }
 
 // Rows of frames no wider than the limit; the texture is as small as the rows allow.
@@ -212,7 +224,9 @@ int main(int argc, char** argv)
     const fs::path out = argv[3];
     std::map<std::pair<std::string, std::string>, std::vector<Picture*>> sheets;
     for (Picture& p : pictures) {
-        fs::create_directories(out / p.folder);
+        if (!makeFolder(out / p.folder)) {
+            return 1;
+        }
         if (p.sheet == "-") {
             Image img{p.width, p.height, std::vector<uint8_t>(static_cast<size_t>(p.width) * p.height * 4)};
             paint(img, 0, 0, p.width, p.height, p.name);
@@ -238,7 +252,9 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "contentpictures: a particle line with fewer than four columns\n");
             return 1;
         }
-        fs::create_directories(out / row[1]);
+        if (!makeFolder(out / row[1])) {
+            return 1;
+        }
         ok = writeText(out / row[1] / (row[0] + ".plist"), particlePlist(row[2], row[3])) && ok;
     }
     if (!ok || !particlesRead) {

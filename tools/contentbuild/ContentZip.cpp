@@ -4,13 +4,14 @@
 // over from an earlier build never reaches a package. Entries are sorted and stamped with a
 // fixed date: equal inputs give equal bytes.
 
+#include "engine/FileUtils.h"
+
 #include <minizip/zip.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool addEntry(zipFile zip, const std::string& name, const std::vector<char>& data)
+bool addEntry(zipFile zip, const std::string& name, const std::vector<uint8_t>& data)
 {
     zip_fileinfo info{};
     info.tmz_date.tm_year = 2024;
@@ -65,18 +66,24 @@ int main(int argc, char** argv)
     }
     bool ok = true;
     for (const std::string& name : names) {
-        std::ifstream in(root / name, std::ios::binary);
-        std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (!in.is_open() || name.find("..") != std::string::npos || name[0] == '/') {
+        std::vector<uint8_t> data;
+        if (name.find("..") != std::string::npos || name[0] == '/') {
+            std::fprintf(stderr, "contentzip: %s reaches outside %s\n", name.c_str(), root.c_str());
+            ok = false;
+        } else if (!engine::FileUtils::readRegularFile((root / name).string(), data)) {
+            std::fprintf(stderr, "contentzip: cannot read %s (missing, unreadable or not a file)\n",
+                         (root / name).c_str());
+            ok = false;
+        } else if (!addEntry(zip, name, data)) {
+            std::fprintf(stderr, "contentzip: cannot add %s to %s\n", name.c_str(), temp.c_str());
             ok = false;
         }
-        if (!ok || !addEntry(zip, name, data)) {
-            std::fprintf(stderr, "contentzip: cannot add %s\n", name.c_str());
-            ok = false;
+        if (!ok) {
             break;
         }
     }
     if (zipClose(zip, nullptr) != ZIP_OK) {
+        std::fprintf(stderr, "contentzip: cannot write %s\n", temp.c_str());
         ok = false;
     }
     if (!ok) {
@@ -85,7 +92,8 @@ int main(int argc, char** argv)
     }
     fs::rename(temp, out, ec);
     if (ec) {
-        std::fprintf(stderr, "contentzip: cannot write %s\n", out.c_str());
+        std::fprintf(stderr, "contentzip: cannot write %s: %s\n", out.c_str(), ec.message().c_str());
+        fs::remove(temp, ec);
         return 1;
     }
     return 0;

@@ -7,12 +7,16 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <ctime>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <sys/socket.h>
 #include <thread>
 #include <unordered_map>
 
@@ -29,8 +33,10 @@ struct GameServer::Impl {
     ServerWorld world;
     int64_t fixedNow = 0;
     std::unordered_map<std::string, WallClockAnswer> scripts;
-    std::vector<SeenRequest> seen;
+    std::deque<SeenRequest> seen; // the last kMaxSeenRequests
+    size_t seenBytes = 0;
     std::unordered_map<std::string, const Route*> routes;
+    int listenSocket = -1;
 
     std::mutex waitMutex;
     std::condition_variable waitCondition;
@@ -58,8 +64,11 @@ struct GameServer::Impl {
         return true;
     }
 
-    void handlePost(const httplib::Request& request, const std::string& requestBody, httplib::Response& response);
-    void handlePackage(const httplib::Request& request, httplib::Response& response);
+    void remember(SeenRequest request);
+    void handlePost(const std::string& path, const std::string& contentType, const std::string& requestBody,
+                    httplib::Response& response);
+    void handlePackage(const std::string& path, const std::string& name, const std::string& contentType,
+                       httplib::Response& response);
     std::string answer(const std::string& path, const std::string& jsonData, const WallClockAnswer* script);
 };
 
@@ -73,7 +82,53 @@ std::string serialise(const rapidjson::Value& value)
     return std::string(buffer.GetString(), buffer.GetSize());
 }
 
+size_t bytesOf(const SeenRequest& request)
+{
+    return request.method.size() + request.path.size() + request.body.size() + request.jsonData.size() +
+           request.contentType.size();
+}
+
+std::string firstBytes(const std::string& text)
+{
+    return text.substr(0, std::min(text.size(), SeenRequest::kSeenBodyBytes));
+}
+
+// A clear refusal: a 4xx code and a body in words, never a game answer.
+void refuse(httplib::Response& response, int status, const char* why)
+{
+    response.status = status;
+    response.set_header("Connection", "close"); // what is left of the request is not read
+    response.set_content(why, "text/plain");
+}
+
+// Requests the API does not take, refused before their body is read.
+bool refusedBeforeBody(const httplib::Request& request, httplib::Response& response)
+{
+    std::string type = request.get_header_value("Content-Type");
+    std::transform(type.begin(), type.end(), type.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (type.find("multipart/") != std::string::npos) {
+        refuse(response, 415, "multipart bodies are not accepted");
+        return true;
+    }
+    const bool chunked = request.get_header_value("Transfer-Encoding").find("chunked") != std::string::npos;
+    if (!request.has_header("Content-Length") && !chunked) {
+        refuse(response, 411, "a request body needs a Content-Length");
+        return true;
+    }
+    return false;
+}
+
 } // namespace
+
+void GameServer::Impl::remember(SeenRequest request)
+{
+    seenBytes += bytesOf(request);
+    seen.push_back(std::move(request));
+    while (seen.size() > kMaxSeenRequests) {
+        seenBytes -= bytesOf(seen.front());
+        seen.pop_front();
+    }
+}
 
 std::string GameServer::Impl::answer(const std::string& path, const std::string& jsonData,
                                      const WallClockAnswer* script)
@@ -129,22 +184,21 @@ std::string GameServer::Impl::answer(const std::string& path, const std::string&
     return serialise(reply);
 }
 
-void GameServer::Impl::handlePost(const httplib::Request& request, const std::string& requestBody,
-                                  httplib::Response& response)
+void GameServer::Impl::handlePost(const std::string& path, const std::string& contentType,
+                                  const std::string& requestBody, httplib::Response& response)
 {
-    SeenRequest seenRequest{"POST", request.path, requestBody, jsonDataOf(requestBody),
-                            request.get_header_value("Content-Type")};
+    const std::string jsonData = jsonDataOf(requestBody);
     WallClockAnswer script;
     bool scripted = false;
     std::string text;
     {
         std::lock_guard lock(mutex);
-        seen.push_back(seenRequest);
-        scripted = takeScript(request.path, script);
+        remember({"POST", path, firstBytes(requestBody), firstBytes(jsonData), contentType});
+        scripted = takeScript(path, script);
         if (!scripted || script.kind == WallClockAnswer::Kind::Normal || script.kind == WallClockAnswer::Kind::Delay ||
             script.kind == WallClockAnswer::Kind::StatusNotOk || script.kind == WallClockAnswer::Kind::NoResults ||
             script.kind == WallClockAnswer::Kind::AppliedThenLost) {
-            text = answer(request.path, seenRequest.jsonData, scripted ? &script : nullptr);
+            text = answer(path, jsonData, scripted ? &script : nullptr);
         }
     }
     if (scripted) {
@@ -169,15 +223,15 @@ void GameServer::Impl::handlePost(const httplib::Request& request, const std::st
     response.set_content(text, "application/json");
 }
 
-void GameServer::Impl::handlePackage(const httplib::Request& request, httplib::Response& response)
+void GameServer::Impl::handlePackage(const std::string& path, const std::string& name, const std::string& contentType,
+                                     httplib::Response& response)
 {
-    const std::string name = request.matches.size() > 1 ? std::string(request.matches[1]) : std::string();
     WallClockAnswer script;
     bool scripted = false;
     {
         std::lock_guard lock(mutex);
-        seen.push_back({"GET", request.path, {}, {}, request.get_header_value("Content-Type")});
-        scripted = takeScript(request.path, script);
+        remember({"GET", path, {}, {}, contentType});
+        scripted = takeScript(path, script);
     }
     if (scripted && script.kind == WallClockAnswer::Kind::HttpError) {
         response.status = script.httpStatus;
@@ -194,6 +248,11 @@ void GameServer::Impl::handlePackage(const httplib::Request& request, httplib::R
     }
     if (scripted && script.kind == WallClockAnswer::Kind::Delay) {
         pause(script.delayMs);
+    }
+    // A zero byte would end the name early when the file is opened: another file would be served.
+    if (name.find('\0') != std::string::npos) {
+        refuse(response, 400, "a package name holds no zero byte");
+        return;
     }
     // Package names are plain file names: nothing may reach outside the package folder.
     if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
@@ -228,11 +287,22 @@ GameServer::GameServer(Options options) : m_impl(std::make_unique<Impl>())
     }
     Impl* impl = m_impl.get();
     impl->http.set_tcp_nodelay(true); // no Nagle delay on loopback round trips
+    impl->http.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+    impl->http.set_read_timeout(kReadTimeoutSeconds, 0);
+    impl->http.set_write_timeout(kReadTimeoutSeconds, 0);
+    impl->http.set_keep_alive_timeout(kKeepAliveTimeoutSeconds);
+    impl->http.set_socket_options([impl](int socket) {
+        httplib::default_socket_options(socket);
+        impl->listenSocket = socket; // the listening socket: its backlog is raised once it listens
+    });
     // The body is read here rather than by the library, whose own reading refuses a
     // form-encoded body above 8 KB: a stored save text or a long result would be answered 413.
     impl->http.Post(".*", [impl](const httplib::Request& request, httplib::Response& response,
                                  const httplib::ContentReader& reader) {
         constexpr size_t kMaxBody = 16u << 20;
+        if (refusedBeforeBody(request, response)) {
+            return;
+        }
         std::string body;
         bool tooLarge = false;
         reader([&](const char* data, size_t length) {
@@ -244,13 +314,13 @@ GameServer::GameServer(Options options) : m_impl(std::make_unique<Impl>())
             return true;
         });
         if (tooLarge) {
-            response.status = 413;
+            refuse(response, 413, "request body too large");
             return;
         }
-        impl->handlePost(request, body, response);
+        impl->handlePost(request.path, request.get_header_value("Content-Type"), body, response);
     });
     impl->http.Get("/public/package/(.*)", [impl](const httplib::Request& request, httplib::Response& response) {
-        impl->handlePackage(request, response);
+        impl->handlePackage(request.path, request.matches[1], request.get_header_value("Content-Type"), response);
     });
 }
 
@@ -272,6 +342,10 @@ bool GameServer::start(int port, const std::string& host)
         port == 0 ? m_impl->http.bind_to_any_port(host) : (m_impl->http.bind_to_port(host, port) ? port : -1);
     if (m_impl->port <= 0) {
         return false;
+    }
+    // The library listens with a backlog of 5; listening again on the socket only raises it.
+    if (m_impl->listenSocket >= 0) {
+        ::listen(m_impl->listenSocket, kListenBacklog);
     }
     m_impl->thread = std::thread([impl = m_impl.get()] { impl->http.listen_after_bind(); });
     for (int i = 0; i < 2000 && !m_impl->http.is_running(); ++i) {
@@ -318,7 +392,7 @@ void GameServer::clearScripts()
 std::vector<SeenRequest> GameServer::requests() const
 {
     std::lock_guard lock(m_impl->mutex);
-    return m_impl->seen;
+    return {m_impl->seen.begin(), m_impl->seen.end()};
 }
 
 std::vector<std::string> GameServer::paths() const
@@ -335,6 +409,28 @@ void GameServer::clearRequests()
 {
     std::lock_guard lock(m_impl->mutex);
     m_impl->seen.clear();
+    m_impl->seenBytes = 0;
+}
+
+size_t GameServer::requestLogBytes() const
+{
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->seenBytes;
+}
+
+GameServer::Reply GameServer::handle(const std::string& method, const std::string& path, const std::string& body,
+                                     const std::string& contentType)
+{
+    static const std::string packagePrefix = "/public/package/";
+    httplib::Response response;
+    if (method == "POST") {
+        m_impl->handlePost(path, contentType, body, response);
+    } else if (method == "GET" && path.rfind(packagePrefix, 0) == 0) {
+        m_impl->handlePackage(path, path.substr(packagePrefix.size()), contentType, response);
+    } else {
+        response.status = 404;
+    }
+    return {response.status == -1 ? 200 : response.status, response.body}; // -1: the library's "not set"
 }
 
 void GameServer::withState(const std::function<void(Seed&, std::map<std::string, User>&)>& f)

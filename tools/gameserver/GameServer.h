@@ -25,7 +25,11 @@ struct WallClockAnswer {
     int times = -1;
 };
 
+// One request as the log keeps it: the body and its "json_data" value are cut to their first
+// kSeenBodyBytes, which is all that tests read of them.
 struct SeenRequest {
+    static constexpr size_t kSeenBodyBytes = 4096;
+
     std::string method;
     std::string path;
     std::string body;     // as sent
@@ -35,8 +39,24 @@ struct SeenRequest {
 
 // The game server's HTTP API with its state in memory. Start it on port 0 for an ephemeral
 // loopback port. Thread-safe: tests read and change the state while it serves.
+//
+// It stays small and answers while it runs: the log keeps the last kMaxSeenRequests requests,
+// log-in tokens are capped (Routes.h), and kWorkers threads serve connections, so a few clients
+// that stall mid-request only hold their own worker until the read time-out ends them.
 class GameServer {
 public:
+    static constexpr size_t kMaxSeenRequests = 256;
+    static constexpr size_t kWorkers = 48;
+    static constexpr int kReadTimeoutSeconds = 5;      // a request that stops arriving
+    static constexpr int kKeepAliveTimeoutSeconds = 2; // an idle kept-alive connection holds a worker too
+    static constexpr int kListenBacklog = 128;         // connections waiting to be accepted
+
+    // One answer of handle().
+    struct Reply {
+        int status = 200;
+        std::string body;
+    };
+
     struct Options {
         std::string seedFile;   // JSON seed; empty: the built-in seed
         std::string packageDir; // resource packages served under /public/package/
@@ -56,9 +76,17 @@ public:
     void script(const std::string& path, WallClockAnswer answer);
     void clearScripts();
 
+    // The most recent requests, oldest first.
     std::vector<SeenRequest> requests() const;
     std::vector<std::string> paths() const; // the paths of requests(), in order
     void clearRequests();
+    // What the log holds, in bytes of text.
+    size_t requestLogBytes() const;
+
+    // One request answered as over HTTP, without a socket (fuzzing): POST on any path, GET on
+    // /public/package/<name>.
+    Reply handle(const std::string& method, const std::string& path, const std::string& body,
+                 const std::string& contentType = "application/x-www-form-urlencoded");
 
     // Runs f with the state locked. Users are keyed by device id.
     void withState(const std::function<void(Seed& seed, std::map<std::string, User>& users)>& f);

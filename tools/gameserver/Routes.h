@@ -3,6 +3,7 @@
 #include "gameserver/JsonIo.h"
 #include "gameserver/ServerModel.h"
 
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -10,9 +11,13 @@
 namespace gameserver {
 
 struct ServerWorld {
+    // Log-ins beyond this many end the oldest token's session.
+    static constexpr size_t kMaxTokens = 1024;
+
     Seed seed;
     std::map<std::string, User> users;         // by device id
     std::map<std::string, std::string> tokens; // token -> device id
+    std::deque<std::string> tokenOrder;        // the tokens, oldest first
     int nextId = 1;
     int64_t startedAt = 0;
 };

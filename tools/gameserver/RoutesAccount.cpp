@@ -2,7 +2,8 @@
 #include "gameserver/Routes.h"
 
 #include <algorithm>
-#include <random>
+#include <sys/random.h>
+#include <unordered_set>
 
 namespace gameserver {
 namespace {
@@ -48,15 +49,43 @@ void registerDevice(RouteContext& c)
     users.emplace(uuid, std::move(user));
 }
 
+// "T" and 32 hexadecimal digits from the system's secure random source; empty when it fails.
+std::string secureToken()
+{
+    unsigned char bytes[16];
+    size_t filled = 0;
+    while (filled < sizeof bytes) {
+        const ssize_t got = ::getrandom(bytes + filled, sizeof bytes - filled, 0);
+        if (got <= 0) {
+            return {};
+        }
+        filled += static_cast<size_t>(got);
+    }
+    static const char digits[] = "0123456789abcdef";
+    std::string token = "T";
+    for (const unsigned char byte : bytes) {
+        token += digits[byte >> 4];
+        token += digits[byte & 0x0f];
+    }
+    return token;
+}
+
 void logIn(RouteContext& c)
 {
     const std::string uuid = textOf(c.body, "uuid");
     if (c.world.users.count(uuid) == 0) {
         return c.fail("unknown device");
     }
-    static std::mt19937_64 generator{std::random_device{}()};
-    const std::string token = "T" + std::to_string(generator());
+    const std::string token = secureToken();
+    if (token.empty() || c.world.tokens.count(token) != 0) {
+        return c.fail("no token could be made");
+    }
     c.world.tokens[token] = uuid;
+    c.world.tokenOrder.push_back(token);
+    while (c.world.tokenOrder.size() > ServerWorld::kMaxTokens) {
+        c.world.tokens.erase(c.world.tokenOrder.front());
+        c.world.tokenOrder.pop_front();
+    }
     c.out.putText(c.results, "token", token);
 }
 
@@ -146,10 +175,11 @@ void saveTutorial(RouteContext& c)
     if (member == c.body.MemberEnd() || !member->value.IsArray()) {
         return c.fail("progress missing");
     }
+    auto& list = c.user->tutorial;
+    std::unordered_set<int> stored(list.begin(), list.end());
     for (const auto& entry : member->value.GetArray()) {
         const int id = static_cast<int>(numberOf(entry, "progressId"));
-        auto& list = c.user->tutorial;
-        if (id > 0 && std::find(list.begin(), list.end(), id) == list.end()) {
+        if (id > 0 && stored.insert(id).second) {
             list.push_back(id);
         }
     }

@@ -269,7 +269,9 @@ void friendDetail(RouteContext& c)
         c.out.putNumber(entry, "rank", player->rank);
         c.out.putNumber(entry, "mileage", player->mileage);
         // The keys stand both in the one element and beside the list, so either reading finds them.
-        for (auto& member : entry.GetObject()) {
+        // By index: comparing rapidjson's member iterators is ambiguous under C++20's rules.
+        for (rapidjson::SizeType i = 0; i < entry.MemberCount(); ++i) {
+            const auto& member = entry.MemberBegin()[i];
             c.results.AddMember(rapidjson::Value(member.name, c.out.allocator()),
                                 rapidjson::Value(member.value, c.out.allocator()), c.out.allocator());
         }

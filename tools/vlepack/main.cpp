@@ -3,8 +3,10 @@
 //   vlepack list <file> [--password P]
 //   vlepack extract <file> <outfile> [--password P]
 // The password comes from --password, else VELORIN_ARCHIVE_PASSWORD, else the built-in default.
-// It is never printed. On failure the archive result code is printed and is the exit code.
+// It is never printed. A failure names the file and the reason in words; the archive result code
+// is the exit code.
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,8 +14,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 #include <vector>
 
 #include "Utility/archive/ATCFileEntry.h"
@@ -31,6 +36,13 @@ namespace {
 
 constexpr int kUsageError = 2;
 constexpr size_t kMaxExtract = size_t(1) << 30;
+constexpr int32_t kFirstVersion = 1;
+
+// The versions the format has: Blowfish up to 103, Rijndael from 104 to the current 105.
+bool isFormatVersion(int32_t version)
+{
+    return version >= kFirstVersion && version <= atc::kDataVersion;
+}
 
 struct Options {
     std::vector<std::string> positional;
@@ -40,6 +52,19 @@ struct Options {
     int32_t dataVersion = atc::kDataVersion;
     bool ok = true;
 };
+
+bool parseVersion(const std::string& text, int32_t& version)
+{
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, version);
+    if (error == std::errc() && stop == end && isFormatVersion(version)) {
+        return true;
+    }
+    std::cerr << "vlepack: --data-version " << text << " is not a version of the format (" << kFirstVersion << " to "
+              << atc::kLastBlowfishVersion << " Blowfish, " << atc::kFirstRijndaelVersion << " to " << atc::kDataVersion
+              << " Rijndael)\n";
+    return false;
+}
 
 Options parse(int argc, char** argv)
 {
@@ -53,7 +78,7 @@ Options parse(int argc, char** argv)
             options.password = argv[++i];
             options.hasPassword = true;
         } else if (arg == "--data-version" && hasValue) {
-            options.dataVersion = std::atoi(argv[++i]);
+            options.ok = parseVersion(argv[++i], options.dataVersion) && options.ok;
         } else if (arg.rfind("--", 0) == 0) {
             options.ok = false;
         } else {
@@ -74,24 +99,169 @@ int usage()
     return kUsageError;
 }
 
-int failed(const char* what, int code)
+const char* reasonOf(int code)
 {
-    std::cerr << "vlepack: " << what << " failed: result code " << code << "\n";
+    switch (code) {
+    case atc::kAtcNotArchive: return "not an archive";
+    case atc::kAtcWrongPassword: return "wrong password";
+    case atc::kAtcNoName: return "the entry has no name";
+    case atc::kAtcBroken: return "the archive is marked broken";
+    case atc::kAtcBadHeader:
+    case atc::kAtcZlibError:
+    case atc::kAtcContentSizeMismatch: return "truncated or damaged archive";
+    case atc::kAtcUnsupportedVersion: return "unsupported data version";
+    case atc::kAtcWriteFailed: return "cannot write";
+    case atc::kAtcIndexOutOfRange: return "no such entry";
+    case atc::kAtcFileUnreadable: return "cannot read";
+    case atc::kAtcNotSingleEntry: return "the archive does not hold exactly one entry";
+    case atc::kAtcEntrySizeBad: return "the entry's size is missing or too large";
+    default: return "archive error";
+    }
+}
+
+int failed(const std::string& file, int code, const std::string& detail = {})
+{
+    std::cerr << "vlepack: " << file << ": " << reasonOf(code) << (detail.empty() ? "" : ": ") << detail
+              << " (result code " << code << ")\n";
     return code != 0 ? code : 1;
 }
 
-// Written beside the target and renamed over it, so a failed run never leaves a half archive
-// that a build would take as up to date.
-bool replaceFile(const std::string& temporary, const std::string& target)
+// A folder opens as a stream too and throws at its first read, so only regular files are opened.
+bool openInput(const std::string& path, std::ifstream& in, std::string& why)
 {
     std::error_code error;
-    fs::rename(temporary, target, error);
+    const auto status = fs::status(path, error);
     if (error) {
-        fs::remove(temporary, error);
+        why = error.message();
+        return false;
+    }
+    if (!fs::is_regular_file(status)) {
+        why = "not a file";
+        return false;
+    }
+    in.open(path, std::ios::binary);
+    if (!in) {
+        why = std::strerror(errno);
         return false;
     }
     return true;
 }
+
+// Writes straight to a file descriptor; the first failed write is kept.
+class FdStreambuf : public std::streambuf {
+public:
+    explicit FdStreambuf(int fd) : m_fd(fd) { setp(m_buffer, m_buffer + sizeof m_buffer); }
+    int failure() const { return m_failure; }
+
+protected:
+    int_type overflow(int_type ch) override
+    {
+        if (!drain()) {
+            return traits_type::eof();
+        }
+        if (!traits_type::eq_int_type(ch, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(ch);
+            pbump(1);
+        }
+        return traits_type::not_eof(ch);
+    }
+    int sync() override { return drain() ? 0 : -1; }
+
+private:
+    bool drain()
+    {
+        const char* next = pbase();
+        size_t left = static_cast<size_t>(pptr() - pbase());
+        while (left > 0 && m_failure == 0) {
+            const ssize_t written = ::write(m_fd, next, left);
+            if (written < 0 && errno == EINTR) {
+                continue;
+            }
+            if (written <= 0) {
+                m_failure = written < 0 ? errno : EIO;
+                break;
+            }
+            next += written;
+            left -= static_cast<size_t>(written);
+        }
+        setp(m_buffer, m_buffer + sizeof m_buffer);
+        return m_failure == 0;
+    }
+
+    char m_buffer[64 * 1024];
+    int m_fd;
+    int m_failure = 0;
+};
+
+// The output is written under a unique name created exclusively in the target's folder, then
+// renamed over the target: a failed run never leaves a half file that a build would take as up to
+// date, concurrent runs never share a temporary, and nothing planted at a name is followed or
+// removed. The rename replaces a link at the target itself instead of writing through it.
+class TemporaryOutput {
+public:
+    explicit TemporaryOutput(std::string target) : m_target(std::move(target)) {}
+    ~TemporaryOutput()
+    {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+        if (!m_path.empty()) {
+            ::unlink(m_path.c_str());
+        }
+    }
+    TemporaryOutput(const TemporaryOutput&) = delete;
+    TemporaryOutput& operator=(const TemporaryOutput&) = delete;
+
+    bool create(std::string& why)
+    {
+        const fs::path target(m_target);
+        const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+        std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+        m_fd = ::mkstemp(pattern.data()); // O_CREAT | O_EXCL: never an existing name or link
+        if (m_fd < 0) {
+            why = std::strerror(errno);
+            return false;
+        }
+        m_path = pattern;
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(m_fd, 0666 & ~mask); // an archive like any other file, not a private one
+        m_buffer = std::make_unique<FdStreambuf>(m_fd);
+        m_stream = std::make_unique<std::ostream>(m_buffer.get());
+        return true;
+    }
+    std::ostream& stream() { return *m_stream; }
+
+    bool commit(std::string& why)
+    {
+        m_stream->flush();
+        if (m_buffer->failure() != 0 || !*m_stream) {
+            why = std::strerror(m_buffer->failure() != 0 ? m_buffer->failure() : EIO);
+            return false;
+        }
+        const bool synced = ::fsync(m_fd) == 0;
+        const int syncError = errno;
+        const bool closed = ::close(m_fd) == 0;
+        m_fd = -1;
+        if (!synced || !closed) {
+            why = std::strerror(!synced ? syncError : errno);
+            return false;
+        }
+        if (::rename(m_path.c_str(), m_target.c_str()) != 0) {
+            why = std::strerror(errno);
+            return false;
+        }
+        m_path.clear();
+        return true;
+    }
+
+private:
+    std::string m_target;
+    std::string m_path;
+    int m_fd = -1;
+    std::unique_ptr<FdStreambuf> m_buffer;
+    std::unique_ptr<std::ostream> m_stream;
+};
 
 int32_t fileTime(const std::string& path)
 {
@@ -109,11 +279,14 @@ int pack(const Options& options)
         return usage();
     const std::string& inPath = options.positional[0];
     const std::string& outPath = options.positional[1];
-    std::ifstream in(inPath, std::ios::binary);
+    std::ifstream in;
+    std::string why;
+    if (!openInput(inPath, in, why))
+        return failed(inPath, atc::kAtcFileUnreadable, why);
     std::error_code error;
     const auto size = fs::file_size(inPath, error);
-    if (!in || error)
-        return failed("pack (cannot read input)", atc::kAtcFileUnreadable);
+    if (error)
+        return failed(inPath, atc::kAtcFileUnreadable, error.message());
 
     ATCFileEntry entry;
     entry.name = options.name.empty() ? fs::path(inPath).filename().string() : options.name;
@@ -123,32 +296,27 @@ int pack(const Options& options)
     entry.first_time = fileTime(inPath);
     entry.second_time = entry.first_time;
 
-    const std::string temporary = outPath + ".tmp";
-    int code = atc::kAtcOk;
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        ATCLocker locker;
-        locker.set_data_version(options.dataVersion);
-        code = locker.open(out, options.password);
-        if (code == atc::kAtcOk)
-            code = locker.addFileEntry(entry);
-        if (code == atc::kAtcOk)
-            code = locker.writeEncryptedHeader(out);
-        if (code == atc::kAtcOk)
-            code = locker.writeFileData(out, in, entry.size);
-        const int closed = locker.close();
-        if (code == atc::kAtcOk)
-            code = closed;
-        out.flush();
-        if (code == atc::kAtcOk && !out)
-            code = atc::kAtcWriteFailed;
-    }
-    if (code != atc::kAtcOk) {
-        fs::remove(temporary, error);
-        return failed("pack", code);
-    }
-    if (!replaceFile(temporary, outPath))
-        return failed("pack (cannot write output)", atc::kAtcWriteFailed);
+    TemporaryOutput output(outPath);
+    if (!output.create(why))
+        return failed(outPath, atc::kAtcWriteFailed, why);
+    ATCLocker locker;
+    locker.set_data_version(options.dataVersion);
+    int code = locker.open(output.stream(), options.password);
+    if (code == atc::kAtcOk)
+        code = locker.addFileEntry(entry);
+    if (code == atc::kAtcOk)
+        code = locker.writeEncryptedHeader(output.stream());
+    if (code == atc::kAtcOk)
+        code = locker.writeFileData(output.stream(), in, entry.size);
+    const int closed = locker.close();
+    if (code == atc::kAtcOk)
+        code = closed;
+    if (code == atc::kAtcOk && in.bad())
+        return failed(inPath, atc::kAtcFileUnreadable);
+    if (code != atc::kAtcOk)
+        return failed(code == atc::kAtcWriteFailed ? outPath : inPath, code);
+    if (!output.commit(why))
+        return failed(outPath, atc::kAtcWriteFailed, why);
     return 0;
 }
 
@@ -156,13 +324,15 @@ int list(const Options& options)
 {
     if (options.positional.size() != 1)
         return usage();
-    std::ifstream in(options.positional[0], std::ios::binary);
-    if (!in)
-        return failed("list (cannot read input)", atc::kAtcFileUnreadable);
+    const std::string& inPath = options.positional[0];
+    std::ifstream in;
+    std::string why;
+    if (!openInput(inPath, in, why))
+        return failed(inPath, atc::kAtcFileUnreadable, why);
     ATCUnlocker unlocker;
     const int code = unlocker.open(in, options.password);
     if (code != atc::kAtcOk)
-        return failed("list", code);
+        return failed(inPath, code);
     std::cout << "data version " << unlocker.data_version() << ", " << unlocker.getEntryLength() << " entries\n";
     for (size_t i = 0; i < unlocker.getEntryLength(); ++i) {
         ATCFileEntry entry;
@@ -176,23 +346,18 @@ int extract(const Options& options)
 {
     if (options.positional.size() != 2)
         return usage();
-    const AtcEntryResult result = atcReadSingleEntryFile(options.positional[0], options.password, kMaxExtract);
-    if (result.code != atc::kAtcOk)
-        return failed("extract", result.code);
+    const std::string& inPath = options.positional[0];
     const std::string& outPath = options.positional[1];
-    const std::string temporary = outPath + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(result.bytes.data()), std::streamsize(result.bytes.size()));
-        out.flush();
-        if (!out) {
-            std::error_code error;
-            fs::remove(temporary, error);
-            return failed("extract (cannot write output)", atc::kAtcWriteFailed);
-        }
-    }
-    if (!replaceFile(temporary, outPath))
-        return failed("extract (cannot write output)", atc::kAtcWriteFailed);
+    const AtcEntryResult result = atcReadSingleEntryFile(inPath, options.password, kMaxExtract);
+    if (result.code != atc::kAtcOk)
+        return failed(inPath, result.code);
+    TemporaryOutput output(outPath);
+    std::string why;
+    if (!output.create(why))
+        return failed(outPath, atc::kAtcWriteFailed, why);
+    output.stream().write(reinterpret_cast<const char*>(result.bytes.data()), std::streamsize(result.bytes.size()));
+    if (!output.commit(why))
+        return failed(outPath, atc::kAtcWriteFailed, why);
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "Utility/archive/AtcSingleEntry.h"
 
+#include <filesystem>
 #include <fstream>
 #include <istream>
 
@@ -59,8 +60,13 @@ AtcEntryResult atcReadSingleEntry(const uint8_t* archive, size_t size, const std
 
 AtcEntryResult atcReadSingleEntryFile(const std::string& path, const std::string& password, size_t maxSize)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // A folder opens as a stream too, and its first read throws.
+    std::error_code error;
+    std::ifstream in;
+    if (std::filesystem::is_regular_file(path, error)) {
+        in.open(path, std::ios::binary);
+    }
+    if (!in.is_open() || !in) {
         AtcEntryResult result;
         result.code = atc::kAtcFileUnreadable;
         return result;

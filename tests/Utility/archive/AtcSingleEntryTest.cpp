@@ -76,6 +76,8 @@ TEST(AtcSingleEntry, ReadsFiles)
     EXPECT_EQ(result.code, 0);
     EXPECT_EQ(std::string(result.bytes.begin(), result.bytes.end()), content);
     EXPECT_EQ(atcReadSingleEntryFile((dir / "missing.vle").string(), kPassword, 1 << 20).code, atc::kAtcFileUnreadable);
+    std::filesystem::create_directories(dir / "folder.vle");
+    EXPECT_EQ(atcReadSingleEntryFile((dir / "folder.vle").string(), kPassword, 1 << 20).code, atc::kAtcFileUnreadable);
     std::filesystem::remove_all(dir);
 }
 

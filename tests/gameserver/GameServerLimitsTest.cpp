@@ -1,0 +1,226 @@
+// The local game server under hostile or endless use: what it keeps stays bounded, requests it
+// cannot take get a clear refusal, and clients that stall do not hold up the others.
+
+#include "gameserver/GameServer.h"
+#include "gameserver/Routes.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <rapidjson/document.h>
+
+#include <arpa/inet.h>
+#include <filesystem>
+#include <fstream>
+#include <netinet/in.h>
+#include <set>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using gameserver::GameServer;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A connection of raw bytes, for requests no well-behaved client library would send.
+class RawConnection {
+public:
+    explicit RawConnection(int port) : m_fd(::socket(AF_INET, SOCK_STREAM, 0))
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        timeval timeout{5, 0};
+        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        m_connected = ::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~RawConnection() { ::close(m_fd); }
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    bool send(const std::string& bytes) const
+    {
+        return m_connected && ::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size());
+    }
+    // Everything until the server closes (or 5 s of silence).
+    std::string receiveAll() const
+    {
+        std::string answer;
+        char buffer[4096];
+        for (ssize_t got; (got = ::recv(m_fd, buffer, sizeof buffer, 0)) > 0;) {
+            answer.append(buffer, static_cast<size_t>(got));
+        }
+        return answer;
+    }
+
+private:
+    int m_fd;
+    bool m_connected = false;
+};
+
+struct RawAnswer {
+    int status = 0;
+    std::string body;
+};
+
+RawAnswer exchange(int port, const std::string& request)
+{
+    RawConnection connection(port);
+    EXPECT_TRUE(connection.send(request));
+    const std::string answer = connection.receiveAll();
+    RawAnswer parsed;
+    if (answer.rfind("HTTP/1.1 ", 0) == 0) {
+        parsed.status = std::atoi(answer.c_str() + 9);
+    }
+    const size_t bodyStart = answer.find("\r\n\r\n");
+    parsed.body = bodyStart == std::string::npos ? std::string() : answer.substr(bodyStart + 4);
+    return parsed;
+}
+
+class GameServerLimitsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(m_packages);
+        m_server = std::make_unique<GameServer>(GameServer::Options{"", m_packages.string(), 1700000000});
+        ASSERT_TRUE(m_server->start());
+    }
+    void TearDown() override
+    {
+        m_server.reset();
+        fs::remove_all(m_packages);
+    }
+
+    rapidjson::Document handle(const std::string& path, const std::string& json)
+    {
+        const auto reply = m_server->handle("POST", path, "json_data=" + json);
+        rapidjson::Document document;
+        document.Parse(reply.body.c_str());
+        return document;
+    }
+    std::string logIn(const std::string& uuid)
+    {
+        handle("/user/save", R"({"uuid":")" + uuid + R"("})");
+        auto answer = handle("/user/login", R"({"uuid":")" + uuid + R"("})");
+        return answer["results"].HasMember("token") ? answer["results"]["token"].GetString() : "";
+    }
+    bool tokenWorks(const std::string& token)
+    {
+        return std::string(handle("/user/get", R"({"token":")" + token + R"("})")["status"].GetString()) == "OK";
+    }
+
+    fs::path m_packages = fs::temp_directory_path() / ("gs-limits-" + std::to_string(::getpid()));
+    std::unique_ptr<GameServer> m_server;
+};
+
+TEST_F(GameServerLimitsTest, TheRequestLogKeepsARecentWindowOfCutBodies)
+{
+    httplib::Client client("127.0.0.1", m_server->port());
+    client.set_tcp_nodelay(true);
+    const size_t before = m_server->requestLogBytes();
+    const std::string body = "json_data=" + std::string(64 * 1024, 'x');
+    for (int i = 0; i < 1000; ++i) {
+        auto answer = client.Post("/common/mode/" + std::to_string(i), body, "application/x-www-form-urlencoded");
+        ASSERT_TRUE(answer) << i;
+    }
+    // 1,000 bodies of 64 KiB went through (125 MiB kept in full); the log holds a few megabytes at most.
+    EXPECT_LT(m_server->requestLogBytes() - before, size_t(4) << 20);
+    const auto seen = m_server->requests();
+    ASSERT_EQ(seen.size(), GameServer::kMaxSeenRequests);
+    EXPECT_EQ(seen.back().path, "/common/mode/999");
+    EXPECT_EQ(seen.front().path, "/common/mode/" + std::to_string(1000 - GameServer::kMaxSeenRequests));
+    EXPECT_EQ(seen.back().body, body.substr(0, gameserver::SeenRequest::kSeenBodyBytes));
+    EXPECT_EQ(seen.back().jsonData, std::string(gameserver::SeenRequest::kSeenBodyBytes, 'x'));
+
+    m_server->clearRequests();
+    EXPECT_EQ(m_server->requestLogBytes(), 0u);
+}
+
+TEST_F(GameServerLimitsTest, TokensAreRandomHexAndOnlyTheMostRecentOnesStayValid)
+{
+    const std::string first = logIn("device-1");
+    ASSERT_EQ(first.size(), 33u);
+    EXPECT_EQ(first[0], 'T');
+    EXPECT_EQ(first.find_first_not_of("0123456789abcdef", 1), std::string::npos) << first;
+    std::set<std::string> tokens{first};
+    std::string last;
+    for (size_t i = 0; i < gameserver::ServerWorld::kMaxTokens; ++i) {
+        last = logIn("device-1");
+        tokens.insert(last);
+    }
+    EXPECT_EQ(tokens.size(), gameserver::ServerWorld::kMaxTokens + 1); // never the same twice
+    EXPECT_FALSE(tokenWorks(first));                                   // the oldest gave way
+    EXPECT_TRUE(tokenWorks(last));
+}
+
+TEST_F(GameServerLimitsTest, TutorialProgressKeepsEachIdOnceInTheOrderFirstSaved)
+{
+    const std::string token = logIn("device-2");
+    std::string progress;
+    constexpr int kIds = 50000;
+    for (int id = kIds; id > 0; --id) {
+        progress += R"({"progressId":")" + std::to_string(id) + R"("},)";
+    }
+    progress += R"({"progressId":"7"},{"progressId":"0"})";
+    const auto saved = handle("/etc/tutorial/save", R"({"token":")" + token + R"(","progress":[)" + progress + "]}");
+    EXPECT_STREQ(saved["status"].GetString(), "OK");
+    handle("/etc/tutorial/save", R"({"token":")" + token + R"(","progress":[{"progressId":"50001"}]})");
+
+    auto stored = handle("/etc/tutorial/get", R"({"token":")" + token + R"("})");
+    const auto& list = stored["results"]["progress"];
+    ASSERT_EQ(list.Size(), rapidjson::SizeType(kIds + 1));
+    EXPECT_STREQ(list[0]["progressId"].GetString(), "50000");
+    EXPECT_STREQ(list[kIds - 1]["progressId"].GetString(), "1");
+    EXPECT_STREQ(list[kIds]["progressId"].GetString(), "50001");
+}
+
+TEST_F(GameServerLimitsTest, RequestsItCannotTakeGetAClearRefusal)
+{
+    std::ofstream(m_packages / "UI.zip", std::ios::binary) << "PK";
+    const std::string head = "POST /common/mode HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n";
+    const struct {
+        const char* name;
+        std::string request;
+        int status;
+    } cases[] = {
+        {"body without a length", head + "Content-Type: application/x-www-form-urlencoded\r\n\r\njson_data=%7B%7D",
+         411},
+        {"multipart body",
+         head + "Content-Type: multipart/form-data; boundary=b\r\nContent-Length: 44\r\n\r\n"
+                "--b\r\nContent-Disposition: form-data\r\n\r\nx\r\n--b--",
+         415},
+        {"package name with a zero byte",
+         "GET /public/package/UI.zip%00.txt HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n", 400},
+    };
+    for (const auto& c : cases) {
+        const auto answer = exchange(m_server->port(), c.request);
+        EXPECT_EQ(answer.status, c.status) << c.name;
+        EXPECT_FALSE(answer.body.empty()) << c.name;
+        EXPECT_EQ(answer.body.find("OK"), std::string::npos) << c.name << ": " << answer.body;
+    }
+    // The body-less POST of the mode and date requests is answered as ever.
+    const auto normal = exchange(m_server->port(), head + "Content-Length: 0\r\n\r\n");
+    EXPECT_EQ(normal.status, 200);
+    EXPECT_NE(normal.body.find(R"("status":"OK")"), std::string::npos) << normal.body;
+}
+
+TEST_F(GameServerLimitsTest, StalledConnectionsDoNotHoldUpOtherClients)
+{
+    std::vector<std::unique_ptr<RawConnection>> stalled;
+    for (int i = 0; i < 20; ++i) {
+        stalled.push_back(std::make_unique<RawConnection>(m_server->port()));
+        // Half stop inside the headers, half inside the body.
+        ASSERT_TRUE(stalled.back()->send(i % 2 == 0 ? std::string("POST /common/mode HTTP/1.1\r\nHost: x\r\n")
+                                                    : std::string("POST /common/mode HTTP/1.1\r\nHost: x\r\n"
+                                                                  "Content-Length: 100\r\n\r\njson_data=")));
+    }
+    httplib::Client client("127.0.0.1", m_server->port());
+    client.set_read_timeout(2, 0); // well inside the server's read time-out that frees the stalled ones
+    auto answer = client.Post("/common/date", "", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 200);
+    EXPECT_NE(answer->body.find(R"("status":"OK")"), std::string::npos);
+}
+
+} // namespace

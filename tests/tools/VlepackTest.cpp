@@ -1,0 +1,154 @@
+// The archive packer as the content build runs it: every run either writes a whole archive or
+// fails with the file and the reason, and never writes through a name planted beside the output.
+
+#include "ToolRun.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using toolrun::readText;
+using toolrun::run;
+
+const std::string kVlepack = toolrun::tool("vlepack", "vlepack");
+
+class VlepackTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_scratch = toolrun::scratchFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_work = m_scratch / "work";
+        fs::create_directories(m_work);
+    }
+    void TearDown() override { fs::remove_all(m_scratch); }
+
+    fs::path write(const std::string& name, const std::string& text)
+    {
+        std::ofstream(m_work / name, std::ios::binary) << text;
+        return m_work / name;
+    }
+    // The entry of an archive, through the tool itself; empty when it cannot be read.
+    std::string extracted(const fs::path& archive)
+    {
+        const fs::path out = m_scratch / "extracted";
+        fs::remove(out);
+        const auto result = run(kVlepack + " extract " + archive.string() + " " + out.string(), m_scratch);
+        return result.exitCode == 0 ? readText(out) : std::string();
+    }
+    std::set<std::string> namesInWork() const
+    {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(m_work)) {
+            names.insert(entry.path().filename().string());
+        }
+        return names;
+    }
+
+    fs::path m_scratch;
+    fs::path m_work;
+};
+
+TEST_F(VlepackTest, ConcurrentPacksToOneOutputEachSucceedAndLeaveOneWholeArchive)
+{
+    constexpr int kRuns = 8;
+    std::vector<std::string> inputs;
+    std::string command = "cd " + m_work.string() + " || exit 1;";
+    for (int i = 0; i < kRuns; ++i) {
+        inputs.push_back(std::string(200000 + i * 7919, static_cast<char>('a' + i)));
+        write("in" + std::to_string(i), inputs.back());
+        command += " (" + kVlepack + " pack in" + std::to_string(i) + " out.vle 2>/dev/null; echo $? >" +
+                   m_scratch.string() + "/rc" + std::to_string(i) + ") &";
+    }
+    command += " wait";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+
+    for (int i = 0; i < kRuns; ++i) {
+        EXPECT_EQ(readText(m_scratch / ("rc" + std::to_string(i))), "0\n") << "run " << i;
+    }
+    const std::string entry = extracted(m_work / "out.vle");
+    EXPECT_NE(std::find(inputs.begin(), inputs.end(), entry), inputs.end()) << entry.size() << " bytes";
+    std::set<std::string> expected{"out.vle"};
+    for (int i = 0; i < kRuns; ++i) {
+        expected.insert("in" + std::to_string(i));
+    }
+    EXPECT_EQ(namesInWork(), expected); // no temporary left behind
+}
+
+TEST_F(VlepackTest, NamesPlantedBesideTheOutputAreNeitherFollowedNorRemoved)
+{
+    const fs::path victim = write("victim", "keep me");
+    const fs::path input = write("in.xml", "<root/>");
+    fs::create_symlink(victim, m_work / "link.vle.tmp");
+    fs::create_symlink(victim, m_work / "link.vle");
+    fs::create_directories(m_work / "folder.vle.tmp" / "inside");
+
+    for (const char* out : {"link.vle", "folder.vle"}) {
+        const auto result = run(kVlepack + " pack " + input.string() + " " + (m_work / out).string(), m_scratch);
+        EXPECT_EQ(result.exitCode, 0) << out << ": " << result.errors;
+        EXPECT_EQ(extracted(m_work / out), "<root/>") << out;
+    }
+    EXPECT_EQ(readText(victim), "keep me");
+    EXPECT_FALSE(fs::is_symlink(m_work / "link.vle")); // the link itself was replaced
+    EXPECT_TRUE(fs::is_symlink(m_work / "link.vle.tmp"));
+    EXPECT_TRUE(fs::is_directory(m_work / "folder.vle.tmp" / "inside"));
+}
+
+TEST_F(VlepackTest, FailuresNameTheFileAndTheReasonAndLeaveNoOutput)
+{
+    const fs::path input = write("in.xml", std::string(5000, 'x'));
+    const fs::path archive = m_work / "good.vle";
+    ASSERT_EQ(run(kVlepack + " pack " + input.string() + " " + archive.string(), m_scratch).exitCode, 0);
+    const std::string bytes = readText(archive);
+    const fs::path cut = write("cut.vle", bytes.substr(0, bytes.size() / 2));
+    const fs::path folder = m_work / "folder";
+    fs::create_directories(folder);
+    const fs::path out = m_work / "out";
+
+    const struct {
+        std::string arguments;
+        std::string file;
+        std::string reason;
+    } cases[] = {
+        {"list " + archive.string() + " --password wrong", archive.string(), "wrong password"},
+        {"extract " + cut.string() + " " + out.string(), cut.string(), "truncated or damaged archive"},
+        {"list " + input.string(), input.string(), "not an archive"},
+        {"pack " + folder.string() + " " + out.string(), folder.string(), "cannot read: not a file"},
+        {"list " + folder.string(), folder.string(), "cannot read: not a file"},
+        {"pack " + input.string() + " " + (m_work / "none" / "x.vle").string(), (m_work / "none" / "x.vle").string(),
+         "cannot write"},
+        {"pack " + input.string() + " " + folder.string(), folder.string(), "cannot write"},
+        {"pack " + input.string() + " " + out.string() + " --data-version 150", "--data-version 150",
+         "not a version of the format"},
+        {"pack " + input.string() + " " + out.string() + " --data-version 0", "--data-version 0",
+         "not a version of the format"},
+        {"pack " + input.string() + " " + out.string() + " --data-version 105x", "--data-version 105x",
+         "not a version of the format"},
+    };
+    for (const auto& c : cases) {
+        const auto result = run(kVlepack + " " + c.arguments, m_scratch);
+        EXPECT_NE(result.exitCode, 0) << c.arguments;
+        EXPECT_NE(result.errors.find(c.file), std::string::npos) << c.arguments << ": " << result.errors;
+        EXPECT_NE(result.errors.find(c.reason), std::string::npos) << c.arguments << ": " << result.errors;
+        EXPECT_FALSE(fs::exists(out)) << c.arguments;
+    }
+    EXPECT_EQ(namesInWork(), (std::set<std::string>{"in.xml", "good.vle", "cut.vle", "folder"}));
+    EXPECT_TRUE(fs::is_empty(folder));
+}
+
+TEST_F(VlepackTest, EveryVersionOfTheFormatPacksAndReadsBack)
+{
+    const fs::path input = write("in.xml", "<root/>");
+    for (const char* version : {"1", "103", "104", "105"}) {
+        const fs::path out = m_work / (std::string("v") + version + ".vle");
+        const auto packed =
+            run(kVlepack + " pack " + input.string() + " " + out.string() + " --data-version " + version, m_scratch);
+        ASSERT_EQ(packed.exitCode, 0) << version << ": " << packed.errors;
+        EXPECT_EQ(extracted(out), "<root/>") << version;
+    }
+}
+
+} // namespace
