@@ -27,6 +27,7 @@ public:
     static CustomText* create(const std::string& text, const engine::Size& boxSize, const std::string& fontName,
                               float fontSize, const engine::Color3B& startColor,
                               const std::vector<int32_t>* numbers = nullptr, MarkupNameSource* names = nullptr);
+    using engine::Node::init;
     bool init(const std::string& text, const engine::Size& boxSize, const std::string& fontName, float fontSize,
               const engine::Color3B& startColor, const std::vector<int32_t>* numbers, MarkupNameSource* names);
 

@@ -89,6 +89,7 @@ public:
     static constexpr float kLineSpacing = 1.25f;
 
     static Dialog* create(SDialogInfo& info, int tag);
+    using engine::LayerColor::init;
     bool init(SDialogInfo& info, int tag);
 
     // The window (tag 2800009), or null.
