@@ -92,3 +92,41 @@ engine::Sprite* FigurePictures::makeSprite(const std::string& name)
 {
     return name.empty() ? nullptr : FlashConvert::makeSprite(name);
 }
+
+engine::Sprite* FigurePictures::makeItemPicture(EItemPicture kind, int no)
+{
+    if (no < 1) {
+        return nullptr;
+    }
+    VleIF* vle = VleIF::getInstance();
+    const char* prefix = "";
+    bool found = false;
+    switch (kind) {
+    case EItemPicture::Weapon:
+        prefix = "weapon";
+        found = vle->getWeaponInfo(no)->no != 0;
+        break;
+    case EItemPicture::Armor:
+        prefix = "armor";
+        found = vle->getArmorInfo(no)->no != 0;
+        break;
+    case EItemPicture::Consum:
+        prefix = "consum";
+        found = vle->getConsumInfo(no)->no != 0;
+        break;
+    case EItemPicture::Material:
+        prefix = "material";
+        found = vle->getMaterialInfo(no)->no != 0;
+        break;
+    }
+    if (!found) {
+        return nullptr;
+    }
+    velorinengine::VleManager::getInstance()->loadTexture(std::string(prefix) + "_list");
+    engine::Sprite* sprite =
+        engine::Sprite::createWithSpriteFrameName(std::string(prefix) + "_no" + std::to_string(no) + ".png");
+    if (sprite != nullptr) {
+        sprite->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    }
+    return sprite;
+}

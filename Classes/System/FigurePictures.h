@@ -13,6 +13,9 @@ namespace engine {
 class Sprite;
 }
 
+// Item kinds by their picture sheets.
+enum class EItemPicture { Weapon, Armor, Consum, Material };
+
 class FigurePictures {
 public:
     FigurePictures() = delete;
@@ -31,6 +34,9 @@ public:
     // The still figure facing down (its sprite sheet loaded first), anchor at the centre; null
     // without a record or a picture.
     static engine::Sprite* makePortrait(ECharKind kind, int no);
+    // The picture of an item ("consum_no" + number + ".png" from the sheet "consum_list" and so
+    // on), anchor at the centre; null without a record or a picture.
+    static engine::Sprite* makeItemPicture(EItemPicture kind, int no);
     // A sprite of the frame, else of the picture file of that name; null when neither exists.
     static engine::Sprite* makeSprite(const std::string& name);
 };

@@ -25,11 +25,31 @@
 namespace engine {
 class EventListenerTouchOneByOne;
 class Label;
+class Menu;
 class MenuItem;
+class MenuItemSprite;
 class Node;
 class Ref;
 class Sprite;
 } // namespace engine
+
+class CustomText;
+namespace velorinengine {
+struct SMissionData;
+}
+struct SPlaydataQuest;
+
+// The purchase window's description.
+struct SBuyInfo {
+    int32_t itemNo = 0;    // consumable shown for kind 2
+    int32_t kind = 0;      // 1 stamina recovery, 2 consumable, 3 hero places, 4 material places
+    int32_t moneyKind = 0; // 1 gold; any other value gems
+    int32_t haveNum = 0;   // the currency held
+    int32_t price = 0;     // the currency needed
+};
+
+// Which list a sort window sorts.
+enum ESortTargetType : int32_t { SortTargetHero = 1, SortTargetMaterial = 2 };
 
 class CmUtil {
 public:
@@ -134,4 +154,64 @@ public:
     // A helper for the tutorial quests: dummy numbers 1 to 4 are fixed heroes, any other number
     // is hero 49 with its record's level and default equipment.
     static SPlaydataFriend makeDummyFriendTutorial(int no);
+
+    // ---- Common windows ----
+    // Each builder adds its window to the parent (found again by its tag) and returns it, or
+    // null when the parent is missing. Button callbacks get the pressed item; the caller closes
+    // and removes the window.
+    using ButtonCallback = std::function<void(engine::Ref*)>;
+
+    static engine::Node* makeCmWindowL(engine::Node* parent, int tag, const ButtonCallback& back, float z);
+    static engine::Node* makeCmWindowM(engine::Node* parent, int tag, const ButtonCallback& back, float z);
+    static engine::Node* makeQuestDetailWindow(engine::Node* parent, int tag, const ButtonCallback& unused, float z);
+    static engine::Node* makeMissionDetailWindow(engine::Node* parent, int tag, const ButtonCallback& back, float z);
+    // Opens at once and takes every touch.
+    static engine::Node* makeYesOrNoWindow(engine::Node* parent, int tag, const ButtonCallback& yes,
+                                           const ButtonCallback& no, float z);
+    // One button per sort kind (the button's tag); opens and takes every touch.
+    static engine::Node* makeSortSelectWindow(engine::Node* parent, ESortTargetType target,
+                                              const ButtonCallback& callback, float z);
+    // Opens over the grey-out on the parent's child 700006 (kind 1), 700009 (kind 2) or 700001
+    // (kinds 3 and 4); not modal by itself.
+    static engine::Node* makeBuyDetailWindow(engine::Node* parent, int tag, SBuyInfo info, float z);
+    // Nothing for a hero number below 1 or without a record.
+    static engine::Node* commnBaseHeroDetailWindow(engine::Node* parent, int heroNo, int tag, int grayoutTag,
+                                                   const ButtonCallback& back, float z);
+    static engine::Node* enemyBookDetailWindow(engine::Node* parent, int enemyNo, const ButtonCallback& back, float z);
+    static engine::Node* bossBookDetailWindow(engine::Node* parent, int enemyNo, const ButtonCallback& back, float z);
+    static engine::Node* materialDetailWindow(engine::Node* parent, int materialNo, int tag, int grayoutTag,
+                                              const ButtonCallback& back, float z);
+
+    // ---- List blocks and mission lists ----
+    // A mission row: its picture and the icon of its target.
+    static engine::Sprite* makeMissionBlock(const velorinengine::SMissionData& mission, bool isMain);
+    // The objective text of a mission, marked up with its enemy or item and count.
+    static CustomText* makeMissionDetailLabel(const velorinengine::SMissionData& mission);
+    // The main and sub missions of the quest in progress, added to the scroll content below
+    // the header, rows tagged from 1000.
+    static void makeMissionMainSubList(float start, engine::Node* content, engine::Node* header,
+                                       const SPlaydataQuest* quest, bool showRewards);
+    // A helper row for entry n of the API client's helper candidates, its two buttons added to
+    // the scroll content itself; null for an n outside the list.
+    static engine::Sprite* makeFriendBlock(int n, int tag, const ButtonCallback& choose, const ButtonCallback& detail,
+                                           engine::Node* content);
+    // The same row for a given friend, its buttons inside the row (1300005 choose, 1300006 detail).
+    static engine::Sprite* makeFriendBlock(const SPlaydataFriend& helper, int tag, const ButtonCallback& choose,
+                                           const ButtonCallback& detail);
+    // A row choosing hero record n + 1 at level 1; null without the record.
+    static engine::MenuItemSprite* makeSelectHeroBlock(int n, int tag, const ButtonCallback& callback,
+                                                       const ButtonCallback& detail);
+    // Cells of decks and picture books, added to the container; the first argument is not read.
+    static engine::MenuItemSprite* makeHeroBlockButton(engine::Node* owner, engine::Node* container,
+                                                       const engine::Vec2& position, int heroIndex, int tag,
+                                                       const ButtonCallback& callback);
+    static engine::MenuItemSprite* makeHeroBookBlockButton(engine::Node* owner, engine::Node* container,
+                                                           const engine::Vec2& position, int heroNo, int tag,
+                                                           const ButtonCallback& callback);
+    static engine::MenuItemSprite* makeEnemyBookBlockButton(engine::Node* owner, engine::Node* container,
+                                                            const engine::Vec2& position, int enemyNo, int tag,
+                                                            const ButtonCallback& callback);
+    static engine::MenuItemSprite* makeBossBookBlockButton(engine::Node* owner, engine::Node* container,
+                                                           const engine::Vec2& position, int enemyNo, int tag,
+                                                           const ButtonCallback& callback);
 };
