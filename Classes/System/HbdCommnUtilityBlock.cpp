@@ -1,0 +1,398 @@
+// The rows and cells of the game's lists: mission rows and the mission list of a quest, helper
+// rows, hero choice rows and the cells of decks and picture books.
+
+#include "System/HbdCommnUtility.h"
+
+#include "System/Dialog/HbdCustomText.h"
+#include "System/FigurePictures.h"
+#include "System/HbdPlaydata.h"
+#include "System/HbdPlaydataQuest.h"
+#include "System/Network/HbdNetCom.h"
+#include "Utility/kputil/FlashConvert.h"
+#include "Utility/kputil/Localization.h"
+#include "VelorinEngine/VleIF.h"
+#include "VelorinEngine/VleManager.h"
+
+#include "engine/Label.h"
+#include "engine/Menu.h"
+#include "engine/MenuItemSprite.h"
+#include "engine/Sprite.h"
+
+using velorinengine::SMissionData;
+using velorinengine::SMissionReward;
+using velorinengine::VleIF;
+
+namespace {
+
+const char* const kFont = "MTLmr3m";
+constexpr int kFriendChooseTag = 1300005;
+constexpr int kFriendDetailTag = 1300006;
+constexpr int kCellFigureTag = 2000007;
+constexpr int kFirstMissionRowTag = 1000;
+
+std::string localized(const std::string& key)
+{
+    return Localization::getInstance()->getString(key);
+}
+
+engine::Label* addLabel(engine::Node* parent, const std::string& text, float size, const engine::Vec2& anchor,
+                        const engine::Vec2& position, int z = 1)
+{
+    engine::Label* label = engine::Label::createWithSystemFont(text, kFont, size);
+    label->setAnchorPoint(anchor);
+    label->setPosition(position);
+    parent->addChild(label, z);
+    return label;
+}
+
+// A button of the given pictures (the pressed one also shown when disabled), anchor at the centre.
+engine::MenuItemSprite* makeButton(const std::string& normal, const std::string& pressed,
+                                   const CmUtil::ButtonCallback& callback)
+{
+    engine::Sprite* normalSprite = FlashConvert::makeSprite(normal);
+    if (normalSprite == nullptr) {
+        return nullptr;
+    }
+    return engine::MenuItemSprite::create(normalSprite, FlashConvert::makeSprite(pressed),
+                                          FlashConvert::makeSprite(pressed), callback);
+}
+
+// Adds the button in a menu of its own to the parent.
+engine::MenuItemSprite* addButton(engine::Node* parent, engine::MenuItemSprite* button, const engine::Vec2& position,
+                                  int tag, int z)
+{
+    if (button == nullptr || parent == nullptr) {
+        return button;
+    }
+    button->setPosition(position);
+    button->setTag(tag);
+    engine::Menu* menu = engine::Menu::create(button);
+    menu->setPosition(0, 0);
+    parent->addChild(menu, z);
+    return button;
+}
+
+void addCentred(engine::Node* parent, engine::Sprite* picture, float raise = 0)
+{
+    if (picture == nullptr) {
+        return;
+    }
+    picture->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    picture->setPosition(parent->getContentSize().width / 2, parent->getContentSize().height / 2 + raise);
+    parent->addChild(picture, 1);
+}
+
+// The text key and the numbers of a mission's objective.
+std::string missionPurpose(const SMissionData& mission, std::vector<int32_t>& numbers)
+{
+    switch (mission.target) {
+    case velorinengine::MissionTargetEnemy:
+        if (mission.no == 0) {
+            numbers = {mission.value};
+            return "mission_purpose_enemy_all";
+        }
+        numbers = {mission.no, mission.value};
+        return "mission_purpose_enemy_one";
+    case velorinengine::MissionTargetConsum: numbers = {mission.no, mission.value}; return "mission_purpose_consum";
+    case velorinengine::MissionTargetMaterial: numbers = {mission.no, mission.value}; return "mission_purpose_material";
+    case velorinengine::MissionTargetGold: numbers = {mission.value}; return "mission_purpose_mile";
+    default: return "";
+    }
+}
+
+// The reward frames of a row, right-aligned; main rows pack them at 0.8 of a frame's width.
+void addRewards(engine::Sprite* row, const std::vector<SMissionReward>& rewards, bool packed)
+{
+    const size_t n = rewards.size();
+    for (size_t i = 1; i <= n; ++i) {
+        const SMissionReward& reward = rewards[i - 1];
+        engine::Sprite* frame = FlashConvert::makeSprite("commn_green_bg_00.png");
+        if (frame == nullptr) {
+            return;
+        }
+        const float frameWidth = frame->getContentSize().width;
+        const float spacing = packed ? frameWidth * 0.8f : frameWidth;
+        frame->setAnchorPoint(engine::Vec2(1, 0.5f));
+        frame->setScale(0.8f);
+        frame->setPosition(row->getContentSize().width - 5 - static_cast<float>(n - i) * spacing,
+                           row->getContentSize().height / 2);
+        row->addChild(frame, 1);
+        // Only materials and gold are rewards; anything else shows as gold.
+        engine::Sprite* icon = reward.type == "material"
+                                   ? FigurePictures::makeItemPicture(EItemPicture::Material, reward.no)
+                                   : FlashConvert::makeSprite("commn_top_icon_mile.png");
+        if (icon != nullptr) {
+            icon->setScale(0.8f);
+            addCentred(frame, icon);
+        }
+        addLabel(frame, std::to_string(reward.value), 25, engine::Vec2(1, 0), engine::Vec2(frameWidth - 5, 2), 50);
+    }
+}
+
+float addMissionRows(engine::Node* content, const std::vector<const SMissionData*>& missions, bool isMain, int firstTag,
+                     float top, float cursor, bool showRewards)
+{
+    int tag = firstTag;
+    for (const SMissionData* mission : missions) {
+        engine::Sprite* row = CmUtil::makeMissionBlock(*mission, isMain);
+        if (row == nullptr) {
+            continue;
+        }
+        const engine::Size size = row->getContentSize();
+        cursor += size.height + 10;
+        row->setAnchorPoint(engine::Vec2(0, 0.5f));
+        row->setPosition(26, top - cursor);
+        content->addChild(row, 1, tag++);
+        if (CustomText* text = CmUtil::makeMissionDetailLabel(*mission)) {
+            text->setPosition(110 - size.width / 2, size.height / 4);
+            row->addChild(text, 2);
+        }
+        if (showRewards) {
+            addRewards(row, mission->rewards, isMain);
+        }
+    }
+    return cursor;
+}
+
+engine::Sprite* makeFriendRow(const SPlaydataFriend& helper, int tag)
+{
+    engine::Sprite* row = FlashConvert::makeSprite("commn_window_20.png");
+    if (row == nullptr) {
+        return nullptr;
+    }
+    const engine::Size size = row->getContentSize();
+    row->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    row->setPosition(size.width / 2, size.height / 2);
+    row->setTag(tag);
+    row->setLocalZOrder(100);
+    if (engine::Sprite* figure = FigurePictures::makePortrait(CharKindHero, helper.hero.heroId)) {
+        figure->setPosition(50, size.height / 2 + 10);
+        row->addChild(figure, 1);
+    }
+    addLabel(row, helper.name, 24, engine::Vec2(0, 0.5f), engine::Vec2(110, size.height * 2 / 3 + 3));
+    addLabel(row, "Lv:" + std::to_string(helper.hero.lv), 24, engine::Vec2(0, 0.5f),
+             engine::Vec2(110, size.height / 3 - 3));
+    return row;
+}
+
+engine::MenuItemSprite* makeCell(engine::Node* container, const engine::Vec2& position, const std::string& background,
+                                 int tag, const CmUtil::ButtonCallback& callback)
+{
+    engine::MenuItemSprite* button = makeButton(background, background, callback);
+    return addButton(container, button, position, tag, 0);
+}
+
+engine::MenuItemSprite* makeEnemyCell(engine::Node* container, const engine::Vec2& position, int enemyNo, int tag,
+                                      const CmUtil::ButtonCallback& callback)
+{
+    engine::MenuItemSprite* button = makeCell(container, position, "commn_black_bg_00.png", tag, callback);
+    if (button != nullptr && FigurePictures::hasRecord(CharKindEnemy, enemyNo)) {
+        velorinengine::VleManager::getInstance()->loadTexture(FigurePictures::baseName(CharKindEnemy, enemyNo));
+        addCentred(button, FigurePictures::makeSprite(FigurePictures::faceFileName(CharKindEnemy, enemyNo, 2)));
+    }
+    return button;
+}
+
+} // namespace
+
+engine::Sprite* CmUtil::makeMissionBlock(const SMissionData& mission, bool isMain)
+{
+    engine::Sprite* row = FlashConvert::makeSprite(isMain ? "mission_window_11.png" : "mission_window_10.png");
+    if (row == nullptr) {
+        return nullptr;
+    }
+    std::string icon;
+    if (mission.target == velorinengine::MissionTargetEnemy) {
+        icon = isMain ? "mission_icon_s_00.png" : "mission_icon_s_01.png";
+    } else if (mission.target >= velorinengine::MissionTargetConsum &&
+               mission.target <= velorinengine::MissionTargetGold) {
+        icon = "mission_icon_s_02.png";
+    }
+    if (engine::Sprite* sprite = icon.empty() ? nullptr : FlashConvert::makeSprite(icon)) {
+        sprite->setAnchorPoint(engine::Vec2(0, 0.5f));
+        sprite->setPosition(0, row->getContentSize().height / 2);
+        row->addChild(sprite, 1);
+    }
+    return row;
+}
+
+CustomText* CmUtil::makeMissionDetailLabel(const SMissionData& mission)
+{
+    std::vector<int32_t> numbers;
+    const std::string key = missionPurpose(mission, numbers);
+    engine::Size box;
+    if (engine::Sprite* row = FlashConvert::makeSprite("mission_window_10.png")) {
+        box = row->getContentSize();
+    }
+    CustomText* text =
+        CustomText::create(key.empty() ? "" : localized(key), box, kFont, 25, engine::Color3B::WHITE, &numbers);
+    if (text != nullptr) {
+        text->setAnchorPoint(engine::Vec2(0, 1));
+        text->setIgnoreAnchorPointForPosition(true);
+    }
+    return text;
+}
+
+void CmUtil::makeMissionMainSubList(float start, engine::Node* content, engine::Node* header,
+                                    const SPlaydataQuest* quest, bool showRewards)
+{
+    if (content == nullptr || header == nullptr || quest == nullptr) {
+        return;
+    }
+    const velorinengine::SQuestInfo* info = VleIF::getInstance()->getQuestInfo(quest->questId);
+    if (info == nullptr || info->no == 0) {
+        return;
+    }
+    const float headerHeight = header->getContentSize().height;
+    const float top = content->getContentSize().height - headerHeight / 4;
+    const engine::Vec2 left(0, 0.5f);
+    addLabel(content, localized("word_main_quest"), 25, left, engine::Vec2(40, top - start));
+    float cursor = start - (headerHeight / 2 - 5);
+
+    std::vector<const SMissionData*> mains;
+    std::vector<const SMissionData*> subs;
+    for (const SMissionData& mission : info->missions) {
+        (mission.main ? mains : subs).push_back(&mission);
+    }
+    cursor = addMissionRows(content, mains, true, kFirstMissionRowTag, top, cursor, showRewards);
+    if (subs.empty()) {
+        return;
+    }
+    cursor += 100;
+    addLabel(content, localized("word_sub_quest"), 25, left, engine::Vec2(40, top - cursor));
+    cursor -= headerHeight / 2 - 5;
+    addMissionRows(content, subs, false, kFirstMissionRowTag + static_cast<int>(mains.size()), top, cursor,
+                   showRewards);
+}
+
+engine::Sprite* CmUtil::makeFriendBlock(int n, int tag, const ButtonCallback& choose, const ButtonCallback& detail,
+                                        engine::Node* content)
+{
+    const std::vector<SPlaydataFriend> helpers = NetCom::getInstance()->getQuestUseFriend();
+    if (n < 0 || static_cast<size_t>(n) >= helpers.size() || content == nullptr) {
+        return nullptr;
+    }
+    engine::Sprite* row = makeFriendRow(helpers[static_cast<size_t>(n)], tag);
+    if (row == nullptr) {
+        return nullptr;
+    }
+    const engine::Size size = row->getContentSize();
+    const float y = content->getContentSize().height - (static_cast<float>(n) * size.height + size.height / 2);
+    engine::MenuItemSprite* chooseButton =
+        makeButton("mission_button_choose_off.png", "mission_button_choose_on.png", choose);
+    if (chooseButton != nullptr) {
+        addButton(content, chooseButton, engine::Vec2(size.width - 55 - chooseButton->getContentSize().width, y), tag,
+                  200);
+    }
+    addButton(content, makeButton("commn_button_detailinfo_off.png", "commn_button_detailinfo_on.png", detail),
+              engine::Vec2(size.width - 55, y), tag, 200);
+    return row;
+}
+
+engine::Sprite* CmUtil::makeFriendBlock(const SPlaydataFriend& helper, int tag, const ButtonCallback& choose,
+                                        const ButtonCallback& detail)
+{
+    engine::Sprite* row = makeFriendRow(helper, tag);
+    if (row == nullptr) {
+        return nullptr;
+    }
+    const engine::Size size = row->getContentSize();
+    engine::MenuItemSprite* chooseButton =
+        makeButton("mission_button_choose_off.png", "mission_button_choose_on.png", choose);
+    if (chooseButton != nullptr) {
+        addButton(row, chooseButton,
+                  engine::Vec2(size.width - 55 - chooseButton->getContentSize().width, size.height / 2),
+                  kFriendChooseTag, 2);
+    }
+    addButton(row, makeButton("commn_button_detailinfo_off.png", "commn_button_detailinfo_on.png", detail),
+              engine::Vec2(size.width - 55, size.height / 2), kFriendDetailTag, 2);
+    return row;
+}
+
+engine::MenuItemSprite* CmUtil::makeSelectHeroBlock(int n, int tag, const ButtonCallback& callback,
+                                                    const ButtonCallback& detail)
+{
+    const int heroNo = n + 1;
+    const velorinengine::SHeroInfo* hero = VleIF::getInstance()->getHeroInfo(heroNo);
+    if (hero == nullptr || hero->no == 0) {
+        return nullptr;
+    }
+    engine::MenuItemSprite* row = makeButton("commn_window_20.png", "commn_window_20.png", callback);
+    if (row == nullptr) {
+        return nullptr;
+    }
+    const engine::Size size = row->getContentSize();
+    row->setPosition(size.width / 2, size.height / 2);
+    row->setTag(tag);
+    velorinengine::VleManager::getInstance()->loadTexture(FigurePictures::baseName(CharKindHero, heroNo));
+    if (engine::Sprite* face = FigurePictures::makeSprite(FigurePictures::faceFileName(CharKindHero, heroNo))) {
+        face->setPosition(50, size.height / 2 + 2);
+        row->addChild(face, 1);
+    }
+    if (engine::Sprite* figure = FigurePictures::makePortrait(CharKindHero, heroNo)) {
+        figure->setPosition(155, size.height / 2 + 10);
+        row->addChild(figure, 1);
+    }
+    const engine::Vec2 left(0, 0.5f);
+    addLabel(row, "Lv:1", 24, left, engine::Vec2(365, size.height * 2 / 3 + 3));
+    const int hp = velorinengine::VleManager::getInstance()->getMax(velorinengine::StatusHp, hero, 1, hero->weaponNo,
+                                                                    hero->armorNo);
+    addLabel(row, "HP:" + std::to_string(hp), 24, left, engine::Vec2(210, size.height * 2 / 3));
+    const velorinengine::SSkillInfo* skill = VleIF::getInstance()->getHeroSkillInfo(hero->skillNo);
+    addLabel(row, skill != nullptr && skill->no != 0 ? localized(skill->name) : "", 24, left,
+             engine::Vec2(210, size.height / 3 - 3));
+    addButton(row, makeButton("commn_button_detailinfo_off.png", "commn_button_detailinfo_on.png", detail),
+              engine::Vec2(size.width - 55, size.height / 2), tag, 2);
+    return row;
+}
+
+engine::MenuItemSprite* CmUtil::makeHeroBlockButton(engine::Node*, engine::Node* container,
+                                                    const engine::Vec2& position, int heroIndex, int tag,
+                                                    const ButtonCallback& callback)
+{
+    const SPlaydataHero* owned = Playdata::getInstance()->getDataHero(heroIndex);
+    const velorinengine::SHeroInfo* hero =
+        owned != nullptr ? VleIF::getInstance()->getHeroInfo(owned->heroId) : nullptr;
+    if (hero == nullptr || hero->no == 0) {
+        return makeCell(container, position, "commn_black_bg_00.png", tag, callback);
+    }
+    engine::MenuItemSprite* button =
+        makeCell(container, position, "commn_hero_bg_" + std::to_string(hero->rare) + ".png", tag, callback);
+    if (button == nullptr) {
+        return nullptr;
+    }
+    if (engine::Sprite* figure = FigurePictures::makePortrait(CharKindHero, owned->heroId)) {
+        addCentred(button, figure, 7);
+        figure->setTag(kCellFigureTag);
+    }
+    return button;
+}
+
+engine::MenuItemSprite* CmUtil::makeHeroBookBlockButton(engine::Node*, engine::Node* container,
+                                                        const engine::Vec2& position, int heroNo, int tag,
+                                                        const ButtonCallback& callback)
+{
+    const velorinengine::SHeroInfo* hero = VleIF::getInstance()->getHeroInfo(heroNo);
+    const int rarity = hero != nullptr ? hero->rare : 0;
+    engine::MenuItemSprite* button =
+        makeCell(container, position, "commn_hero_bg_" + std::to_string(rarity) + ".png", tag, callback);
+    if (button != nullptr && hero != nullptr && hero->no != 0) {
+        velorinengine::VleManager::getInstance()->loadTexture(FigurePictures::baseName(CharKindHero, heroNo));
+        addCentred(button, FigurePictures::makeSprite(FigurePictures::bodyFileName(heroNo)), 7);
+    }
+    return button;
+}
+
+engine::MenuItemSprite* CmUtil::makeEnemyBookBlockButton(engine::Node*, engine::Node* container,
+                                                         const engine::Vec2& position, int enemyNo, int tag,
+                                                         const ButtonCallback& callback)
+{
+    return makeEnemyCell(container, position, enemyNo, tag, callback);
+}
+
+engine::MenuItemSprite* CmUtil::makeBossBookBlockButton(engine::Node*, engine::Node* container,
+                                                        const engine::Vec2& position, int enemyNo, int tag,
+                                                        const ButtonCallback& callback)
+{
+    return makeEnemyCell(container, position, enemyNo, tag, callback);
+}
