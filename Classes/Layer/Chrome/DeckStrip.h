@@ -1,0 +1,30 @@
+#pragma once
+
+// The deck strip of deck-editing screens: the deck caption with its number and the two page
+// arrows over the screen's page view of the decks. The screen passes the page view's current
+// page (from 0).
+
+namespace engine {
+class Node;
+}
+
+class DeckStrip {
+public:
+    DeckStrip() = delete;
+
+    static constexpr int kPageView = 74;
+    static constexpr int kCaption = 75;
+    static constexpr int kCaptionText = 76;
+    static constexpr int kLeftArrow = 77;
+    static constexpr int kRightArrow = 78;
+
+    // Caption and arrows on the screen layer, the arrows nudging outwards; then the arrows for
+    // the first page.
+    static void addHeroDeckEditLeftRight(engine::Node* screenLayer, int page, int pageCount);
+    // The left arrow hides on the first page, the right one on the last.
+    static void visibleEditLeftRight(engine::Node* screenLayer, int page, int pageCount);
+    // The caption reads the localized "word_deck" and page + 1.
+    static void updateDeckNo(engine::Node* screenLayer, int page);
+    // An endless 15-point nudge: direction 0 left, 1 right, 2 up, 3 down; others do nothing.
+    static void setArrowFatAnim(engine::Node* node, int direction);
+};
