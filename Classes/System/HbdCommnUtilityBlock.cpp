@@ -8,6 +8,7 @@
 #include "System/HbdPlaydata.h"
 #include "System/HbdPlaydataQuest.h"
 #include "System/Network/HbdNetCom.h"
+#include "System/WindowActions.h"
 #include "Utility/kputil/FlashConvert.h"
 #include "Utility/kputil/Localization.h"
 #include "VelorinEngine/VleIF.h"
@@ -23,27 +24,15 @@ using velorinengine::SMissionReward;
 using velorinengine::VleIF;
 
 namespace {
+const auto& localized = WindowActions::localized;
+} // namespace
 
-const char* const kFont = "MTLmr3m";
+namespace {
+
 constexpr int kFriendChooseTag = 1300005;
 constexpr int kFriendDetailTag = 1300006;
 constexpr int kCellFigureTag = 2000007;
 constexpr int kFirstMissionRowTag = 1000;
-
-std::string localized(const std::string& key)
-{
-    return Localization::getInstance()->getString(key);
-}
-
-engine::Label* addLabel(engine::Node* parent, const std::string& text, float size, const engine::Vec2& anchor,
-                        const engine::Vec2& position, int z = 1)
-{
-    engine::Label* label = engine::Label::createWithSystemFont(text, kFont, size);
-    label->setAnchorPoint(anchor);
-    label->setPosition(position);
-    parent->addChild(label, z);
-    return label;
-}
 
 // A button of the given pictures (the pressed one also shown when disabled), anchor at the centre.
 engine::MenuItemSprite* makeButton(const std::string& normal, const std::string& pressed,
@@ -125,7 +114,8 @@ void addRewards(engine::Sprite* row, const std::vector<SMissionReward>& rewards,
             icon->setScale(0.8f);
             addCentred(frame, icon);
         }
-        addLabel(frame, std::to_string(reward.value), 25, engine::Vec2(1, 0), engine::Vec2(frameWidth - 5, 2), 50);
+        WindowActions::addLabel(frame, std::to_string(reward.value), 25, engine::Vec2(1, 0),
+                                engine::Vec2(frameWidth - 5, 2), -1, 50);
     }
 }
 
@@ -169,9 +159,9 @@ engine::Sprite* makeFriendRow(const SPlaydataFriend& helper, int tag)
         figure->setPosition(50, size.height / 2 + 10);
         row->addChild(figure, 1);
     }
-    addLabel(row, helper.name, 24, engine::Vec2(0, 0.5f), engine::Vec2(110, size.height * 2 / 3 + 3));
-    addLabel(row, "Lv:" + std::to_string(helper.hero.lv), 24, engine::Vec2(0, 0.5f),
-             engine::Vec2(110, size.height / 3 - 3));
+    WindowActions::addLabel(row, helper.name, 24, engine::Vec2(0, 0.5f), engine::Vec2(110, size.height * 2 / 3 + 3));
+    WindowActions::addLabel(row, "Lv:" + std::to_string(helper.hero.lv), 24, engine::Vec2(0, 0.5f),
+                            engine::Vec2(110, size.height / 3 - 3));
     return row;
 }
 
@@ -225,7 +215,7 @@ CustomText* CmUtil::makeMissionDetailLabel(const SMissionData& mission)
         box = row->getContentSize();
     }
     CustomText* text =
-        CustomText::create(key.empty() ? "" : localized(key), box, kFont, 25, engine::Color3B::WHITE, &numbers);
+        CustomText::create(key.empty() ? "" : localized(key), box, "MTLmr3m", 25, engine::Color3B::WHITE, &numbers);
     if (text != nullptr) {
         text->setAnchorPoint(engine::Vec2(0, 1));
         text->setIgnoreAnchorPointForPosition(true);
@@ -246,7 +236,7 @@ void CmUtil::makeMissionMainSubList(float start, engine::Node* content, engine::
     const float headerHeight = header->getContentSize().height;
     const float top = content->getContentSize().height - headerHeight / 4;
     const engine::Vec2 left(0, 0.5f);
-    addLabel(content, localized("word_main_quest"), 25, left, engine::Vec2(40, top - start));
+    WindowActions::addLabel(content, localized("word_main_quest"), 25, left, engine::Vec2(40, top - start));
     float cursor = start - (headerHeight / 2 - 5);
 
     std::vector<const SMissionData*> mains;
@@ -259,7 +249,7 @@ void CmUtil::makeMissionMainSubList(float start, engine::Node* content, engine::
         return;
     }
     cursor += 100;
-    addLabel(content, localized("word_sub_quest"), 25, left, engine::Vec2(40, top - cursor));
+    WindowActions::addLabel(content, localized("word_sub_quest"), 25, left, engine::Vec2(40, top - cursor));
     cursor -= headerHeight / 2 - 5;
     addMissionRows(content, subs, false, kFirstMissionRowTag + static_cast<int>(mains.size()), top, cursor,
                    showRewards);
@@ -334,13 +324,13 @@ engine::MenuItemSprite* CmUtil::makeSelectHeroBlock(int n, int tag, const Button
         row->addChild(figure, 1);
     }
     const engine::Vec2 left(0, 0.5f);
-    addLabel(row, "Lv:1", 24, left, engine::Vec2(365, size.height * 2 / 3 + 3));
+    WindowActions::addLabel(row, "Lv:1", 24, left, engine::Vec2(365, size.height * 2 / 3 + 3));
     const int hp = velorinengine::VleManager::getInstance()->getMax(velorinengine::StatusHp, hero, 1, hero->weaponNo,
                                                                     hero->armorNo);
-    addLabel(row, "HP:" + std::to_string(hp), 24, left, engine::Vec2(210, size.height * 2 / 3));
+    WindowActions::addLabel(row, "HP:" + std::to_string(hp), 24, left, engine::Vec2(210, size.height * 2 / 3));
     const velorinengine::SSkillInfo* skill = VleIF::getInstance()->getHeroSkillInfo(hero->skillNo);
-    addLabel(row, skill != nullptr && skill->no != 0 ? localized(skill->name) : "", 24, left,
-             engine::Vec2(210, size.height / 3 - 3));
+    WindowActions::addLabel(row, skill != nullptr && skill->no != 0 ? localized(skill->name) : "", 24, left,
+                            engine::Vec2(210, size.height / 3 - 3));
     addButton(row, makeButton("commn_button_detailinfo_off.png", "commn_button_detailinfo_on.png", detail),
               engine::Vec2(size.width - 55, size.height / 2), tag, 2);
     return row;

@@ -21,29 +21,14 @@
 using velorinengine::VleIF;
 
 namespace {
+const auto& localized = WindowActions::localized;
+} // namespace
 
-const char* const kFont = "MTLmr3m";
+namespace {
+
 constexpr int kBackButtonTag = 2400001;
 constexpr int kTitleTag = 1000;
 constexpr int kTitleLabelTag = 1001;
-
-std::string localized(const std::string& key)
-{
-    return Localization::getInstance()->getString(key);
-}
-
-engine::Label* addLabel(engine::Node* parent, const std::string& text, float size, const engine::Vec2& anchor,
-                        const engine::Vec2& position, int tag = engine::Node::INVALID_TAG)
-{
-    engine::Label* label = engine::Label::createWithSystemFont(text, kFont, size);
-    label->setAnchorPoint(anchor);
-    label->setPosition(position);
-    parent->addChild(label, 1);
-    if (tag != engine::Node::INVALID_TAG) {
-        label->setTag(tag);
-    }
-    return label;
-}
 
 SSwfLayout record(const char* name, float x, float y, float z, int tag = 0, CmUtil::ButtonCallback callback = {})
 {
@@ -136,8 +121,9 @@ engine::Node* bookDetailWindow(engine::Node* parent, int enemyNo, const CmUtil::
     }
     putButton(window, record("commn_button_back", 455, 210, 100, kBackButtonTag, back), 100);
     if (engine::Node* title = putSprite(window, record("etc_titlebg_00", 25, 212, 0, kTitleTag))) {
-        addLabel(title, localized(boss ? "title_boss_book_detail" : "title_enemy_book_detail"), 25,
-                 engine::Vec2(0, 0.5f), engine::Vec2(90, title->getContentSize().height / 2), kTitleLabelTag);
+        WindowActions::addLabel(title, localized(boss ? "title_boss_book_detail" : "title_enemy_book_detail"), 25,
+                                engine::Vec2(0, 0.5f), engine::Vec2(90, title->getContentSize().height / 2),
+                                kTitleLabelTag);
     }
     const engine::Size size = window->getContentSize();
     if (engine::Sprite* frame = FlashConvert::makeSprite("etc_monsterbook_bg.png")) {
@@ -154,18 +140,18 @@ engine::Node* bookDetailWindow(engine::Node* parent, int enemyNo, const CmUtil::
     }
     if (enemy != nullptr && enemy->no != 0) {
         const float left = size.width / 2 - 100;
-        addLabel(window, localized(enemy->name), 24, engine::Vec2(0.5f, 0.5f),
-                 engine::Vec2(size.width / 2, size.height - 400));
+        WindowActions::addLabel(window, localized(enemy->name), 24, engine::Vec2(0.5f, 0.5f),
+                                engine::Vec2(size.width / 2, size.height - 400));
         const int shownNo = boss ? enemyNo : enemyNo - 1000;
-        addLabel(window, localized("word_number") + ": " + std::to_string(shownNo), 24, engine::Vec2(0, 0.5f),
-                 engine::Vec2(left, size.height - 440));
-        engine::Label* danger = addLabel(window, localized("word_danger") + ":", 24, engine::Vec2(0, 0.5f),
-                                         engine::Vec2(left, size.height - 480));
+        WindowActions::addLabel(window, localized("word_number") + ": " + std::to_string(shownNo), 24,
+                                engine::Vec2(0, 0.5f), engine::Vec2(left, size.height - 440));
+        engine::Label* danger = WindowActions::addLabel(window, localized("word_danger") + ":", 24,
+                                                        engine::Vec2(0, 0.5f), engine::Vec2(left, size.height - 480));
         addRarityStars(window, enemy->rare, left + danger->getContentSize().width + 10, size.height - 480);
-        addLabel(window, localized("word_type") + ": " + categoryText(enemy->category), 24, engine::Vec2(0, 0.5f),
-                 engine::Vec2(left, size.height - 520));
-        engine::Label* summary = addLabel(window, localized(enemy->summary), 25, engine::Vec2(0.5f, 1),
-                                          engine::Vec2(size.width / 2, size.height - 560));
+        WindowActions::addLabel(window, localized("word_type") + ": " + categoryText(enemy->category), 24,
+                                engine::Vec2(0, 0.5f), engine::Vec2(left, size.height - 520));
+        engine::Label* summary = WindowActions::addLabel(window, localized(enemy->summary), 25, engine::Vec2(0.5f, 1),
+                                                         engine::Vec2(size.width / 2, size.height - 560));
         summary->setDimensions(size.width - 40, 0);
         summary->setHorizontalAlignment(engine::TextHAlignment::CENTER);
     }
@@ -313,9 +299,9 @@ engine::Node* CmUtil::makeBuyDetailWindow(engine::Node* parent, int tag, SBuyInf
             return;
         }
         const engine::Vec2 centre(0.5f, 0.5f);
-        addLabel(background, localized(titleKey), 18, centre, engine::Vec2(96, 41));
-        addLabel(background, std::to_string(places), 18, centre, engine::Vec2(61, 18));
-        addLabel(background, std::to_string(places + step), 18, centre, engine::Vec2(129, 18));
+        WindowActions::addLabel(background, localized(titleKey), 18, centre, engine::Vec2(96, 41));
+        WindowActions::addLabel(background, std::to_string(places), 18, centre, engine::Vec2(61, 18));
+        WindowActions::addLabel(background, std::to_string(places + step), 18, centre, engine::Vec2(129, 18));
     };
     Playdata* playdata = Playdata::getInstance();
     switch (info.kind) {
@@ -342,12 +328,12 @@ engine::Node* CmUtil::makeBuyDetailWindow(engine::Node* parent, int tag, SBuyInf
     putSprite(window, record(coin, 200, 574, 1));
     putSprite(window, record(coin, 200, 636, 1));
     const engine::Size size = window->getContentSize();
-    addLabel(window, localized(gold ? "word_use_gold" : "word_use_charge"), 30, engine::Vec2(0.5f, 0.5f),
-             engine::Vec2(size.width / 2, 175));
-    addLabel(window, localized("word_have_num") + " " + std::to_string(info.haveNum), 30, engine::Vec2(0, 0.5f),
-             engine::Vec2(270, 110), 700015);
-    addLabel(window, localized("word_need_num") + " " + std::to_string(info.price), 30, engine::Vec2(0, 0.5f),
-             engine::Vec2(270, 47), 700016);
+    WindowActions::addLabel(window, localized(gold ? "word_use_gold" : "word_use_charge"), 30, engine::Vec2(0.5f, 0.5f),
+                            engine::Vec2(size.width / 2, 175));
+    WindowActions::addLabel(window, localized("word_have_num") + " " + std::to_string(info.haveNum), 30,
+                            engine::Vec2(0, 0.5f), engine::Vec2(270, 110), 700015);
+    WindowActions::addLabel(window, localized("word_need_num") + " " + std::to_string(info.price), 30,
+                            engine::Vec2(0, 0.5f), engine::Vec2(270, 47), 700016);
     const int grayoutTag = info.kind == 1 ? 700006 : info.kind == 2 ? 700009 : 700001;
     WindowActions::openPopup(window, nullptr, childOrNull(parent, grayoutTag));
     return window;
@@ -371,8 +357,8 @@ engine::Node* CmUtil::commnBaseHeroDetailWindow(engine::Node* parent, int heroNo
         menu->setTag(1);
     }
     if (engine::Node* title = putSprite(window, record("commn_subscr_titlebg_00", 25, 212, 0, kTitleTag))) {
-        addLabel(title, "", 25, engine::Vec2(0, 0.5f), engine::Vec2(120, title->getContentSize().height / 2),
-                 kTitleLabelTag)
+        WindowActions::addLabel(title, "", 25, engine::Vec2(0, 0.5f),
+                                engine::Vec2(120, title->getContentSize().height / 2), kTitleLabelTag)
             ->setColor(engine::Color3B::BLACK);
     }
     const std::string base = FigurePictures::baseName(CharKindHero, heroNo);
@@ -390,7 +376,7 @@ engine::Node* CmUtil::commnBaseHeroDetailWindow(engine::Node* parent, int heroNo
             icon->setPosition(383, h - 110);
             window->addChild(icon, 1);
         }
-        addLabel(window, localized(skill->name), 25, engine::Vec2(0, 0.5f), engine::Vec2(395, h - 130));
+        WindowActions::addLabel(window, localized(skill->name), 25, engine::Vec2(0, 0.5f), engine::Vec2(395, h - 130));
     }
     return openModal(window, childOrNull(parent, grayoutTag));
 }
@@ -430,8 +416,8 @@ engine::Node* CmUtil::materialDetailWindow(engine::Node* parent, int materialNo,
         title->setAnchorPoint(engine::Vec2(0, 0.5f));
         title->setPosition(10, size.height - 50);
         window->addChild(title, 1);
-        addLabel(title, localized("title_material_detail"), 25, engine::Vec2(0, 0.5f),
-                 engine::Vec2(20, title->getContentSize().height / 2));
+        WindowActions::addLabel(title, localized("title_material_detail"), 25, engine::Vec2(0, 0.5f),
+                                engine::Vec2(20, title->getContentSize().height / 2));
     }
     engine::Sprite* background = FlashConvert::makeSprite("commn_green_bg_00.png");
     if (background != nullptr) {
@@ -449,15 +435,16 @@ engine::Node* CmUtil::materialDetailWindow(engine::Node* parent, int materialNo,
         }
     }
     const engine::Vec2 left(0, 0.5f);
-    addLabel(window, localized(material->name), 25, left, engine::Vec2(160, size.height - 110));
-    addLabel(window,
-             localized("word_have_num") + " : " +
-                 std::to_string(Playdata::getInstance()->getValItemMaterial(materialNo)),
-             25, left, engine::Vec2(160, size.height - 145));
-    addLabel(window, localized("word_sell_price") + " :" + std::to_string(material->sellPrice) + localized("word_gold"),
-             25, left, engine::Vec2(160, size.height - 180));
-    engine::Label* summary = addLabel(window, localized(material->summary), 25, engine::Vec2(0.5f, 0.5f),
-                                      engine::Vec2(size.width / 2, size.height / 4));
+    WindowActions::addLabel(window, localized(material->name), 25, left, engine::Vec2(160, size.height - 110));
+    WindowActions::addLabel(window,
+                            localized("word_have_num") + " : " +
+                                std::to_string(Playdata::getInstance()->getValItemMaterial(materialNo)),
+                            25, left, engine::Vec2(160, size.height - 145));
+    WindowActions::addLabel(
+        window, localized("word_sell_price") + " :" + std::to_string(material->sellPrice) + localized("word_gold"), 25,
+        left, engine::Vec2(160, size.height - 180));
+    engine::Label* summary = WindowActions::addLabel(window, localized(material->summary), 25, engine::Vec2(0.5f, 0.5f),
+                                                     engine::Vec2(size.width / 2, size.height / 4));
     summary->setDimensions(size.width - 20, size.height / 2);
     summary->setHorizontalAlignment(engine::TextHAlignment::CENTER);
     return window;

@@ -2,10 +2,12 @@
 
 #include "System/Dialog/HbdDialog.h"
 
+#include "Utility/kputil/Localization.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/EventListenerTouch.h"
+#include "engine/Label.h"
 #include "engine/LayerColor.h"
 
 engine::Color4B WindowActions::grayoutColor()
@@ -60,4 +62,21 @@ void WindowActions::blinkNextIcon(engine::Node* dialog)
     icon->runAction(engine::RepeatForever::create(
         engine::Sequence::create(engine::Hide::create(), engine::DelayTime::create(0.5f), engine::Show::create(),
                                  engine::DelayTime::create(0.5f))));
+}
+
+std::string WindowActions::localized(const std::string& key)
+{
+    return Localization::getInstance()->getString(key);
+}
+
+engine::Label* WindowActions::addLabel(engine::Node* parent, const std::string& text, float size,
+                                       const engine::Vec2& anchor, const engine::Vec2& position, int tag, int z)
+{
+    engine::Label* label = engine::Label::createWithSystemFont(text, "MTLmr3m", size);
+    label->setAnchorPoint(anchor);
+    label->setPosition(position);
+    if (parent != nullptr) {
+        parent->addChild(label, z, tag);
+    }
+    return label;
 }

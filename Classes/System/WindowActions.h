@@ -7,8 +7,10 @@
 #include "engine/Geometry.h"
 
 #include <functional>
+#include <string>
 
 namespace engine {
+class Label;
 class LayerColor;
 class Node;
 } // namespace engine
@@ -30,4 +32,10 @@ public:
     static void releaseTouches(engine::Node* node);
     // The next-text icon (2800011) of a dialog's window (2800009) blinks once a second.
     static void blinkNextIcon(engine::Node* dialog);
+
+    // The text of a localization key.
+    static std::string localized(const std::string& key);
+    // A label in the game's font added to the parent (z 1; the tag when given).
+    static engine::Label* addLabel(engine::Node* parent, const std::string& text, float size,
+                                   const engine::Vec2& anchor, const engine::Vec2& position, int tag = -1, int z = 1);
 };

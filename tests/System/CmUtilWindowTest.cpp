@@ -25,17 +25,7 @@ protected:
         layer->setContentSize(engine::Size(640, 1136));
         scene->addChild(layer);
     }
-    // A button under the whole screen, to see whether touches get past a window.
-    void addButtonBelow()
-    {
-        auto* picture = engine::Sprite::create();
-        picture->setTextureRect(engine::Rect(0, 0, 640, 1136));
-        auto* item = engine::MenuItemSprite::create(picture, nullptr, [this](engine::Ref*) { ++belowTaps; });
-        item->setPosition(320, 568);
-        auto* menu = engine::Menu::create(item);
-        menu->setPosition(0, 0);
-        scene->addChild(menu, -1);
-    }
+    void addButtonBelow() { windowtest::addButtonBelow(scene, belowTaps); }
 
     engine::Node* layer = nullptr;
     int belowTaps = 0;

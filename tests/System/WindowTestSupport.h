@@ -91,4 +91,17 @@ inline engine::MenuItemSprite* menuItem(const engine::Node* node, int tag)
     return nullptr;
 }
 
+// A button under the whole screen that counts the taps reaching it, to see whether a window
+// lets touches through.
+inline void addButtonBelow(engine::Node* parent, int& taps, int z = -1)
+{
+    auto* picture = engine::Sprite::create();
+    picture->setTextureRect(engine::Rect(0, 0, 640, 1136));
+    auto* item = engine::MenuItemSprite::create(picture, nullptr, [&taps](engine::Ref*) { ++taps; });
+    item->setPosition(320, 568);
+    auto* menu = engine::Menu::create(item);
+    menu->setPosition(0, 0);
+    parent->addChild(menu, z);
+}
+
 } // namespace windowtest

@@ -3,6 +3,7 @@
 #include "System/FigurePictures.h"
 #include "System/HbdCommnUtility.h"
 #include "System/HbdPlaydata.h"
+#include "System/WindowActions.h"
 #include "Utility/kputil/FlashConvert.h"
 #include "Utility/kputil/Localization.h"
 #include "VelorinEngine/VleManager.h"
@@ -18,13 +19,8 @@
 
 namespace {
 
-const char* const kFont = "MTLmr3m";
+const auto& localized = WindowActions::localized;
 const engine::Color3B kStaminaColor(64, 255, 160);
-
-std::string localized(const std::string& key)
-{
-    return Localization::getInstance()->getString(key);
-}
 
 std::string tabPicture(int index, const char* suffix)
 {
@@ -44,16 +40,6 @@ engine::Sprite* placeInWindow(engine::Node* window, const std::string& name, flo
     placer->changeAnchorPointCenter(sprite);
     window->addChild(sprite, z, tag);
     return sprite;
-}
-
-engine::Label* addLabel(engine::Node* parent, const std::string& text, float size, const engine::Vec2& anchor,
-                        const engine::Vec2& position, int tag)
-{
-    engine::Label* label = engine::Label::createWithSystemFont(text, kFont, size);
-    label->setAnchorPoint(anchor);
-    label->setPosition(position);
-    parent->addChild(label, 1, tag);
-    return label;
 }
 
 engine::ProgressTimer* addBar(engine::Node* frame, const char* picture, int tag)
@@ -178,8 +164,8 @@ void MenuChrome::buildTodayGoldWindow()
         window->addChild(menu, 1, kTodayGoldButton);
     }
     const engine::Size size = window->getContentSize();
-    addLabel(window, std::to_string(Playdata::getInstance()->getValTodayGold()), 30, engine::Vec2(1, 0.5f),
-             engine::Vec2(size.width - 70, size.height / 2 + 2), kTodayGoldText);
+    WindowActions::addLabel(window, std::to_string(Playdata::getInstance()->getValTodayGold()), 30,
+                            engine::Vec2(1, 0.5f), engine::Vec2(size.width - 70, size.height / 2 + 2), kTodayGoldText);
 }
 
 void MenuChrome::buildStatusWindow()
@@ -213,24 +199,25 @@ void MenuChrome::buildStatusWindow()
     }
     const engine::Vec2 left(0, 0.5f);
     if (engine::Node* gold = window->getChildByTag(kGoldIcon)) {
-        addLabel(window, std::to_string(playdata->getValGold()), 25, left,
-                 engine::Vec2(rightEdge(gold) + 20, gold->getPositionY()), kGoldText);
+        WindowActions::addLabel(window, std::to_string(playdata->getValGold()), 25, left,
+                                engine::Vec2(rightEdge(gold) + 20, gold->getPositionY()), kGoldText);
         gold->setVisible(playdata->getIsGoldShow());
         window->getChildByTag(kGoldText)->setVisible(playdata->getIsGoldShow());
     }
     if (engine::Node* gem = window->getChildByTag(kGemIcon)) {
-        addLabel(window, std::to_string(playdata->getIsChargeShow() ? playdata->getValCharge() : 0), 25, left,
-                 engine::Vec2(rightEdge(gem) + 20, gem->getPositionY()), kGemText);
+        WindowActions::addLabel(window, std::to_string(playdata->getIsChargeShow() ? playdata->getValCharge() : 0), 25,
+                                left, engine::Vec2(rightEdge(gem) + 20, gem->getPositionY()), kGemText);
     }
     if (engine::Node* expIcon = window->getChildByTag(kExpIcon)) {
-        addLabel(window, playdata->getUserName(), 25, left,
-                 engine::Vec2(leftEdge(expIcon) + 7, expIcon->getPositionY() + 30), kNameText);
+        WindowActions::addLabel(window, playdata->getUserName(), 25, left,
+                                engine::Vec2(leftEdge(expIcon) + 7, expIcon->getPositionY() + 30), kNameText);
     }
     engine::Node* expFrame = window->getChildByTag(kExpFrame);
     engine::Node* staminaFrame = window->getChildByTag(kStaminaFrame);
     if (expFrame != nullptr) {
-        addLabel(window, localized("word_rank") + std::to_string(playdata->getValLevel()), 25, engine::Vec2(1, 0.5f),
-                 engine::Vec2(rightEdge(expFrame) + 5, expFrame->getPositionY() + 30), kRankText)
+        WindowActions::addLabel(window, localized("word_rank") + std::to_string(playdata->getValLevel()), 25,
+                                engine::Vec2(1, 0.5f),
+                                engine::Vec2(rightEdge(expFrame) + 5, expFrame->getPositionY() + 30), kRankText)
             ->setColor(engine::Color3B::YELLOW);
         addBar(expFrame, "commn_top_expbar_01.png", kExpBar);
     }
@@ -241,8 +228,10 @@ void MenuChrome::buildStatusWindow()
     if (staminaIcon != nullptr && staminaFrame != nullptr) {
         const float centre = staminaFrame->getPositionX();
         const float y = staminaIcon->getPositionY() + 2;
-        addLabel(window, "", 20, engine::Vec2(1, 0.5f), engine::Vec2(centre, y), kStaminaText)->setColor(kStaminaColor);
-        addLabel(window, "", 20, left, engine::Vec2(centre + 5, y), kFullTankText)->setColor(kStaminaColor);
+        WindowActions::addLabel(window, "", 20, engine::Vec2(1, 0.5f), engine::Vec2(centre, y), kStaminaText)
+            ->setColor(kStaminaColor);
+        WindowActions::addLabel(window, "", 20, left, engine::Vec2(centre + 5, y), kFullTankText)
+            ->setColor(kStaminaColor);
     }
     updateEng();
 }

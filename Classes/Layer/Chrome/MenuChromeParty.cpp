@@ -6,6 +6,7 @@
 #include "System/FigurePictures.h"
 #include "System/HbdPlaydata.h"
 #include "System/Network/HbdNetCom.h"
+#include "System/WindowActions.h"
 #include "Utility/kputil/FlashConvert.h"
 #include "VelorinEngine/VleIF.h"
 #include "VelorinEngine/VleManager.h"
@@ -39,10 +40,7 @@ std::string blockText(const SPlaydataHero& hero, bool levelForm)
 
 void addBlockText(engine::Node* window, const std::string& text, float x, int tag)
 {
-    engine::Label* label = engine::Label::createWithSystemFont(text, "MTLmr3m", 25);
-    label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    label->setPosition(x, 22);
-    window->addChild(label, 1, tag);
+    WindowActions::addLabel(window, text, 25, engine::Vec2(0.5f, 0.5f), engine::Vec2(x, 22), tag);
 }
 
 } // namespace

@@ -80,7 +80,7 @@ bool Dialog::init(SDialogInfo& info, int tag)
         addTextPieces(window, text, ++z);
     }
     if (!info.buttons.empty()) {
-        listenForButtons();
+        WindowActions::swallowTouches(this); // modal
     }
     for (const SDialogButtonInfo& button : info.buttons) {
         ++z;
@@ -137,16 +137,6 @@ void Dialog::addTextPieces(engine::Node* window, const SDialogTextInfo& text, in
         color = piece->getRemnantFontColor();
         numbers = piece->getRemnantNoList();
     }
-}
-
-void Dialog::listenForButtons()
-{
-    auto* listener = engine::EventListenerTouchOneByOne::create();
-    listener->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
-    listener->onTouchMoved = [](engine::Touch*, engine::Event*) {};
-    listener->onTouchEnded = [](engine::Touch*, engine::Event*) {};
-    listener->setSwallowTouches(true);
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
 }
 
 void Dialog::listenForTouchCallback()

@@ -108,7 +108,6 @@ public:
 
 private:
     void addTextPieces(engine::Node* window, const SDialogTextInfo& text, int z);
-    void listenForButtons();
     void listenForTouchCallback();
 
     DialogTouchCallback m_TouchCallback;

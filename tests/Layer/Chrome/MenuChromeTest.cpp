@@ -325,13 +325,7 @@ TEST_F(MenuChromeTest, TalkDialogIsReplacedWithoutAnimation)
 TEST_F(MenuChromeTest, TutorialTalkWindowTakesTouchesWhileShown)
 {
     int below = 0;
-    auto* picture = engine::Sprite::create();
-    picture->setTextureRect(engine::Rect(0, 0, 640, 1136));
-    auto* item = engine::MenuItemSprite::create(picture, nullptr, [&](engine::Ref*) { ++below; });
-    item->setPosition(320, 568);
-    auto* menu = engine::Menu::create(item);
-    menu->setPosition(0, 0);
-    screen->addChild(menu);
+    addButtonBelow(screen, below, 0);
 
     TalkWindows::setVisibleNavigatorgTalkWindow(overlay, true, true);
     engine::Node* grey = overlay->getChildByTag(TalkWindows::kTutorialTalk);

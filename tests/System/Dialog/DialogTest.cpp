@@ -3,6 +3,7 @@
 #include "System/Dialog/HbdDialogBuilder.h"
 
 #include "../ContentFixture.h"
+#include "../WindowTestSupport.h"
 
 #include "engine/Menu.h"
 #include "engine/MenuItemSprite.h"
@@ -29,18 +30,7 @@ protected:
         ContentTest::TearDown();
     }
 
-    // A button under the whole screen, to see whether touches get past a dialog.
-    engine::MenuItemSprite* addButtonBelow()
-    {
-        auto* picture = engine::Sprite::create();
-        picture->setTextureRect(engine::Rect(0, 0, 640, 1136));
-        auto* item = engine::MenuItemSprite::create(picture, nullptr, [this](engine::Ref*) { ++belowTaps; });
-        item->setPosition(320, 568);
-        auto* menu = engine::Menu::create(item);
-        menu->setPosition(0, 0);
-        scene->addChild(menu, 0);
-        return item;
-    }
+    void addButtonBelow() { windowtest::addButtonBelow(scene, belowTaps); }
 
     static std::vector<CustomText*> pieces(engine::Node* window)
     {
@@ -52,14 +42,7 @@ protected:
         }
         return found;
     }
-    static std::string shown(CustomText* piece)
-    {
-        std::string text;
-        for (engine::RichElement* element : piece->getRichText()->getElements()) {
-            text += static_cast<engine::RichElementText*>(element)->getText();
-        }
-        return text;
-    }
+    static std::string shown(CustomText* piece) { return windowtest::shownText(piece); }
 
     int belowTaps = 0;
 };
@@ -223,6 +206,26 @@ TEST_F(DialogTest, OpenAnimatesAndCloseRemovesFromInsideItsOwnCallback)
     Harness::tapAt({320, 185});
     Harness::tick(25);
     EXPECT_EQ(closed, 1);
+    EXPECT_EQ(scene->getChildByTag(dialogtag::kTalkDialog), nullptr);
+
+    // A talk window's callback commonly removes the dialog outright, as the scene base's step
+    // callback does: the dialog stays alive until the callback returns.
+    SDialogInfo talk;
+    Dialog* removed = nullptr;
+    int removals = 0;
+    DialogBuilder::getInstance()->makeNavigator(
+        talk,
+        [&](engine::Touch*, engine::Event*) {
+            scene->removeChildByTag(dialogtag::kTalkDialog);
+            ++removals;
+            EXPECT_TRUE(removed->getIsFired());
+        },
+        "word_main_quest", false, 1, nullptr, CharKindPeople);
+    removed = Dialog::create(talk, dialogtag::kDialog);
+    scene->addChild(removed, 10, dialogtag::kTalkDialog);
+    Harness::tapAt({320, 185});
+    Harness::tapAt({320, 185});
+    EXPECT_EQ(removals, 1);
     EXPECT_EQ(scene->getChildByTag(dialogtag::kTalkDialog), nullptr);
 
     // A text panel without window frame still has its window node; one built by hand without
