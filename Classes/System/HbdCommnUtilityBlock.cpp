@@ -24,11 +24,8 @@ using velorinengine::SMissionReward;
 using velorinengine::VleIF;
 
 namespace {
+
 const auto& localized = WindowActions::localized;
-} // namespace
-
-namespace {
-
 constexpr int kFriendChooseTag = 1300005;
 constexpr int kFriendDetailTag = 1300006;
 constexpr int kCellFigureTag = 2000007;

@@ -21,11 +21,8 @@
 using velorinengine::VleIF;
 
 namespace {
+
 const auto& localized = WindowActions::localized;
-} // namespace
-
-namespace {
-
 constexpr int kBackButtonTag = 2400001;
 constexpr int kTitleTag = 1000;
 constexpr int kTitleLabelTag = 1001;
