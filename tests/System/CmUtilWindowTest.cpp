@@ -282,7 +282,7 @@ TEST_F(CmUtilWindowTest, MaterialDetailWindowShowsCountAndPrice)
     ASSERT_NE(window, nullptr);
     EXPECT_NE(cover->getChildByTag(WindowActions::kGrayoutTag), nullptr);
     const std::vector<std::string> shown = texts(window);
-    for (const char* text : {"Material", "Oak Plank", "You have : 4", "Sells for :10 gold",
+    for (const char* text : {"Material", "Oak Plank", "You have : 4", "Sells for :10G",
                              "Found in treasure chests. Used at the blacksmith."}) {
         EXPECT_EQ(count(shown, text), 1) << text;
     }

@@ -130,7 +130,7 @@ TEST_F(MenuChromeTest, StatusWindowsShowThePlayer)
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(count(pictures(window), "commn_window_05.png"), 1);
     EXPECT_EQ(label(window, MenuChrome::kNameText), "Ria");
-    EXPECT_EQ(label(window, MenuChrome::kRankText), "Rank 3");
+    EXPECT_EQ(label(window, MenuChrome::kRankText), "Rank:3");
     EXPECT_EQ(label(window, MenuChrome::kGoldText), "1200");
     EXPECT_EQ(label(window, MenuChrome::kGemText), "35");
     EXPECT_EQ(label(window, MenuChrome::kStaminaText), "6/11");
@@ -189,7 +189,7 @@ TEST_F(MenuChromeTest, StatusFollowsThePlayerFrameByFrame)
     pd->setValLevel(50); // past the level table
     Harness::tick();
     EXPECT_FLOAT_EQ(expBar(), 100);
-    EXPECT_EQ(label(status(), MenuChrome::kRankText), "Rank 50");
+    EXPECT_EQ(label(status(), MenuChrome::kRankText), "Rank:50");
 
     pd->setValLevel(3);
     pd->setValStamina(11);
@@ -374,7 +374,7 @@ TEST_F(MenuChromeTest, DeckStripArrowsAndNumber)
         DeckStrip::updateDeckNo(screen, c.page);
         EXPECT_EQ(left->isVisible(), c.left) << c.page;
         EXPECT_EQ(right->isVisible(), c.right) << c.page;
-        EXPECT_EQ(texts(screen->getChildByTag(DeckStrip::kCaption)).at(0), "Party " + std::to_string(c.page + 1));
+        EXPECT_EQ(texts(screen->getChildByTag(DeckStrip::kCaption)).at(0), "Party No." + std::to_string(c.page + 1));
     }
     // The arrows nudge outwards and come back (an action's first frame only starts it).
     const float start = right->getPositionX();
