@@ -10,6 +10,7 @@
 #include "engine/RichElementText.h"
 #include "engine/Scale9Sprite.h"
 #include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,27 @@ TEST_F(DialogTest, TalkWindowOfTheGuideFiresOnceAndKeepsTouchesFromTheScreen)
     Harness::tapAt({320, 600});
     EXPECT_EQ(fired, 1);
     EXPECT_EQ(belowTaps, 0);
+}
+
+TEST_F(DialogTest, MaintenanceMessageLoadsTheCommonPicturesItself)
+{
+    engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
+    std::vector<SDialogBuildButtonInfo> none;
+    SDialogInfo plain;
+    DialogBuilder::getInstance()->makeButtonSimple(plain, none, "inapp_svr_mainte_msg", nullptr);
+    Dialog* before = Dialog::create(plain, dialogtag::kDialog);
+    EXPECT_EQ(dynamic_cast<engine::Scale9Sprite*>(before->getWindowNode()), nullptr); // no frame yet
+
+    Playdata::getInstance()->setIsMante(true);
+    SDialogInfo info;
+    DialogBuilder::getInstance()->makeButtonSimple(info, none, "inapp_svr_mainte_msg", nullptr);
+    Dialog* dialog = Dialog::create(info, dialogtag::kDialog);
+    auto* frame = dynamic_cast<engine::Scale9Sprite*>(dialog->getWindowNode());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->getSpriteFrameName(), "commn_window_base.png");
+    EXPECT_EQ(frame->getContentSize(), engine::Size(600, 180));
+    EXPECT_EQ(shown(static_cast<CustomText*>(frame->getChildByTag(dialogtag::kText))),
+              "The server is under maintenance. Please try again later. Tap to quit.");
 }
 
 TEST_F(DialogTest, SpeakersByKind)
