@@ -157,6 +157,12 @@ TEST_F(DialogTest, LineBreaksChainPiecesThatKeepColourAndNumbers)
     EXPECT_EQ(found[1]->getRichText()->getElements().at(0)->getColor(), engine::Color3B(255, 80, 80));
     EXPECT_EQ(found[2]->getRichText()->getElements().at(0)->getColor(), engine::Color3B(255, 80, 80));
     EXPECT_EQ(found[0]->getRichText()->getContentSize(), engine::Size(400, 60));
+    EXPECT_EQ(found[0]->getRichText()->getLine(), 1);
+    // A piece longer than its box still wraps inside it.
+    CustomText* wrapped =
+        CustomText::create("a line of text far wider than its box", {120, 60}, "MTLmr3m", 20, engine::Color3B::WHITE);
+    EXPECT_GT(wrapped->getRichText()->getLine(), 1);
+    EXPECT_EQ(wrapped->getRemnantTextIndex(), -1);
     // A text panel is not modal.
     addButtonBelow();
     Harness::tapAt({320, 600});
