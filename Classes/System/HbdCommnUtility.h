@@ -34,6 +34,7 @@ class Sprite;
 } // namespace engine
 
 class CustomText;
+class Dialog;
 namespace velorinengine {
 struct SMissionData;
 }
@@ -154,6 +155,12 @@ public:
     // A helper for the tutorial quests: dummy numbers 1 to 4 are fixed heroes, any other number
     // is hero 49 with its record's level and default equipment.
     static SPlaydataFriend makeDummyFriendTutorial(int no);
+
+    // ---- Message dialog ----
+    // A message box of the key's text (numbers for its tags) with one "commn_button_yes" button
+    // (2800013) calling the callback; tag 2800008, opening. The caller adds it and closes it.
+    static Dialog* makeSimpleYesDialog(const std::string& textKey, const std::function<void(engine::Ref*)>& callback,
+                                       const std::vector<int32_t>* numbers = nullptr);
 
     // ---- Common windows ----
     // Each builder adds its window to the parent (found again by its tag) and returns it, or

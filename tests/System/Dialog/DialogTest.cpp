@@ -1,6 +1,7 @@
 #include "System/Dialog/HbdCustomText.h"
 #include "System/Dialog/HbdDialog.h"
 #include "System/Dialog/HbdDialogBuilder.h"
+#include "System/HbdCommnUtility.h"
 
 #include "../ContentFixture.h"
 #include "../WindowTestSupport.h"
@@ -211,6 +212,28 @@ TEST_F(DialogTest, MessageBoxSpreadsItsButtonsAndSwallowsTouches)
     Harness::tapAt({320, 1000}); // outside the window: taken by the dialog
     EXPECT_EQ(pressed, std::vector<int>{2});
     EXPECT_EQ(belowTaps, 0);
+}
+
+TEST_F(DialogTest, CommonYesDialog)
+{
+    int pressed = 0;
+    const std::vector<int32_t> numbers = {6, 4};
+    Dialog* dialog = CmUtil::makeSimpleYesDialog(
+        "mission_purpose_enemy_one", [&](engine::Ref*) { ++pressed; }, &numbers);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->getTag(), dialogtag::kDialog);
+    EXPECT_EQ(dialog->getColor4B().a, 180);
+    scene->addChild(dialog, 5);
+    engine::Node* window = dialog->getWindowNode();
+    EXPECT_FLOAT_EQ(window->getScale(), 0.001f);
+    EXPECT_EQ(shown(static_cast<CustomText*>(window->getChildByTag(dialogtag::kText))), "Defeat Thorn Sprite x4");
+    engine::Node* yes = window->getChildByTag(dialogtag::kYesButton);
+    ASSERT_NE(yes, nullptr);
+    EXPECT_EQ(yes->getPosition(), engine::Vec2(300, 45));
+    Harness::tick(40);
+    ASSERT_TRUE(Harness::tap(yes->getChildByTag(dialogtag::kYesButton)));
+    EXPECT_EQ(pressed, 1);
+    EXPECT_EQ(dialog->getParent(), scene); // the caller closes it
 }
 
 TEST_F(DialogTest, OpenAnimatesAndCloseRemovesFromInsideItsOwnCallback)
