@@ -15,6 +15,7 @@
 #include "System/HbdPlaydataRecords.h"
 
 #include "engine/Geometry.h"
+#include "engine/Widget.h"
 
 #include <array>
 #include <cstdint>
@@ -29,7 +30,9 @@ class Menu;
 class MenuItem;
 class MenuItemSprite;
 class Node;
+class Button;
 class Ref;
+class ScrollView;
 class Sprite;
 } // namespace engine
 
@@ -167,6 +170,8 @@ public:
     // null when the parent is missing. Button callbacks get the pressed item; the caller closes
     // and removes the window.
     using ButtonCallback = std::function<void(engine::Ref*)>;
+    // UI buttons' callbacks get the sender and the touch event.
+    using TouchCallback = std::function<void(engine::Ref*, engine::Widget::TouchEventType)>;
 
     static engine::Node* makeCmWindowL(engine::Node* parent, int tag, const ButtonCallback& back, float z);
     static engine::Node* makeCmWindowM(engine::Node* parent, int tag, const ButtonCallback& back, float z);
@@ -175,9 +180,10 @@ public:
     // Opens at once and takes every touch.
     static engine::Node* makeYesOrNoWindow(engine::Node* parent, int tag, const ButtonCallback& yes,
                                            const ButtonCallback& no, float z);
-    // One button per sort kind (the button's tag); opens and takes every touch.
+    // One UI button per sort kind (the button's tag), all calling the callback with the touch
+    // event; opens and takes every touch.
     static engine::Node* makeSortSelectWindow(engine::Node* parent, ESortTargetType target,
-                                              const ButtonCallback& callback, float z);
+                                              const TouchCallback& callback, float z);
     // Opens over the grey-out on the parent's child 700006 (kind 1), 700009 (kind 2) or 700001
     // (kinds 3 and 4); not modal by itself.
     static engine::Node* makeBuyDetailWindow(engine::Node* parent, int tag, SBuyInfo info, float z);
@@ -190,35 +196,36 @@ public:
                                               const ButtonCallback& back, float z);
 
     // ---- List blocks and mission lists ----
+    // Their buttons are UI buttons (TouchCallback).
     // A mission row: its picture and the icon of its target.
     static engine::Sprite* makeMissionBlock(const velorinengine::SMissionData& mission, bool isMain);
     // The objective text of a mission, marked up with its enemy or item and count.
     static CustomText* makeMissionDetailLabel(const velorinengine::SMissionData& mission);
-    // The main and sub missions of the quest in progress, added to the scroll content below
-    // the header, rows tagged from 1000.
-    static void makeMissionMainSubList(float start, engine::Node* content, engine::Node* header,
+    // The main and sub missions of the quest in progress, added to the scroll view below the
+    // header, rows tagged from 1000.
+    static void makeMissionMainSubList(float start, engine::ScrollView* view, engine::Node* header,
                                        const SPlaydataQuest* quest, bool showRewards);
     // A helper row for entry n of the API client's helper candidates, its two buttons added to
-    // the scroll content itself; null for an n outside the list.
-    static engine::Sprite* makeFriendBlock(int n, int tag, const ButtonCallback& choose, const ButtonCallback& detail,
-                                           engine::Node* content);
+    // the scroll view itself; null for an n outside the list.
+    static engine::Sprite* makeFriendBlock(int n, int tag, const TouchCallback& choose, const TouchCallback& detail,
+                                           engine::ScrollView* view);
     // The same row for a given friend, its buttons inside the row (1300005 choose, 1300006 detail).
-    static engine::Sprite* makeFriendBlock(const SPlaydataFriend& helper, int tag, const ButtonCallback& choose,
-                                           const ButtonCallback& detail);
+    static engine::Sprite* makeFriendBlock(const SPlaydataFriend& helper, int tag, const TouchCallback& choose,
+                                           const TouchCallback& detail);
     // A row choosing hero record n + 1 at level 1; null without the record.
-    static engine::MenuItemSprite* makeSelectHeroBlock(int n, int tag, const ButtonCallback& callback,
-                                                       const ButtonCallback& detail);
+    static engine::Button* makeSelectHeroBlock(int n, int tag, const TouchCallback& callback,
+                                               const TouchCallback& detail);
     // Cells of decks and picture books, added to the container; the first argument is not read.
-    static engine::MenuItemSprite* makeHeroBlockButton(engine::Node* owner, engine::Node* container,
-                                                       const engine::Vec2& position, int heroIndex, int tag,
-                                                       const ButtonCallback& callback);
-    static engine::MenuItemSprite* makeHeroBookBlockButton(engine::Node* owner, engine::Node* container,
-                                                           const engine::Vec2& position, int heroNo, int tag,
-                                                           const ButtonCallback& callback);
-    static engine::MenuItemSprite* makeEnemyBookBlockButton(engine::Node* owner, engine::Node* container,
-                                                            const engine::Vec2& position, int enemyNo, int tag,
-                                                            const ButtonCallback& callback);
-    static engine::MenuItemSprite* makeBossBookBlockButton(engine::Node* owner, engine::Node* container,
-                                                           const engine::Vec2& position, int enemyNo, int tag,
-                                                           const ButtonCallback& callback);
+    static engine::Button* makeHeroBlockButton(engine::Node* owner, engine::Node* container,
+                                               const engine::Vec2& position, int heroIndex, int tag,
+                                               const TouchCallback& callback);
+    static engine::Button* makeHeroBookBlockButton(engine::Node* owner, engine::Node* container,
+                                                   const engine::Vec2& position, int heroNo, int tag,
+                                                   const TouchCallback& callback);
+    static engine::Button* makeEnemyBookBlockButton(engine::Node* owner, engine::Node* container,
+                                                    const engine::Vec2& position, int enemyNo, int tag,
+                                                    const TouchCallback& callback);
+    static engine::Button* makeBossBookBlockButton(engine::Node* owner, engine::Node* container,
+                                                   const engine::Vec2& position, int enemyNo, int tag,
+                                                   const TouchCallback& callback);
 };

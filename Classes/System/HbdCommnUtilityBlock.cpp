@@ -14,10 +14,11 @@
 #include "VelorinEngine/VleIF.h"
 #include "VelorinEngine/VleManager.h"
 
+#include "engine/Button.h"
 #include "engine/Label.h"
-#include "engine/Menu.h"
-#include "engine/MenuItemSprite.h"
+#include "engine/ScrollView.h"
 #include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
 
 using velorinengine::SMissionData;
 using velorinengine::SMissionReward;
@@ -31,30 +32,27 @@ constexpr int kFriendDetailTag = 1300006;
 constexpr int kCellFigureTag = 2000007;
 constexpr int kFirstMissionRowTag = 1000;
 
-// A button of the given pictures (the pressed one also shown when disabled), anchor at the centre.
-engine::MenuItemSprite* makeButton(const std::string& normal, const std::string& pressed,
-                                   const CmUtil::ButtonCallback& callback)
+// A UI button of sprite frames (the pressed one also shown when disabled), anchor at the centre;
+// null when the normal picture is missing.
+engine::Button* makeButton(const std::string& normal, const std::string& pressed, const CmUtil::TouchCallback& callback)
 {
-    engine::Sprite* normalSprite = FlashConvert::makeSprite(normal);
-    if (normalSprite == nullptr) {
+    if (engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(normal) == nullptr) {
         return nullptr;
     }
-    return engine::MenuItemSprite::create(normalSprite, FlashConvert::makeSprite(pressed),
-                                          FlashConvert::makeSprite(pressed), callback);
+    engine::Button* button = engine::Button::create(normal, pressed, pressed, engine::TextureResType::PLIST);
+    if (button != nullptr && callback) {
+        button->addTouchEventListener(callback);
+    }
+    return button;
 }
 
-// Adds the button in a menu of its own to the parent.
-engine::MenuItemSprite* addButton(engine::Node* parent, engine::MenuItemSprite* button, const engine::Vec2& position,
-                                  int tag, int z)
+engine::Button* addButton(engine::Node* parent, engine::Button* button, const engine::Vec2& position, int tag, int z)
 {
     if (button == nullptr || parent == nullptr) {
         return button;
     }
     button->setPosition(position);
-    button->setTag(tag);
-    engine::Menu* menu = engine::Menu::create(button);
-    menu->setPosition(0, 0);
-    parent->addChild(menu, z);
+    parent->addChild(button, z, tag);
     return button;
 }
 
@@ -116,8 +114,8 @@ void addRewards(engine::Sprite* row, const std::vector<SMissionReward>& rewards,
     }
 }
 
-float addMissionRows(engine::Node* content, const std::vector<const SMissionData*>& missions, bool isMain, int firstTag,
-                     float top, float cursor, bool showRewards)
+float addMissionRows(engine::ScrollView* view, const std::vector<const SMissionData*>& missions, bool isMain,
+                     int firstTag, float top, float cursor, bool showRewards)
 {
     int tag = firstTag;
     for (const SMissionData* mission : missions) {
@@ -129,7 +127,7 @@ float addMissionRows(engine::Node* content, const std::vector<const SMissionData
         cursor += size.height + 10;
         row->setAnchorPoint(engine::Vec2(0, 0.5f));
         row->setPosition(26, top - cursor);
-        content->addChild(row, 1, tag++);
+        view->addChild(row, 1, tag++);
         if (CustomText* text = CmUtil::makeMissionDetailLabel(*mission)) {
             text->setPosition(110 - size.width / 2, size.height / 4);
             row->addChild(text, 2);
@@ -162,17 +160,17 @@ engine::Sprite* makeFriendRow(const SPlaydataFriend& helper, int tag)
     return row;
 }
 
-engine::MenuItemSprite* makeCell(engine::Node* container, const engine::Vec2& position, const std::string& background,
-                                 int tag, const CmUtil::ButtonCallback& callback)
+engine::Button* makeCell(engine::Node* container, const engine::Vec2& position, const std::string& background, int tag,
+                         const CmUtil::TouchCallback& callback)
 {
-    engine::MenuItemSprite* button = makeButton(background, background, callback);
+    engine::Button* button = makeButton(background, background, callback);
     return addButton(container, button, position, tag, 0);
 }
 
-engine::MenuItemSprite* makeEnemyCell(engine::Node* container, const engine::Vec2& position, int enemyNo, int tag,
-                                      const CmUtil::ButtonCallback& callback)
+engine::Button* makeEnemyCell(engine::Node* container, const engine::Vec2& position, int enemyNo, int tag,
+                              const CmUtil::TouchCallback& callback)
 {
-    engine::MenuItemSprite* button = makeCell(container, position, "commn_black_bg_00.png", tag, callback);
+    engine::Button* button = makeCell(container, position, "commn_black_bg_00.png", tag, callback);
     if (button != nullptr && FigurePictures::hasRecord(CharKindEnemy, enemyNo)) {
         velorinengine::VleManager::getInstance()->loadTexture(FigurePictures::baseName(CharKindEnemy, enemyNo));
         addCentred(button, FigurePictures::makeSprite(FigurePictures::faceFileName(CharKindEnemy, enemyNo, 2)));
@@ -220,10 +218,10 @@ CustomText* CmUtil::makeMissionDetailLabel(const SMissionData& mission)
     return text;
 }
 
-void CmUtil::makeMissionMainSubList(float start, engine::Node* content, engine::Node* header,
+void CmUtil::makeMissionMainSubList(float start, engine::ScrollView* view, engine::Node* header,
                                     const SPlaydataQuest* quest, bool showRewards)
 {
-    if (content == nullptr || header == nullptr || quest == nullptr) {
+    if (view == nullptr || header == nullptr || quest == nullptr) {
         return;
     }
     const velorinengine::SQuestInfo* info = VleIF::getInstance()->getQuestInfo(quest->questId);
@@ -231,9 +229,9 @@ void CmUtil::makeMissionMainSubList(float start, engine::Node* content, engine::
         return;
     }
     const float headerHeight = header->getContentSize().height;
-    const float top = content->getContentSize().height - headerHeight / 4;
+    const float top = view->getInnerContainerSize().height - headerHeight / 4;
     const engine::Vec2 left(0, 0.5f);
-    WindowActions::addLabel(content, localized("word_main_quest"), 25, left, engine::Vec2(40, top - start));
+    WindowActions::addLabel(view, localized("word_main_quest"), 25, left, engine::Vec2(40, top - start));
     float cursor = start - (headerHeight / 2 - 5);
 
     std::vector<const SMissionData*> mains;
@@ -241,22 +239,21 @@ void CmUtil::makeMissionMainSubList(float start, engine::Node* content, engine::
     for (const SMissionData& mission : info->missions) {
         (mission.main ? mains : subs).push_back(&mission);
     }
-    cursor = addMissionRows(content, mains, true, kFirstMissionRowTag, top, cursor, showRewards);
+    cursor = addMissionRows(view, mains, true, kFirstMissionRowTag, top, cursor, showRewards);
     if (subs.empty()) {
         return;
     }
     cursor += 100;
-    WindowActions::addLabel(content, localized("word_sub_quest"), 25, left, engine::Vec2(40, top - cursor));
+    WindowActions::addLabel(view, localized("word_sub_quest"), 25, left, engine::Vec2(40, top - cursor));
     cursor -= headerHeight / 2 - 5;
-    addMissionRows(content, subs, false, kFirstMissionRowTag + static_cast<int>(mains.size()), top, cursor,
-                   showRewards);
+    addMissionRows(view, subs, false, kFirstMissionRowTag + static_cast<int>(mains.size()), top, cursor, showRewards);
 }
 
-engine::Sprite* CmUtil::makeFriendBlock(int n, int tag, const ButtonCallback& choose, const ButtonCallback& detail,
-                                        engine::Node* content)
+engine::Sprite* CmUtil::makeFriendBlock(int n, int tag, const TouchCallback& choose, const TouchCallback& detail,
+                                        engine::ScrollView* view)
 {
     const std::vector<SPlaydataFriend> helpers = NetCom::getInstance()->getQuestUseFriend();
-    if (n < 0 || static_cast<size_t>(n) >= helpers.size() || content == nullptr) {
+    if (n < 0 || static_cast<size_t>(n) >= helpers.size() || view == nullptr) {
         return nullptr;
     }
     engine::Sprite* row = makeFriendRow(helpers[static_cast<size_t>(n)], tag);
@@ -264,29 +261,29 @@ engine::Sprite* CmUtil::makeFriendBlock(int n, int tag, const ButtonCallback& ch
         return nullptr;
     }
     const engine::Size size = row->getContentSize();
-    const float y = content->getContentSize().height - (static_cast<float>(n) * size.height + size.height / 2);
-    engine::MenuItemSprite* chooseButton =
-        makeButton("mission_button_choose_off.png", "mission_button_choose_on.png", choose);
+    const float y = view->getInnerContainerSize().height - (static_cast<float>(n) * size.height + size.height / 2);
+    engine::Button* chooseButton = makeButton("mission_button_choose_off.png", "mission_button_choose_on.png", choose);
     if (chooseButton != nullptr) {
-        addButton(content, chooseButton, engine::Vec2(size.width - 55 - chooseButton->getContentSize().width, y), tag,
+        chooseButton->setPressedActionEnabled(true);
+        addButton(view, chooseButton, engine::Vec2(size.width - 55 - chooseButton->getContentSize().width, y), tag,
                   200);
     }
-    addButton(content, makeButton("commn_button_detailinfo_off.png", "commn_button_detailinfo_on.png", detail),
+    addButton(view, makeButton("commn_button_detailinfo_off.png", "commn_button_detailinfo_on.png", detail),
               engine::Vec2(size.width - 55, y), tag, 200);
     return row;
 }
 
-engine::Sprite* CmUtil::makeFriendBlock(const SPlaydataFriend& helper, int tag, const ButtonCallback& choose,
-                                        const ButtonCallback& detail)
+engine::Sprite* CmUtil::makeFriendBlock(const SPlaydataFriend& helper, int tag, const TouchCallback& choose,
+                                        const TouchCallback& detail)
 {
     engine::Sprite* row = makeFriendRow(helper, tag);
     if (row == nullptr) {
         return nullptr;
     }
     const engine::Size size = row->getContentSize();
-    engine::MenuItemSprite* chooseButton =
-        makeButton("mission_button_choose_off.png", "mission_button_choose_on.png", choose);
+    engine::Button* chooseButton = makeButton("mission_button_choose_off.png", "mission_button_choose_on.png", choose);
     if (chooseButton != nullptr) {
+        chooseButton->setPressedActionEnabled(true);
         addButton(row, chooseButton,
                   engine::Vec2(size.width - 55 - chooseButton->getContentSize().width, size.height / 2),
                   kFriendChooseTag, 2);
@@ -296,15 +293,14 @@ engine::Sprite* CmUtil::makeFriendBlock(const SPlaydataFriend& helper, int tag, 
     return row;
 }
 
-engine::MenuItemSprite* CmUtil::makeSelectHeroBlock(int n, int tag, const ButtonCallback& callback,
-                                                    const ButtonCallback& detail)
+engine::Button* CmUtil::makeSelectHeroBlock(int n, int tag, const TouchCallback& callback, const TouchCallback& detail)
 {
     const int heroNo = n + 1;
     const velorinengine::SHeroInfo* hero = VleIF::getInstance()->getHeroInfo(heroNo);
     if (hero == nullptr || hero->no == 0) {
         return nullptr;
     }
-    engine::MenuItemSprite* row = makeButton("commn_window_20.png", "commn_window_20.png", callback);
+    engine::Button* row = makeButton("commn_window_20.png", "commn_window_20.png", callback);
     if (row == nullptr) {
         return nullptr;
     }
@@ -333,9 +329,8 @@ engine::MenuItemSprite* CmUtil::makeSelectHeroBlock(int n, int tag, const Button
     return row;
 }
 
-engine::MenuItemSprite* CmUtil::makeHeroBlockButton(engine::Node*, engine::Node* container,
-                                                    const engine::Vec2& position, int heroIndex, int tag,
-                                                    const ButtonCallback& callback)
+engine::Button* CmUtil::makeHeroBlockButton(engine::Node*, engine::Node* container, const engine::Vec2& position,
+                                            int heroIndex, int tag, const TouchCallback& callback)
 {
     const SPlaydataHero* owned = Playdata::getInstance()->getDataHero(heroIndex);
     const velorinengine::SHeroInfo* hero =
@@ -343,7 +338,7 @@ engine::MenuItemSprite* CmUtil::makeHeroBlockButton(engine::Node*, engine::Node*
     if (hero == nullptr || hero->no == 0) {
         return makeCell(container, position, "commn_black_bg_00.png", tag, callback);
     }
-    engine::MenuItemSprite* button =
+    engine::Button* button =
         makeCell(container, position, "commn_hero_bg_" + std::to_string(hero->rare) + ".png", tag, callback);
     if (button == nullptr) {
         return nullptr;
@@ -355,13 +350,12 @@ engine::MenuItemSprite* CmUtil::makeHeroBlockButton(engine::Node*, engine::Node*
     return button;
 }
 
-engine::MenuItemSprite* CmUtil::makeHeroBookBlockButton(engine::Node*, engine::Node* container,
-                                                        const engine::Vec2& position, int heroNo, int tag,
-                                                        const ButtonCallback& callback)
+engine::Button* CmUtil::makeHeroBookBlockButton(engine::Node*, engine::Node* container, const engine::Vec2& position,
+                                                int heroNo, int tag, const TouchCallback& callback)
 {
     const velorinengine::SHeroInfo* hero = VleIF::getInstance()->getHeroInfo(heroNo);
     const int rarity = hero != nullptr ? hero->rare : 0;
-    engine::MenuItemSprite* button =
+    engine::Button* button =
         makeCell(container, position, "commn_hero_bg_" + std::to_string(rarity) + ".png", tag, callback);
     if (button != nullptr && hero != nullptr && hero->no != 0) {
         velorinengine::VleManager::getInstance()->loadTexture(FigurePictures::baseName(CharKindHero, heroNo));
@@ -370,16 +364,14 @@ engine::MenuItemSprite* CmUtil::makeHeroBookBlockButton(engine::Node*, engine::N
     return button;
 }
 
-engine::MenuItemSprite* CmUtil::makeEnemyBookBlockButton(engine::Node*, engine::Node* container,
-                                                         const engine::Vec2& position, int enemyNo, int tag,
-                                                         const ButtonCallback& callback)
+engine::Button* CmUtil::makeEnemyBookBlockButton(engine::Node*, engine::Node* container, const engine::Vec2& position,
+                                                 int enemyNo, int tag, const TouchCallback& callback)
 {
     return makeEnemyCell(container, position, enemyNo, tag, callback);
 }
 
-engine::MenuItemSprite* CmUtil::makeBossBookBlockButton(engine::Node*, engine::Node* container,
-                                                        const engine::Vec2& position, int enemyNo, int tag,
-                                                        const ButtonCallback& callback)
+engine::Button* CmUtil::makeBossBookBlockButton(engine::Node*, engine::Node* container, const engine::Vec2& position,
+                                                int enemyNo, int tag, const TouchCallback& callback)
 {
     return makeEnemyCell(container, position, enemyNo, tag, callback);
 }

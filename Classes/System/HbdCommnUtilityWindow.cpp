@@ -11,10 +11,12 @@
 #include "VelorinEngine/VleIF.h"
 #include "VelorinEngine/VleManager.h"
 
+#include "engine/Button.h"
 #include "engine/Label.h"
 #include "engine/Menu.h"
 #include "engine/MenuItemSprite.h"
 #include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
 
 #include <array>
 
@@ -229,7 +231,7 @@ engine::Node* CmUtil::makeYesOrNoWindow(engine::Node* parent, int tag, const But
     return openModal(window, nullptr);
 }
 
-engine::Node* CmUtil::makeSortSelectWindow(engine::Node* parent, ESortTargetType target, const ButtonCallback& callback,
+engine::Node* CmUtil::makeSortSelectWindow(engine::Node* parent, ESortTargetType target, const TouchCallback& callback,
                                            float z)
 {
     struct SortButton {
@@ -263,20 +265,17 @@ engine::Node* CmUtil::makeSortSelectWindow(engine::Node* parent, ESortTargetType
     const float h = window->getContentSize().height;
     const float w = window->getContentSize().width;
     const std::vector<SortButton>& buttons = target == SortTargetMaterial ? materialButtons : heroButtons;
-    engine::Menu* menu = engine::Menu::create();
-    menu->setPosition(0, 0);
     for (const SortButton& button : buttons) {
         const std::string name = button.name;
-        engine::Sprite* normal = FlashConvert::makeSprite(name + "_off.png");
-        if (normal == nullptr) {
+        if (engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(name + "_off.png") == nullptr) {
             continue;
         }
-        auto* item = engine::MenuItemSprite::create(normal, FlashConvert::makeSprite(name + "_on.png"), callback);
-        item->setTag(button.kind);
-        item->setPosition(w / 2, h * button.share + button.offset);
-        menu->addItem(item);
+        engine::Button* item =
+            engine::Button::create(name + "_off.png", name + "_on.png", "", engine::TextureResType::PLIST);
+        item->addTouchEventListener(callback);
+        item->setPosition(engine::Vec2(w / 2, h * button.share + button.offset));
+        window->addChild(item, 1, button.kind);
     }
-    window->addChild(menu, 1);
     return openModal(window, nullptr);
 }
 

@@ -6,6 +6,10 @@
 #include "System/HbdPlaydataQuest.h"
 #include "System/Network/HbdNetCom.h"
 
+#include "engine/Button.h"
+#include "engine/Layout.h"
+#include "engine/ScrollView.h"
+
 #include <gtest/gtest.h>
 
 using testing_support::Harness;
@@ -22,8 +26,9 @@ protected:
         for (const char* sheet : {"ui_commn", "ui_mission"}) {
             velorinengine::VleManager::getInstance()->loadTexture(sheet);
         }
-        content = engine::Node::create();
-        content->setContentSize(engine::Size(640, 2000));
+        content = engine::ScrollView::create();
+        content->setContentSize(engine::Size(640, 1136));
+        content->setInnerContainerSize(engine::Size(640, 2000));
         scene->addChild(content);
         header = engine::Node::create();
         header->setContentSize(engine::Size(600, 80));
@@ -64,7 +69,15 @@ protected:
         return xs;
     }
 
-    engine::Node* content = nullptr;
+    // Counts the taps a finger ends on a UI button.
+    CmUtil::TouchCallback counting(int& taps)
+    {
+        return [&taps](engine::Ref*, engine::Widget::TouchEventType type) {
+            taps += type == engine::Widget::TouchEventType::ENDED ? 1 : 0;
+        };
+    }
+
+    engine::ScrollView* content = nullptr;
     engine::Node* header = nullptr;
 };
 
@@ -172,11 +185,11 @@ TEST_F(CmUtilBlockTest, HelperRowsRefuseAnIndexOutsideTheList)
 {
     NetCom::getInstance()->setQuestUseFriend({helper("u1", "Mira", 12, 7), helper("u2", "Oren", 5, 3)});
     int chosen = 0;
-    const CmUtil::ButtonCallback choose = [&](engine::Ref*) { ++chosen; };
+    const CmUtil::TouchCallback choose = counting(chosen);
     for (int n : {-1, 2, 40}) {
         EXPECT_EQ(CmUtil::makeFriendBlock(n, 1, choose, nullptr, content), nullptr) << n;
     }
-    EXPECT_EQ(content->getChildrenCount(), 0u);
+    EXPECT_EQ(content->getInnerContainer()->getChildrenCount(), 0u);
 
     engine::Sprite* row = CmUtil::makeFriendBlock(1, 1300001, choose, nullptr, content);
     ASSERT_NE(row, nullptr);
@@ -184,11 +197,17 @@ TEST_F(CmUtilBlockTest, HelperRowsRefuseAnIndexOutsideTheList)
     EXPECT_EQ(row->getLocalZOrder(), 100);
     EXPECT_EQ(texts(row), (std::vector<std::string>{"Oren", "Lv:3"}));
     EXPECT_EQ(count(pictures(row), "hero_no5_d_seq0.png"), 1);
-    ASSERT_EQ(content->getChildrenCount(), 2u); // the two buttons, at z 200
+    engine::Node* inner = content->getInnerContainer();
+    ASSERT_EQ(inner->getChildrenCount(), 2u); // the two buttons, at z 200
     const float y = 2000 - (300 + 150);
-    engine::Node* chooseButton = content->getChildren().at(0)->getChildren().at(0);
-    engine::Node* detailButton = content->getChildren().at(1)->getChildren().at(0);
-    EXPECT_EQ(content->getChildren().at(0)->getLocalZOrder(), 200);
+    auto* chooseButton = dynamic_cast<engine::Button*>(inner->getChildren().at(0));
+    auto* detailButton = dynamic_cast<engine::Button*>(inner->getChildren().at(1));
+    ASSERT_NE(chooseButton, nullptr);
+    ASSERT_NE(detailButton, nullptr);
+    EXPECT_EQ(chooseButton->getLocalZOrder(), 200);
+    EXPECT_EQ(chooseButton->getNormalTextureName(), "mission_button_choose_off.png");
+    EXPECT_TRUE(chooseButton->isPressedActionEnabled());
+    EXPECT_EQ(detailButton->getNormalTextureName(), "commn_button_detailinfo_off.png");
     EXPECT_EQ(chooseButton->getPosition(), engine::Vec2(600 - 55 - 220, y));
     EXPECT_EQ(detailButton->getPosition(), engine::Vec2(600 - 55, y));
     ASSERT_TRUE(Harness::tap(chooseButton));
@@ -196,14 +215,14 @@ TEST_F(CmUtilBlockTest, HelperRowsRefuseAnIndexOutsideTheList)
 
     engine::Sprite* own = CmUtil::makeFriendBlock(helper("u3", "Pell", 1, 9), 7, choose, nullptr);
     ASSERT_NE(own, nullptr);
-    EXPECT_NE(menuItem(own, 1300005), nullptr);
-    EXPECT_NE(menuItem(own, 1300006), nullptr);
+    EXPECT_NE(dynamic_cast<engine::Button*>(own->getChildByTag(1300005)), nullptr);
+    EXPECT_NE(dynamic_cast<engine::Button*>(own->getChildByTag(1300006)), nullptr);
     EXPECT_EQ(texts(own), (std::vector<std::string>{"Pell", "Lv:9"}));
 }
 
 TEST_F(CmUtilBlockTest, HeroChoiceRowsAndCells)
 {
-    engine::MenuItemSprite* choice = CmUtil::makeSelectHeroBlock(0, 4, nullptr, nullptr);
+    engine::Button* choice = CmUtil::makeSelectHeroBlock(0, 4, nullptr, nullptr);
     ASSERT_NE(choice, nullptr);
     const velorinengine::SHeroInfo* aldric = velorinengine::VleIF::getInstance()->getHeroInfo(1);
     const int hp = velorinengine::VleManager::getInstance()->getMax(velorinengine::StatusHp, aldric, 1,
@@ -211,7 +230,8 @@ TEST_F(CmUtilBlockTest, HeroChoiceRowsAndCells)
     EXPECT_GT(hp, 0);
     EXPECT_EQ(texts(choice), (std::vector<std::string>{"Lv:1", "HP:" + std::to_string(hp), "Power Strike"}));
     EXPECT_EQ(count(pictures(choice), "hero_no1_face_normal.png"), 1);
-    EXPECT_NE(menuItem(choice, 4), nullptr); // the detail button carries the row's tag
+    EXPECT_EQ(choice->getNormalTextureName(), "commn_window_20.png");
+    EXPECT_NE(dynamic_cast<engine::Button*>(choice->getChildByTag(4)), nullptr); // the detail button, the row's tag
     EXPECT_EQ(CmUtil::makeSelectHeroBlock(998, 4, nullptr, nullptr), nullptr);
 
     SPlaydataHero owned;
@@ -220,27 +240,28 @@ TEST_F(CmUtilBlockTest, HeroChoiceRowsAndCells)
     owned.lv = 3;
     Playdata::getInstance()->addDataHero(owned, false);
     int taps = 0;
-    const CmUtil::ButtonCallback tapped = [&](engine::Ref*) { ++taps; };
-    engine::MenuItemSprite* cell = CmUtil::makeHeroBlockButton(nullptr, content, {100, 100}, 0, 21, tapped);
+    const CmUtil::TouchCallback tapped = counting(taps);
+    engine::Button* cell = CmUtil::makeHeroBlockButton(nullptr, content, {100, 1500}, 0, 21, tapped);
     ASSERT_NE(cell, nullptr);
-    EXPECT_EQ(pictures(cell).front(), "commn_hero_bg_4.png");
+    EXPECT_EQ(cell->getNormalTextureName(), "commn_hero_bg_4.png");
+    EXPECT_EQ(cell->getPressedTextureName(), "commn_hero_bg_4.png");
     ASSERT_NE(cell->getChildByTag(2000007), nullptr);
     EXPECT_EQ(cell->getChildByTag(2000007)->getPosition(), engine::Vec2(64, 71));
-    engine::MenuItemSprite* empty = CmUtil::makeHeroBlockButton(nullptr, content, {300, 100}, 1, 22, tapped);
+    engine::Button* empty = CmUtil::makeHeroBlockButton(nullptr, content, {300, 1500}, 1, 22, tapped);
     ASSERT_NE(empty, nullptr);
-    EXPECT_EQ(pictures(empty).front(), "commn_black_bg_00.png");
+    EXPECT_EQ(empty->getNormalTextureName(), "commn_black_bg_00.png");
     EXPECT_EQ(empty->getTag(), 22);
     ASSERT_TRUE(Harness::tap(empty));
     EXPECT_EQ(taps, 1);
 
-    engine::MenuItemSprite* book = CmUtil::makeHeroBookBlockButton(nullptr, content, {100, 400}, 12, 23, tapped);
-    EXPECT_EQ(count(pictures(book), "hero_no12_d_seq1.png"), 1);
-    engine::MenuItemSprite* monster = CmUtil::makeEnemyBookBlockButton(nullptr, content, {300, 400}, 6, 24, tapped);
-    EXPECT_EQ(pictures(monster), (std::vector<std::string>{"commn_black_bg_00.png", "commn_black_bg_00.png",
-                                                           "commn_black_bg_00.png", "enemy_no6_face_book.png"}));
-    engine::MenuItemSprite* boss = CmUtil::makeBossBookBlockButton(nullptr, content, {500, 400}, 104, 25, tapped);
-    EXPECT_EQ(count(pictures(boss), "enemy_no104_face_book.png"), 1);
-    EXPECT_EQ(boss->getParent()->getParent(), content);
+    engine::Button* book = CmUtil::makeHeroBookBlockButton(nullptr, content, {100, 400}, 12, 23, tapped);
+    EXPECT_EQ(pictures(book), std::vector<std::string>{"hero_no12_d_seq1.png"});
+    engine::Button* monster = CmUtil::makeEnemyBookBlockButton(nullptr, content, {300, 400}, 6, 24, tapped);
+    EXPECT_EQ(monster->getNormalTextureName(), "commn_black_bg_00.png");
+    EXPECT_EQ(pictures(monster), std::vector<std::string>{"enemy_no6_face_book.png"});
+    engine::Button* boss = CmUtil::makeBossBookBlockButton(nullptr, content, {500, 400}, 104, 25, tapped);
+    EXPECT_EQ(pictures(boss), std::vector<std::string>{"enemy_no104_face_book.png"});
+    EXPECT_EQ(content->getChildByTag(25), boss);
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include "System/WindowActions.h"
 
+#include "engine/Button.h"
+
 #include <gtest/gtest.h>
 
 using testing_support::Harness;
@@ -112,19 +114,28 @@ TEST_F(CmUtilWindowTest, SortWindowsListTheirKindsFromTopToBottom)
         std::vector<int> pressed;
         engine::Node* window = CmUtil::makeSortSelectWindow(
             layer, c.target,
-            [&](engine::Ref* sender) { pressed.push_back(static_cast<engine::Node*>(sender)->getTag()); }, 4);
+            [&](engine::Ref* sender, engine::Widget::TouchEventType type) {
+                if (type == engine::Widget::TouchEventType::ENDED) {
+                    pressed.push_back(static_cast<engine::Node*>(sender)->getTag());
+                }
+            },
+            4);
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->getPosition(), engine::Vec2(517, 200));
         Harness::tick(30);
-        engine::Node* menu = window->getChildren().at(0);
-        std::vector<engine::Node*> items(menu->getChildren().begin(), menu->getChildren().end());
+        std::vector<engine::Node*> items;
+        for (engine::Node* child : window->getChildren()) {
+            if (dynamic_cast<engine::Button*>(child) != nullptr) {
+                items.push_back(child);
+            }
+        }
         std::sort(items.begin(), items.end(),
                   [](engine::Node* a, engine::Node* b) { return a->getPositionY() > b->getPositionY(); });
         std::vector<int> kinds;
         std::vector<std::string> names;
         for (engine::Node* item : items) {
             kinds.push_back(item->getTag());
-            names.push_back(pictures(item).at(0));
+            names.push_back(static_cast<engine::Button*>(item)->getNormalTextureName());
             EXPECT_FLOAT_EQ(item->getPositionX(), window->getContentSize().width / 2);
         }
         EXPECT_EQ(kinds, c.kinds);
@@ -136,8 +147,8 @@ TEST_F(CmUtilWindowTest, SortWindowsListTheirKindsFromTopToBottom)
     // The hero list's middle buttons sit 5 points nearer the centre.
     engine::Node* window = CmUtil::makeSortSelectWindow(layer, SortTargetHero, nullptr, 4);
     const float h = window->getContentSize().height;
-    EXPECT_FLOAT_EQ(window->getChildren().at(0)->getChildByTag(2)->getPositionY(), h / 2 + h / 5 - 5);
-    EXPECT_FLOAT_EQ(window->getChildren().at(0)->getChildByTag(5)->getPositionY(), h / 2 - h / 5 + 5);
+    EXPECT_FLOAT_EQ(window->getChildByTag(2)->getPositionY(), h / 2 + h / 5 - 5);
+    EXPECT_FLOAT_EQ(window->getChildByTag(5)->getPositionY(), h / 2 - h / 5 + 5);
 }
 
 TEST_F(CmUtilWindowTest, PurchaseWindowsByKindAndCurrency)

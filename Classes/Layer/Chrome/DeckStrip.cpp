@@ -5,10 +5,21 @@
 
 #include "engine/Actions.h"
 #include "engine/Label.h"
+#include "engine/PageView.h"
 
 #include <array>
 
-void DeckStrip::addHeroDeckEditLeftRight(engine::Node* screenLayer, int page, int pageCount)
+namespace {
+
+const engine::PageView* pageView(engine::Node* screenLayer)
+{
+    return screenLayer != nullptr ? dynamic_cast<engine::PageView*>(screenLayer->getChildByTag(DeckStrip::kPageView))
+                                  : nullptr;
+}
+
+} // namespace
+
+void DeckStrip::addHeroDeckEditLeftRight(engine::Node* screenLayer)
 {
     if (screenLayer == nullptr) {
         return;
@@ -33,14 +44,17 @@ void DeckStrip::addHeroDeckEditLeftRight(engine::Node* screenLayer, int page, in
     }
     setArrowFatAnim(screenLayer->getChildByTag(kLeftArrow), 0);
     setArrowFatAnim(screenLayer->getChildByTag(kRightArrow), 1);
-    visibleEditLeftRight(screenLayer, page, pageCount);
+    visibleEditLeftRight(screenLayer);
 }
 
-void DeckStrip::visibleEditLeftRight(engine::Node* screenLayer, int page, int pageCount)
+void DeckStrip::visibleEditLeftRight(engine::Node* screenLayer)
 {
-    if (screenLayer == nullptr) {
+    const engine::PageView* pages = pageView(screenLayer);
+    if (pages == nullptr) {
         return;
     }
+    const auto page = pages->getCurrentPageIndex();
+    const auto pageCount = static_cast<ssize_t>(pages->getPages().size());
     if (engine::Node* left = screenLayer->getChildByTag(kLeftArrow)) {
         left->setVisible(page > 0);
     }
@@ -49,12 +63,14 @@ void DeckStrip::visibleEditLeftRight(engine::Node* screenLayer, int page, int pa
     }
 }
 
-void DeckStrip::updateDeckNo(engine::Node* screenLayer, int page)
+void DeckStrip::updateDeckNo(engine::Node* screenLayer)
 {
-    engine::Node* caption = screenLayer != nullptr ? screenLayer->getChildByTag(kCaption) : nullptr;
+    const engine::PageView* pages = pageView(screenLayer);
+    engine::Node* caption = pages != nullptr ? screenLayer->getChildByTag(kCaption) : nullptr;
     auto* text = caption != nullptr ? dynamic_cast<engine::Label*>(caption->getChildByTag(kCaptionText)) : nullptr;
     if (text != nullptr) {
-        text->setString(Localization::getInstance()->getString("word_deck") + std::to_string(page + 1));
+        text->setString(Localization::getInstance()->getString("word_deck") +
+                        std::to_string(pages->getCurrentPageIndex() + 1));
     }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 // The deck strip of deck-editing screens: the deck caption with its number and the two page
-// arrows over the screen's page view of the decks. The screen passes the page view's current
-// page (from 0).
+// arrows over the screen's page view of the decks (tag 74 on the screen layer). Without the
+// page view the arrows and the caption are left as they are.
 
 namespace engine {
 class Node;
@@ -19,12 +19,12 @@ public:
     static constexpr int kRightArrow = 78;
 
     // Caption and arrows on the screen layer, the arrows nudging outwards; then the arrows for
-    // the first page.
-    static void addHeroDeckEditLeftRight(engine::Node* screenLayer, int page, int pageCount);
+    // the page shown.
+    static void addHeroDeckEditLeftRight(engine::Node* screenLayer);
     // The left arrow hides on the first page, the right one on the last.
-    static void visibleEditLeftRight(engine::Node* screenLayer, int page, int pageCount);
-    // The caption reads the localized "word_deck" and page + 1.
-    static void updateDeckNo(engine::Node* screenLayer, int page);
+    static void visibleEditLeftRight(engine::Node* screenLayer);
+    // The caption reads the localized "word_deck" and the page number from 1.
+    static void updateDeckNo(engine::Node* screenLayer);
     // An endless 15-point nudge: direction 0 left, 1 right, 2 up, 3 down; others do nothing.
     static void setArrowFatAnim(engine::Node* node, int direction);
 };

@@ -8,6 +8,8 @@
 #include "System/Dialog/HbdDialogBuilder.h"
 #include "System/Network/HbdNetCom.h"
 
+#include "engine/Layout.h"
+#include "engine/PageView.h"
 #include "engine/ProgressTimer.h"
 
 #include <gtest/gtest.h>
@@ -236,7 +238,7 @@ TEST_F(MenuChromeTest, TabsSelectLockAndCallTheScreen)
     for (int i = 1; i < MenuChrome::kTabCount; ++i) {
         ASSERT_TRUE(Harness::tap(chrome->getTab(i)));
     }
-    ASSERT_TRUE(Harness::tap(chrome->getTab(0))); // the screen's own tab is locked
+    EXPECT_FALSE(Harness::tap(chrome->getTab(0))); // the screen's own tab is locked
     EXPECT_EQ(host.calls, names);
     EXPECT_EQ(Playdata::getInstance()->getSceneStartIndex(), 0);
     chrome->tabButtonCb(nullptr, 47);
@@ -357,21 +359,30 @@ TEST_F(MenuChromeTest, TutorialTalkWindowTakesTouchesWhileShown)
     EXPECT_EQ(below, 2);
 }
 
-TEST_F(MenuChromeTest, DeckStripArrowsAndNumber)
+TEST_F(MenuChromeTest, DeckStripArrowsAndNumberFollowThePageView)
 {
-    DeckStrip::addHeroDeckEditLeftRight(screen, 0, 4);
+    engine::PageView* pages = engine::PageView::create();
+    pages->setContentSize(engine::Size(640, 400));
+    for (int i = 0; i < 4; ++i) {
+        pages->addPage(engine::Layout::create());
+    }
+    screen->addChild(pages, 0, DeckStrip::kPageView);
+    DeckStrip::addHeroDeckEditLeftRight(screen);
     engine::Node* left = screen->getChildByTag(DeckStrip::kLeftArrow);
     engine::Node* right = screen->getChildByTag(DeckStrip::kRightArrow);
     ASSERT_NE(left, nullptr);
     ASSERT_NE(right, nullptr);
+    EXPECT_FALSE(left->isVisible());
+    EXPECT_TRUE(right->isVisible());
     struct Case {
         int page;
         bool left;
         bool right;
     };
-    for (const Case& c : std::vector<Case>{{0, false, true}, {1, true, true}, {2, true, true}, {3, true, false}}) {
-        DeckStrip::visibleEditLeftRight(screen, c.page, 4);
-        DeckStrip::updateDeckNo(screen, c.page);
+    for (const Case& c : std::vector<Case>{{1, true, true}, {2, true, true}, {3, true, false}, {0, false, true}}) {
+        pages->turnToPage(c.page);
+        DeckStrip::visibleEditLeftRight(screen);
+        DeckStrip::updateDeckNo(screen);
         EXPECT_EQ(left->isVisible(), c.left) << c.page;
         EXPECT_EQ(right->isVisible(), c.right) << c.page;
         EXPECT_EQ(texts(screen->getChildByTag(DeckStrip::kCaption)).at(0), "Party No." + std::to_string(c.page + 1));
@@ -382,6 +393,11 @@ TEST_F(MenuChromeTest, DeckStripArrowsAndNumber)
     EXPECT_NEAR(right->getPositionX(), start + 15, 0.5f);
     Harness::tick(18);
     EXPECT_NEAR(right->getPositionX(), start, 0.5f);
+
+    // Without the page view nothing changes.
+    screen->removeChildByTag(DeckStrip::kPageView);
+    DeckStrip::visibleEditLeftRight(screen);
+    EXPECT_FALSE(left->isVisible());
 }
 
 } // namespace
