@@ -1,96 +1,79 @@
 #include "System/FigurePictures.h"
 
+#include "System/Character/Enemy/HbdEnemyB.h"
+#include "System/Character/Enemy/HbdEnemyS.h"
+#include "System/Character/HbdNavigator.h"
+#include "System/Character/HbdWarrior.h"
+#include "System/HbdArmor.h"
+#include "System/HbdConsum.h"
+#include "System/HbdMaterial.h"
+#include "System/HbdWeapon.h"
 #include "Utility/kputil/FlashConvert.h"
 #include "VelorinEngine/VleIF.h"
-#include "VelorinEngine/VleManager.h"
-
-#include "engine/Sprite.h"
 
 using velorinengine::VleIF;
 
-std::string FigurePictures::baseName(ECharKind kind, int no)
+namespace {
+
+// The cache gives an empty record (number 0) for a number it cannot read.
+template <typename T>
+const T* record(const T* info)
 {
-    if (no < 1) {
-        return "";
-    }
-    switch (kind) {
-    case CharKindHero: return "hero_no" + std::to_string(no);
-    case CharKindEnemy: return "enemy_no" + std::to_string(no);
-    case CharKindPeople: return "people_no" + std::to_string(no);
-    }
-    return "";
+    return info != nullptr && info->no != 0 ? info : nullptr;
 }
 
-std::string FigurePictures::faceFileName(ECharKind kind, int no, int faceKind)
+} // namespace
+
+Character* FigurePictures::makeFigure(ECharKind kind, int no, bool boss)
 {
-    const std::string base = baseName(kind, no);
-    if (base.empty()) {
-        return "";
+    if (no < 1) {
+        return nullptr;
     }
-    if (faceKind == 1) {
-        return base + "_face_normal.png";
+    VleIF* vle = VleIF::getInstance();
+    switch (kind) {
+    case CharKindHero:
+        if (const auto* hero = record(vle->getHeroInfo(no))) {
+            return Warrior::create(*hero, CharDirDown);
+        }
+        break;
+    case CharKindEnemy:
+        if (const auto* enemy = record(vle->getEnemyInfo(no))) {
+            if (boss) {
+                return EnemyBoss::create(*enemy, nullptr, engine::Vec2(), 0, 1);
+            }
+            return EnemySmall::create(*enemy, engine::Vec2(), 0, 1);
+        }
+        break;
+    case CharKindPeople:
+        if (const auto* people = record(vle->getPeopleInfo(no))) {
+            return Navigator::create(*people, CharDirDown);
+        }
+        break;
     }
-    if (faceKind == 2 && kind == CharKindEnemy) {
-        return base + "_face_book.png";
+    return nullptr;
+}
+
+Character* FigurePictures::makePortrait(ECharKind kind, int no, bool boss)
+{
+    Character* figure = makeFigure(kind, no, boss);
+    if (figure != nullptr) {
+        figure->stopAnime();
+        figure->setUpdateZorder(false);
+        figure->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     }
-    return "";
+    return figure;
+}
+
+std::string FigurePictures::faceFileName(ECharKind kind, int no, int faceKind, bool boss)
+{
+    const Character* figure = makeFigure(kind, no, boss);
+    return figure != nullptr ? figure->getFaceFileName(static_cast<EFaceType>(faceKind)) : "";
 }
 
 std::string FigurePictures::bodyFileName(int heroNo)
 {
-    const std::string base = baseName(CharKindHero, heroNo);
-    return base.empty() ? "" : base + "_d_seq1.png";
-}
-
-std::string FigurePictures::bookFileName(int enemyNo)
-{
-    const std::string base = baseName(CharKindEnemy, enemyNo);
-    return base.empty() ? "" : base + "_book.png";
-}
-
-bool FigurePictures::hasRecord(ECharKind kind, int no)
-{
-    if (no < 1) {
-        return false;
-    }
-    VleIF* vle = VleIF::getInstance();
-    switch (kind) {
-    case CharKindHero: {
-        const auto* record = vle->getHeroInfo(no);
-        return record != nullptr && record->no != 0;
-    }
-    case CharKindEnemy: {
-        const auto* record = vle->getEnemyInfo(no);
-        return record != nullptr && record->no != 0;
-    }
-    case CharKindPeople: {
-        const auto* record = vle->getPeopleInfo(no);
-        return record != nullptr && record->no != 0;
-    }
-    }
-    return false;
-}
-
-engine::Sprite* FigurePictures::makePortrait(ECharKind kind, int no)
-{
-    if (!hasRecord(kind, no)) {
-        return nullptr;
-    }
-    const std::string base = baseName(kind, no);
-    velorinengine::VleManager::getInstance()->loadTexture(base);
-    engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(base + "_d_seq0.png");
-    if (sprite == nullptr) {
-        sprite = engine::Sprite::createWithSpriteFrameName(base + "_d_seq1.png");
-    }
-    if (sprite != nullptr) {
-        sprite->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    }
-    return sprite;
-}
-
-engine::Sprite* FigurePictures::makeSprite(const std::string& name)
-{
-    return name.empty() ? nullptr : FlashConvert::makeSprite(name);
+    const auto* hero = dynamic_cast<const Hero*>(makeFigure(CharKindHero, heroNo));
+    return hero != nullptr ? hero->getBodyFileName() : "";
 }
 
 engine::Sprite* FigurePictures::makeItemPicture(EItemPicture kind, int no)
@@ -99,34 +82,36 @@ engine::Sprite* FigurePictures::makeItemPicture(EItemPicture kind, int no)
         return nullptr;
     }
     VleIF* vle = VleIF::getInstance();
-    const char* prefix = "";
-    bool found = false;
+    engine::Sprite* picture = nullptr;
     switch (kind) {
     case EItemPicture::Weapon:
-        prefix = "weapon";
-        found = vle->getWeaponInfo(no)->no != 0;
+        if (const auto* weapon = record(vle->getWeaponInfo(no))) {
+            picture = Weapon::create(*weapon);
+        }
         break;
     case EItemPicture::Armor:
-        prefix = "armor";
-        found = vle->getArmorInfo(no)->no != 0;
+        if (const auto* armor = record(vle->getArmorInfo(no))) {
+            picture = Armor::create(*armor);
+        }
         break;
     case EItemPicture::Consum:
-        prefix = "consum";
-        found = vle->getConsumInfo(no)->no != 0;
+        if (const auto* consum = record(vle->getConsumInfo(no))) {
+            picture = Consum::create(*consum);
+        }
         break;
     case EItemPicture::Material:
-        prefix = "material";
-        found = vle->getMaterialInfo(no)->no != 0;
+        if (const auto* material = record(vle->getMaterialInfo(no))) {
+            picture = Material::create(*material);
+        }
         break;
     }
-    if (!found) {
-        return nullptr;
+    if (picture != nullptr) {
+        picture->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     }
-    velorinengine::VleManager::getInstance()->loadTexture(std::string(prefix) + "_list");
-    engine::Sprite* sprite =
-        engine::Sprite::createWithSpriteFrameName(std::string(prefix) + "_no" + std::to_string(no) + ".png");
-    if (sprite != nullptr) {
-        sprite->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    }
-    return sprite;
+    return picture;
+}
+
+engine::Sprite* FigurePictures::makeSprite(const std::string& name)
+{
+    return name.empty() ? nullptr : FlashConvert::makeSprite(name);
 }

@@ -3,6 +3,7 @@
 
 #include "System/HbdCommnUtility.h"
 
+#include "System/Character/HbdCharacter.h"
 #include "System/Dialog/HbdCustomText.h"
 #include "System/FigurePictures.h"
 #include "System/HbdPlaydata.h"
@@ -167,13 +168,13 @@ engine::Button* makeCell(engine::Node* container, const engine::Vec2& position, 
     return addButton(container, button, position, tag, 0);
 }
 
-engine::Button* makeEnemyCell(engine::Node* container, const engine::Vec2& position, int enemyNo, int tag,
+engine::Button* makeEnemyCell(engine::Node* container, const engine::Vec2& position, int enemyNo, bool boss, int tag,
                               const CmUtil::TouchCallback& callback)
 {
     engine::Button* button = makeCell(container, position, "commn_black_bg_00.png", tag, callback);
-    if (button != nullptr && FigurePictures::hasRecord(CharKindEnemy, enemyNo)) {
-        velorinengine::VleManager::getInstance()->loadTexture(FigurePictures::baseName(CharKindEnemy, enemyNo));
-        addCentred(button, FigurePictures::makeSprite(FigurePictures::faceFileName(CharKindEnemy, enemyNo, 2)));
+    if (button != nullptr) {
+        addCentred(button,
+                   FigurePictures::makeSprite(FigurePictures::faceFileName(CharKindEnemy, enemyNo, FaceBook, boss)));
     }
     return button;
 }
@@ -307,7 +308,6 @@ engine::Button* CmUtil::makeSelectHeroBlock(int n, int tag, const TouchCallback&
     const engine::Size size = row->getContentSize();
     row->setPosition(size.width / 2, size.height / 2);
     row->setTag(tag);
-    velorinengine::VleManager::getInstance()->loadTexture(FigurePictures::baseName(CharKindHero, heroNo));
     if (engine::Sprite* face = FigurePictures::makeSprite(FigurePictures::faceFileName(CharKindHero, heroNo))) {
         face->setPosition(50, size.height / 2 + 2);
         row->addChild(face, 1);
@@ -358,7 +358,6 @@ engine::Button* CmUtil::makeHeroBookBlockButton(engine::Node*, engine::Node* con
     engine::Button* button =
         makeCell(container, position, "commn_hero_bg_" + std::to_string(rarity) + ".png", tag, callback);
     if (button != nullptr && hero != nullptr && hero->no != 0) {
-        velorinengine::VleManager::getInstance()->loadTexture(FigurePictures::baseName(CharKindHero, heroNo));
         addCentred(button, FigurePictures::makeSprite(FigurePictures::bodyFileName(heroNo)), 7);
     }
     return button;
@@ -367,11 +366,11 @@ engine::Button* CmUtil::makeHeroBookBlockButton(engine::Node*, engine::Node* con
 engine::Button* CmUtil::makeEnemyBookBlockButton(engine::Node*, engine::Node* container, const engine::Vec2& position,
                                                  int enemyNo, int tag, const TouchCallback& callback)
 {
-    return makeEnemyCell(container, position, enemyNo, tag, callback);
+    return makeEnemyCell(container, position, enemyNo, false, tag, callback);
 }
 
 engine::Button* CmUtil::makeBossBookBlockButton(engine::Node*, engine::Node* container, const engine::Vec2& position,
                                                 int enemyNo, int tag, const TouchCallback& callback)
 {
-    return makeEnemyCell(container, position, enemyNo, tag, callback);
+    return makeEnemyCell(container, position, enemyNo, true, tag, callback);
 }

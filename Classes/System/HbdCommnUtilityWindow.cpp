@@ -3,6 +3,7 @@
 
 #include "System/HbdCommnUtility.h"
 
+#include "System/Character/HbdHero.h"
 #include "System/FigurePictures.h"
 #include "System/HbdPlaydata.h"
 #include "System/WindowActions.h"
@@ -129,9 +130,8 @@ engine::Node* bookDetailWindow(engine::Node* parent, int enemyNo, const CmUtil::
         frame->setPosition(size.width / 2, size.height - 250);
         window->addChild(frame, 1);
         if (enemy != nullptr && enemy->no != 0) {
-            velorinengine::VleManager::getInstance()->loadTexture(FigurePictures::baseName(CharKindEnemy, enemyNo));
             if (engine::Sprite* face =
-                    FigurePictures::makeSprite(FigurePictures::faceFileName(CharKindEnemy, enemyNo, 2))) {
+                    FigurePictures::makeSprite(FigurePictures::faceFileName(CharKindEnemy, enemyNo, FaceBook, boss))) {
                 face->setPosition(frame->getContentSize().width / 2, frame->getContentSize().height / 2);
                 frame->addChild(face, 1);
             }
@@ -357,10 +357,11 @@ engine::Node* CmUtil::commnBaseHeroDetailWindow(engine::Node* parent, int heroNo
                                 engine::Vec2(120, title->getContentSize().height / 2), kTitleLabelTag)
             ->setColor(engine::Color3B::BLACK);
     }
-    const std::string base = FigurePictures::baseName(CharKindHero, heroNo);
-    velorinengine::VleManager::getInstance()->loadTexture(base);
-    putSprite(window, record((base + "_face_normal").c_str(), 150, 290, 1));
-    putSprite(window, record((base + "_d_seq1").c_str(), 245, 280, 1));
+    // The hero's figure loads its pictures and names them.
+    if (const auto* figure = dynamic_cast<const Hero*>(FigurePictures::makeFigure(CharKindHero, heroNo))) {
+        putSprite(window, record(figure->getFaceFileName(FaceNormal).c_str(), 150, 290, 1));
+        putSprite(window, record(figure->getBodyFileName().c_str(), 245, 280, 1));
+    }
     putRarityStars(window, hero->rare, 360, 340, 30);
     velorinengine::VleManager::getInstance()->loadTexture("ui_quest");
     const velorinengine::SSkillInfo* skill = VleIF::getInstance()->getHeroSkillInfo(hero->skillNo);

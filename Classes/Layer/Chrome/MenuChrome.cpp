@@ -1,5 +1,6 @@
 #include "Layer/Chrome/MenuChrome.h"
 
+#include "System/Character/HbdCharacter.h"
 #include "System/FigurePictures.h"
 #include "System/HbdCommnUtility.h"
 #include "System/HbdPlaydata.h"

@@ -3,6 +3,7 @@
 
 #include "Layer/Chrome/MenuChrome.h"
 
+#include "System/Character/HbdCharacter.h"
 #include "System/FigurePictures.h"
 #include "System/HbdPlaydata.h"
 #include "System/Network/HbdNetCom.h"

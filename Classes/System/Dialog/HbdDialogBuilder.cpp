@@ -1,24 +1,12 @@
 #include "System/Dialog/HbdDialogBuilder.h"
 
 #include "System/FigurePictures.h"
-#include "VelorinEngine/VleManager.h"
 
 namespace {
 
 const char* const kWindowFrame = "commn_window_base.png";
 const char* const kFont = "MTLmr3m";
 const engine::Rect kWindowInsets(25, 25, 50, 50);
-
-// The face picture of a speaker; its figure's sprite sheet is loaded so the frame is there.
-std::string speakerFace(ECharKind kind, int charNo)
-{
-    const std::string face = FigurePictures::faceFileName(kind, charNo);
-    if (face.empty() || !FigurePictures::hasRecord(kind, charNo)) {
-        return "";
-    }
-    velorinengine::VleManager::getInstance()->loadTexture(FigurePictures::baseName(kind, charNo));
-    return face;
-}
 
 SDialogTextInfo textInfo(bool isKey, const std::string& text, const engine::Vec2& position, const engine::Size& size,
                          const std::vector<int32_t>* numbers, const std::string& fontName, float fontSize)
@@ -67,7 +55,8 @@ void DialogBuilder::makeNavigator(SDialogInfo& info, DialogTouchCallback touchCa
 
     const float width = info.size.width;
     const float height = info.size.height;
-    info.images.push_back({dialogtag::kFace, speakerFace(kind, charNo), engine::Rect(), engine::Vec2(66, height / 2)});
+    info.images.push_back(
+        {dialogtag::kFace, FigurePictures::faceFileName(kind, charNo), engine::Rect(), engine::Vec2(66, height / 2)});
     if (!noNextIcon) {
         info.images.push_back(
             {dialogtag::kNextIcon, "commn_icon_nexttext.png", engine::Rect(), engine::Vec2(width - 30, 30)});

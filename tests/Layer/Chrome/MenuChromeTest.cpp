@@ -5,6 +5,7 @@
 #include "../../System/ContentFixture.h"
 #include "../../System/WindowTestSupport.h"
 
+#include "System/Character/HbdWarrior.h"
 #include "System/Dialog/HbdDialogBuilder.h"
 #include "System/Network/HbdNetCom.h"
 
@@ -257,6 +258,9 @@ TEST_F(MenuChromeTest, PartyBlocksAlternateLevelAndHitPoints)
     EXPECT_EQ(window->getChildByTag(37), nullptr);
     ASSERT_NE(window->getChildByTag(30), nullptr);
     EXPECT_EQ(window->getChildByTag(28)->getPosition(), engine::Vec2(95, 85));
+    auto* figure = dynamic_cast<Warrior*>(window->getChildByTag(28));
+    ASSERT_NE(figure, nullptr); // the battle's own figure, as a still portrait
+    EXPECT_FALSE(figure->getUpdateZorder());
     EXPECT_EQ(window->getChildByTag(30)->getPosition(), engine::Vec2(375, 85));
     const velorinengine::SHeroInfo* kael = velorinengine::VleIF::getInstance()->getHeroInfo(12);
     const std::string kaelHp =
