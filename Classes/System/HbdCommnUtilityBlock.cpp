@@ -9,7 +9,7 @@
 #include "System/HbdPlaydata.h"
 #include "System/HbdPlaydataQuest.h"
 #include "System/Network/HbdNetCom.h"
-#include "System/WindowActions.h"
+#include "System/WindowLabels.h"
 #include "Utility/kputil/FlashConvert.h"
 #include "Utility/kputil/Localization.h"
 #include "VelorinEngine/VleIF.h"
@@ -27,7 +27,7 @@ using velorinengine::VleIF;
 
 namespace {
 
-const auto& localized = WindowActions::localized;
+const auto& localized = WindowLabels::localized;
 constexpr int kFriendChooseTag = 1300005;
 constexpr int kFriendDetailTag = 1300006;
 constexpr int kCellFigureTag = 2000007;
@@ -110,8 +110,8 @@ void addRewards(engine::Sprite* row, const std::vector<SMissionReward>& rewards,
             icon->setScale(0.8f);
             addCentred(frame, icon);
         }
-        WindowActions::addLabel(frame, std::to_string(reward.value), 25, engine::Vec2(1, 0),
-                                engine::Vec2(frameWidth - 5, 2), -1, 50);
+        WindowLabels::addLabel(frame, std::to_string(reward.value), 25, engine::Vec2(1, 0),
+                               engine::Vec2(frameWidth - 5, 2), -1, 50);
     }
 }
 
@@ -155,9 +155,9 @@ engine::Sprite* makeFriendRow(const SPlaydataFriend& helper, int tag)
         figure->setPosition(50, size.height / 2 + 10);
         row->addChild(figure, 1);
     }
-    WindowActions::addLabel(row, helper.name, 24, engine::Vec2(0, 0.5f), engine::Vec2(110, size.height * 2 / 3 + 3));
-    WindowActions::addLabel(row, "Lv:" + std::to_string(helper.hero.lv), 24, engine::Vec2(0, 0.5f),
-                            engine::Vec2(110, size.height / 3 - 3));
+    WindowLabels::addLabel(row, helper.name, 24, engine::Vec2(0, 0.5f), engine::Vec2(110, size.height * 2 / 3 + 3));
+    WindowLabels::addLabel(row, "Lv:" + std::to_string(helper.hero.lv), 24, engine::Vec2(0, 0.5f),
+                           engine::Vec2(110, size.height / 3 - 3));
     return row;
 }
 
@@ -232,7 +232,7 @@ void CmUtil::makeMissionMainSubList(float start, engine::ScrollView* view, engin
     const float headerHeight = header->getContentSize().height;
     const float top = view->getInnerContainerSize().height - headerHeight / 4;
     const engine::Vec2 left(0, 0.5f);
-    WindowActions::addLabel(view, localized("word_main_quest"), 25, left, engine::Vec2(40, top - start));
+    WindowLabels::addLabel(view, localized("word_main_quest"), 25, left, engine::Vec2(40, top - start));
     float cursor = start - (headerHeight / 2 - 5);
 
     std::vector<const SMissionData*> mains;
@@ -245,7 +245,7 @@ void CmUtil::makeMissionMainSubList(float start, engine::ScrollView* view, engin
         return;
     }
     cursor += 100;
-    WindowActions::addLabel(view, localized("word_sub_quest"), 25, left, engine::Vec2(40, top - cursor));
+    WindowLabels::addLabel(view, localized("word_sub_quest"), 25, left, engine::Vec2(40, top - cursor));
     cursor -= headerHeight / 2 - 5;
     addMissionRows(view, subs, false, kFirstMissionRowTag + static_cast<int>(mains.size()), top, cursor, showRewards);
 }
@@ -317,13 +317,13 @@ engine::Button* CmUtil::makeSelectHeroBlock(int n, int tag, const TouchCallback&
         row->addChild(figure, 1);
     }
     const engine::Vec2 left(0, 0.5f);
-    WindowActions::addLabel(row, "Lv:1", 24, left, engine::Vec2(365, size.height * 2 / 3 + 3));
+    WindowLabels::addLabel(row, "Lv:1", 24, left, engine::Vec2(365, size.height * 2 / 3 + 3));
     const int hp = velorinengine::VleManager::getInstance()->getMax(velorinengine::StatusHp, hero, 1, hero->weaponNo,
                                                                     hero->armorNo);
-    WindowActions::addLabel(row, "HP:" + std::to_string(hp), 24, left, engine::Vec2(210, size.height * 2 / 3));
+    WindowLabels::addLabel(row, "HP:" + std::to_string(hp), 24, left, engine::Vec2(210, size.height * 2 / 3));
     const velorinengine::SSkillInfo* skill = VleIF::getInstance()->getHeroSkillInfo(hero->skillNo);
-    WindowActions::addLabel(row, skill != nullptr && skill->no != 0 ? localized(skill->name) : "", 24, left,
-                            engine::Vec2(210, size.height / 3 - 3));
+    WindowLabels::addLabel(row, skill != nullptr && skill->no != 0 ? localized(skill->name) : "", 24, left,
+                           engine::Vec2(210, size.height / 3 - 3));
     addButton(row, makeButton("commn_button_detailinfo_off.png", "commn_button_detailinfo_on.png", detail),
               engine::Vec2(size.width - 55, size.height / 2), tag, 2);
     return row;

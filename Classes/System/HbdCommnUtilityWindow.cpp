@@ -6,7 +6,7 @@
 #include "System/Character/HbdHero.h"
 #include "System/FigurePictures.h"
 #include "System/HbdPlaydata.h"
-#include "System/WindowActions.h"
+#include "System/WindowLabels.h"
 #include "Utility/kputil/FlashConvert.h"
 #include "Utility/kputil/Localization.h"
 #include "VelorinEngine/VleIF.h"
@@ -25,7 +25,7 @@ using velorinengine::VleIF;
 
 namespace {
 
-const auto& localized = WindowActions::localized;
+const auto& localized = WindowLabels::localized;
 constexpr int kBackButtonTag = 2400001;
 constexpr int kTitleTag = 1000;
 constexpr int kTitleLabelTag = 1001;
@@ -98,8 +98,8 @@ void addRarityStars(engine::Node* window, int rarity, float x, float y)
 
 engine::Node* openModal(engine::Node* window, engine::Node* grayoutParent)
 {
-    WindowActions::openPopup(window, nullptr, grayoutParent);
-    WindowActions::swallowTouches(window);
+    CmUtil::runOpenPopupWindowAction(window, nullptr, grayoutParent);
+    CmUtil::touchEnableThisOnly(window);
     return window;
 }
 
@@ -121,9 +121,9 @@ engine::Node* bookDetailWindow(engine::Node* parent, int enemyNo, const CmUtil::
     }
     putButton(window, record("commn_button_back", 455, 210, 100, kBackButtonTag, back), 100);
     if (engine::Node* title = putSprite(window, record("etc_titlebg_00", 25, 212, 0, kTitleTag))) {
-        WindowActions::addLabel(title, localized(boss ? "title_boss_book_detail" : "title_enemy_book_detail"), 25,
-                                engine::Vec2(0, 0.5f), engine::Vec2(90, title->getContentSize().height / 2),
-                                kTitleLabelTag);
+        WindowLabels::addLabel(title, localized(boss ? "title_boss_book_detail" : "title_enemy_book_detail"), 25,
+                               engine::Vec2(0, 0.5f), engine::Vec2(90, title->getContentSize().height / 2),
+                               kTitleLabelTag);
     }
     const engine::Size size = window->getContentSize();
     if (engine::Sprite* frame = FlashConvert::makeSprite("etc_monsterbook_bg.png")) {
@@ -139,18 +139,18 @@ engine::Node* bookDetailWindow(engine::Node* parent, int enemyNo, const CmUtil::
     }
     if (enemy != nullptr && enemy->no != 0) {
         const float left = size.width / 2 - 100;
-        WindowActions::addLabel(window, localized(enemy->name), 24, engine::Vec2(0.5f, 0.5f),
-                                engine::Vec2(size.width / 2, size.height - 400));
+        WindowLabels::addLabel(window, localized(enemy->name), 24, engine::Vec2(0.5f, 0.5f),
+                               engine::Vec2(size.width / 2, size.height - 400));
         const int shownNo = boss ? enemyNo : enemyNo - 1000;
-        WindowActions::addLabel(window, localized("word_number") + ": " + std::to_string(shownNo), 24,
-                                engine::Vec2(0, 0.5f), engine::Vec2(left, size.height - 440));
-        engine::Label* danger = WindowActions::addLabel(window, localized("word_danger") + ":", 24,
-                                                        engine::Vec2(0, 0.5f), engine::Vec2(left, size.height - 480));
+        WindowLabels::addLabel(window, localized("word_number") + ": " + std::to_string(shownNo), 24,
+                               engine::Vec2(0, 0.5f), engine::Vec2(left, size.height - 440));
+        engine::Label* danger = WindowLabels::addLabel(window, localized("word_danger") + ":", 24,
+                                                       engine::Vec2(0, 0.5f), engine::Vec2(left, size.height - 480));
         addRarityStars(window, enemy->rare, left + danger->getContentSize().width + 10, size.height - 480);
-        WindowActions::addLabel(window, localized("word_type") + ": " + categoryText(enemy->category), 24,
-                                engine::Vec2(0, 0.5f), engine::Vec2(left, size.height - 520));
-        engine::Label* summary = WindowActions::addLabel(window, localized(enemy->summary), 25, engine::Vec2(0.5f, 1),
-                                                         engine::Vec2(size.width / 2, size.height - 560));
+        WindowLabels::addLabel(window, localized("word_type") + ": " + categoryText(enemy->category), 24,
+                               engine::Vec2(0, 0.5f), engine::Vec2(left, size.height - 520));
+        engine::Label* summary = WindowLabels::addLabel(window, localized(enemy->summary), 25, engine::Vec2(0.5f, 1),
+                                                        engine::Vec2(size.width / 2, size.height - 560));
         summary->setDimensions(size.width - 40, 0);
         summary->setHorizontalAlignment(engine::TextHAlignment::CENTER);
     }
@@ -295,9 +295,9 @@ engine::Node* CmUtil::makeBuyDetailWindow(engine::Node* parent, int tag, SBuyInf
             return;
         }
         const engine::Vec2 centre(0.5f, 0.5f);
-        WindowActions::addLabel(background, localized(titleKey), 18, centre, engine::Vec2(96, 41));
-        WindowActions::addLabel(background, std::to_string(places), 18, centre, engine::Vec2(61, 18));
-        WindowActions::addLabel(background, std::to_string(places + step), 18, centre, engine::Vec2(129, 18));
+        WindowLabels::addLabel(background, localized(titleKey), 18, centre, engine::Vec2(96, 41));
+        WindowLabels::addLabel(background, std::to_string(places), 18, centre, engine::Vec2(61, 18));
+        WindowLabels::addLabel(background, std::to_string(places + step), 18, centre, engine::Vec2(129, 18));
     };
     Playdata* playdata = Playdata::getInstance();
     switch (info.kind) {
@@ -324,14 +324,14 @@ engine::Node* CmUtil::makeBuyDetailWindow(engine::Node* parent, int tag, SBuyInf
     putSprite(window, record(coin, 200, 574, 1));
     putSprite(window, record(coin, 200, 636, 1));
     const engine::Size size = window->getContentSize();
-    WindowActions::addLabel(window, localized(gold ? "word_use_gold" : "word_use_charge"), 30, engine::Vec2(0.5f, 0.5f),
-                            engine::Vec2(size.width / 2, 175));
-    WindowActions::addLabel(window, localized("word_have_num") + " " + std::to_string(info.haveNum), 30,
-                            engine::Vec2(0, 0.5f), engine::Vec2(270, 110), 700015);
-    WindowActions::addLabel(window, localized("word_need_num") + " " + std::to_string(info.price), 30,
-                            engine::Vec2(0, 0.5f), engine::Vec2(270, 47), 700016);
+    WindowLabels::addLabel(window, localized(gold ? "word_use_gold" : "word_use_charge"), 30, engine::Vec2(0.5f, 0.5f),
+                           engine::Vec2(size.width / 2, 175));
+    WindowLabels::addLabel(window, localized("word_have_num") + " " + std::to_string(info.haveNum), 30,
+                           engine::Vec2(0, 0.5f), engine::Vec2(270, 110), 700015);
+    WindowLabels::addLabel(window, localized("word_need_num") + " " + std::to_string(info.price), 30,
+                           engine::Vec2(0, 0.5f), engine::Vec2(270, 47), 700016);
     const int grayoutTag = info.kind == 1 ? 700006 : info.kind == 2 ? 700009 : 700001;
-    WindowActions::openPopup(window, nullptr, childOrNull(parent, grayoutTag));
+    CmUtil::runOpenPopupWindowAction(window, nullptr, childOrNull(parent, grayoutTag));
     return window;
 }
 
@@ -353,8 +353,8 @@ engine::Node* CmUtil::commnBaseHeroDetailWindow(engine::Node* parent, int heroNo
         menu->setTag(1);
     }
     if (engine::Node* title = putSprite(window, record("commn_subscr_titlebg_00", 25, 212, 0, kTitleTag))) {
-        WindowActions::addLabel(title, "", 25, engine::Vec2(0, 0.5f),
-                                engine::Vec2(120, title->getContentSize().height / 2), kTitleLabelTag)
+        WindowLabels::addLabel(title, "", 25, engine::Vec2(0, 0.5f),
+                               engine::Vec2(120, title->getContentSize().height / 2), kTitleLabelTag)
             ->setColor(engine::Color3B::BLACK);
     }
     // The hero's figure loads its pictures and names them.
@@ -373,7 +373,7 @@ engine::Node* CmUtil::commnBaseHeroDetailWindow(engine::Node* parent, int heroNo
             icon->setPosition(383, h - 110);
             window->addChild(icon, 1);
         }
-        WindowActions::addLabel(window, localized(skill->name), 25, engine::Vec2(0, 0.5f), engine::Vec2(395, h - 130));
+        WindowLabels::addLabel(window, localized(skill->name), 25, engine::Vec2(0, 0.5f), engine::Vec2(395, h - 130));
     }
     return openModal(window, childOrNull(parent, grayoutTag));
 }
@@ -398,7 +398,7 @@ engine::Node* CmUtil::materialDetailWindow(engine::Node* parent, int materialNo,
     if (window == nullptr) {
         return nullptr;
     }
-    WindowActions::openPopup(window, nullptr, childOrNull(parent, grayoutTag));
+    CmUtil::runOpenPopupWindowAction(window, nullptr, childOrNull(parent, grayoutTag));
     const engine::Size size = window->getContentSize();
     window->removeChildByTag(600016);
     if (engine::Sprite* normal = FlashConvert::makeSprite("commn_button_back_off.png")) {
@@ -413,8 +413,8 @@ engine::Node* CmUtil::materialDetailWindow(engine::Node* parent, int materialNo,
         title->setAnchorPoint(engine::Vec2(0, 0.5f));
         title->setPosition(10, size.height - 50);
         window->addChild(title, 1);
-        WindowActions::addLabel(title, localized("title_material_detail"), 25, engine::Vec2(0, 0.5f),
-                                engine::Vec2(20, title->getContentSize().height / 2));
+        WindowLabels::addLabel(title, localized("title_material_detail"), 25, engine::Vec2(0, 0.5f),
+                               engine::Vec2(20, title->getContentSize().height / 2));
     }
     engine::Sprite* background = FlashConvert::makeSprite("commn_green_bg_00.png");
     if (background != nullptr) {
@@ -432,16 +432,16 @@ engine::Node* CmUtil::materialDetailWindow(engine::Node* parent, int materialNo,
         }
     }
     const engine::Vec2 left(0, 0.5f);
-    WindowActions::addLabel(window, localized(material->name), 25, left, engine::Vec2(160, size.height - 110));
-    WindowActions::addLabel(window,
-                            localized("word_have_num") + " : " +
-                                std::to_string(Playdata::getInstance()->getValItemMaterial(materialNo)),
-                            25, left, engine::Vec2(160, size.height - 145));
-    WindowActions::addLabel(
+    WindowLabels::addLabel(window, localized(material->name), 25, left, engine::Vec2(160, size.height - 110));
+    WindowLabels::addLabel(window,
+                           localized("word_have_num") + " : " +
+                               std::to_string(Playdata::getInstance()->getValItemMaterial(materialNo)),
+                           25, left, engine::Vec2(160, size.height - 145));
+    WindowLabels::addLabel(
         window, localized("word_sell_price") + " :" + std::to_string(material->sellPrice) + localized("word_gold"), 25,
         left, engine::Vec2(160, size.height - 180));
-    engine::Label* summary = WindowActions::addLabel(window, localized(material->summary), 25, engine::Vec2(0.5f, 0.5f),
-                                                     engine::Vec2(size.width / 2, size.height / 4));
+    engine::Label* summary = WindowLabels::addLabel(window, localized(material->summary), 25, engine::Vec2(0.5f, 0.5f),
+                                                    engine::Vec2(size.width / 2, size.height / 4));
     summary->setDimensions(size.width - 20, size.height / 2);
     summary->setHorizontalAlignment(engine::TextHAlignment::CENTER);
     return window;

@@ -3,7 +3,6 @@
 #include "ContentFixture.h"
 #include "WindowTestSupport.h"
 
-#include "System/WindowActions.h"
 
 #include "engine/Button.h"
 
@@ -185,7 +184,7 @@ TEST_F(CmUtilWindowTest, PurchaseWindowsByKindAndCurrency)
         layer->addChild(cover, 0, c.grayoutTag);
         engine::Node* window = CmUtil::makeBuyDetailWindow(layer, 700002, c.info, 3);
         ASSERT_NE(window, nullptr);
-        EXPECT_NE(cover->getChildByTag(WindowActions::kGrayoutTag), nullptr);
+        EXPECT_NE(cover->getChildByTag(CmUtil::kGrayoutTag), nullptr);
         const std::vector<std::string> names = pictures(window);
         EXPECT_EQ(count(names, c.coin), 2);
         for (const std::string& picture : c.pictures) {
@@ -219,7 +218,7 @@ TEST_F(CmUtilWindowTest, HeroDetailWindowOfASampleHero)
     engine::Node* window = CmUtil::commnBaseHeroDetailWindow(
         layer, 12, 500001, 500005, [&](engine::Ref*) { ++backs; }, 2);
     ASSERT_NE(window, nullptr);
-    EXPECT_NE(cover->getChildByTag(WindowActions::kGrayoutTag), nullptr);
+    EXPECT_NE(cover->getChildByTag(CmUtil::kGrayoutTag), nullptr);
     const std::vector<std::string> names = pictures(window);
     EXPECT_EQ(count(names, "hero_no12_face_normal.png"), 1);
     EXPECT_EQ(count(names, "hero_no12_d_seq1.png"), 1);
@@ -269,7 +268,7 @@ TEST_F(CmUtilWindowTest, BookWindowsOfAMonsterAndABoss)
                                       : CmUtil::enemyBookDetailWindow(layer, c.no, nullptr, 2);
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->getTag(), c.tag);
-        EXPECT_NE(cover->getChildByTag(WindowActions::kGrayoutTag), nullptr);
+        EXPECT_NE(cover->getChildByTag(CmUtil::kGrayoutTag), nullptr);
         const std::vector<std::string> shown = texts(window);
         for (const std::string& text : c.texts) {
             EXPECT_EQ(count(shown, text), 1) << text;
@@ -291,7 +290,7 @@ TEST_F(CmUtilWindowTest, MaterialDetailWindowShowsCountAndPrice)
     engine::Node* window = CmUtil::materialDetailWindow(
         layer, 1003, 600002, 600001, [&](engine::Ref*) { ++backs; }, 2);
     ASSERT_NE(window, nullptr);
-    EXPECT_NE(cover->getChildByTag(WindowActions::kGrayoutTag), nullptr);
+    EXPECT_NE(cover->getChildByTag(CmUtil::kGrayoutTag), nullptr);
     const std::vector<std::string> shown = texts(window);
     for (const char* text : {"Material", "Oak Plank", "You have : 4", "Sells for :10G",
                              "Found in treasure chests. Used at the blacksmith."}) {

@@ -1,9 +1,9 @@
 #include "Layer/Chrome/DeckStrip.h"
 
+#include "System/HbdCommnUtility.h"
 #include "Utility/kputil/FlashConvert.h"
 #include "Utility/kputil/Localization.h"
 
-#include "engine/Actions.h"
 #include "engine/Label.h"
 #include "engine/PageView.h"
 
@@ -76,12 +76,5 @@ void DeckStrip::updateDeckNo(engine::Node* screenLayer)
 
 void DeckStrip::setArrowFatAnim(engine::Node* node, int direction)
 {
-    static const std::array<engine::Vec2, 4> moves{engine::Vec2(-15, 0), engine::Vec2(15, 0), engine::Vec2(0, 15),
-                                                   engine::Vec2(0, -15)};
-    if (node == nullptr || direction < 0 || direction > 3) {
-        return;
-    }
-    engine::ActionInterval* nudge =
-        engine::EaseOut::create(engine::MoveBy::create(0.3f, moves[static_cast<size_t>(direction)]), 0.5f);
-    node->runAction(engine::RepeatForever::create(engine::Sequence::create(nudge, nudge->reverse())));
+    CmUtil::runSideLoopAction(node, direction);
 }

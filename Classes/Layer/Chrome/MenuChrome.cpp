@@ -4,7 +4,7 @@
 #include "System/FigurePictures.h"
 #include "System/HbdCommnUtility.h"
 #include "System/HbdPlaydata.h"
-#include "System/WindowActions.h"
+#include "System/WindowLabels.h"
 #include "Utility/kputil/FlashConvert.h"
 #include "Utility/kputil/Localization.h"
 #include "VelorinEngine/VleManager.h"
@@ -20,7 +20,7 @@
 
 namespace {
 
-const auto& localized = WindowActions::localized;
+const auto& localized = WindowLabels::localized;
 const engine::Color3B kStaminaColor(64, 255, 160);
 
 std::string tabPicture(int index, const char* suffix)
@@ -165,8 +165,8 @@ void MenuChrome::buildTodayGoldWindow()
         window->addChild(menu, 1, kTodayGoldButton);
     }
     const engine::Size size = window->getContentSize();
-    WindowActions::addLabel(window, std::to_string(Playdata::getInstance()->getValTodayGold()), 30,
-                            engine::Vec2(1, 0.5f), engine::Vec2(size.width - 70, size.height / 2 + 2), kTodayGoldText);
+    WindowLabels::addLabel(window, std::to_string(Playdata::getInstance()->getValTodayGold()), 30,
+                           engine::Vec2(1, 0.5f), engine::Vec2(size.width - 70, size.height / 2 + 2), kTodayGoldText);
 }
 
 void MenuChrome::buildStatusWindow()
@@ -200,25 +200,25 @@ void MenuChrome::buildStatusWindow()
     }
     const engine::Vec2 left(0, 0.5f);
     if (engine::Node* gold = window->getChildByTag(kGoldIcon)) {
-        WindowActions::addLabel(window, std::to_string(playdata->getValGold()), 25, left,
-                                engine::Vec2(rightEdge(gold) + 20, gold->getPositionY()), kGoldText);
+        WindowLabels::addLabel(window, std::to_string(playdata->getValGold()), 25, left,
+                               engine::Vec2(rightEdge(gold) + 20, gold->getPositionY()), kGoldText);
         gold->setVisible(playdata->getIsGoldShow());
         window->getChildByTag(kGoldText)->setVisible(playdata->getIsGoldShow());
     }
     if (engine::Node* gem = window->getChildByTag(kGemIcon)) {
-        WindowActions::addLabel(window, std::to_string(playdata->getIsChargeShow() ? playdata->getValCharge() : 0), 25,
-                                left, engine::Vec2(rightEdge(gem) + 20, gem->getPositionY()), kGemText);
+        WindowLabels::addLabel(window, std::to_string(playdata->getIsChargeShow() ? playdata->getValCharge() : 0), 25,
+                               left, engine::Vec2(rightEdge(gem) + 20, gem->getPositionY()), kGemText);
     }
     if (engine::Node* expIcon = window->getChildByTag(kExpIcon)) {
-        WindowActions::addLabel(window, playdata->getUserName(), 25, left,
-                                engine::Vec2(leftEdge(expIcon) + 7, expIcon->getPositionY() + 30), kNameText);
+        WindowLabels::addLabel(window, playdata->getUserName(), 25, left,
+                               engine::Vec2(leftEdge(expIcon) + 7, expIcon->getPositionY() + 30), kNameText);
     }
     engine::Node* expFrame = window->getChildByTag(kExpFrame);
     engine::Node* staminaFrame = window->getChildByTag(kStaminaFrame);
     if (expFrame != nullptr) {
-        WindowActions::addLabel(window, localized("word_rank") + std::to_string(playdata->getValLevel()), 25,
-                                engine::Vec2(1, 0.5f),
-                                engine::Vec2(rightEdge(expFrame) + 5, expFrame->getPositionY() + 30), kRankText)
+        WindowLabels::addLabel(window, localized("word_rank") + std::to_string(playdata->getValLevel()), 25,
+                               engine::Vec2(1, 0.5f),
+                               engine::Vec2(rightEdge(expFrame) + 5, expFrame->getPositionY() + 30), kRankText)
             ->setColor(engine::Color3B::YELLOW);
         addBar(expFrame, "commn_top_expbar_01.png", kExpBar);
     }
@@ -229,9 +229,9 @@ void MenuChrome::buildStatusWindow()
     if (staminaIcon != nullptr && staminaFrame != nullptr) {
         const float centre = staminaFrame->getPositionX();
         const float y = staminaIcon->getPositionY() + 2;
-        WindowActions::addLabel(window, "", 20, engine::Vec2(1, 0.5f), engine::Vec2(centre, y), kStaminaText)
+        WindowLabels::addLabel(window, "", 20, engine::Vec2(1, 0.5f), engine::Vec2(centre, y), kStaminaText)
             ->setColor(kStaminaColor);
-        WindowActions::addLabel(window, "", 20, left, engine::Vec2(centre + 5, y), kFullTankText)
+        WindowLabels::addLabel(window, "", 20, left, engine::Vec2(centre + 5, y), kFullTankText)
             ->setColor(kStaminaColor);
     }
     updateEng();

@@ -7,7 +7,7 @@
 #include "System/FigurePictures.h"
 #include "System/HbdPlaydata.h"
 #include "System/Network/HbdNetCom.h"
-#include "System/WindowActions.h"
+#include "System/WindowLabels.h"
 #include "Utility/kputil/FlashConvert.h"
 #include "VelorinEngine/VleIF.h"
 #include "VelorinEngine/VleManager.h"
@@ -41,7 +41,7 @@ std::string blockText(const SPlaydataHero& hero, bool levelForm)
 
 void addBlockText(engine::Node* window, const std::string& text, float x, int tag)
 {
-    WindowActions::addLabel(window, text, 25, engine::Vec2(0.5f, 0.5f), engine::Vec2(x, 22), tag);
+    WindowLabels::addLabel(window, text, 25, engine::Vec2(0.5f, 0.5f), engine::Vec2(x, 22), tag);
 }
 
 } // namespace

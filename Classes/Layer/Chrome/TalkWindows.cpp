@@ -2,7 +2,7 @@
 
 #include "System/Dialog/HbdCustomText.h"
 #include "System/Dialog/HbdDialogBuilder.h"
-#include "System/WindowActions.h"
+#include "System/HbdCommnUtility.h"
 #include "Utility/kputil/Localization.h"
 
 #include "engine/Actions.h"
@@ -13,15 +13,6 @@
 namespace {
 
 constexpr int kTutorialTalkZ = 5999;
-
-// The guide's up-and-down bob: a quarter of the picture's width, half a second each way.
-void bob(engine::Node* node)
-{
-    const float amplitude = node->getContentSize().width / 4;
-    node->runAction(engine::RepeatForever::create(engine::Sequence::create(
-        engine::EaseIn::create(engine::MoveBy::create(0.5f, engine::Vec2(0, amplitude)), 0.5f),
-        engine::EaseOut::create(engine::MoveBy::create(0.5f, engine::Vec2(0, -amplitude)), 0.5f))));
-}
 
 } // namespace
 
@@ -45,7 +36,7 @@ Dialog* TalkWindows::addTalkDailog(engine::Node* overlay, const std::string& tex
     }
     overlay->addChild(dialog, z, dialogtag::kTalkDialog);
     if (showNextIcon) {
-        WindowActions::blinkNextIcon(dialog);
+        CmUtil::runDialogImgNextPage(dialog);
     }
     if (openAnimation) {
         dialog->popupOpen();
@@ -58,7 +49,7 @@ void TalkWindows::initNavigatorgTalkWindow(engine::Node* overlay)
     if (overlay == nullptr || overlay->getChildByTag(kTutorialTalk) != nullptr) {
         return;
     }
-    engine::LayerColor* grey = engine::LayerColor::create(WindowActions::grayoutColor(), 640, 1136);
+    engine::LayerColor* grey = engine::LayerColor::create(CmUtil::getLayerGrayoutColor(), 640, 1136);
     grey->setVisible(false);
     overlay->addChild(grey, kTutorialTalkZ, kTutorialTalk);
     engine::Scale9Sprite* window =
@@ -72,7 +63,7 @@ void TalkWindows::initNavigatorgTalkWindow(engine::Node* overlay)
     if (engine::Sprite* guide = engine::Sprite::createWithSpriteFrameName("commn_icon_kingtalk.png")) {
         guide->setPosition(40, 30);
         window->addChild(guide, 1);
-        bob(guide);
+        CmUtil::runUpDownAction(guide);
     }
     const std::vector<int32_t> numbers = {1};
     CustomText* text = CustomText::create(Localization::getInstance()->getString("comment_story_sub_msg1"),
@@ -105,8 +96,8 @@ void TalkWindows::setVisibleNavigatorgTalkWindow(engine::Node* overlay, bool sho
                     engine::DelayTime::create(0.4f), engine::EaseBackOut::create(engine::ScaleTo::create(0.2f, 1.0f))));
             }
         }
-        WindowActions::releaseTouches(grey);
-        WindowActions::swallowTouches(grey);
+        CmUtil::touchEnableThisOnlyRelease(grey);
+        CmUtil::touchEnableThisOnly(grey);
         return;
     }
     const auto hide = [grey, window] {
@@ -114,7 +105,7 @@ void TalkWindows::setVisibleNavigatorgTalkWindow(engine::Node* overlay, bool sho
         if (window != nullptr) {
             window->setVisible(false);
         }
-        WindowActions::releaseTouches(grey);
+        CmUtil::touchEnableThisOnlyRelease(grey);
     };
     if (animate && window != nullptr) {
         window->runAction(engine::Sequence::create(engine::DelayTime::create(0.4f),

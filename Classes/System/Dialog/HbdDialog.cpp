@@ -1,8 +1,8 @@
 #include "System/Dialog/HbdDialog.h"
 
 #include "System/Dialog/HbdCustomText.h"
+#include "System/HbdCommnUtility.h"
 #include "System/HbdPlaydata.h"
-#include "System/WindowActions.h"
 #include "Utility/kputil/KpLog.h"
 #include "Utility/kputil/Localization.h"
 #include "VelorinEngine/VleManager.h"
@@ -51,7 +51,7 @@ Dialog* Dialog::create(SDialogInfo& info, int tag)
 
 bool Dialog::init(SDialogInfo& info, int tag)
 {
-    if (!initWithColor(info.grayOut ? WindowActions::grayoutColor() : engine::Color4B(0, 0, 0, 0))) {
+    if (!initWithColor(info.grayOut ? CmUtil::getLayerGrayoutColor() : engine::Color4B(0, 0, 0, 0))) {
         return false;
     }
     if (Playdata::getInstance()->getIsMante()) {
@@ -80,7 +80,7 @@ bool Dialog::init(SDialogInfo& info, int tag)
         addTextPieces(window, text, ++z);
     }
     if (!info.buttons.empty()) {
-        WindowActions::swallowTouches(this); // modal
+        CmUtil::touchEnableThisOnly(this); // modal
     }
     for (const SDialogButtonInfo& button : info.buttons) {
         ++z;
