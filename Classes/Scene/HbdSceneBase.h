@@ -17,15 +17,19 @@
 // Sources: HbdSceneBase (life cycle, scene, step helpers, network-wait framing),
 // HbdSceneBaseSave (the base machine), HbdSceneBaseChrome (chrome kinds and tab operations).
 
+#include "Layer/Chrome/MenuChrome.h"
 #include "Scene/HbdSceneBaseTypes.h"
 #include "Scene/NetStep.h"
 #include "Scene/SaveScript.h"
+#include "System/Dialog/HbdDialog.h"
 
 #include "engine/Geometry.h"
 #include "engine/Layer.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace engine {
 class Event;
@@ -37,7 +41,7 @@ namespace velorin {
 
 class LayerConnecting;
 
-class SceneBase : public engine::Layer {
+class SceneBase : public engine::Layer, public MenuChromeHost {
 public:
     // The layers of the engine scene carry their z as tag, for tag paths from the scene.
     static constexpr int kBaseLayerTag = 1;
@@ -86,15 +90,37 @@ public:
     bool existConnectingLayer() const;
 
     // ---- Virtual operations ----
-    virtual bool getCycleChenge() const { return m_CycleChenge; }
+    bool getCycleChenge() const override { return m_CycleChenge; }
     virtual void setCycleChenge(bool on) { m_CycleChenge = on; }
-    virtual void clickTabHome();
-    virtual void clickTabBar();
-    virtual void clickTabBlacksmith();
-    virtual void clickTabMission();
-    virtual void clickTabShop();
-    virtual void clickTabOther();
+    void clickTabHome() override;
+    void clickTabBar() override;
+    void clickTabBlacksmith() override;
+    void clickTabMission() override;
+    void clickTabShop() override;
+    void clickTabOther() override;
     virtual void onClickSpAtkButton() {}
+
+    // ---- Menu chrome (ECmMenu 2; HbdSceneBaseMenuChrome): footer tabs, status and party windows ----
+    void tabButtonCb(engine::Ref* sender, int tag);
+    void initSelectTabTogglebutton(int index);
+    void selectDisableTabTogglebutton(const std::vector<int>& indices, bool allOff);
+    void setTabButtonIs(bool enabled, int tag);
+    void updateBaseHeroDeck();
+    void updateBaseHeroDeckOfLevel();
+    void addFriendCharacter(const SPlaydataFriend& helper);
+    void addFriendCharacter(int n);
+    void removeFriendCharacter();
+    void setVisibleHeroDeckWindow(bool visible);
+    engine::Node* getDeckWindow() const;
+    void updateEng();
+    void updateExp();
+    void setName(const std::string& name);
+    MenuChrome& getMenuChrome() { return m_MenuChrome; }
+    // The talk windows on the overlay layer.
+    Dialog* addTalkDailog(const std::string& textKey, DialogTouchCallback touchCallback, bool showNextIcon, int charNo,
+                          const std::vector<int32_t>* numbers, bool openAnimation, ECharKind kind, int z);
+    void initNavigatorgTalkWindow();
+    void setVisibleNavigatorgTalkWindow(bool show, bool animate);
 
     // ---- Reads for drivers, tools and tests ----
     // The screen's class name ("SceneHome"); stand-ins give the name of the screen they stand for.
@@ -131,7 +157,6 @@ protected:
     void updateBaseUI();
     void updateQuestUI();
     void updateQuestTutorialUI();
-    void initSelectTabTogglebutton(int index);
     void markTab(int index);
 
     // ---- Base machine ----
@@ -169,6 +194,7 @@ protected:
     SaveScriptRunner m_SaveRunner;
     NetStep m_ForegroundStep;
     int32_t m_ResumeSaveKind = SaveKindNone; // the save a time check interrupted
+    MenuChrome m_MenuChrome;
 };
 
 } // namespace velorin

@@ -57,14 +57,21 @@ void SceneBase::refreshChrome()
     }
 }
 
-// The menu chrome and the cockpits: nothing on screen yet.
-void SceneBase::initQuestUIBase() {}
+// The menu chrome lives in MenuChrome; the cockpits have nothing on screen yet.
+void SceneBase::initQuestUIBase()
+{
+    m_MenuChrome.build(m_OverlayLayer, m_BaseLayer, this);
+}
+
 void SceneBase::initQuestUIUpper() {}
 void SceneBase::initQuestUIUnder() {}
-void SceneBase::updateBaseUI() {}
+void SceneBase::updateBaseUI()
+{
+    m_MenuChrome.updateBaseUI();
+}
+
 void SceneBase::updateQuestUI() {}
 void SceneBase::updateQuestTutorialUI() {}
-void SceneBase::initSelectTabTogglebutton(int) {}
 
 void SceneBase::markTab(int index)
 {

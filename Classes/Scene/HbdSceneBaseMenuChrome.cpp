@@ -1,0 +1,98 @@
+// The menu chrome's operations of the scene base: the menu chrome itself lives in MenuChrome
+// (built by initQuestUIBase for ECmMenu 2) and the talk windows in TalkWindows.
+
+#include "Scene/HbdSceneBase.h"
+
+#include "Layer/Chrome/TalkWindows.h"
+
+namespace velorin {
+
+void SceneBase::tabButtonCb(engine::Ref* sender, int tag)
+{
+    m_MenuChrome.tabButtonCb(sender, tag);
+}
+
+void SceneBase::initSelectTabTogglebutton(int index)
+{
+    m_MenuChrome.initSelectTabTogglebutton(index);
+}
+
+void SceneBase::selectDisableTabTogglebutton(const std::vector<int>& indices, bool allOff)
+{
+    m_MenuChrome.selectDisableTabTogglebutton(indices, allOff);
+}
+
+void SceneBase::setTabButtonIs(bool enabled, int tag)
+{
+    m_MenuChrome.setTabButtonIs(enabled, tag);
+}
+
+void SceneBase::updateBaseHeroDeck()
+{
+    m_MenuChrome.updateBaseHeroDeck();
+}
+
+void SceneBase::updateBaseHeroDeckOfLevel()
+{
+    m_MenuChrome.updateBaseHeroDeckOfLevel();
+}
+
+void SceneBase::addFriendCharacter(const SPlaydataFriend& helper)
+{
+    m_MenuChrome.addFriendCharacter(helper);
+}
+
+void SceneBase::addFriendCharacter(int n)
+{
+    m_MenuChrome.addFriendCharacter(n);
+}
+
+void SceneBase::removeFriendCharacter()
+{
+    m_MenuChrome.removeFriendCharacter();
+}
+
+void SceneBase::setVisibleHeroDeckWindow(bool visible)
+{
+    m_MenuChrome.setVisibleHeroDeckWindow(visible);
+}
+
+engine::Node* SceneBase::getDeckWindow() const
+{
+    return m_MenuChrome.getDeckWindow();
+}
+
+void SceneBase::updateEng()
+{
+    m_MenuChrome.updateEng();
+}
+
+void SceneBase::updateExp()
+{
+    m_MenuChrome.updateExp();
+}
+
+void SceneBase::setName(const std::string& name)
+{
+    m_MenuChrome.setName(name);
+}
+
+Dialog* SceneBase::addTalkDailog(const std::string& textKey, DialogTouchCallback touchCallback, bool showNextIcon,
+                                 int charNo, const std::vector<int32_t>* numbers, bool openAnimation, ECharKind kind,
+                                 int z)
+{
+    return TalkWindows::addTalkDailog(m_OverlayLayer, textKey, std::move(touchCallback), showNextIcon, charNo, numbers,
+                                      openAnimation, kind, z);
+}
+
+void SceneBase::initNavigatorgTalkWindow()
+{
+    TalkWindows::initNavigatorgTalkWindow(m_OverlayLayer);
+}
+
+void SceneBase::setVisibleNavigatorgTalkWindow(bool show, bool animate)
+{
+    TalkWindows::setVisibleNavigatorgTalkWindow(m_OverlayLayer, show, animate);
+}
+
+} // namespace velorin

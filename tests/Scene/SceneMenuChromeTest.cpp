@@ -1,0 +1,102 @@
+// The menu chrome on a real scene base: a footer tab changes the screen through the save of the
+// screen it leaves, and the status windows follow the player state frame by frame.
+
+#include "Scene/ScreenFixture.h"
+
+#include "Layer/Chrome/MenuChrome.h"
+#include "Scene/HbdSceneBaseTypes.h"
+
+#include "engine/Label.h"
+#include "engine/MenuItemSprite.h"
+
+using namespace velorin;
+
+namespace {
+
+// A menu screen's tab operations: every other screen's tab stores that screen and starts the
+// scene change, then the base operation marks the tab.
+class TabScreen : public TestScreen {
+public:
+    static engine::Scene* createScene(int saveType, TabScreen** out)
+    {
+        auto* screen = new TabScreen();
+        screen->init();
+        screen->autorelease();
+        screen->m_SaveType = saveType;
+        *out = screen;
+        return screen->createSceneBase(CmMenuMenu, false);
+    }
+    void clickTabMission() override
+    {
+        goTo(NextSceneMission);
+        SceneBase::clickTabMission();
+    }
+    void clickTabBlacksmith() override
+    {
+        goTo(NextSceneBlacksmith);
+        SceneBase::clickTabBlacksmith();
+    }
+    void clickTabBar() override { SceneBase::clickTabBar(); } // its own tab
+};
+
+class SceneMenuChromeTest : public ScreenFixture {
+protected:
+    std::string label(std::initializer_list<int> path)
+    {
+        auto* node = dynamic_cast<engine::Label*>(m_driver.find(path));
+        return node != nullptr ? node->getString() : "<none>";
+    }
+};
+
+TEST_F(SceneMenuChromeTest, AFooterTabSavesThenReachesItsScreen)
+{
+    logInAndLoad();
+    TabScreen* screen = nullptr;
+    ASSERT_TRUE(m_driver.start(TabScreen::createScene(SaveTypeBar, &screen)));
+    screen->initSelectTabTogglebutton(2);
+    EXPECT_FALSE(screen->getMenuChrome().getTab(2)->isEnabled());
+    pd->setSceneStartIndex(4);
+    pd->saveSetFlag(); // the tavern's decks go to the server before it is left
+
+    ASSERT_TRUE(m_driver.tap({SceneBase::kOverlayLayerTag, MenuChrome::kTabHome, MenuChrome::kTabHome + 3}));
+    EXPECT_EQ(pd->getSceneStartIndex(), 0);
+    EXPECT_FALSE(screen->getMenuChrome().getTab(3)->isEnabled()); // marked while the save runs
+    ASSERT_TRUE(m_driver.waitForScreen("SceneBlacksmith", 600));
+    ASSERT_FALSE(m_server->paths().empty());
+    EXPECT_EQ(m_server->paths().back(), "/bar/deck/choice");
+    EXPECT_FALSE(pd->getSaveFlag());
+    // The stand-in is a menu screen too: it has the chrome.
+    EXPECT_NE(m_driver.find({SceneBase::kOverlayLayerTag, MenuChrome::kStatusWindow}), nullptr);
+}
+
+TEST_F(SceneMenuChromeTest, StatusWindowsFollowThePlayerEveryFrame)
+{
+    logInAndLoad();
+    TabScreen* screen = nullptr;
+    ASSERT_TRUE(m_driver.start(TabScreen::createScene(SaveTypeHome, &screen)));
+    m_driver.step();
+    const std::initializer_list<int> gold = {SceneBase::kOverlayLayerTag, MenuChrome::kStatusWindow,
+                                             MenuChrome::kGoldText};
+    EXPECT_EQ(label(gold), std::to_string(pd->getValGold()));
+    EXPECT_EQ(label({SceneBase::kOverlayLayerTag, MenuChrome::kStatusWindow, MenuChrome::kNameText}),
+              pd->getUserName());
+    pd->addValGold(250);
+    pd->setValLevel(pd->getValLevel() + 1);
+    m_driver.step();
+    EXPECT_EQ(label(gold), std::to_string(pd->getValGold()));
+    EXPECT_EQ(label({SceneBase::kOverlayLayerTag, MenuChrome::kStatusWindow, MenuChrome::kRankText}),
+              Localization::getInstance()->getString("word_rank") + std::to_string(pd->getValLevel()));
+    pd->setIsGoldShow(false);
+    m_driver.step();
+    EXPECT_FALSE(m_driver.find(gold)->isVisible());
+
+    // The tab of the screen itself only marks it; nothing changes scene.
+    screen->initSelectTabTogglebutton(0);
+    screen->getMenuChrome().setTabButtonIs(true, 0);
+    ASSERT_TRUE(m_driver.tap({SceneBase::kOverlayLayerTag, MenuChrome::kTabHome, MenuChrome::kTabHome + 2}));
+    m_driver.step(60);
+    EXPECT_EQ(m_driver.screenName(), "TestScreen");
+    EXPECT_FALSE(screen->getMenuChrome().getTab(2)->isEnabled());
+}
+
+} // namespace
