@@ -15,6 +15,17 @@
 namespace engine {
 
 namespace {
+// The order of a parent's children: by local z, then by arrival.
+bool drawsBefore(const Node* a, const Node* b)
+{
+    if (a->getLocalZOrder() != b->getLocalZOrder()) {
+        return a->getLocalZOrder() < b->getLocalZOrder();
+    }
+    return a->getOrderOfArrival() < b->getOrderOfArrival();
+}
+} // namespace
+
+namespace {
 unsigned g_nextOrderOfArrival = 1;
 
 Scheduler* scheduler()
@@ -269,12 +280,7 @@ void Node::positionChild(Node* child)
 {
     // Kept sorted by (local z, arrival); a new arrival is the last of its z.
     const auto& data = m_children.data();
-    auto it = std::upper_bound(data.begin(), data.end(), child, [](const Node* a, const Node* b) {
-        if (a->m_localZOrder != b->m_localZOrder) {
-            return a->m_localZOrder < b->m_localZOrder;
-        }
-        return a->m_orderOfArrival < b->m_orderOfArrival;
-    });
+    auto it = std::upper_bound(data.begin(), data.end(), child, drawsBefore);
     m_children.insert(static_cast<size_t>(it - data.begin()), child);
 }
 
@@ -401,7 +407,15 @@ void Node::reorderChild(Node* child, int localZOrder)
         return;
     }
     RefPtr<Node> keep(child);
-    m_children.eraseObject(child);
+    // The children are sorted by (local z, arrival): the child is found by its key, not by a
+    // walk over every sibling (figures reorder themselves every frame as they move).
+    const auto& data = m_children.data();
+    auto it = std::lower_bound(data.begin(), data.end(), child, drawsBefore);
+    if (it != data.end() && *it == child) {
+        m_children.erase(static_cast<size_t>(it - data.begin()));
+    } else {
+        m_children.eraseObject(child);
+    }
     child->m_localZOrder = localZOrder;
     child->m_orderOfArrival = g_nextOrderOfArrival++;
     positionChild(child);

@@ -77,6 +77,9 @@ public:
     const engine::Vec2& getFollowPoint() const;
 
     void setLine(int line);
+    // The line of the last living hero: the squad closes up behind it.
+    void setLastLine(int line) { m_LastLine = line; }
+    int getLastLine() const { return m_LastLine; }
     void setMoveSpeed(const engine::Vec2& speed) { m_HeroData.moveSpeed = speed; }
     void setBackSpeed(const engine::Vec2& speed) { m_HeroData.backSpeed = speed; }
     void setIsDamage(bool on) { m_HeroData.isDamage = on; }

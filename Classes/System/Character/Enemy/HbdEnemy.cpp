@@ -256,6 +256,10 @@ void Enemy::moveUpdate()
         m_ActionCount = 0;
         if (m_EnemyData.hitSts == HitStsRun) {
             procAttackBeforeMove();
+        } else if (m_EnemyData.hitSts == HitStsBack) {
+            // Sent back after its hit: it walks back to its start point, where the run ends the
+            // attack. Standing still it would never get there.
+            procAttackAfterMove();
         }
         break;
     case EnemyStatusPiyo: procPiyoMove(); break;

@@ -97,6 +97,8 @@ public:
     int getMyCost() const;
     const velorinengine::SEnemyInfo* getSEnemyParameter() const { return m_EnemyInfo; }
     SEnemyData getEnemyData() const { return m_EnemyData; }
+    // Milliseconds since its last knock-back ended, on its own stopwatch (the time it keeps).
+    float getMillisSinceKnockBack() const { return nowMillis() - m_EnemyData.knockBackEndTime; }
     std::string getBookFileName() const;
     const velorinengine::SEnemyAction& getMovement() const { return m_Movement; }
     float getKnockBackDistance() const { return m_KnockBackDistance; }

@@ -1,0 +1,34 @@
+#pragma once
+
+// What the quest run needs of the screen it plays on. The quest scene implements it; until a
+// part of the screen exists its call does nothing, so the run plays headlessly at the rule
+// level. Everything else (figures, sounds, the gauge) goes through the battle host.
+
+#include <functional>
+
+namespace engine {
+class Node;
+struct Color3B;
+} // namespace engine
+
+class QuestHost {
+public:
+    virtual ~QuestHost() = default;
+
+    // The cockpit's kill counter.
+    virtual void setQuotaCounter(int /*count*/) {}
+    // A screen flash of `times` flashes of `seconds` each in the colour (after a fade of
+    // `fadeSeconds` when above 0).
+    virtual void flashScreen(const engine::Color3B& /*color*/, int /*times*/, float /*seconds*/, float /*fadeSeconds*/)
+    {
+    }
+    // The cockpit's pause button stops taking touches (the boss fell).
+    virtual void disablePauseButton() {}
+    // The item tutorial (help popup and guide talk); `closed` runs when the player closes it.
+    // Without a screen it counts as closed at once.
+    virtual void showItemTutorial(const std::function<void()>& closed) { closed(); }
+    // The cockpit's special-attack trigger: armed when the gauge is full; pressing it starts
+    // the party's special attack. The default reads the gauge and starts it directly.
+    virtual bool isSpAtkArmed();
+    virtual void spAtkButtonCb();
+};

@@ -1,0 +1,168 @@
+// A seeded whole quest of the sample content played headlessly, then a stress phase of the
+// same quest (one spawn per frame, endless skill parts, every drop at 100 %). Prints the
+// microseconds per frame (median and 99th percentile), the speed against real time (60 frames
+// a second) and the memory at 25 %, 50 % and 100 % of each run.
+
+#include "../tests/VelorinEngine/VleFixtures.h"
+#include "System/HbdQuestManager.h"
+#include "System/HbdQuestReplay.h"
+#include "support/Harness.h"
+
+#include "engine/AutoreleasePool.h"
+#include "engine/Log.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace velorinengine;
+
+namespace {
+
+// Kilobytes of a /proc/self/status line ("VmRSS", "VmHWM").
+long statusKb(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(key) + ":";
+    while (std::getline(status, line)) {
+        if (line.rfind(prefix, 0) == 0) {
+            return std::stol(line.substr(prefix.size()));
+        }
+    }
+    return -1;
+}
+
+void makeStressful(int questId)
+{
+    auto* quest = const_cast<SQuestInfo*>(VleIF::getInstance()->getQuestInfo(questId));
+    SPhaseData& phase = quest->phases.at(1);
+    phase.encountCycle = 0.001f;
+    phase.enemyEncountCycle = 0.001f;
+    for (SPhaseEnemyNormal& normal : phase.normals) {
+        const_cast<SEnemyInfo*>(VleIF::getInstance()->getEnemyInfo(normal.no))->cost = 0;
+        for (SItemDrop& drop : normal.drops.consums) {
+            drop.rate = 100.0f;
+        }
+        for (SItemDrop& drop : normal.drops.materials) {
+            drop.rate = 100.0f;
+        }
+        if (normal.drops.consums.empty() && !normal.drops.materials.empty()) {
+            normal.drops.materials.resize(1);
+        }
+    }
+    for (int hero = 1; hero <= 4; ++hero) {
+        const SHeroInfo* info = VleIF::getInstance()->getHeroInfo(hero);
+        if (info == nullptr) {
+            continue;
+        }
+        auto* skill = const_cast<SSkillInfo*>(VleIF::getInstance()->getHeroSkillInfo(info->skillNo));
+        if (skill == nullptr) {
+            continue;
+        }
+        for (SSkillPartInfo& entry : skill->script.parts) {
+            entry.part.effect.repeat = 0; // runs until the skill stops
+            entry.part.limit = 0;
+        }
+    }
+}
+
+struct Figures {
+    int frames = 0;
+    double median = 0, p99 = 0, total = 0;
+    long rss[3] = {0, 0, 0};
+    long peak = 0;
+    std::string summary;
+};
+
+Figures play(const SQuestReplay& replay, bool stress)
+{
+    testing_support::Harness::resetAll();
+    engine::Log::setSink(engine::LogSink::Null);
+    vletest::resetReader(vletest::packageSearchPaths(vletest::packageRoot()));
+    if (stress) {
+        makeStressful(replay.questId);
+    }
+    Figures f;
+    std::vector<double> micros;
+    {
+        QuestReplayRun run;
+        if (!run.start(replay)) {
+            std::fprintf(stderr, "the quest cannot be played\n");
+            return f;
+        }
+        micros.reserve(static_cast<size_t>(replay.frameCap));
+        const int marks[3] = {replay.frameCap / 4, replay.frameCap / 2, replay.frameCap};
+        for (;;) {
+            const auto start = std::chrono::steady_clock::now();
+            const bool more = run.step();
+            const auto end = std::chrono::steady_clock::now();
+            if (!more) {
+                break;
+            }
+            micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+            for (int i = 0; i < 2; ++i) {
+                if (run.frame() == marks[i]) {
+                    f.rss[i] = statusKb("VmRSS");
+                }
+            }
+        }
+        f.rss[2] = statusKb("VmRSS");
+        f.peak = statusKb("VmHWM");
+        f.frames = run.frame();
+        f.summary = run.summary().text();
+        if (f.frames < marks[1]) {
+            // A run shorter than its cap: its own quarters.
+            f.rss[0] = f.rss[1] = -1;
+        }
+    }
+    QuestManager::deleteInstance();
+    testing_support::Harness::resetAll();
+    VleIF::deleteInstance();
+    engine::AutoreleasePool::shared().drain();
+    for (double m : micros) {
+        f.total += m;
+    }
+    std::sort(micros.begin(), micros.end());
+    if (!micros.empty()) {
+        f.median = micros[micros.size() / 2];
+        f.p99 = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
+    }
+    return f;
+}
+
+void print(const char* name, const Figures& f)
+{
+    const double frameMicros = 1e6 / 60.0;
+    const double speed = f.total > 0 ? frameMicros * f.frames / f.total : 0;
+    std::printf("%s: %d frames, %.1f us per frame (median), %.1f us (99th percentile), %.0f x real time\n", name,
+                f.frames, f.median, f.p99, speed);
+    std::printf("  memory (resident kB) at 25%%: %ld, 50%%: %ld, 100%%: %ld; peak %ld\n", f.rss[0], f.rss[1], f.rss[2],
+                f.peak);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main()
+{
+    // The golden prologue run, played to its end (its frame count is the cap's quarter marks).
+    SQuestReplay whole;
+    whole.seed = 7;
+    whole.questId = 1;
+    whole.heroLevel = 30;
+    whole.frameCap = 54468;
+    const Figures quest = play(whole, false);
+    print("whole quest", quest);
+    std::printf("%s", quest.summary.c_str());
+
+    SQuestReplay stress = whole;
+    stress.frameCap = 8000;
+    const Figures heavy = play(stress, true);
+    print("stress phase", heavy);
+    std::printf("%s", heavy.summary.c_str());
+    return quest.frames >= 8000 ? 0 : 1;
+}

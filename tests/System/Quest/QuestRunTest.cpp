@@ -1,0 +1,72 @@
+// Whole quests of the sample content played headlessly from a replay record, at the rule
+// level: the field is a bare layer, the screen's parts do nothing.
+
+#include "QuestFixture.h"
+
+#include "System/Character/HbdHero.h"
+#include "System/HbdPlaydata.h"
+#include "System/HbdQuestReplay.h"
+
+namespace {
+
+using questtest::QuestTest;
+
+class QuestRunTest : public QuestTest {
+protected:
+    SQuestSummary play(const SQuestReplay& replay)
+    {
+        QuestReplayRun run;
+        EXPECT_TRUE(run.start(replay));
+        run.playToEnd();
+        return run.summary();
+    }
+};
+
+// A change to the rules that changes this summary must update it knowingly.
+constexpr const char* kGoldenPrologue = "frames 54468 status 4\n"
+                                        "kills 1x101 2x131 101x1\n"
+                                        "drops 95 treasure 9\n"
+                                        "materials 1x33 2x26 1001x3\n"
+                                        "gold 0 coin 0\n"
+                                        "exp 14160 14160 14160 14160\n"
+                                        "survivors 1 2 3 4\n"
+                                        "hp 430 330 280 370\n";
+
+TEST_F(QuestRunTest, SeededPrologueQuestPlaysToTheWarpHoleWithTheGoldenSummary)
+{
+    SQuestReplay replay;
+    replay.seed = 7;
+    replay.questId = 1;
+    replay.heroLevel = 30;
+    const SQuestSummary first = play(replay);
+    EXPECT_EQ(first.status, QuestStsClear);
+    EXPECT_EQ(first.text(), kGoldenPrologue);
+    QuestManager::deleteInstance();
+    EXPECT_EQ(play(replay).text(), first.text());
+}
+
+TEST_F(QuestRunTest, PartyAtOneHitPointIsWipedOutIntoGameOver)
+{
+    SQuestReplay replay;
+    replay.seed = 3;
+    replay.questId = 3;
+    replay.heroLevel = 1;
+    QuestReplayRun run;
+    ASSERT_TRUE(run.start(replay));
+    for (Hero* hero : QuestManager::getInstance()->getHeros()) {
+        hero->setNowHitPoint(1 - hero->getNowHitPoint());
+    }
+    run.playToEnd();
+    QuestManager* quest = QuestManager::getInstance();
+    EXPECT_EQ(quest->getStatus(), QuestStsGameOver);
+    EXPECT_TRUE(quest->isGameOver());
+    EXPECT_EQ(quest->getDeadHeroNum(), 4);
+    EXPECT_FALSE(quest->getPerfect());
+    EXPECT_LT(run.frame(), replay.frameCap);
+    // Every dead hero is written into the quest record.
+    for (const auto& [id, dead] : Playdata::getInstance()->getDataQuest()->deadFlags) {
+        EXPECT_TRUE(dead) << id;
+    }
+}
+
+} // namespace
