@@ -1,5 +1,6 @@
 #include "Scene/SceneFactory.h"
 
+#include "Scene/HbdSceneGameBasic.h"
 #include "Scene/HbdSceneGameResult.h"
 #include "Scene/HbdSceneGameRetireResult.h"
 #include "Scene/SceneBlacksmithStandIn.h"
@@ -29,7 +30,7 @@ const ScreenRow kScreens[] = {
     {EScreen::Shop, "SceneShop", SaveTypeShop, nullptr},
     {EScreen::Other, "SceneOther", SaveTypeOther, nullptr},
     {EScreen::GameResult, "SceneGameResult", SaveTypeQuestResult, &SceneGameResult::createScene},
-    {EScreen::GameBasic, "SceneGameBasic", SaveTypeNone, nullptr},
+    {EScreen::GameBasic, "SceneGameBasic", SaveTypeNone, &SceneGameBasic::createScene},
     {EScreen::GameRetireResult, "SceneGameRetireResult", SaveTypeNone, &SceneGameRetireResult::createScene},
 };
 

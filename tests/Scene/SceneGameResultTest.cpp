@@ -5,11 +5,16 @@
 #include "ScreenFixture.h"
 
 #include "Layer/HbdLayerYesNo.h"
+#include "Scene/HbdSceneGameBasic.h"
 #include "Scene/HbdSceneGameResult.h"
 #include "Scene/HbdSceneGameRetireResult.h"
 #include "Scene/ResultStaminaRefill.h"
 #include "Scene/SceneBlacksmithStandIn.h"
 #include "System/HbdPlaydata.h"
+
+#include "engine/Random.h"
+
+#include <array>
 
 using velorin::SceneGameResult;
 
@@ -29,12 +34,15 @@ protected:
     {
         ScreenFixture::SetUp();
         logIn();
-        m_server->withState([](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+        const std::array<int, 3> nos = partyNos();
+        const int level = partyLevel();
+        m_server->withState([nos, level](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
             for (auto& [uuid, user] : users) {
                 for (int i = 0; i < 3; ++i) {
                     gameserver::Hero hero;
                     hero.trnHeroId = "H" + std::to_string(i + 1);
-                    hero.heroId = i == 0 ? 1 : (i == 1 ? 12 : 15);
+                    hero.heroId = nos[static_cast<size_t>(i)];
+                    hero.lv = level;
                     user.heroes.push_back(hero);
                     user.decks[0][static_cast<size_t>(i)] = hero.trnHeroId;
                 }
@@ -48,18 +56,27 @@ protected:
         pd->setClearQuest(1, 1);
     }
 
-    // The quest record a run of quest 2 leaves; kills decide whether the main mission is met.
-    void playQuest(int kills, int staminaLeft = 10)
+    virtual std::array<int, 3> partyNos() const { return {1, 12, 15}; }
+    virtual int partyLevel() const { return 1; }
+
+    // The quest started on the server and its record prepared, as the quest selection leaves it.
+    SPlaydataQuest* startQuest(int questId, int helperNo = 41, int helperLevel = 7)
     {
-        ASSERT_TRUE(net->setQuestStart(kQuest, 1));
-        ASSERT_TRUE(pump());
+        EXPECT_TRUE(net->setQuestStart(questId, 1));
+        EXPECT_TRUE(pump());
         SPlaydataFriend helper;
         helper.userId = "seed-helper-1";
         helper.name = "Juniper";
         helper.hero.trnHeroId = "helper-hero";
-        helper.hero.heroId = 41;
-        helper.hero.lv = 7;
-        SPlaydataQuest* quest = pd->initDataQuest(kQuest, helper);
+        helper.hero.heroId = helperNo;
+        helper.hero.lv = helperLevel;
+        return pd->initDataQuest(questId, helper);
+    }
+
+    // The quest record a run of quest 2 leaves; kills decide whether the main mission is met.
+    void playQuest(int kills, int staminaLeft = 10)
+    {
+        SPlaydataQuest* quest = startQuest(kQuest);
         ASSERT_NE(quest, nullptr);
         ASSERT_EQ(quest->heroes.size(), 4u);
         for (size_t i = 0; i < 3; ++i)
@@ -97,11 +114,12 @@ protected:
     }
 
     // The score (skipped), the points and thank-you windows and the friend request, to the totals.
-    void toTotals(bool askFriend = true)
+    // Without a helper there is no thank-you window and no friend request.
+    void toTotals(bool askFriend = true, bool withHelper = true)
     {
         ASSERT_TRUE(m_driver.waitFor<SceneGameResult>(SceneGameResult::SeqScore, 3, 120));
         ASSERT_TRUE(m_driver.tap({kOverlay, SceneGameResult::TagTouchSkip}));
-        for (int window = 0; window < 2; ++window) {
+        for (int window = 0; window < (withHelper ? 2 : 1); ++window) {
             ASSERT_TRUE(m_driver.runUntil(
                 [this] {
                     return m_driver.find({kOverlay, SceneGameResult::TagPointsWindow}) != nullptr;
@@ -109,14 +127,16 @@ protected:
                 400, "points window"));
             ASSERT_TRUE(m_driver.tap({kOverlay, SceneGameResult::TagPointsWindow, velorin::NodeTagDialogButton}));
         }
-        ASSERT_TRUE(m_driver.runUntil(
-            [this] {
-                return m_driver.find({kOverlay, velorin::NodeTagYesNoWindow}) != nullptr;
-            },
-            120, "friend request"));
-        const int answer = askFriend ? velorin::LayerYesNo::kYesTag : velorin::LayerYesNo::kNoTag;
-        ASSERT_TRUE(m_driver.tap({kOverlay, velorin::NodeTagYesNoWindow, velorin::NodeTagYesNoWindow,
-                                  velorin::LayerYesNo::kMenuTag, answer}));
+        if (withHelper) {
+            ASSERT_TRUE(m_driver.runUntil(
+                [this] {
+                    return m_driver.find({kOverlay, velorin::NodeTagYesNoWindow}) != nullptr;
+                },
+                120, "friend request"));
+            const int answer = askFriend ? velorin::LayerYesNo::kYesTag : velorin::LayerYesNo::kNoTag;
+            ASSERT_TRUE(m_driver.tap({kOverlay, velorin::NodeTagYesNoWindow, velorin::NodeTagYesNoWindow,
+                                      velorin::LayerYesNo::kMenuTag, answer}));
+        }
         ASSERT_TRUE(m_driver.waitFor<SceneGameResult>(SceneGameResult::SeqTotal, 4, 300));
     }
 
@@ -336,4 +356,36 @@ TEST_F(SceneGameResultTest, ResultScreensNeedAQuest)
 {
     EXPECT_EQ(SceneGameResult::createScene(velorin::CmMenuMenu, false), nullptr);
     EXPECT_EQ(velorin::SceneGameRetireResult::createScene(velorin::CmMenuMenu, false), nullptr);
+}
+
+// The seeded whole quest of the sample content (the rule-level replay's party and seed) in the
+// quest scene, then its clear result to home.
+TEST_F(SceneGameResultTest, SeededQuestPlaysInTheQuestSceneToItsClearResult)
+{
+    ASSERT_TRUE(net->setQuestStart(1, 1));
+    ASSERT_TRUE(pump());
+    SPlaydataQuest* record = pd->initDataQuestPrologue(); // heroes 1 to 4 with their equipment
+    record->questId = 1;
+    for (SPlaydataHero& hero : record->heroes)
+        hero.lv = 30;
+    m_server->clearRequests();
+    engine::Random::seedStreams(7);
+    ASSERT_TRUE(m_driver.start(velorin::SceneGameBasic::createScene()));
+    auto* scene = dynamic_cast<velorin::SceneGameBasic*>(m_driver.screen());
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(m_driver.runUntil([this] { return m_driver.screenName() != "SceneGameBasic"; }, 120000, "the end"));
+    ASSERT_EQ(m_driver.screenName(), "SceneGameResult");
+    const SPlaydataQuest* quest = pd->getDataQuest();
+    EXPECT_EQ(quest->enemyKillCnt.count(101), 1u); // the boss fell
+    EXPECT_GE(ResultRules::killTotal(*quest), 5);
+    EXPECT_TRUE(pd->getQuestClear()); // quest 1's one main mission: 5 kills
+    const int materialsHeld = pd->getValItemMaterial(2);
+    const int materialsGot = quest->itemMaterial.count(2) != 0 ? quest->itemMaterial.at(2) : 0;
+    toScore();
+    toTotals(false, false);
+    EXPECT_EQ(m_driver.serverPaths(),
+              (std::vector<std::string>{"/result/point2user", "/friend/list", "/friend/list", "/result/save"}));
+    EXPECT_EQ(pd->getValItemMaterial(2), materialsHeld + materialsGot);
+    ASSERT_TRUE(m_driver.tap({kScreen, SceneGameResult::TagScoreWindow, SceneGameResult::TagHomeButton}));
+    EXPECT_TRUE(m_driver.waitForScreen("SceneHome", 60));
 }
