@@ -84,6 +84,24 @@ struct Figures {
     std::string summary;
 };
 
+// Leaves the run's state behind and sums and ranks the frame times.
+Figures finish(Figures f, std::vector<double>& micros)
+{
+    QuestManager::deleteInstance();
+    testing_support::Harness::resetAll();
+    VleIF::deleteInstance();
+    engine::AutoreleasePool::shared().drain();
+    for (double m : micros) {
+        f.total += m;
+    }
+    std::sort(micros.begin(), micros.end());
+    if (!micros.empty()) {
+        f.median = micros[micros.size() / 2];
+        f.p99 = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
+    }
+    return f;
+}
+
 Figures play(const SQuestReplay& replay, bool stress)
 {
     testing_support::Harness::resetAll();
@@ -125,19 +143,7 @@ Figures play(const SQuestReplay& replay, bool stress)
             f.rss[0] = f.rss[1] = -1;
         }
     }
-    QuestManager::deleteInstance();
-    testing_support::Harness::resetAll();
-    VleIF::deleteInstance();
-    engine::AutoreleasePool::shared().drain();
-    for (double m : micros) {
-        f.total += m;
-    }
-    std::sort(micros.begin(), micros.end());
-    if (!micros.empty()) {
-        f.median = micros[micros.size() / 2];
-        f.p99 = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
-    }
-    return f;
+    return finish(f, micros);
 }
 
 // The same quest inside the quest scene: the screen's frame is the director's, with the scene
@@ -180,19 +186,7 @@ Figures playScreen(const SQuestReplay& replay)
         f.peak = statusKb("VmHWM");
         f.rss[0] = f.rss[1] = -1;
     }
-    testing_support::Harness::resetAll();
-    QuestManager::deleteInstance();
-    VleIF::deleteInstance();
-    engine::AutoreleasePool::shared().drain();
-    for (double m : micros) {
-        f.total += m;
-    }
-    std::sort(micros.begin(), micros.end());
-    if (!micros.empty()) {
-        f.median = micros[micros.size() / 2];
-        f.p99 = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
-    }
-    return f;
+    return finish(f, micros);
 }
 
 void print(const char* name, const Figures& f)
