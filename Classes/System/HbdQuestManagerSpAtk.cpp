@@ -6,6 +6,7 @@
 #include "System/Battle/HbdQuestUtility.h"
 #include "System/Character/Enemy/HbdEnemy.h"
 #include "System/Character/HbdHero.h"
+#include "System/HbdMotion.h"
 #include "System/HbdPlaydata.h"
 #include "System/HbdTreasureBox.h"
 #include "System/HbdWarp.h"
@@ -320,4 +321,7 @@ void QuestManager::effectClear(const std::function<void()>& callback)
                                                    }
                                                })));
     black->runAction(engine::Sequence::create(engine::DelayTime::create(3.0f), engine::FadeTo::create(1.0f, 255)));
+    if (engine::Action* clear = Motion::questClearAction(m_pGameLayer)) {
+        m_pGameLayer->runAction(clear);
+    }
 }

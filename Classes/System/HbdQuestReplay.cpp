@@ -29,6 +29,7 @@ QuestReplayRun::~QuestReplayRun()
     delete m_PlayFrame;
     if (m_Listener != nullptr) {
         engine::Director::getInstance()->getEventDispatcher()->removeEventListener(m_Listener);
+        m_Listener->release();
     }
     if (m_Scene != nullptr) {
         m_Scene->release();
@@ -94,6 +95,7 @@ bool QuestReplayRun::start(const SQuestReplay& replay)
 
     // The scene's one-by-one listener: it claims every touch and hands it to the run.
     m_Listener = engine::EventListenerTouchOneByOne::create();
+    m_Listener->retain(); // the dispatcher may let go of it first (an engine reset)
     m_Listener->onTouchBegan = [](engine::Touch* touch, engine::Event*) {
         return QuestManager::getInstance()->onTouchBegan(touch);
     };

@@ -19,6 +19,7 @@
 #include "engine/Random.h"
 
 #include <functional>
+#include <memory>
 #include <set>
 
 namespace {
@@ -36,26 +37,28 @@ protected:
         SQuestReplay replay;
         replay.questId = 1;
         replay.heroLevel = 30;
-        ASSERT_TRUE(m_Run.start(replay));
+        m_Run = std::make_unique<QuestReplayRun>();
+        ASSERT_TRUE(m_Run->start(replay));
         quest = QuestManager::getInstance();
     }
     void TearDown() override
     {
         QuestManager::getInstance()->setHost(nullptr);
+        m_Run.reset();
         QuestTest::TearDown();
     }
     // Plays until the run is in battle.
     void toBattle()
     {
         for (int i = 0; i < 600 && quest->getStatus() != QuestStsBattle; ++i) {
-            m_Run.step();
+            m_Run->step();
         }
         ASSERT_EQ(quest->getStatus(), QuestStsBattle);
     }
     void step(int frames = 1)
     {
         for (int i = 0; i < frames; ++i) {
-            m_Run.step();
+            m_Run->step();
         }
     }
     EnemySmall* spawn(int enemyNo, float x, float y)
@@ -63,7 +66,7 @@ protected:
         const SEnemyInfo* info = VleIF::getInstance()->getEnemyInfo(enemyNo);
         EnemySmall* enemy = EnemySmall::create(*info, engine::Vec2(0, 0), 1.0f, 1);
         enemy->setPosition(x, y);
-        m_Run.field()->addChild(enemy, 3);
+        m_Run->field()->addChild(enemy, 3);
         enemy->move();
         quest->setEnemy(enemy);
         return enemy;
@@ -84,7 +87,7 @@ protected:
         hero->setDamage(blow);
     }
 
-    QuestReplayRun m_Run;
+    std::unique_ptr<QuestReplayRun> m_Run;
     QuestManager* quest = nullptr;
 };
 
@@ -350,7 +353,7 @@ TEST_F(QuestManagerTest, TreasureMaterialGoesIntoTheQuestRecordAtTheKnock)
     ASSERT_NE(box, nullptr);
     Hero* front = quest->getHero(0);
     box->setPosition(front->getPosition());
-    m_Run.field()->addChild(box, 100);
+    m_Run->field()->addChild(box, 100);
     const int owned = Playdata::getInstance()->getValItemMaterial(1001);
     box->retain();
     // The box joins the run's list the way createTreasureBox adds it.
@@ -506,7 +509,7 @@ TEST_F(QuestManagerTest, RevivalItemIsOfferedAtADeathComesBackAndRevivesTheParty
     EXPECT_NEAR(waitFor([&] { return !quest->getIsShowUseItemIcon(); }, 900), 300 + 30, 10);
     EXPECT_NEAR(waitFor([&] { return quest->getIsShowUseItemIcon(); }, 900), 300, 5);
     waitFor([&] { return quest->getItemIconSts() == 2; }, 120);
-    engine::Node* icon = m_Run.field()->getChildByTag(QuestManager::kConditionIconTag);
+    engine::Node* icon = m_Run->field()->getChildByTag(QuestManager::kConditionIconTag);
     ASSERT_NE(icon, nullptr);
     ASSERT_TRUE(testing_support::Harness::tap(icon));
     EXPECT_EQ(quest->getDeadHeroCount(), 0);
@@ -557,6 +560,18 @@ TEST_F(QuestManagerTest, BossDeathClearsTheFieldAndEveryKillGivesExperience)
     }
     EXPECT_EQ(quest->getEnemyStatus(), BossStsGone);
     EXPECT_EQ(quest->getStatus(), QuestStsWarp);
+}
+
+TEST_F(QuestManagerTest, ClearEffectWithoutItsBannerCallsBackAtOnce)
+{
+    // The sample content has no clear banner: the clear sequence must not wait for one.
+    toBattle();
+    int called = 0;
+    quest->effectClear([&called] { ++called; });
+    EXPECT_EQ(called, 1);
+    engine::Node* black = m_Run->field()->getChildByTag(QuestManager::kClearBlackTag);
+    ASSERT_NE(black, nullptr);
+    EXPECT_EQ(black->getOpacity(), 0);
 }
 
 } // namespace
