@@ -165,9 +165,9 @@ void DesktopActivity::dropPendingAnswers()
     m_life->pending = 0;
 }
 
-void DesktopActivity::answerStore(DesktopStore::Operation operation, const std::string& sku)
+void DesktopActivity::answerStore(DesktopStore::Operation operation, const std::string& askedSku)
 {
-    const Reply reply = m_store.nextReply(operation, sku);
+    const auto [reply, sku] = m_store.nextAnswer(operation, askedSku);
     if (reply.never) {
         return;
     }

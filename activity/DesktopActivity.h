@@ -143,7 +143,7 @@ private:
     };
 
     void registerMethods();
-    void answerStore(DesktopStore::Operation operation, const std::string& sku);
+    void answerStore(DesktopStore::Operation operation, const std::string& askedSku);
     static Reply take(std::deque<Reply>& queue, const Reply& fallback);
     static void schedule(const std::weak_ptr<Life>& life, uint64_t generation, Answer answer, int remaining);
     void deliver(const Answer& answer);

@@ -23,20 +23,22 @@ const DesktopStore::Product* DesktopStore::findProduct(const std::string& sku) c
     return nullptr;
 }
 
-void DesktopStore::script(Operation operation, const Reply& reply)
+void DesktopStore::script(Operation operation, const Reply& reply, const std::string& answeredSku)
 {
-    m_scripts[operation].push_back(reply);
+    m_scripts[operation].push_back({reply, answeredSku});
 }
 
-Reply DesktopStore::nextReply(Operation operation, const std::string& sku)
+DesktopStore::Answer DesktopStore::nextAnswer(Operation operation, const std::string& sku)
 {
     auto& queue = m_scripts[operation];
     if (!queue.empty()) {
-        const Reply reply = queue.front();
+        Answer answer = queue.front();
         queue.pop_front();
-        return reply;
+        if (answer.sku.empty())
+            answer.sku = sku;
+        return answer;
     }
-    return findProduct(sku) != nullptr ? success() : unknownProduct();
+    return {findProduct(sku) != nullptr ? success() : unknownProduct(), sku};
 }
 
 void DesktopStore::recordSuccess(Operation operation, const std::string& sku)

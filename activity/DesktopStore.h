@@ -10,7 +10,8 @@
 namespace activity {
 
 // The store behind the desktop activity: a table of products and, per operation, a queue of
-// scripted replies that the next requests take in order. Without a script a known product
+// scripted replies that the next requests take in order (each with its code, its delay in
+// frames, no answer at all, or another product's id). Without a script a known product
 // succeeds and an unknown one answers kUnknownProduct. Consumable products can be bought
 // again and again (the activity consumes on its own side).
 class DesktopStore {
@@ -40,10 +41,17 @@ public:
     void clearProducts() { m_products.clear(); }
     const Product* findProduct(const std::string& sku) const;
 
-    void script(Operation operation, const Reply& reply);
+    // A reply for the next request of the operation. answeredSku, when not empty, is the product
+    // id the answer names in place of the one asked (a store answering for another product).
+    void script(Operation operation, const Reply& reply, const std::string& answeredSku = {});
     void clearScripts() { m_scripts.clear(); }
-    // The scripted reply for the next request of the operation, else the default.
-    Reply nextReply(Operation operation, const std::string& sku);
+
+    struct Answer {
+        Reply reply;
+        std::string sku; // the product id the answer names
+    };
+    // The scripted answer for the next request of the operation, else the default.
+    Answer nextAnswer(Operation operation, const std::string& sku);
 
     // Completed purchases and consumptions (successful answers only), in order.
     const std::vector<std::string>& purchases() const { return m_purchases; }
@@ -52,7 +60,7 @@ public:
 
 private:
     std::vector<Product> m_products;
-    std::map<Operation, std::deque<Reply>> m_scripts;
+    std::map<Operation, std::deque<Answer>> m_scripts;
     std::vector<std::string> m_purchases;
     std::vector<std::string> m_consumptions;
 };

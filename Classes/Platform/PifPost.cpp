@@ -50,8 +50,14 @@ void releaseFrom(T*& slot, const T* listener)
     }
 }
 
+bool& keepAsked()
+{
+    static bool keep = false;
+    return keep;
+}
+
 // Calls the pending listener and frees its slot afterwards, unless the listener left it (or
-// was replaced) while it ran.
+// was replaced) while it ran, or asked to keep it.
 template <typename T, typename Call>
 void deliver(T*& slot, Call call)
 {
@@ -59,10 +65,12 @@ void deliver(T*& slot, Call call)
     if (listener == nullptr) {
         return;
     }
+    keepAsked() = false;
     call(*listener);
-    if (slot == listener) {
+    if (slot == listener && !keepAsked()) {
         slot = nullptr;
     }
+    keepAsked() = false;
 }
 
 } // namespace
@@ -182,6 +190,11 @@ void PifPost::clear(EPifSlot slot)
 void PifPost::clearAll()
 {
     slots() = Slots{};
+}
+
+void PifPost::keepPending()
+{
+    keepAsked() = true;
 }
 
 void PifPost::postPurchaseInit(EPurchaseErrorKind kind)

@@ -48,6 +48,10 @@ public:
     static void release(const SettingListener* listener);
     static void release(const AppVersionListener* listener);
 
+    // Called from inside a listener's operation: the slot stays with the listener after it
+    // returns (an answer meant for an earlier request, while its own is still to come).
+    static void keepPending();
+
     static void clear(EPifSlot slot);
     static void clearAll();
     static bool isPending(EPifSlot slot);

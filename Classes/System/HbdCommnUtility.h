@@ -122,7 +122,8 @@ public:
     static bool getExchangeChargeToGold(int gold, int& gems, int& goldOut);
     // The synthesis gold is the record's; rarity, level and recipe step do not change it.
     static int getItemSynthCost(int gold, int rarity, int level, int step);
-    // The store's gem products, smallest first.
+    // The store's gem products, smallest first: the prefix followed by the gem count.
+    static constexpr const char* kPurchaseItemPrefix = "com.example.velorin.gem.";
     static std::vector<std::string> getPurchaseItemName();
     // The rank letter a quest's gold reaches: "s" down to "f" by the quest's thresholds, or "F"
     // below them all.

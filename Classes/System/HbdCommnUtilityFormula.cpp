@@ -11,7 +11,6 @@ namespace {
 
 constexpr int kHeroLevelMax = 998;
 constexpr int kUserLevelMax = 99;
-constexpr const char* kProductPrefix = "com.example.velorin.gem.";
 constexpr int kProductGems[] = {100, 600, 1300, 2700, 6900};
 
 } // namespace
@@ -79,7 +78,7 @@ std::vector<std::string> CmUtil::getPurchaseItemName()
 {
     std::vector<std::string> names;
     for (int gems : kProductGems)
-        names.push_back(kProductPrefix + std::to_string(gems));
+        names.push_back(CmUtil::kPurchaseItemPrefix + std::to_string(gems));
     return names;
 }
 

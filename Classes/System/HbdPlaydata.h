@@ -193,6 +193,10 @@ public:
     void addValCharge(int delta);
     void setValCharge(unsigned value);
     unsigned getValCharge() const { return m_user.charge; }
+    // Charge logs not yet accepted, oldest first (saved; no reset of the player data drops them).
+    const std::vector<SPendingChargeLog>& getPendingChargeLogs() const { return m_pendingChargeLogs; }
+    void addPendingChargeLog(const SPendingChargeLog& log);
+    void removeFirstPendingChargeLog();
     void addValStockHeroEx(int delta);
     void setValStockHeroEx(int value);
     int getValStockHeroEx() const { return m_user.stockHeroEx; }
@@ -366,6 +370,7 @@ private:
     std::vector<int32_t> m_readNotice;
     std::vector<int32_t> m_readMaterial;
     std::vector<int32_t> m_getMaterial;
+    std::vector<SPendingChargeLog> m_pendingChargeLogs;
     std::vector<int32_t> m_bookHero;
     std::vector<int32_t> m_bookEnemy;
     int32_t m_bgmVol = 50;

@@ -84,3 +84,11 @@ struct SPlaydataFriend {
     std::string name;
     SPlaydataHero hero;
 };
+
+// A gem purchase the store has charged and the client has credited, whose charge log the server
+// has not accepted yet: kept in the save document and sent again until it is.
+struct SPendingChargeLog {
+    std::string payment; // the price text as the charge log carries it
+    std::string gem;     // gems bought, decimal
+    int32_t kind = 0;    // EGetChargeKind of the screen that reports it
+};

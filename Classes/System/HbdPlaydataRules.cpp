@@ -220,6 +220,20 @@ void Playdata::setValCharge(unsigned value)
     saveSetFlag();
 }
 
+void Playdata::addPendingChargeLog(const SPendingChargeLog& log)
+{
+    m_pendingChargeLogs.push_back(log);
+    saveSetFlag();
+}
+
+void Playdata::removeFirstPendingChargeLog()
+{
+    if (m_pendingChargeLogs.empty())
+        return;
+    m_pendingChargeLogs.erase(m_pendingChargeLogs.begin());
+    saveSetFlag();
+}
+
 void Playdata::addValStockHeroEx(int delta)
 {
     m_user.stockHeroEx =

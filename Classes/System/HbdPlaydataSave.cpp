@@ -124,6 +124,49 @@ void appendIds(std::vector<int32_t>& list, const std::vector<int32_t>& ids, cons
     }
 }
 
+// Charge logs the server has not accepted. The element is optional: a document without it (every
+// document written before it existed) has none pending. Written only while one is pending.
+constexpr const char* kPendingChargeTag = "pendingCharge";
+constexpr size_t kPendingChargeMax = 1000;
+
+void savePendingChargeLogs(XMLElement* root, const std::vector<SPendingChargeLog>& logs)
+{
+    if (logs.empty())
+        return;
+    auto* editor = XmlEditor::getInstance();
+    XMLElement* list = editor->getNameTag(root, kPendingChargeTag);
+    for (size_t i = 0; i < logs.size(); ++i) {
+        XMLElement* entry = editor->getNameTagAryInit(list, static_cast<int>(i));
+        editor->setValueTag(entry, "payment", logs[i].payment);
+        editor->setValueTag(entry, "gem", logs[i].gem);
+        editor->setValueTag(entry, "kind", static_cast<int>(logs[i].kind));
+    }
+}
+
+// Entries in document order; one without a positive gem count is no purchase and is dropped.
+std::vector<SPendingChargeLog> readPendingChargeLogs(const XMLElement* list)
+{
+    std::vector<SPendingChargeLog> logs;
+    if (list == nullptr)
+        return logs;
+    for (const XMLElement* entry = list->FirstChildElement(); entry != nullptr; entry = entry->NextSiblingElement()) {
+        if (std::strncmp(entry->Name(), "Ary", 3) != 0)
+            continue;
+        const char* payment = textOf(entry->FirstChildElement("payment"));
+        const int32_t gems = readInt32(entry, "gem", 0);
+        if (gems <= 0) {
+            KPLOG("save document: a pending charge log without gems is dropped");
+            continue;
+        }
+        if (logs.size() >= kPendingChargeMax) {
+            KPLOG("save document: pending charge logs cut at %zu", kPendingChargeMax);
+            break;
+        }
+        logs.push_back({payment != nullptr ? payment : "", std::to_string(gems), readInt32(entry, "kind", 0)});
+    }
+    return logs;
+}
+
 int32_t percentOr(int value, int32_t current)
 {
     return value >= 0 && value <= 100 ? value : current;
@@ -188,6 +231,7 @@ bool Playdata::savePlaydata(XMLElement* root)
     editor->setValueTagAry(root, "readNotice", m_readNotice);
     editor->setValueTagAry(root, "readMaterial", m_readMaterial);
     editor->setValueTagAry(root, "getMaterial", m_getMaterial);
+    savePendingChargeLogs(root, m_pendingChargeLogs);
     XMLElement* system = editor->getNameTag(root, "system");
     editor->setValueTag(system, "bgmVol", static_cast<int>(m_bgmVol));
     editor->setValueTag(system, "seVol", static_cast<int>(m_seVol));
@@ -270,6 +314,7 @@ bool Playdata::loadPlaydata()
     appendIds(m_readNotice, readIdArray(root->FirstChildElement("readNotice")), "readNotice");
     appendIds(m_readMaterial, readIdArray(root->FirstChildElement("readMaterial")), "readMaterial");
     appendIds(m_getMaterial, readIdArray(root->FirstChildElement("getMaterial")), "getMaterial");
+    m_pendingChargeLogs = readPendingChargeLogs(root->FirstChildElement(kPendingChargeTag));
     if (XMLElement* system = root->FirstChildElement("system")) {
         // Volumes outside 0 to 100 are ignored as the setters ignore them.
         m_bgmVol = percentOr(editor->getValueTag(system, "bgmVol", 50), m_bgmVol);

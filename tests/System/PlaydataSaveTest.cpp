@@ -262,3 +262,32 @@ TEST_F(PlaydataTest, SavesFromTwoThreadsDoNotOverlap)
     ASSERT_TRUE(pd->load());
     EXPECT_EQ(pd->getReadNoticeList().size(), 50u);
 }
+
+TEST_F(PlaydataTest, PendingChargeLogsAreAnOptionalElementThatSurvivesTheDocument)
+{
+    ASSERT_TRUE(pd->save());
+    EXPECT_EQ(storedText(stored).find("pendingCharge"), std::string::npos) << "nothing pending writes nothing";
+
+    pd->addPendingChargeLog({"1200", "1300", 5});
+    pd->addPendingChargeLog({"12000,000", "6900", 7});
+    ASSERT_TRUE(pd->save());
+    ASSERT_TRUE(loadText(pd, "<root/>"));
+    EXPECT_TRUE(pd->getPendingChargeLogs().empty()) << "a document without the element has none";
+    ASSERT_TRUE(loadText(pd, storedText(stored)));
+    ASSERT_EQ(pd->getPendingChargeLogs().size(), 2u);
+    EXPECT_EQ(pd->getPendingChargeLogs()[1].payment, "12000,000");
+    EXPECT_EQ(pd->getPendingChargeLogs()[1].gem, "6900");
+    EXPECT_EQ(pd->getPendingChargeLogs()[1].kind, 7);
+
+    // An entry without a positive gem count is no purchase; the others stay.
+    ASSERT_TRUE(loadText(pd, "<root><pendingCharge><Ary0><payment>1</payment><gem>x</gem></Ary0>"
+                             "<Ary1><gem>-5</gem></Ary1><Ary2><payment>&lt;1&gt;</payment><gem>100</gem>"
+                             "<kind>3</kind></Ary2></pendingCharge></root>"));
+    ASSERT_EQ(pd->getPendingChargeLogs().size(), 1u);
+    EXPECT_EQ(pd->getPendingChargeLogs()[0].payment, "<1>");
+    EXPECT_EQ(pd->getPendingChargeLogs()[0].kind, 3);
+
+    pd->removeFirstPendingChargeLog();
+    pd->removeFirstPendingChargeLog(); // none left: nothing happens
+    EXPECT_TRUE(pd->getPendingChargeLogs().empty());
+}

@@ -196,7 +196,8 @@ void GameServer::Impl::handlePost(const std::string& path, const std::string& co
         remember({"POST", path, firstBytes(requestBody), firstBytes(jsonData), contentType});
         scripted = takeScript(path, script);
         if (!scripted || script.kind == WallClockAnswer::Kind::Normal || script.kind == WallClockAnswer::Kind::Delay ||
-            script.kind == WallClockAnswer::Kind::StatusNotOk || script.kind == WallClockAnswer::Kind::NoResults) {
+            script.kind == WallClockAnswer::Kind::StatusNotOk || script.kind == WallClockAnswer::Kind::NoResults ||
+            script.kind == WallClockAnswer::Kind::AppliedThenLost) {
             text = answer(path, jsonData, scripted ? &script : nullptr);
         }
     }
@@ -211,8 +212,8 @@ void GameServer::Impl::handlePost(const std::string& path, const std::string& co
             text = script.body.empty() ? "{\"status\":\"OK\",\"results\":{\"user\":" : script.body;
             break;
         case WallClockAnswer::Kind::Body: text = script.body; break;
-        case WallClockAnswer::Kind::NoAnswer:
-            pause(script.delayMs > 0 ? script.delayMs : 30000);
+        case WallClockAnswer::Kind::NoAnswer: pause(script.delayMs > 0 ? script.delayMs : 30000); [[fallthrough]];
+        case WallClockAnswer::Kind::AppliedThenLost:
             response.status = 504;
             text.clear();
             break;

@@ -14,9 +14,10 @@ namespace gameserver {
 // time-outs over a real socket; a wait counted in frames is the HTTP client's
 // FrameScriptedAnswer). `times` counts down, -1 means always. Delay answers normally after delayMs; NoAnswer holds the connection for delayMs (30 s when 0)
 // and then answers 504 with no body; Malformed is a cut-short answer (for a package: half its
-// bytes); Body sends `body` as it stands.
+// bytes); Body sends `body` as it stands; AppliedThenLost runs the handler (the state changes)
+// and then answers 504 with no body, as when the answer is lost on its way back.
 struct WallClockAnswer {
-    enum class Kind { Normal, Delay, HttpError, StatusNotOk, Malformed, NoResults, Body, NoAnswer };
+    enum class Kind { Normal, Delay, HttpError, StatusNotOk, Malformed, NoResults, Body, NoAnswer, AppliedThenLost };
     Kind kind = Kind::Normal;
     int delayMs = 0;
     int httpStatus = 500;

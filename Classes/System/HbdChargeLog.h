@@ -1,0 +1,42 @@
+#pragma once
+
+// The charge logs of gem purchases, delivered until the server accepts them.
+//
+// A purchase the store charged and the shop credited is kept in the save document at once
+// (keep), before anything is sent, so neither a failed log nor the end of the process loses it.
+// A sender then reports the kept logs one at a time, oldest first, each with the body the
+// charge-log request always had; a log leaves the document only when the server answered OK.
+// Every screen that opens the gem shop runs a sender at its charge-log step, and the start
+// sequence runs one after the log-in, before the loads, for what an earlier run left.
+//
+// The request carries no purchase id: a log whose answer was lost after the server applied it is
+// sent again and applied again. The server cannot tell the two apart.
+
+#include "System/HbdPaymentInfo.h"
+
+class ChargeLogSender {
+public:
+    enum class Outcome { Waiting, Done, Failed };
+
+    // Keeps one credited purchase for the screen kind's charge log (EGetChargeKind) and writes
+    // the save document at once; false when the document could not be written (the record stays
+    // in memory and the save flag stays set, so the next save writes it).
+    static bool keep(const SPaymentInfo& info, int kind);
+
+    // One frame of sending. Done once nothing is pending; Failed when the server refused a log,
+    // the request failed or the client cannot send (no log-in): the log stays kept and the next
+    // step starts over with it. A request dropped because another was in flight is asked again
+    // once that one has been answered.
+    Outcome step();
+
+    // Whether a sent log waits for its answer.
+    bool isSent() const { return m_Sent; }
+
+private:
+    // The one place that asks the API client; the screen framework's request step replaces it
+    // once both live on one side.
+    bool sendFirst();
+
+    bool m_Sent = false;
+    bool m_WaitedForOther = false;
+};
