@@ -2,6 +2,7 @@
 // store answer, charge logs that fail, are dropped or lose their answer, a restart between the
 // credit and the log, and answers that come after the shop has gone.
 
+#include "System/GemProducts.h"
 #include "System/HbdChargeLog.h"
 #include "System/HbdChargeShop.h"
 #include "System/HbdCommnUtility.h"
@@ -22,16 +23,7 @@ using gameserver::WallClockAnswer;
 namespace {
 
 const std::vector<std::string> kIds = CmUtil::getPurchaseItemName();
-const char* const kPrices[] = {"\xEF\xBF\xA5"
-                               "120",
-                               "\xEF\xBF\xA5"
-                               "600",
-                               "\xEF\xBF\xA5"
-                               "1,200",
-                               "\xEF\xBF\xA5"
-                               "2,500",
-                               "\xEF\xBF\xA5"
-                               "12,000,000"};
+
 constexpr int kShopKind = GetChargeShop;
 
 WallClockAnswer once(WallClockAnswer::Kind kind)
@@ -47,8 +39,7 @@ protected:
     void SetUp() override
     {
         NetComFixture::SetUp();
-        for (size_t i = 0; i < kIds.size(); ++i)
-            store().addProduct({kIds[i], "gems " + std::to_string(i), "a bag", kPrices[i]});
+        gemtest::addProducts(store());
         logIn();
         ASSERT_TRUE(net->getUserGet());
         ASSERT_TRUE(pump());
@@ -165,7 +156,7 @@ TEST_F(ChargeShopTest, ProductsAreAskedOneAtATimeInOrder)
     ASSERT_EQ(shop->getProducts().size(), kIds.size());
     for (size_t i = 0; i < kIds.size(); ++i) {
         EXPECT_EQ(shop->getProducts()[i].sku, kIds[i]);
-        EXPECT_EQ(shop->getProducts()[i].price, kPrices[i]);
+        EXPECT_EQ(shop->getProducts()[i].price, gemtest::prices()[i]);
     }
     EXPECT_FALSE(shop->getIsBusy());
     EXPECT_TRUE(m_busyCalls.empty());
