@@ -12,6 +12,8 @@
 #include "engine/Label.h"
 
 #include <algorithm>
+#include <fstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -24,11 +26,41 @@ protected:
         Localization::setCipher(atcConfiguredPassword(), "vle");
         Localization::deleteInstance();
         logInAndLoad();
+        // The purchase sound besides the common ones.
+        std::ofstream(m_root / "Sound" / Sound::getSeFileName(static_cast<ESoundSe>(7))) << "ogg";
         m_screen = startScreen(velorin::SaveTypeHome, 0);
         ASSERT_NE(m_screen, nullptr);
     }
 
     engine::Node* overlay() const { return m_screen->getOverlayLayer(); }
+
+    // Adds the popup (when made) to the overlay under the tag, as an opener does, and lets its
+    // window open.
+    template <class Popup>
+    Popup* open(Popup* popup, int tag, int z = 0)
+    {
+        if (popup != nullptr)
+            overlay()->addChild(popup, z, tag);
+        m_driver.step(30);
+        return popup;
+    }
+
+    // A node by a tag path from the scene, and a tap on one by a path below the overlay.
+    engine::Node* findPath(const std::vector<int>& tags) const
+    {
+        engine::Node* node = m_driver.scene();
+        for (int tag : tags)
+            node = node != nullptr ? node->getChildByTag(tag) : nullptr;
+        return node;
+    }
+    bool tapPopup(std::initializer_list<int> path)
+    {
+        std::vector<int> tags{velorin::SceneBase::kOverlayLayerTag};
+        tags.insert(tags.end(), path.begin(), path.end());
+        return m_driver.tapNode(findPath(tags), "popup node");
+    }
+    bool showsText(const std::string& text) const { return shows(nullptr, text); }
+    bool isOpen(int tag) const { return overlay()->getChildByTag(tag) != nullptr; }
 
     // How often the sound effect has played so far.
     static int plays(int se)
