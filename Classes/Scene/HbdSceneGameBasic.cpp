@@ -41,7 +41,11 @@ SceneGameBasic* SceneGameBasic::create()
 
 SceneGameBasic::SceneGameBasic() = default;
 
-SceneGameBasic::~SceneGameBasic() = default;
+SceneGameBasic::~SceneGameBasic()
+{
+    if (m_Listener != nullptr)
+        m_Listener->release();
+}
 
 void SceneGameBasic::onExit()
 {
@@ -51,6 +55,8 @@ void SceneGameBasic::onExit()
     run->setHost(nullptr);
     run->clearQuestManager();
     run->setGameLayer(nullptr);
+    if (m_Listener != nullptr)
+        engine::Director::getInstance()->getEventDispatcher()->removeEventListener(m_Listener);
     SceneBase::onExit();
 }
 
@@ -118,8 +124,17 @@ bool SceneGameBasic::init()
     m_Listener->onTouchCancelled = [](engine::Touch* touch, engine::Event*) {
         QuestManager::getInstance()->onTouchCancelled(touch);
     };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_Listener, this);
+    // Registered while the screen is on stage: a director reset between making the screen and
+    // running it drops every registered listener.
+    m_Listener->retain();
     return true;
+}
+
+void SceneGameBasic::onEnter()
+{
+    SceneBase::onEnter();
+    if (m_Listener != nullptr && !m_Leaving)
+        engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_Listener, this);
 }
 
 void SceneGameBasic::update(float dt)

@@ -34,6 +34,7 @@ public:
     ~SceneGameBasic() override;
 
     bool init() override;
+    void onEnter() override;
     void onExit() override;
     void update(float dt) override;
     void onClickSpAtkButton() override;

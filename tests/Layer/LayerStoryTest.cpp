@@ -2,6 +2,8 @@
 
 #include "Layer/HbdLayerStory.h"
 
+#include "engine/Vector.h"
+
 using velorin::LayerStory;
 
 namespace {
@@ -77,8 +79,8 @@ TEST_F(LayerStoryTest, ThreePagesOneATouchDoneWithTheLastAndTheWindowMadeOnce)
 
 TEST_F(LayerStoryTest, NoPagesCallsDoneAtOnceAndClosesOnlyWhenAsked)
 {
-    LayerStory* story = open(0);
-    ASSERT_NE(story, nullptr);
+    engine::RefPtr<LayerStory> story(open(0)); // kept to look at it once it is removed
+    ASSERT_NE(story.get(), nullptr);
     EXPECT_EQ(m_done, 1);
     m_driver.step(5);
     EXPECT_EQ(m_done, 1);
