@@ -2,6 +2,8 @@
 
 #include "Layer/HbdLayerHeroDetail.h"
 #include "Layer/HbdLayerYesNo.h"
+#include "System/Dialog/HbdDialog.h"
+#include "System/Dialog/HbdDialogBuilder.h"
 #include "System/HbdCommnUtility.h"
 #include "System/HbdSound.h"
 #include "System/Network/HbdNetCom.h"
@@ -33,22 +35,9 @@ const char* titleKeyOf(int kind)
 // The guide's talk: its face and the text of the key.
 engine::Node* makeTalk(const std::string& key, int navigator)
 {
-    engine::Node* talk = engine::Node::create();
-    talk->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    talk->setPosition(320, 180);
-    const std::string guide = "people_no" + std::to_string(navigator);
-    velorinengine::VleManager::getInstance()->loadTexture(guide);
-    if (engine::Sprite* face = CmUtil::getSprite(guide + "_face_normal.png")) {
-        face->setPosition(-220, 0);
-        talk->addChild(face);
-    }
-    engine::Label* line =
-        engine::Label::createWithSystemFont(Localization::getInstance()->getString(key, ""), CmUtil::kFont, 25);
-    line->setAnchorPoint(engine::Vec2(0.0f, 0.5f));
-    line->setPosition(-130, 0);
-    line->setDimensions(420, 0);
-    talk->addChild(line);
-    return talk;
+    SDialogInfo info;
+    DialogBuilder::getInstance()->makeNavigator(info, nullptr, key, true, navigator, nullptr, CharKindPeople);
+    return Dialog::create(info, 2800008);
 }
 
 } // namespace
@@ -214,7 +203,8 @@ void LayerFriend::showNavi(const std::string& key)
     if (m_NaviLayer == nullptr || m_Navigator <= 0 || key.empty())
         return;
     m_NaviLayer->removeChildByTag(kTalkTag);
-    m_NaviLayer->addChild(makeTalk(key, m_Navigator), kTalkZ, kTalkTag);
+    if (engine::Node* talk = makeTalk(key, m_Navigator))
+        m_NaviLayer->addChild(talk, kTalkZ, kTalkTag);
 }
 
 } // namespace velorin

@@ -1,8 +1,10 @@
 #include "Scene/SceneFactory.h"
 
+#include "Scene/HbdSceneBoot.h"
 #include "Scene/HbdSceneGameBasic.h"
 #include "Scene/HbdSceneGameResult.h"
 #include "Scene/HbdSceneGameRetireResult.h"
+#include "Scene/HbdSceneTitle.h"
 #include "Scene/SceneBlacksmithStandIn.h"
 #include "Scene/SceneStandIn.h"
 
@@ -21,8 +23,8 @@ struct ScreenRow {
 
 // One row per screen other code changes to. A screen that lands puts its createScene here.
 const ScreenRow kScreens[] = {
-    {EScreen::Boot, "SceneBoot", SaveTypeNone, nullptr},
-    {EScreen::Title, "SceneTitle", SaveTypeNone, nullptr},
+    {EScreen::Boot, "SceneBoot", SaveTypeNone, &SceneBoot::createScene},
+    {EScreen::Title, "SceneTitle", SaveTypeNone, &SceneTitle::createScene},
     {EScreen::Home, "SceneHome", SaveTypeHome, nullptr},
     {EScreen::Mission, "SceneMission", SaveTypeMission, nullptr},
     {EScreen::Bar, "SceneBar", SaveTypeBar, nullptr},
@@ -32,6 +34,10 @@ const ScreenRow kScreens[] = {
     {EScreen::GameResult, "SceneGameResult", SaveTypeQuestResult, &SceneGameResult::createScene},
     {EScreen::GameBasic, "SceneGameBasic", SaveTypeNone, &SceneGameBasic::createScene},
     {EScreen::GameRetireResult, "SceneGameRetireResult", SaveTypeNone, &SceneGameRetireResult::createScene},
+    {EScreen::Prologue, "ScenePrologue", SaveTypeNone, nullptr},
+    {EScreen::TutorialHome, "SceneTutorialHome", SaveTypeHome, nullptr},
+    {EScreen::TutorialMission, "SceneTutorialMission", SaveTypeMission, nullptr},
+    {EScreen::TutorialBar, "SceneTutorialBar", SaveTypeBar, nullptr},
 };
 
 const ScreenRow& rowOf(EScreen screen)

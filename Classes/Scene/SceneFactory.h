@@ -26,7 +26,11 @@ enum class EScreen {
     Other,
     GameResult,
     GameBasic,
-    GameRetireResult
+    GameRetireResult,
+    Prologue,
+    TutorialHome,
+    TutorialMission,
+    TutorialBar,
 };
 
 class SceneFactory {

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# The runner against a game server started as a program of its own: both launches are walked, the
-# narration names that server, and the packages come from it.
+# The runner against a game server started as a program of its own, which seeds new devices as
+# players who finished the tutorial: both launches reach home, the narration names that server,
+# the packages come from it on the first launch only.
 set -euo pipefail
 gameserver=$1 play=$2 seed=$3 content=$4
 out=$(mktemp -d)
 trap 'kill "$server_pid" 2>/dev/null || true; rm -rf "$out"' EXIT
 
 : >"$out/server.log"
-"$gameserver" --port 0 --seed "$seed" --packages "$content" --seconds 120 >"$out/server.log" 2>&1 &
+"$gameserver" --port 0 --seed "$seed" --packages "$content" --seconds 120 --finished-tutorial >"$out/server.log" 2>&1 &
 server_pid=$!
 url=
 for _ in $(seq 100); do
@@ -17,10 +18,14 @@ for _ in $(seq 100); do
 done
 [ -n "$url" ] || { echo "the game server did not start"; cat "$out/server.log"; exit 1; }
 
-"$play" --server "$url" --seed "$seed" --content "$content" >"$out/play.log" 2>&1 || { cat "$out/play.log"; exit 1; }
+"$play" --server "$url" --finished-tutorial --seed "$seed" --content "$content" >"$out/play.log" 2>&1 || { cat "$out/play.log"; exit 1; }
 cat "$out/play.log"
-for line in "play: game server at $url (running elsewhere)" "launch 2: the same device again" \
-            "  package Character.zip: " "  packages: all current, none fetched" "  log-in: returning device"; do
+for line in "play: game server at $url (running elsewhere)" "launch again: the same device, its packages current" \
+            "    request GET  /public/package/Character.zip" "    request POST /user/save" \
+            "  screen SceneHome: home" "play: the road ends at home"; do
   grep -qF -- "$line" "$out/play.log" || { echo "missing from the narration: $line"; exit 1; }
 done
 if grep -q "started by this run" "$out/play.log"; then echo "the runner started a server of its own"; exit 1; fi
+[ "$(grep -c "request GET  /public/package/" "$out/play.log")" -eq 9 ] || { echo "packages fetched again"; exit 1; }
+[ "$(grep -c "request POST /user/save" "$out/play.log")" -eq 1 ] || { echo "the device registered twice"; exit 1; }
+if grep -q "ScenePrologue" "$out/play.log"; then echo "a finished player was routed to the prologue"; exit 1; fi

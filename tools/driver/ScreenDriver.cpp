@@ -2,10 +2,13 @@
 
 #include "gameserver/GameServer.h"
 
+#include "engine/Application.h"
 #include "engine/Director.h"
 #include "engine/InputHooks.h"
 #include "engine/Label.h"
 #include "engine/MenuItemSprite.h"
+#include "engine/RichElementText.h"
+#include "engine/RichText.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/TransitionFade.h"
@@ -43,6 +46,14 @@ void collectLabels(const engine::Node* node, std::vector<std::string>& out)
         return;
     if (const auto* label = dynamic_cast<const engine::Label*>(node))
         out.push_back(label->getString());
+    if (const auto* rich = dynamic_cast<const engine::RichText*>(node)) {
+        std::string shown;
+        for (const engine::RichElement* element : rich->getElements()) {
+            if (const auto* text = dynamic_cast<const engine::RichElementText*>(element))
+                shown += text->getText();
+        }
+        out.push_back(shown);
+    }
     for (const engine::Node* child : node->getChildren())
         collectLabels(child, out);
 }
@@ -91,10 +102,26 @@ bool ScreenDriver::start(engine::Scene* scene)
     return true;
 }
 
+bool ScreenDriver::launch(engine::Application& application)
+{
+    engine::Director::getInstance()->reset();
+    if (!application.run())
+        return fail("the launch failed");
+    return engine::Director::getInstance()->getRunningScene() != nullptr || fail("the launch ran no scene");
+}
+
+bool ScreenDriver::endRequested() const
+{
+    return engine::Director::getInstance()->isEndRequested();
+}
+
 void ScreenDriver::step(int frames)
 {
-    for (int i = 0; i < frames; ++i)
+    for (int i = 0; i < frames; ++i) {
         engine::Director::getInstance()->tick();
+        if (m_OnFrame)
+            m_OnFrame();
+    }
 }
 
 uint64_t ScreenDriver::frame() const

@@ -23,6 +23,7 @@
 #include <vector>
 
 namespace engine {
+class Application;
 class Node;
 class Scene;
 } // namespace engine
@@ -47,7 +48,14 @@ public:
     // A fresh director (scenes, schedules, actions, listeners, queued input, frame counter) with
     // the 640 x 1136 view, running the scene. False for a null scene.
     bool start(engine::Scene* scene);
+    // The game as the engine starts it: a fresh director, then the application object's launch
+    // (which builds the view and runs the first screen). False when the launch failed.
+    bool launch(engine::Application& application);
+    // Whether the game asked the engine to end (a quit after an error or a maintenance notice).
+    bool endRequested() const;
     void step(int frames = 1);
+    // Called after every frame the driver steps (a narrator, a recorder).
+    void setOnFrame(std::function<void()> onFrame) { m_OnFrame = std::move(onFrame); }
     uint64_t frame() const;
 
     // Steps until the condition holds (checked before each frame); false and a failure at the cap.
@@ -85,7 +93,7 @@ public:
     std::vector<engine::Node*> popups() const;
     std::vector<int> popupTags() const;
     // The texts of every visible label under the root (the scene by default), in tree order.
-    std::vector<std::string> labelTexts(const engine::Node* root = nullptr) const;
+    std::vector<std::string> labelTexts(const engine::Node* root = nullptr) const; // labels and rich texts
     bool showsText(const std::string& text) const;
     std::vector<std::string> serverPaths() const;
     std::string dumpTree() const;
@@ -100,6 +108,7 @@ private:
     bool deliverTap(engine::Node* node);
 
     FailureSink m_OnFailure;
+    std::function<void()> m_OnFrame;
     gameserver::GameServer* m_Server = nullptr;
 };
 

@@ -280,6 +280,7 @@ GameServer::GameServer(Options options) : m_impl(std::make_unique<Impl>())
     m_impl->fixedNow = m_impl->options.fixedNow;
     m_impl->seedLoaded = loadSeed(m_impl->options.seedFile, m_impl->world.seed);
     m_impl->world.startedAt = m_impl->nowLocked();
+    m_impl->world.finishedTutorial = m_impl->options.finishedTutorial;
     for (const auto* table : {&accountRoutes(), &partyRoutes()}) {
         for (const auto& route : *table) {
             m_impl->routes[route.path] = &route;
@@ -454,6 +455,12 @@ int64_t GameServer::now() const
 bool GameServer::seedLoaded() const
 {
     return m_impl->seedLoaded;
+}
+
+void GameServer::setFinishedTutorial(bool finished)
+{
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->world.finishedTutorial = finished;
 }
 
 } // namespace gameserver

@@ -61,6 +61,8 @@ public:
         std::string seedFile;   // JSON seed; empty: the built-in seed
         std::string packageDir; // resource packages served under /public/package/
         int64_t fixedNow = 0;   // server time in seconds; 0: the system clock
+        // Every device that registers starts as a player who has finished the tutorial.
+        bool finishedTutorial = false;
     };
 
     explicit GameServer(Options options);
@@ -91,6 +93,8 @@ public:
     // Runs f with the state locked. Users are keyed by device id.
     void withState(const std::function<void(Seed& seed, std::map<std::string, User>& users)>& f);
     void setNow(int64_t now);
+    // From now on, new devices register as players who finished the tutorial (or as new ones).
+    void setFinishedTutorial(bool finished);
     int64_t now() const;
 
     bool seedLoaded() const;

@@ -20,7 +20,14 @@ struct ServerWorld {
     std::deque<std::string> tokenOrder;        // the tokens, oldest first
     int nextId = 1;
     int64_t startedAt = 0;
+    // New devices register as players who have finished the tutorial (seedFinishedTutorial).
+    bool finishedTutorial = false;
 };
+
+// Makes the user a player who went through the whole tutorial: an own hero, the two rental heroes
+// the tutorial hands out kept for good, a first deck of the three, the three tutorial quests
+// cleared and tutorial steps 1 to 10 done.
+void seedFinishedTutorial(ServerWorld& world, User& user);
 
 // One request being answered. A handler writes into `results`, or sets `failure` to answer
 // with a status other than "OK".

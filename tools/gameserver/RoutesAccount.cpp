@@ -46,8 +46,54 @@ void registerDevice(RouteContext& c)
     user.friends.insert(c.world.seed.friendIds.begin(), c.world.seed.friendIds.end());
     user.receivedRequests.insert(c.world.seed.receivedRequestIds.begin(), c.world.seed.receivedRequestIds.end());
     user.presents = c.world.seed.presents;
+    if (c.world.finishedTutorial) {
+        seedFinishedTutorial(c.world, user);
+    }
     users.emplace(uuid, std::move(user));
 }
+
+} // namespace
+
+void seedFinishedTutorial(ServerWorld& world, User& user)
+{
+    constexpr int kOwnHero = 1;        // the prologue's first choice
+    constexpr int kTutorialQuests = 3; // the prologue and the two tutorial quests
+    constexpr int kLastTutorialStep = 10;
+    if (findHero(user, user.myHeroId) == nullptr) {
+        Hero own;
+        own.trnHeroId = newId(world, "H");
+        own.heroId = kOwnHero;
+        own.weaponId = 1;
+        own.armorId = 1;
+        user.heroes.push_back(own);
+        user.myHeroId = own.trnHeroId;
+    }
+    std::array<std::string, 3> deck = {user.myHeroId, "", ""};
+    for (size_t i = 0; i < 2 && i < world.seed.rentals.size(); ++i) {
+        Hero kept = world.seed.rentals[i].hero;
+        kept.trnHeroId = newId(world, "H");
+        kept.status = 4; // contracted for good
+        kept.rentalEnd = 0;
+        user.heroes.push_back(kept);
+        deck[i + 1] = kept.trnHeroId;
+    }
+    user.decks[0] = deck;
+    user.activeDeckNo = 1;
+    for (int quest = 1; quest <= kTutorialQuests; ++quest) {
+        user.quests[quest].status = 2;
+        user.quests[quest].challenge = std::max(1, user.quests[quest].challenge);
+        user.quests[quest].clear = std::max(1, user.quests[quest].clear);
+    }
+    user.tutorial.clear();
+    for (int step = 1; step <= kLastTutorialStep; ++step) {
+        user.tutorial.push_back(step);
+    }
+    for (const Hero& hero : user.heroes) {
+        user.bookHeroes.insert(hero.heroId);
+    }
+}
+
+namespace {
 
 // "T" and 32 hexadecimal digits from the system's secure random source; empty when it fails.
 std::string secureToken()

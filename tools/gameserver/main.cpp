@@ -19,7 +19,9 @@ void onSignal(int)
 
 void usage()
 {
-    std::fprintf(stderr, "usage: gameserver [--port N] [--seed FILE] [--packages DIR] [--seconds N]\n");
+    std::fprintf(stderr,
+                 "usage: gameserver [--port N] [--seed FILE] [--packages DIR] [--seconds N] [--finished-tutorial]\n"
+                 "  --finished-tutorial  devices that register start as players who finished the tutorial\n");
 }
 
 } // namespace
@@ -38,6 +40,8 @@ int main(int argc, char** argv)
             options.seedFile = argv[++i];
         } else if (arg == "--packages" && hasValue) {
             options.packageDir = argv[++i];
+        } else if (arg == "--finished-tutorial") {
+            options.finishedTutorial = true;
         } else if (arg == "--seconds" && hasValue) {
             seconds = std::atoi(argv[++i]);
         } else {

@@ -1,77 +1,34 @@
 #include "PlayRoad.h"
 
+#include "GameApp.h"
+#include "Layer/HbdLayerDownload.h"
+#include "Layer/HbdLayerLoading.h"
 #include "Platform/AndroidJni.h"
-#include "Platform/PlatformIF.h"
+#include "Scene/HbdSceneTitle.h"
+#include "Scene/SceneStandIn.h"
 #include "System/HbdPlaydata.h"
 #include "System/Network/HbdNetCom.h"
-#include "System/Network/HbdNetTime.h"
-#include "System/Network/HbdStartLoads.h"
-#include "System/ResourcePackages.h"
-#include "Utility/archive/AtcPassword.h"
 #include "Utility/kputil/Localization.h"
-#include "Utility/kputil/Util.h"
-#include "Utility/kputil/XmlEditor.h"
 #include "VelorinEngine/VleIF.h"
 #include "activity/DesktopActivity.h"
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/UserDefault.h"
+#include "driver/RoadOne.h"
+#include "driver/ScreenDriver.h"
 #include "gameserver/GameServer.h"
 #include "gameserver/SeedLoader.h"
 
-#include <chrono>
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/HttpClient.h"
+#include "engine/Scene.h"
+
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <sstream>
-#include <thread>
 
 namespace play {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A record's name as the player reads it: master records name a text key.
-std::string playerText(const std::string& key, const std::string& fallback)
-{
-    const std::string text = key.empty() ? std::string() : Localization::getInstance()->getString(key);
-    return text.empty() ? fallback : text;
-}
-
-std::string heroName(int heroId)
-{
-    const auto* info = velorinengine::VleIF::getInstance()->getHeroInfo(heroId);
-    return playerText(info != nullptr && info->no > 0 ? info->name : "", "hero " + std::to_string(heroId));
-}
-
-std::string materialName(int materialId)
-{
-    const auto* info = velorinengine::VleIF::getInstance()->getMaterialInfo(materialId);
-    return playerText(info != nullptr && info->no > 0 ? info->name : "", "material " + std::to_string(materialId));
-}
-
-// Until the application object builds the game's search paths, every folder the packages
-// unpacked into is one (of the language folders only the device language's), then the assets'
-// text folder.
-void searchThePackages(const std::string& writable)
-{
-    std::vector<std::string> paths = {writable + "Package/"};
-    const std::string language = Localization::getLanguageFolder();
-    std::error_code error;
-    for (fs::recursive_directory_iterator it(writable + "Package", error), end; !error && it != end;
-         it.increment(error)) {
-        if (!it->is_directory()) {
-            continue;
-        }
-        if (it->path().extension() == ".lproj" && it->path().filename() != language) {
-            it.disable_recursion_pending();
-            continue;
-        }
-        paths.push_back(it->path().string() + "/");
-    }
-    paths.push_back("Localized/" + Localization::getLanguageFolder());
-    engine::FileUtils::shared().setSearchPaths(paths);
-}
 
 constexpr const char* kWorkMarker = ".velorin-play";
 
@@ -92,184 +49,158 @@ bool prepareWorkDir(const std::string& dir)
     return fs::exists(fs::path(dir) / kWorkMarker, error);
 }
 
+struct SScreenWords {
+    const char* name;
+    const char* words;
+};
+
+const SScreenWords kScreenWords[] = {
+    {"SceneBoot", "the boot screen: the store's gem products, then the caution picture"},
+    {"SceneTitle", "the title: picture, version and start button"},
+    {"ScenePrologue", "the prologue, where a new player's tutorial begins"},
+    {"SceneTutorialHome", "the tutorial's home"},
+    {"SceneTutorialMission", "the tutorial's quest selection"},
+    {"SceneTutorialBar", "the tutorial's tavern"},
+    {"SceneHome", "home"},
+};
+
+std::string screenWords(const std::string& name)
+{
+    for (const SScreenWords& row : kScreenWords) {
+        if (name == row.name) {
+            return row.words;
+        }
+    }
+    return "a screen";
+}
+
+const char* titleStepWords(int sequence)
+{
+    using velorin::SceneTitle;
+    switch (sequence) {
+    case SceneTitle::SeqPushStart: return "waits for the start button";
+    case SceneTitle::SeqSvrStatus: return "asks whether the server is in maintenance";
+    case SceneTitle::SeqAppUpdate: return "compares the application's version with the server's";
+    case SceneTitle::SeqUserLogin: return "logs in (registering a new device first) and starts the server clock";
+    case SceneTitle::SeqDownload: return "checks the resource packages";
+    case SceneTitle::SeqSvrLoad: return "loads the player's state";
+    case SceneTitle::SeqLoading: return "warms the menu pictures up";
+    case SceneTitle::SeqSceneNext: return "routes by the tutorial steps done";
+    default: return nullptr;
+    }
+}
+
+std::string pathOf(const std::string& url, const std::string& base)
+{
+    return url.rfind(base, 0) == 0 ? url.substr(base.size()) : url;
+}
+
 } // namespace
 
+struct PlayRoad::Device {
+    std::string folder;
+    std::unique_ptr<activity::DesktopActivity> activity;
+};
+
+struct PlayRoad::Narration {
+    driver::ScreenDriver driver;
+    driver::RoadOne road{driver};
+    std::unique_ptr<GameApp> app;
+    std::string screen;
+    int titleSequence = -1;
+    bool downloadShown = false;
+    bool loadingShown = false;
+    size_t requestsSaid = 0;
+    int requestCount = 0;
+};
+
 PlayRoad::PlayRoad(PlayOptions options, std::function<void(const std::string&)> say)
-    : m_options(std::move(options)), m_say(std::move(say))
+    : m_options(std::move(options)), m_say(std::move(say)), m_narration(std::make_unique<Narration>())
 {
 }
 
-bool PlayRoad::wait(const char* what)
+PlayRoad::~PlayRoad() = default;
+
+void PlayRoad::narrateFrame()
 {
-    NetCom* net = NetCom::getInstance();
-    for (int frame = 0; frame < m_options.frameCap && net->getIsNetProcess(); ++frame) {
-        engine::Director::getInstance()->tick();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    Narration& n = *m_narration;
+    const auto& sent = engine::HttpClient::getInstance()->getSentRequests();
+    for (; n.requestsSaid < sent.size(); ++n.requestsSaid) {
+        const auto& request = sent[n.requestsSaid];
+        ++n.requestCount;
+        m_say(std::string("    request ") + (request.method == engine::HttpRequest::Method::Get ? "GET  " : "POST ") +
+              pathOf(request.url, m_serverUrl));
     }
-    if (net->getIsNetProcess()) {
-        m_say(std::string("  ") + what + ": no answer within " + std::to_string(m_options.frameCap) + " frames");
-        return false;
+    const std::string screen = n.driver.screenName();
+    if (screen != n.screen && !engine::Director::getInstance()->isTransitionRunning()) {
+        n.screen = screen;
+        const bool standIn = dynamic_cast<velorin::SceneStandIn*>(n.driver.screen()) != nullptr;
+        m_say("  screen " + screen + ": " + screenWords(screen) +
+              (standIn ? " (a stand-in until that screen is built)" : ""));
+        n.titleSequence = -1;
     }
-    return true;
-}
-
-bool PlayRoad::request(const char* what, const std::function<bool()>& send)
-{
-    if (!send()) {
-        m_say(std::string("  ") + what + ": not sent");
-        return false;
-    }
-    if (!wait(what)) {
-        return false;
-    }
-    if (!NetCom::getInstance()->getIsNetResult()) {
-        m_say(std::string("  ") + what + ": failed");
-        return false;
-    }
-    return true;
-}
-
-bool PlayRoad::startSequence()
-{
-    NetCom* net = NetCom::getInstance();
-    Playdata* pd = Playdata::getInstance();
-
-    if (!request("maintenance check", [&] { return net->getCmServerStatus(); })) {
-        return false;
-    }
-    m_say(std::string("  maintenance check: ") + (net->getIsServerMainte() ? "in maintenance" : "open"));
-    if (net->getIsServerMainte()) {
-        return false;
-    }
-
-    if (!request("version check", [&] { return net->getCmVersion(); })) {
-        return false;
-    }
-    const std::string appVersion = pif::PlatformIF::getAppVersion();
-    m_say("  version check: application " + appVersion + ", server wants " + net->getAppNewVersion() + ", packages v" +
-          std::to_string(net->getPackageVersion()));
-    if (appVersion != net->getAppNewVersion()) {
-        m_say("  the application must be updated first");
-        return false;
-    }
-
-    const bool registered = !pd->getUserUUID().empty();
-    if (!request("log-in", [&] { return net->tryUserLogin(); })) {
-        return false;
-    }
-    m_say(std::string("  log-in: ") + (registered ? "returning device" : "new device registered, then logged in"));
-
-    if (!request("server date", [&] { return net->getCmDateTime(); })) {
-        return false;
-    }
-    NetTime::getInstance()->startTime(static_cast<int32_t>(Util::getInstance()->getLocalTimeSec(net->getServerDate())));
-    m_say("  server date " + net->getServerDate() + ": the server clock runs");
-
-    // Packages: fetched unless the last run finished and every version is current.
-    auto& store = engine::UserDefault::shared();
-    const bool refresh = store.getBool("PackageUpdateRefresh", true);
-    const std::string folder = pif::PlatformIF::getFilePath() + "/Package";
-    int fetched = 0;
-    for (const char* package : kResourcePackages) {
-        if (!refresh && store.getInteger(package, 0) != 0 && store.getInteger(package, 0) == net->getPackageVersion()) {
-            continue;
+    if (screen == "SceneTitle") {
+        const int sequence = n.driver.sequence();
+        if (sequence != n.titleSequence) {
+            n.titleSequence = sequence;
+            if (const char* words = titleStepWords(sequence)) {
+                m_say(std::string("    the title ") + words);
+            }
         }
-        if (!request(package,
-                     [&] { return net->getDownloadFile(net->getServerUrl() + "/public/package/" + package); })) {
-            store.setBool("PackageUpdateRefresh", true);
-            store.flush();
-            return false;
+        const bool download = n.driver.find({10, velorin::SceneTitle::kDownloadLayerTag}) != nullptr;
+        if (download && !n.downloadShown) {
+            m_say("    window LayerDownload: fetching and installing the resource packages");
         }
-        const auto bytes = net->getDownloadData();
-        if (!pif::PlatformIF::writeFile("Package", package, bytes.data(), static_cast<unsigned>(bytes.size())) ||
-            !Util::getInstance()->unzip(folder, package)) {
-            m_say(std::string("  ") + package + ": could not be stored or unpacked");
-            store.setBool("PackageUpdateRefresh", true);
-            store.flush();
-            return false;
+        n.downloadShown = download;
+        const bool loading = n.driver.find({10, velorin::SceneTitle::kLoadingLayerTag}) != nullptr;
+        if (loading && !n.loadingShown) {
+            m_say("    screen LayerLoading: the loading picture while the menu's sprite sheets load");
         }
-        pif::PlatformIF::deleteFile("Package", package);
-        store.setInteger(package, net->getPackageVersion());
-        store.flush();
-        m_say(std::string("  package ") + package + ": " + std::to_string(bytes.size()) + " bytes, unpacked");
-        ++fetched;
+        n.loadingShown = loading;
     }
-    store.setBool("PackageUpdateRefresh", false);
-    store.flush();
-    if (fetched == 0) {
-        m_say("  packages: all current, none fetched");
-    } else {
-        // Texts and master data are read anew from what was just unpacked.
-        Localization::deleteInstance();
-        XmlEditor::deleteInstance();
-        velorinengine::VleIF::deleteInstance();
-    }
-    searchThePackages(engine::FileUtils::shared().getWritablePath());
-
-    pd->resetData();
-    for (const SStartLoad& load : startLoads()) {
-        if (!request(load.label, [&] { return load.send(*net, *pd); })) {
-            return false;
-        }
-    }
-    m_say("  the player's state: " + std::to_string(kStartLoadCount) + " loads done");
-    return true;
 }
 
 void PlayRoad::describePlayer()
 {
     Playdata* pd = Playdata::getInstance();
-    NetCom* net = NetCom::getInstance();
     std::ostringstream line;
-    line << "  " << (pd->getUserName().empty() ? std::string("(no name)") : pd->getUserName()) << ", level "
-         << pd->getValLevel() << ", " << pd->getValGold() << " gold, " << pd->getValCharge() << " gems, stamina "
-         << pd->getValStamina() << "/" << pd->getValStaminaMax();
-    m_say(line.str());
-    m_say("  heroes: " + std::to_string(pd->getHeroNum()) + ", materials: " + std::to_string(pd->getItemMaterialNum()) +
-          ", notices: " + std::to_string(net->getGameNotice().size()) + ", gifts: " +
-          std::to_string(net->getGiftData().size()) + ", friends: " + std::to_string(net->getMyFriend().size()) +
-          ", friend requests: " + std::to_string(net->getReceiveFriend().size()));
+    line << "  the player: " << (pd->getUserName().empty() ? std::string("(no name yet)") : pd->getUserName())
+         << ", level " << pd->getValLevel() << ", " << pd->getValGold() << " gold, " << pd->getValCharge() << " gems, "
+         << pd->getHeroNum() << " heroes";
     for (const auto& hero : pd->getDataHero()) {
-        m_say("    " + heroName(hero.heroId) + " (level " + std::to_string(hero.lv) + ")");
+        const auto* info = velorinengine::VleIF::getInstance()->getHeroInfo(hero.heroId);
+        const std::string name =
+            info != nullptr && info->no > 0 ? Localization::getInstance()->getString(info->name) : std::string();
+        line << (&hero == &pd->getDataHero().front() ? ": " : ", ")
+             << (name.empty() ? "hero " + std::to_string(hero.heroId) : name) << " (level " << hero.lv << ")";
     }
-    for (const auto& [materialId, count] : pd->getItemMaterial()) {
-        m_say("    " + materialName(materialId) + " x" + std::to_string(count));
-    }
-    const bool finished = pd->isCompTutorial(10) || pd->isCompTutorial(13);
-    m_say(std::string("  tutorial: ") +
-          (finished ? "finished, the title routes to home" : "not finished, the title routes to the tutorial"));
+    m_say(line.str());
 }
 
-// Two launches on one new device: the first registers and fetches the packages, the second finds
-// them current.
-bool PlayRoad::playLaunches(const std::string& appVersion)
+std::string PlayRoad::playLaunch(Device& device, const std::string& what)
 {
-    activity::DesktopActivity desktop({.className = AndroidJni::kActivityClass, .appVersion = appVersion});
-    AndroidJni::registerNatives();
-    Localization::setCipher(atcConfiguredPassword(), "vle");
-
-    bool walked = true;
-    for (int launch = 1; launch <= 2 && walked; ++launch) {
-        m_say(launch == 1 ? "launch 1: a new device" : "launch 2: the same device again");
-        Playdata::getInstance()->load();
-        NetCom::getInstance()->setServerUrl(m_serverUrl);
-        walked = startSequence();
-        if (walked) {
-            describePlayer();
-        } else {
-            m_say("play: the start sequence stopped");
-        }
-        Playdata::getInstance()->saveDoIfFlag();
-        NetTime::getInstance()->stopTime();
-        // What a relaunch starts without.
-        NetCom::deleteInstance();
-        Playdata::deleteInstance();
-        NetTime::deleteInstance();
-        Localization::deleteInstance();
-        velorinengine::VleIF::deleteInstance();
-        engine::UserDefault::destroyInstance();
+    m_say(what);
+    Narration& n = *m_narration;
+    engine::FileUtils::shared().setWritablePath(device.folder);
+    if (!device.activity) {
+        device.activity = std::make_unique<activity::DesktopActivity>(activity::DesktopActivity::Settings{
+            .className = AndroidJni::kActivityClass, .appVersion = m_options.appVersion});
+        AndroidJni::registerNatives();
     }
-    return walked;
+    n.screen.clear();
+    n.requestsSaid = 0;
+    n.requestCount = 0;
+    engine::HttpClient::getInstance()->clearSentRequests();
+    const bool walked = n.road.play(n.app, m_serverUrl);
+    narrateFrame();
+    if (!walked) {
+        m_say("play: the road stopped on " + n.driver.screenName());
+        return {};
+    }
+    m_say("  arrived at " + n.driver.screenName() + " after " + std::to_string(n.driver.frame()) + " frames and " +
+          std::to_string(n.requestCount) + " requests");
+    describePlayer();
+    return n.driver.screenName();
 }
 
 int PlayRoad::run()
@@ -279,40 +210,61 @@ int PlayRoad::run()
               " is not empty and was not made by this runner; give another --work folder");
         return 1;
     }
-    engine::FileUtils::shared().setWritablePath(m_options.workDir);
     engine::FileUtils::shared().setResourceRoot(m_options.contentDir + "/assets");
-    searchThePackages(engine::FileUtils::shared().getWritablePath());
 
-    // The application's version is the sample game's, kept in the seed the local server starts from.
     gameserver::Seed seed;
     if (!gameserver::loadSeed(m_options.seedFile, seed) && m_options.appVersion.empty()) {
         m_say("play: the seed " + m_options.seedFile + " could not be read; give --app-version");
         return 1;
     }
-    const std::string appVersion = m_options.appVersion.empty() ? seed.appVersion : m_options.appVersion;
+    if (m_options.appVersion.empty()) {
+        m_options.appVersion = seed.appVersion;
+    }
 
     std::unique_ptr<gameserver::GameServer> local;
     if (m_options.serverUrl.empty()) {
         local = std::make_unique<gameserver::GameServer>(
-            gameserver::GameServer::Options{m_options.seedFile, m_options.contentDir, 0});
+            gameserver::GameServer::Options{m_options.seedFile, m_options.contentDir, 0, m_options.finishedTutorial});
         if (!local->seedLoaded() || !local->start()) {
             m_say("play: the local game server could not start");
             return 1;
         }
         m_serverUrl = local->baseUrl();
-        m_say("play: local game server at " + m_serverUrl + " (started by this run), writable folder " +
-              engine::FileUtils::shared().getWritablePath());
+        m_say("play: local game server at " + m_serverUrl + " (started by this run)");
     } else {
         m_serverUrl = m_options.serverUrl;
-        m_say("play: game server at " + m_serverUrl + " (running elsewhere), writable folder " +
-              engine::FileUtils::shared().getWritablePath());
+        m_say("play: game server at " + m_serverUrl + " (running elsewhere)");
     }
-    m_say("play: the application reports version " + appVersion);
+    m_say("play: the application reports version " + m_options.appVersion + "; folders below " + m_options.workDir);
+    m_narration->driver = driver::ScreenDriver([this](const std::string& message) { m_say("play: " + message); });
+    m_narration->driver.setOnFrame([this] { narrateFrame(); });
 
-    const bool walked = playLaunches(appVersion);
+    bool walked = true;
+    Device first{(fs::path(m_options.workDir) / "device-1").string() + "/", nullptr};
+    Device* player = &first;
+    Device second{(fs::path(m_options.workDir) / "device-2").string() + "/", nullptr};
+    const std::string arrival = playLaunch(first, "launch 1: a new device");
+    walked = !arrival.empty();
+    if (walked && arrival != "SceneHome") {
+        if (!local) {
+            m_say("play: this server starts new devices at the tutorial, which is not built yet; start it with "
+                  "--finished-tutorial and give play --finished-tutorial to play on");
+        } else {
+            m_say("play: the tutorial is not built yet: playing on as a player who has finished it (the local "
+                  "server seeds the next device so)");
+            local->setFinishedTutorial(true);
+            player = &second;
+            walked = playLaunch(second, "launch 2: another new device, seeded as having finished the tutorial") ==
+                     "SceneHome";
+        }
+    }
+    if (walked && player->activity) {
+        walked = playLaunch(*player, "launch again: the same device, its packages current") == "SceneHome";
+    }
+    m_narration->app.reset();
+    NetCom::deleteInstance();
     if (walked) {
-        m_say("play: the road ends here for now: the screens (title, home, quests, menus) are not built yet, so the "
-              "run stops after the start sequence's data.");
+        m_say("play: the road ends at home for now: the home screen and what lies beyond it are not built yet.");
     }
     if (local) {
         local->stop();

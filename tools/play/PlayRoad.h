@@ -1,35 +1,42 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace play {
 
-// One run of the game as far as the built parts reach, narrated line by line.
+// Road 1 on the real screens, narrated line by line: each screen (in words and by its class),
+// each window of the start sequence and each request (by its path) as it goes.
 struct PlayOptions {
-    std::string contentDir; // the content build's output: packages and the server seed
+    std::string contentDir; // the content build's output: packages, assets and the server seed
     std::string seedFile;
-    std::string workDir;    // the run's writable folder; emptied when new, empty or made by a run
+    std::string workDir;    // the run's writable folders; emptied when new, empty or made by a run
     std::string serverUrl;  // a game server running elsewhere; empty: the local one, started in process
     std::string appVersion; // the version the application reports; empty: the seed's
-    int frameCap = 600;     // frames one request may take before the run gives up
+    // The devices register as players who finished the tutorial (the local server is started so;
+    // a server elsewhere must have been started with --finished-tutorial).
+    bool finishedTutorial = false;
 };
 
 class PlayRoad {
 public:
     explicit PlayRoad(PlayOptions options, std::function<void(const std::string&)> say);
+    ~PlayRoad();
     int run(); // 0 when the road was walked to its end
 
 private:
-    bool wait(const char* what);
-    bool request(const char* what, const std::function<bool()>& send);
-    bool startSequence();
+    struct Device;
+    // One launch of the game on the device; the screen it arrived at, empty when it stopped.
+    std::string playLaunch(Device& device, const std::string& what);
+    void narrateFrame();
     void describePlayer();
-    bool playLaunches(const std::string& appVersion);
 
     PlayOptions m_options;
     std::function<void(const std::string&)> m_say;
     std::string m_serverUrl;
+    struct Narration;
+    std::unique_ptr<Narration> m_narration;
 };
 
 } // namespace play

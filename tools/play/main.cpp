@@ -32,13 +32,17 @@ int main(int argc, char** argv)
         } else if (arg == "--work" && i + 1 < argc) {
             options.workDir = argv[++i];
             ownWorkDir = false;
+        } else if (arg == "--finished-tutorial") {
+            options.finishedTutorial = true;
         } else if (arg == "--verbose") {
             verbose = true;
         } else {
-            std::fprintf(stderr, "usage: play [--server URL] [--app-version V] [--content DIR] [--seed FILE] "
-                                 "[--work DIR] [--verbose]\n"
-                                 "  --server URL  play against a game server already running there instead of "
-                                 "starting the local one\n");
+            std::fprintf(stderr, "usage: play [--server URL] [--finished-tutorial] [--app-version V] [--content DIR] "
+                                 "[--seed FILE] [--work DIR] [--verbose]\n"
+                                 "  --server URL         play against a game server already running there instead "
+                                 "of starting the local one\n"
+                                 "  --finished-tutorial  the devices start as players who finished the tutorial "
+                                 "(a server given with --server must have been started with it)\n");
             return 2;
         }
     }
