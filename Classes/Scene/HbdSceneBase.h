@@ -119,6 +119,8 @@ public:
     // The talk windows on the overlay layer.
     Dialog* addTalkDailog(const std::string& textKey, DialogTouchCallback touchCallback, bool showNextIcon, int charNo,
                           const std::vector<int32_t>* numbers, bool openAnimation, ECharKind kind, int z);
+    // The guide's talk as the menu screens show it: no callback, no next icon, opening animated.
+    Dialog* addTalkDailog(const std::string& textKey, const std::vector<int32_t>* numbers = nullptr);
     void initNavigatorgTalkWindow();
     void setVisibleNavigatorgTalkWindow(bool show, bool animate);
 

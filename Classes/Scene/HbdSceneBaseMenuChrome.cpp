@@ -85,6 +85,11 @@ Dialog* SceneBase::addTalkDailog(const std::string& textKey, DialogTouchCallback
                                       openAnimation, kind, z);
 }
 
+Dialog* SceneBase::addTalkDailog(const std::string& textKey, const std::vector<int32_t>* numbers)
+{
+    return addTalkDailog(textKey, nullptr, false, 1, numbers, true, CharKindPeople, 0);
+}
+
 void SceneBase::initNavigatorgTalkWindow()
 {
     TalkWindows::initNavigatorgTalkWindow(m_OverlayLayer);

@@ -4,6 +4,8 @@
 #include "Scene/HbdSceneGameBasic.h"
 #include "Scene/HbdSceneGameResult.h"
 #include "Scene/HbdSceneGameRetireResult.h"
+#include "Scene/HbdSceneHome.h"
+#include "Scene/HbdSceneMission.h"
 #include "Scene/HbdSceneTitle.h"
 #include "Scene/SceneBlacksmithStandIn.h"
 #include "Scene/SceneStandIn.h"
@@ -25,8 +27,8 @@ struct ScreenRow {
 const ScreenRow kScreens[] = {
     {EScreen::Boot, "SceneBoot", SaveTypeNone, &SceneBoot::createScene},
     {EScreen::Title, "SceneTitle", SaveTypeNone, &SceneTitle::createScene},
-    {EScreen::Home, "SceneHome", SaveTypeHome, nullptr},
-    {EScreen::Mission, "SceneMission", SaveTypeMission, nullptr},
+    {EScreen::Home, "SceneHome", SaveTypeHome, &SceneHome::createScene},
+    {EScreen::Mission, "SceneMission", SaveTypeMission, &SceneMission::createScene},
     {EScreen::Bar, "SceneBar", SaveTypeBar, nullptr},
     {EScreen::Blacksmith, "SceneBlacksmith", SaveTypeBlacksmith, &SceneBlacksmithStandIn::createScene},
     {EScreen::Shop, "SceneShop", SaveTypeShop, nullptr},

@@ -33,4 +33,20 @@ bool SceneStandIn::init(const std::string& screenName, int saveType)
     return true;
 }
 
+void SceneStandIn::goTo(int next)
+{
+    if (m_Changing)
+        return;
+    m_NextScene = next;
+    m_SeqStep = 0;
+    m_Changing = true;
+}
+
+void SceneStandIn::update(float dt)
+{
+    SceneBase::update(dt);
+    if (m_Changing)
+        runSceneChangeStep();
+}
+
 } // namespace velorin

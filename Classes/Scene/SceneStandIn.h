@@ -2,7 +2,7 @@
 
 // A screen that is not built yet: it shows, in the middle of the screen, which screen it stands
 // for, logs that it was made, and runs the base machine like any screen, so a road can run
-// through it and a test can see where it arrived.
+// through it and a test can see where it arrived. Its footer tabs lead on like a real screen's.
 
 #include "Scene/HbdSceneBase.h"
 
@@ -17,11 +17,20 @@ public:
     static engine::Scene* createScene(const std::string& screenName, int saveType, ECmMenu menu, bool fade);
 
     std::string getScreenName() const override { return m_ScreenName; }
+    void update(float dt) override;
+    void clickTabHome() override { goTo(NextSceneHome); }
+    void clickTabMission() override { goTo(NextSceneMission); }
+    void clickTabBar() override { goTo(NextSceneBar); }
+    void clickTabBlacksmith() override { goTo(NextSceneBlacksmith); }
+    void clickTabShop() override { goTo(NextSceneShop); }
+    void clickTabOther() override { goTo(NextSceneOther); }
 
 private:
     bool init(const std::string& screenName, int saveType);
+    void goTo(int next);
 
     std::string m_ScreenName;
+    bool m_Changing = false;
 };
 
 } // namespace velorin

@@ -24,6 +24,7 @@
 #include <vector>
 
 namespace engine {
+class Button;
 class EventListenerTouchOneByOne;
 class Label;
 class Menu;

@@ -1,0 +1,161 @@
+#pragma once
+
+// Quest selection: the main quests of stage 1 as a list of name buttons, the event banner while
+// an event runs, the quest detail with its start question, the stamina refill for gold or gems,
+// the helper list, the party confirmation over the four decks and the quest start.
+//
+// Sequences: 1 event list and banner, 2 the live list, 3 quest detail and refill, 6 helper list,
+// 7 party confirmation and quest start, 8 scene change.
+//
+// A refill is a framed request like every other: the gold or gems are taken and the stamina
+// filled only once the server has taken it, with the price sent equal to the price taken; the
+// gauge then only shows the fill. The quest start sends one deck request and one start request
+// and touches the player state only after both succeeded.
+//
+// Sources: HbdSceneMission (life cycle, tabs, list, banner), HbdSceneMissionDetail (detail,
+// question, refill), HbdSceneMissionParty (helper list, confirmation, start).
+
+#include "Scene/HbdSceneBase.h"
+#include "System/HbdCommnUtility.h"
+
+#include "engine/Widget.h"
+
+#include <string>
+
+namespace engine {
+class ScrollView;
+}
+
+namespace velorin {
+
+class SceneMission : public SceneBase {
+public:
+    enum ESequence {
+        SeqIdle = 0,
+        SeqNetCom = 1,
+        SeqList = 2,
+        SeqQuestDetail = 3,
+        SeqFriendList = 6,
+        SeqQuestConf = 7,
+        SeqSceneNext = 8,
+    };
+    // Steps of sequence 3.
+    enum EDetailStep {
+        DetailOpen = 0,
+        DetailWaitStory = 1,
+        DetailAsk = 2,
+        DetailAnswer = 3,
+        DetailGauge = 4,
+        DetailRefill = 9, // the team's own: the refill request in flight
+    };
+
+    // Node tags.
+    static constexpr int kEventBanner = 400001;
+    static constexpr int kEventEnemy = 400002;
+    static constexpr int kDetailWindow = 400003;
+    static constexpr int kHelperWindow = 400007;
+    static constexpr int kConfWindow = 400010;
+    static constexpr int kConfTitle = 400011;
+    static constexpr int kListView = 400013;
+    static constexpr int kListTitle = 400014;
+    static constexpr int kCursorUp = 400015;
+    static constexpr int kCursorDown = 400016;
+    static constexpr int kHelperTitle = 400017;
+    static constexpr int kScrollBar = 400018;
+    static constexpr int kBuyWindow = 400020;
+    static constexpr int kQuestButtonBase = 400018; // + stage position
+    static constexpr int kQuestMarkBase = 400022;   // + stage position
+    static constexpr int kBuyYesNo = 400023;
+    static constexpr int kPageView = 74;
+    static constexpr int kYesNo = 2800001;
+    static constexpr int kMessage = 2800008;
+    static constexpr int kListLayer = 400100; // the four layers (the team's own tags), in order
+    static constexpr int kGoHome = 400030;    // the go-home menu (the team's own tag)
+    static constexpr int kBackMenu = 400031;  // the back menus of the helper and party windows
+    static constexpr int kStartMenu = 400032; // the start menu
+
+    static engine::Scene* createScene(ECmMenu menu, bool fade);
+    static SceneMission* create();
+
+    bool init() override;
+    void onEnter() override;
+    void onExit() override;
+    void update(float dt) override;
+    std::string getScreenName() const override { return "SceneMission"; }
+
+    void clickTabHome() override;
+    void clickTabBar() override;
+    void clickTabBlacksmith() override;
+    void clickTabMission() override;
+    void clickTabShop() override;
+    void clickTabOther() override;
+
+    // ---- Reads for tests and tools ----
+    int getQuestNo() const { return m_QuestNo; }
+    int getFriendIndex() const { return m_FriendIndex; }
+    int getEventQuest() const { return m_EventQuest; }
+    int getListCount() const { return m_ListCount; }
+
+private:
+    // List and banner.
+    void initMission();
+    void initNormalQuest();
+    void addNormalQuestBlock(engine::ScrollView* view, int position, const engine::Size& button);
+    void setQuestTitle(engine::Node* button, int position);
+    void questSelectButtonCb(engine::Ref* sender, engine::Widget::TouchEventType type);
+    void eventSelectButtonCb(engine::Ref* sender, engine::Widget::TouchEventType type);
+    void seqNetCom();
+    void addEventBanner();
+    void seqList();
+    void updateArrow();
+    void backButtonCb(engine::Ref* sender);
+    void goToScene(int next);
+    bool takeActionLock();
+
+    // Detail and refill.
+    void seqQuestDetail();
+    void showQuestDetail();
+    void showYesNoWindow();
+    void selectYesButtonCb();
+    void selectNoButtonCb();
+    void closeDetailAndQuestion();
+    void makeLifeRecoveryGold();
+    void makeLifeRecoveryJem();
+    void openBuyOffer(int moneyKind);
+    void buyYesButtonCb();
+    void buyNoButtonCb();
+    void engRecovery();
+    void showMessage(const std::string& key, const std::function<void()>& then);
+
+    // Helper list, confirmation and start.
+    void seqFriendList();
+    void showFriendList();
+    void friendIconButtonCb(engine::Widget::TouchEventType type, int index);
+    void seqQuestConf();
+    void setStartDeck();
+    void showQuestConf();
+    void updateDeckNo();
+    void startButtonCb(engine::Ref* sender);
+    void closeConf();
+
+    engine::Node* m_ListLayer = nullptr;
+    engine::Node* m_SpareLayer = nullptr;
+    engine::Node* m_HelperLayer = nullptr;
+    engine::Node* m_ConfLayer = nullptr;
+    int m_QuestNo = 0;
+    int m_FriendIndex = 0;
+    float m_LastThumbHeight = 0;
+    SBuyInfo m_BuyInfo;
+    int m_EventQuest = 0;
+    std::string m_EventName;
+    int m_EventEnd = 0;
+    bool m_ActionLock = false;
+
+    // The team's own.
+    NetStep m_Net;
+    int m_ListCount = 0;
+    int m_RefillPrice = 0;  // the price of the refill in flight, in the money of m_BuyInfo
+    float m_GaugeShown = 0; // the stamina the gauge shows while it fills
+};
+
+} // namespace velorin

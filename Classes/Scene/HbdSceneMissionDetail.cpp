@@ -1,0 +1,331 @@
+// Quest selection: the quest detail, the start question and the stamina refill.
+
+#include "Scene/HbdSceneMission.h"
+
+#include "Layer/HbdLayerYesNo.h"
+#include "Scene/MenuRules.h"
+#include "Scene/SceneFactory.h"
+#include "System/Character/Enemy/HbdEnemyB.h"
+#include "System/Dialog/HbdDialog.h"
+#include "System/HbdPlaydata.h"
+#include "System/HbdSound.h"
+#include "System/Network/HbdNetCom.h"
+#include "Utility/kputil/Localization.h"
+#include "VelorinEngine/VleIF.h"
+#include "VelorinEngine/VleWorldInfo.h"
+
+#include "engine/Label.h"
+#include "engine/ParticleSystemQuad.h"
+#include "engine/ProgressTimer.h"
+#include "engine/Sprite.h"
+
+namespace velorin {
+
+namespace {
+
+constexpr int kAllTabsButHome = 47;
+constexpr int kAskAfterFrames = 30;
+constexpr int kMoneyGold = 1;
+constexpr int kMoneyGem = 2;
+
+void playSe(int se)
+{
+    Sound::getInstance()->playSe(static_cast<ESoundSe>(se));
+}
+
+int goldPrice()
+{
+    const velorinengine::SSettingInfo* settings = velorinengine::VleIF::getInstance()->getSettingInfo();
+    return settings != nullptr && settings->goldRecoverStamina > 0 ? settings->goldRecoverStamina : 1000;
+}
+
+int gemPrice()
+{
+    const velorinengine::SSettingInfo* settings = velorinengine::VleIF::getInstance()->getSettingInfo();
+    return settings != nullptr && settings->chargeRecoverStamina > 0 ? settings->chargeRecoverStamina : 100;
+}
+
+engine::Label* addLabel(engine::Node* parent, const std::string& text, float size, const engine::Vec2& anchor,
+                        const engine::Vec2& position, const engine::Color4B& color)
+{
+    engine::Label* label = engine::Label::createWithSystemFont(text, CmUtil::kFont, size);
+    label->setAnchorPoint(anchor);
+    label->setPosition(position);
+    label->setTextColor(color);
+    parent->addChild(label);
+    return label;
+}
+
+} // namespace
+
+void SceneMission::seqQuestDetail()
+{
+    switch (m_SeqStep) {
+    case DetailOpen:
+        showQuestDetail();
+        m_SeqFrame = 0;
+        m_SeqStep = DetailAsk;
+        break;
+    case DetailAsk:
+        if (m_SeqFrame++ > kAskAfterFrames) {
+            addTalkDailog("comment_story_cm_msg2");
+            showYesNoWindow();
+            m_SeqStep = DetailAnswer;
+        }
+        break;
+    case DetailGauge: engRecovery(); break;
+    case DetailRefill: {
+        const bool gold = m_BuyInfo.moneyKind == kMoneyGold;
+        const int price = m_RefillPrice;
+        const NetOutcome outcome = m_Net.step(
+            [gold, price] { return NetCom::getInstance()->setItemStamina(gold ? price : 0, gold ? 0 : price); });
+        if (outcome == NetOutcome::Waiting)
+            return;
+        if (outcome == NetOutcome::Failed) {
+            errorConnecting();
+            m_SeqStep = -1;
+            return;
+        }
+        finishConnecting();
+        // Charged and filled together, once the server took the refill.
+        Playdata* pd = Playdata::getInstance();
+        m_GaugeShown = static_cast<float>(pd->getValStamina());
+        if (gold)
+            pd->setValGold(pd->getValGold() - static_cast<unsigned>(price));
+        else
+            pd->setValCharge(pd->getValCharge() - static_cast<unsigned>(price));
+        pd->setValStamina(pd->getValStaminaMax());
+        setTabButtonIs(false, kAllTabsButHome);
+        m_SeqStep = DetailGauge;
+        m_SeqFrame = 0;
+        break;
+    }
+    default: break;
+    }
+}
+
+void SceneMission::showQuestDetail()
+{
+    const velorinengine::SQuestInfo* quest = velorinengine::VleIF::getInstance()->getQuestInfo(m_QuestNo);
+    engine::Node* window = CmUtil::makeQuestDetailWindow(this, kDetailWindow, {}, 0);
+    if (window == nullptr || quest == nullptr)
+        return;
+    Localization* text = Localization::getInstance();
+    const engine::Size size = window->getContentSize();
+    const engine::Color4B black(0, 0, 0, 255);
+    const engine::Color4B white(255, 255, 255, 255);
+    const engine::Vec2 middle(0.5f, 0.5f);
+    if (const int enemyNo = questBossEnemy(*quest); enemyNo > 0) {
+        if (const velorinengine::SEnemyInfo* enemy = velorinengine::VleIF::getInstance()->getEnemyInfo(enemyNo)) {
+            if (EnemyBoss* boss = EnemyBoss::create(*enemy, nullptr, engine::Vec2(0, 0), 0, 1)) {
+                if (engine::Sprite* picture = CmUtil::getSprite(boss->getBookFileName())) {
+                    picture->setPosition(size.width / 2, size.height / 2 + 100);
+                    window->addChild(picture);
+                }
+            }
+            addLabel(window, text->getString("word_boss"), 30, middle, {size.width / 2, size.height / 2}, white);
+            addLabel(window, text->getString(enemy->name), 30, middle, {size.width / 2, size.height / 2 - 40}, white);
+        }
+    }
+    addLabel(window, text->getString(quest->summary), 25, {0.5f, 1.0f}, {size.width / 2, size.height / 2 - 70}, white);
+    addLabel(window, text->getString("word_need_energy") + "：" + std::to_string(quest->stamina), 30, middle,
+             {size.width / 2, 33}, engine::Color4B(0, 255, 0, 255));
+    if (engine::Node* title = window->getChildByTag(1000)) {
+        addLabel(title, text->getString("title_quest_detail"), 25, {0.0f, 0.5f},
+                 {30, title->getContentSize().height / 2}, black);
+    }
+    CmUtil::runOpenPopupWindowAction(window, {}, nullptr);
+}
+
+void SceneMission::showYesNoWindow()
+{
+    engine::Node* window = CmUtil::makeYesOrNoWindow(
+        this, kYesNo, [this](engine::Ref*) { selectYesButtonCb(); }, [this](engine::Ref*) { selectNoButtonCb(); }, 0);
+    if (window != nullptr)
+        CmUtil::touchEnableThisOnly(window);
+}
+
+void SceneMission::closeDetailAndQuestion()
+{
+    // A closing window takes no more touches.
+    for (int tag : {kDetailWindow, kYesNo}) {
+        if (engine::Node* node = getChildByTag(tag)) {
+            CmUtil::touchEnableThisOnlyRelease(node);
+            node->setTag(-1);
+            CmUtil::runClosePopupWindowAction(node, [node] { node->removeFromParent(); });
+        }
+    }
+}
+
+void SceneMission::selectYesButtonCb()
+{
+    if (m_SeqStep != DetailAnswer || !takeActionLock())
+        return;
+    Playdata* pd = Playdata::getInstance();
+    const velorinengine::SQuestInfo* quest = velorinengine::VleIF::getInstance()->getQuestInfo(m_QuestNo);
+    const int cost = quest != nullptr ? quest->stamina : 0;
+    if (pd->getValStaminaMax() < cost) {
+        playSe(5);
+        showMessage("comment_story_cm_msg7", {});
+        return;
+    }
+    if (pd->getValStamina() < cost) {
+        if (engine::Node* question = getChildByTag(kYesNo))
+            CmUtil::runClosePopupWindowAction(question, [this] { removeChildByTag(kYesNo); });
+        playSe(5);
+        m_SeqStep = -1;
+        showMessage("comment_story_cm_msg3", [this] { makeLifeRecoveryGold(); });
+        return;
+    }
+    playSe(1);
+    m_SeqStep = -1;
+    closeDetailAndQuestion();
+    m_ListLayer->setVisible(false);
+    setSequence(SeqFriendList);
+}
+
+void SceneMission::selectNoButtonCb()
+{
+    if (m_SeqStep != DetailAnswer || !takeActionLock())
+        return;
+    playSe(3);
+    closeDetailAndQuestion();
+    setSequence(SeqList);
+}
+
+void SceneMission::showMessage(const std::string& key, const std::function<void()>& then)
+{
+    Dialog* dialog = CmUtil::makeSimpleYesDialog(key, [this, then](engine::Ref* sender) {
+        CmUtil::buttonLockFree(sender, 0.5f);
+        playSe(1);
+        if (auto* shown = dynamic_cast<Dialog*>(getChildByTag(kMessage)))
+            shown->popupClose(then);
+        else if (then)
+            then();
+    });
+    if (dialog != nullptr)
+        addChild(dialog, 99999999, kMessage);
+}
+
+// ---- Refill offers ----
+
+void SceneMission::makeLifeRecoveryGold()
+{
+    openBuyOffer(kMoneyGold);
+}
+
+void SceneMission::makeLifeRecoveryJem()
+{
+    openBuyOffer(kMoneyGem);
+}
+
+void SceneMission::openBuyOffer(int moneyKind)
+{
+    Playdata* pd = Playdata::getInstance();
+    m_BuyInfo = SBuyInfo();
+    m_BuyInfo.kind = 1;
+    m_BuyInfo.moneyKind = moneyKind;
+    m_BuyInfo.haveNum = static_cast<int32_t>(moneyKind == kMoneyGold ? pd->getValGold() : pd->getValCharge());
+    m_BuyInfo.price = moneyKind == kMoneyGold ? goldPrice() : gemPrice();
+    m_SeqStep = -1;
+    if (engine::Node* window = CmUtil::makeBuyDetailWindow(this, kBuyWindow, m_BuyInfo, 0))
+        window->setLocalZOrder(2000);
+    addTalkDailog(moneyKind == kMoneyGold ? "comment_mission_navi_buylife_mile" : "comment_mission_navi_buylife_jem");
+    LayerYesNo* question = LayerYesNo::create([this] { buyYesButtonCb(); }, [this] { buyNoButtonCb(); }, kBuyYesNo);
+    if (question != nullptr)
+        addChild(question, 6000);
+}
+
+void SceneMission::buyYesButtonCb()
+{
+    const bool gold = m_BuyInfo.moneyKind == kMoneyGold;
+    Playdata* pd = Playdata::getInstance();
+    const unsigned held = gold ? pd->getValGold() : pd->getValCharge();
+    const unsigned price = static_cast<unsigned>(m_BuyInfo.price);
+    auto closeBuyWindow = [this](const std::function<void()>& then) {
+        engine::Node* window = getChildByTag(kBuyWindow);
+        if (window == nullptr) {
+            if (then)
+                then();
+            return;
+        }
+        CmUtil::runClosePopupWindowAction(window, [this, then] {
+            removeChildByTag(kBuyWindow);
+            if (then)
+                then();
+        });
+    };
+    if (held < price) {
+        closeBuyWindow({});
+        // Too little gold: the gem offer; too few gems: the offer to go home (the gem shop is not
+        // part of this screen yet).
+        showMessage(gold ? "comment_story_cm_msg4" : "comment_story_cm_msg5", [this, gold] {
+            if (gold)
+                makeLifeRecoveryJem();
+            else
+                showMessage("comment_story_cm_msg6", [this] {
+                    playSe(1);
+                    replaceWithScene(SceneFactory::create(EScreen::Home, CmMenuMenu, false));
+                });
+        });
+        return;
+    }
+    m_RefillPrice = m_BuyInfo.price;
+    closeBuyWindow({});
+    closeDetailAndQuestion();
+    startConnecting(3.0f);
+    m_SeqStep = DetailRefill;
+}
+
+void SceneMission::buyNoButtonCb()
+{
+    const bool gold = m_BuyInfo.moneyKind == kMoneyGold;
+    engine::Node* window = getChildByTag(kBuyWindow);
+    auto next = [this, gold] {
+        removeChildByTag(kBuyWindow);
+        if (gold)
+            makeLifeRecoveryJem();
+    };
+    if (window != nullptr)
+        CmUtil::runClosePopupWindowAction(window, next);
+    else
+        next();
+    if (!gold) {
+        showMessage("comment_story_cm_msg6", [this] {
+            playSe(1);
+            replaceWithScene(SceneFactory::create(EScreen::Home, CmMenuMenu, false));
+        });
+    }
+}
+
+void SceneMission::engRecovery()
+{
+    Playdata* pd = Playdata::getInstance();
+    const int maximum = pd->getValStaminaMax();
+    engine::Node* status = m_OverlayLayer->getChildByTag(MenuChrome::kStatusWindow);
+    engine::Node* gauge = status != nullptr ? status->getChildByTag(MenuChrome::kStaminaFrame) : nullptr;
+    auto* bar = gauge != nullptr ? dynamic_cast<engine::ProgressTimer*>(gauge->getChildByTag(MenuChrome::kStaminaBar))
+                                 : nullptr;
+    if (m_GaugeShown < static_cast<float>(maximum)) {
+        m_GaugeShown = static_cast<float>(static_cast<int>(m_GaugeShown + staminaStep(maximum)));
+        if (bar != nullptr && maximum > 0)
+            bar->setPercentage(std::min(m_GaugeShown / static_cast<float>(maximum), 1.0f) * 100.0f);
+        return;
+    }
+    setTabButtonIs(true, kAllTabsButHome);
+    playSe(10);
+    if (gauge != nullptr) {
+        if (engine::ParticleSystemQuad* particle = engine::ParticleSystemQuad::create("particle_ui_effect_01.plist")) {
+            particle->setAnchorPoint(engine::Vec2(0.0f, 0.5f));
+            particle->setPosition(gauge->getContentSize().width / 2, 0);
+            particle->setContentSize(gauge->getContentSize());
+            particle->setScaleY(0.5f);
+            gauge->addChild(particle, 0);
+        }
+    }
+    showQuestDetail();
+    m_SeqStep = DetailAsk;
+    m_SeqFrame = 0;
+}
+
+} // namespace velorin

@@ -1,0 +1,425 @@
+// Quest selection: the helper list, the party confirmation over the four decks and the start.
+
+#include "Scene/HbdSceneMission.h"
+
+#include "Layer/Chrome/DeckStrip.h"
+#include "Scene/MenuRules.h"
+#include "Scene/SceneFactory.h"
+#include "System/Character/HbdWarrior.h"
+#include "System/Dialog/HbdDialog.h"
+#include "System/HbdPlaydata.h"
+#include "System/HbdSound.h"
+#include "System/Network/HbdNetCom.h"
+#include "System/Network/HbdNetTime.h"
+#include "System/ScrollBar.h"
+#include "Utility/kputil/FlashConvert.h"
+#include "Utility/kputil/Localization.h"
+#include "VelorinEngine/VleIF.h"
+#include "VelorinEngine/VleManager.h"
+
+#include "engine/Label.h"
+#include "engine/Layout.h"
+#include "engine/PageView.h"
+#include "engine/ScrollView.h"
+#include "engine/Sprite.h"
+
+namespace velorin {
+
+namespace {
+
+constexpr int kHelperPortrait = 31;
+constexpr int kHpLabel = 36;
+constexpr int kHelperHpLabel = 39;
+
+void playSe(int se)
+{
+    Sound::getInstance()->playSe(static_cast<ESoundSe>(se));
+}
+
+bool helperAt(int index, SPlaydataFriend& helper)
+{
+    const std::vector<SPlaydataFriend> helpers = NetCom::getInstance()->getQuestUseFriend();
+    if (index < 0 || index >= static_cast<int>(helpers.size()))
+        return false;
+    helper = helpers[static_cast<size_t>(index)];
+    return true;
+}
+
+// A hero's portrait, hit points and skill icon on a deck page; nothing for a hero without a
+// master record or whose figure cannot be made.
+void addDeckHero(engine::Node* page, engine::Node* window, const SPlaydataHero& hero, float x, int hpTag,
+                 int portraitTag)
+{
+    velorinengine::VleIF* vle = velorinengine::VleIF::getInstance();
+    const velorinengine::SHeroInfo* info = vle->getHeroInfo(hero.heroId);
+    if (info == nullptr)
+        return;
+    Warrior* portrait = Warrior::create(*info, CharDirDown);
+    if (portrait == nullptr)
+        return;
+    portrait->stopAnime();
+    portrait->setPosition(x, 85);
+    window->addChild(portrait, 0, portraitTag);
+    const int hp = velorinengine::VleManager::getInstance()->getMax(1, info, hero.lv, hero.weaponId, hero.armorId);
+    engine::Label* label = engine::Label::createWithSystemFont("HP:" + std::to_string(hp), CmUtil::kFont, 25);
+    label->setPosition(x, 22);
+    page->addChild(label, 0, hpTag);
+    if (const velorinengine::SSkillInfo* skill = vle->getHeroSkillInfo(info->skillNo)) {
+        if (engine::Sprite* icon = CmUtil::getSprite("quest_cockpit_skill_0" + std::to_string(skill->type) + ".png")) {
+            icon->setAnchorPoint(engine::Vec2(0, 0));
+            portrait->addChild(icon, -1);
+        }
+    }
+}
+
+} // namespace
+
+// ---- Sequence 6: the helper list ----
+
+void SceneMission::seqFriendList()
+{
+    switch (m_SeqStep) {
+    case 0: {
+        if (m_SeqFrame++ == 0)
+            startConnecting(0);
+        const NetOutcome outcome = m_Net.step([] { return NetCom::getInstance()->getQuestUseFriendList(); });
+        if (outcome == NetOutcome::Waiting)
+            return;
+        if (outcome == NetOutcome::Failed) {
+            errorConnecting();
+            m_SeqStep = -1;
+            return;
+        }
+        finishConnecting();
+        m_SeqStep = 1;
+        break;
+    }
+    case 1:
+        updateBaseHeroDeckOfLevel();
+        setVisibleHeroDeckWindow(true);
+        showFriendList();
+        m_SeqStep = 2;
+        m_SeqFrame = 0;
+        break;
+    case 2:
+        if (m_SeqFrame++ == 0)
+            addTalkDailog("comment_mission_navi_select_friend");
+        break;
+    case 4:
+        addFriendCharacter(m_FriendIndex);
+        setSequence(SeqQuestConf);
+        break;
+    default: break;
+    }
+}
+
+void SceneMission::showFriendList()
+{
+    if (!m_HelperLayer->getChildren().empty())
+        return;
+    const SSwfLayout pictures[] = {{"mission_window_01", 10, 430, 25, 1, 1, kHelperWindow},
+                                   {"mission_quest_title_01", 0, 357, 23, 1, 1, kHelperTitle}};
+    FlashConvert::getInstance()->addSwfLayout(pictures, 2, m_HelperLayer);
+    const SSwfLayout back{
+        "commn_button_back", 475, 355, 0, 1, 1, kBackMenu, [this](engine::Ref* sender) { backButtonCb(sender); }};
+    FlashConvert::getInstance()->addSwfLayoutMenuSwitch(&back, 1, m_HelperLayer, 1000, true);
+    engine::Node* window = m_HelperLayer->getChildByTag(kHelperWindow);
+    if (window == nullptr)
+        return;
+    const engine::Size size = window->getContentSize();
+    engine::Sprite* rowPicture = CmUtil::getSprite("commn_window_20.png");
+    const float rowHeight = rowPicture != nullptr ? rowPicture->getContentSize().height : 102.0f;
+    const int helpers = static_cast<int>(NetCom::getInstance()->getQuestUseFriend().size());
+    engine::ScrollView* view = engine::ScrollView::create();
+    view->setTouchEnabled(true);
+    view->setDirection(engine::ScrollView::Direction::VERTICAL);
+    view->setBounceEnabled(true);
+    view->setContentSize(engine::Size(size.width, size.height - 50));
+    view->setPosition(engine::Vec2(0, 23));
+    const float inner = rowHeight * static_cast<float>(std::max(helpers, 1));
+    view->setInnerContainerSize(engine::Size(size.width, inner));
+    view->addEventListener([window, view](engine::Ref*, engine::ScrollView::EventType) {
+        if (auto* bar = dynamic_cast<ScrollBar*>(window->getChildByTag(kScrollBar)))
+            bar->updateBar(view);
+    });
+    window->addChild(view, 0, kListView);
+    for (int i = 0; i < helpers; ++i) {
+        engine::Sprite* row = CmUtil::makeFriendBlock(
+            i, i, [this, i](engine::Ref*, engine::Widget::TouchEventType type) { friendIconButtonCb(type, i); }, {},
+            view);
+        if (row == nullptr)
+            continue;
+        row->setPosition(row->getContentSize().width / 2 + 26, inner - 48 - static_cast<float>(i) * rowHeight);
+        view->addChild(row);
+    }
+    CmUtil::runOpenPopupWindowAction(window, {}, nullptr);
+    if (inner > view->getContentSize().height) {
+        ScrollBar* bar = ScrollBar::create(view->getContentSize().height, inner, engine::Vec2(size.width - 23, 23), -1);
+        window->addChild(bar, 0, kScrollBar);
+    }
+}
+
+void SceneMission::friendIconButtonCb(engine::Widget::TouchEventType type, int index)
+{
+    if (m_Sequence != SeqFriendList || m_SeqStep != 2 || type != engine::Widget::TouchEventType::ENDED)
+        return;
+    SPlaydataFriend helper;
+    if (!helperAt(index, helper))
+        return;
+    playSe(1);
+    m_SeqStep = 3;
+    m_FriendIndex = index;
+    takeActionLock();
+    engine::Node* window = m_HelperLayer->getChildByTag(kHelperWindow);
+    auto chosen = [this] {
+        m_ActionLock = false;
+        m_HelperLayer->setVisible(false);
+        m_SeqStep = 4;
+    };
+    if (window != nullptr)
+        CmUtil::runClosePopupWindowAction(window, chosen);
+    else
+        chosen();
+}
+
+// ---- Sequence 7: the party confirmation and the start ----
+
+void SceneMission::seqQuestConf()
+{
+    updateDeckNo();
+    Playdata* pd = Playdata::getInstance();
+    NetCom* net = NetCom::getInstance();
+    switch (m_SeqStep) {
+    case 0:
+        setVisibleHeroDeckWindow(false);
+        setStartDeck();
+        showQuestConf();
+        m_SeqStep = 1;
+        m_SeqFrame = 0;
+        break;
+    case 1:
+        if (m_SeqFrame++ == 0)
+            addTalkDailog("comment_mission_navi_start_quest");
+        break;
+    case 2: {
+        const std::array<const SPlaydataHero*, 3> slots = {pd->getDataPartyHero(0), pd->getDataPartyHero(1),
+                                                           pd->getDataPartyHero(2)};
+        const std::string lack = partyLackKey(slots, static_cast<time_t>(NetTime::getInstance()->getTimeSec()));
+        if (!lack.empty()) {
+            m_SeqStep = -1;
+            playSe(5);
+            Dialog* dialog = CmUtil::makeSimpleYesDialog(lack, [this](engine::Ref* sender) {
+                CmUtil::buttonLockFree(sender, 0.5f);
+                playSe(1);
+                if (auto* shown = dynamic_cast<Dialog*>(getChildByTag(kMessage)))
+                    shown->popupClose();
+                m_SeqStep = 1;
+                m_SeqFrame = 0;
+            });
+            if (dialog != nullptr)
+                addChild(dialog, 6, kMessage);
+            return;
+        }
+        playSe(2);
+        m_SeqStep = 3;
+        m_SeqFrame = 0;
+        break;
+    }
+    case 3:
+    case 4: {
+        if (m_SeqFrame++ == 0)
+            startConnecting(3.0f);
+        const int step = m_SeqStep;
+        const int deck = pd->getDataUseParty();
+        const int quest = m_QuestNo;
+        // No deck request for a deck index that is not one: the start goes on without it.
+        const NetOutcome outcome = m_Net.step([step, deck, quest, net]() -> NetSend {
+            if (step == 3)
+                return deck < 0 ? NetSend::Nothing
+                                : (net->setUnitHeroCurrentUnit(deck + 1) ? NetSend::Sent : NetSend::NotSent);
+            return net->setQuestStart(quest, 1) ? NetSend::Sent : NetSend::NotSent;
+        });
+        if (outcome == NetOutcome::Waiting)
+            return;
+        if (outcome == NetOutcome::Failed) {
+            errorConnecting();
+            m_SeqStep = -1;
+            return;
+        }
+        finishConnecting();
+        m_SeqFrame = 0;
+        if (step == 3) {
+            m_SeqStep = 4;
+            return;
+        }
+        SPlaydataFriend helper;
+        helperAt(m_FriendIndex, helper);
+        pd->initDataQuest(m_QuestNo, helper);
+        const velorinengine::SQuestInfo* info = velorinengine::VleIF::getInstance()->getQuestInfo(m_QuestNo);
+        pd->setValStamina(pd->getValStamina() - (info != nullptr ? info->stamina : 0));
+        m_SeqStep = 5;
+        break;
+    }
+    case 5:
+        if (m_SeqFrame++ == 0) {
+            doSave();
+            return;
+        }
+        if (!getIsPossibleSceneNext())
+            return;
+        m_SeqStep = -1;
+        replaceWithScene(SceneFactory::create(EScreen::GameBasic, CmMenuQuest, false));
+        break;
+    default: break;
+    }
+}
+
+void SceneMission::setStartDeck()
+{
+    engine::Sprite* windowPicture = CmUtil::getSprite("commn_window_00.png");
+    const engine::Size size = windowPicture != nullptr ? windowPicture->getContentSize() : engine::Size(620, 170);
+    engine::PageView* pages = engine::PageView::create();
+    pages->setTouchEnabled(true);
+    pages->setContentSize(size);
+    pages->setPosition(engine::Vec2(10, 941 - size.height));
+    Playdata* pd = Playdata::getInstance();
+    SPlaydataFriend helper;
+    const bool hasHelper = helperAt(m_FriendIndex, helper);
+    for (int deck = 0; deck < 4; ++deck) {
+        engine::Layout* page = engine::Layout::create();
+        page->setContentSize(size);
+        engine::Sprite* window = CmUtil::getSprite("commn_window_00.png");
+        if (window == nullptr) {
+            pages->addPage(page);
+            continue;
+        }
+        window->setPosition(size.width / 2, size.height / 2);
+        page->addChild(window);
+        for (int slot = 0; slot < 3; ++slot) {
+            if (const SPlaydataHero* hero = pd->getDataPartyHero(deck, slot))
+                addDeckHero(page, window, *hero, 95.0f + 140.0f * static_cast<float>(slot), kHpLabel + slot, 0);
+        }
+        if (hasHelper)
+            addDeckHero(page, page, helper.hero, 515, kHelperHpLabel, kHelperPortrait);
+        pages->addPage(page);
+    }
+    pages->addEventListener([this](engine::Ref*, engine::PageView::EventType) {
+        auto* view = dynamic_cast<engine::PageView*>(getChildByTag(kPageView));
+        if (view == nullptr)
+            return;
+        playSe(1);
+        Playdata::getInstance()->setDataUseParty(static_cast<int>(view->getCurrentPageIndex()));
+        DeckStrip::visibleEditLeftRight(this);
+    });
+    addChild(pages, 0, kPageView);
+    pages->scrollToPage(std::max(pd->getDataUseParty(), 0));
+    DeckStrip::addHeroDeckEditLeftRight(this);
+}
+
+void SceneMission::showQuestConf()
+{
+    const SSwfLayout pictures[] = {{"mission_window_02", 10, 410, 21, 1, 1, kConfWindow},
+                                   {"mission_quest_title_02", 0, 345, 47, 1, 1, kConfTitle}};
+    FlashConvert::getInstance()->addSwfLayout(pictures, 2, m_ConfLayer);
+    const SSwfLayout back{
+        "commn_button_back", 490, 350, 0, 1, 1, kBackMenu, [this](engine::Ref* sender) { backButtonCb(sender); }};
+    FlashConvert::getInstance()->addSwfLayoutMenuSwitch(&back, 1, m_ConfLayer, 1000, true);
+    const SSwfLayout start{
+        "mission_button_start", 180, 810, 0, 1, 1, kStartMenu, [this](engine::Ref* sender) { startButtonCb(sender); }};
+    FlashConvert::getInstance()->addSwfLayoutMenuSwitch(&start, 1, m_ConfLayer, 1000, false);
+    engine::Node* window = m_ConfLayer->getChildByTag(kConfWindow);
+    const velorinengine::SQuestInfo* quest = velorinengine::VleIF::getInstance()->getQuestInfo(m_QuestNo);
+    if (window == nullptr || quest == nullptr)
+        return;
+    const engine::Size size = window->getContentSize();
+    engine::Sprite* rowPicture = CmUtil::getSprite("mission_window_10.png");
+    const float rowHeight = rowPicture != nullptr ? rowPicture->getContentSize().height : 100.0f;
+    engine::ScrollView* view = engine::ScrollView::create();
+    view->setTouchEnabled(true);
+    view->setDirection(engine::ScrollView::Direction::VERTICAL);
+    view->setBounceEnabled(false);
+    view->setContentSize(engine::Size(size.width, size.height - 43));
+    view->setPosition(engine::Vec2(0, 23));
+    const float inner = static_cast<float>(quest->missions.size()) * rowHeight + 150;
+    view->setInnerContainerSize(engine::Size(size.width, inner));
+    window->addChild(view, 0, kListView);
+    Localization* text = Localization::getInstance();
+    const float top = inner - rowHeight / 4;
+    float y = -(rowHeight / 2 - 5);
+    auto addHeading = [&](const std::string& key, float at) {
+        engine::Label* label = engine::Label::createWithSystemFont(text->getString(key), CmUtil::kFont, 25);
+        label->setAnchorPoint(engine::Vec2(0, 0.5f));
+        label->setPosition(40, at);
+        view->addChild(label);
+    };
+    auto addBlocks = [&](bool main) {
+        for (const velorinengine::SMissionData& mission : quest->missions) {
+            if (mission.main != main)
+                continue;
+            engine::Sprite* block = CmUtil::makeMissionBlock(mission, main);
+            if (block == nullptr)
+                continue;
+            y += block->getContentSize().height + 10;
+            block->setAnchorPoint(engine::Vec2(0, 0.5f));
+            block->setPosition(26, top - y);
+            view->addChild(block);
+        }
+    };
+    addHeading("word_main_quest", top);
+    addBlocks(true);
+    const bool hasSub = std::any_of(quest->missions.begin(), quest->missions.end(),
+                                    [](const velorinengine::SMissionData& m) { return !m.main; });
+    if (hasSub) {
+        y += 100;
+        addHeading("word_sub_quest", top - y);
+        y -= rowHeight / 2 - 5;
+        addBlocks(false);
+    }
+    if (engine::Node* title = m_ConfLayer->getChildByTag(kConfTitle)) {
+        engine::Label* name = engine::Label::createWithSystemFont(text->getString(quest->name), CmUtil::kFont, 25);
+        name->setAnchorPoint(engine::Vec2(0, 0.5f));
+        name->setPosition(50, title->getContentSize().height / 2);
+        name->setTextColor(engine::Color4B(0, 0, 0, 255));
+        title->addChild(name);
+    }
+    CmUtil::runOpenPopupWindowAction(window, {}, nullptr);
+}
+
+void SceneMission::updateDeckNo()
+{
+    if (getChildByTag(kPageView) != nullptr)
+        DeckStrip::updateDeckNo(this);
+}
+
+void SceneMission::startButtonCb(engine::Ref* sender)
+{
+    if (m_Sequence != SeqQuestConf || m_SeqStep != 1)
+        return;
+    CmUtil::buttonLockFree(sender, 0.5f);
+    m_SeqStep = 2;
+    m_SeqFrame = 0;
+}
+
+void SceneMission::closeConf()
+{
+    m_SeqStep = -1;
+    auto done = [this] {
+        m_ConfLayer->removeAllChildren();
+        for (int tag : {kPageView, DeckStrip::kCaption, DeckStrip::kLeftArrow, DeckStrip::kRightArrow}) {
+            if (engine::Node* node = getChildByTag(tag)) {
+                node->stopAllActions();
+                removeChild(node);
+            }
+        }
+        removeFriendCharacter();
+        m_HelperLayer->removeAllChildren();
+        m_HelperLayer->setVisible(true);
+        setSequence(SeqFriendList);
+    };
+    if (engine::Node* window = m_ConfLayer->getChildByTag(kConfWindow))
+        CmUtil::runClosePopupWindowAction(window, done);
+    else
+        done();
+}
+
+} // namespace velorin

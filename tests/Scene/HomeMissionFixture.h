@@ -1,0 +1,181 @@
+#pragma once
+
+// Home and quest selection against the local game server: a player past the tutorial (own hero
+// and a full first deck, stage-1 clear count 3), the home screen started and idle.
+
+#include "Scene/ScreenFixture.h"
+
+#include "Layer/HbdLayerConnecting.h"
+#include "Layer/HbdLayerYesNo.h"
+#include "Scene/HbdSceneHome.h"
+#include "Scene/HbdSceneMission.h"
+#include "System/HbdPlaydata.h"
+
+#include "engine/Button.h"
+#include "engine/Director.h"
+#include "engine/InputHooks.h"
+#include "engine/MenuItem.h"
+#include "engine/Node.h"
+
+#include <functional>
+
+class HomeMissionFixture : public ScreenFixture {
+protected:
+    void SetUp() override
+    {
+        ScreenFixture::SetUp();
+        logIn();
+        m_server->withState([this](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+            gameserver::User& user = users.at(pd->getUserUUID());
+            user.heroes = {{"H1", 0, 1, 3}, {"H2", 0, 5, 2}, {"H3", 0, 26, 2}};
+            user.myHeroId = "H1";
+            user.decks[0] = {"H1", "H2", "H3"};
+            user.mileage = 5000;
+            user.gem = 300;
+            prepareUser(user);
+        });
+        for (const SStartLoad& load : startLoads()) {
+            ASSERT_TRUE(load.send(*net, *pd)) << load.label;
+            ASSERT_TRUE(pump()) << load.label;
+        }
+        pd->setClearQuest(1, 3);
+        pd->setReadGameNotice(true);
+        pd->setReadReceiveFriend(true);
+        m_server->clearRequests();
+    }
+
+    // A test's own changes to the server's player before the loads.
+    virtual void prepareUser(gameserver::User&) {}
+
+    // The home screen started and idle after its checks and start requests.
+    velorin::SceneHome* startHome()
+    {
+        EXPECT_TRUE(m_driver.start(velorin::SceneHome::createScene(velorin::CmMenuMenu, false)));
+        EXPECT_TRUE(m_driver.waitFor<velorin::SceneHome>(velorin::SceneHome::SeqInit, -1, 600));
+        return dynamic_cast<velorin::SceneHome*>(m_driver.screen());
+    }
+
+    bool tapTab(int index)
+    {
+        velorin::SceneBase* screen = m_driver.screen();
+        if (screen == nullptr || screen->getMenuChrome().getTab(index) == nullptr)
+            return m_driver.fail("no menu chrome");
+        return m_driver.tapNode(screen->getMenuChrome().getTab(index), "tab " + std::to_string(index));
+    }
+
+public:
+    // The first node with the tag under the root, depth first.
+    static engine::Node* findTag(engine::Node* root, int tag)
+    {
+        if (root == nullptr)
+            return nullptr;
+        for (engine::Node* child : root->getChildren()) {
+            if (child->getTag() == tag)
+                return child;
+            if (engine::Node* found = findTag(child, tag))
+                return found;
+        }
+        return nullptr;
+    }
+
+protected:
+    engine::Node* findOnScreen(int tag) { return findTag(m_driver.screen(), tag); }
+
+    // The button of the message dialog on the screen.
+    bool tapMessageButton()
+    {
+        engine::Node* dialog = findOnScreen(2800008);
+        if (dialog == nullptr)
+            dialog = findTag(m_driver.screen()->getOverlayLayer(), 2800008);
+        engine::Node* menu = findTag(dialog, 2800013);
+        return m_driver.tapNode(menu != nullptr ? menu->getChildByTag(2800013) : nullptr, "message button");
+    }
+
+    // The yes/no layer with the window tag that still takes an answer (one closing does not).
+    engine::Node* openYesNoWindow(int windowTag, engine::Node* root = nullptr)
+    {
+        if (root == nullptr)
+            root = m_driver.scene();
+        if (root == nullptr)
+            return nullptr;
+        for (engine::Node* child : root->getChildren()) {
+            auto* layer = dynamic_cast<velorin::LayerYesNo*>(child);
+            engine::Node* window =
+                layer != nullptr && layer->getWindowTag() == windowTag ? layer->getChildByTag(windowTag) : nullptr;
+            engine::Node* menu = window != nullptr ? window->getChildByTag(velorin::LayerYesNo::kMenuTag) : nullptr;
+            auto* yes = menu != nullptr
+                            ? dynamic_cast<engine::MenuItem*>(menu->getChildByTag(velorin::LayerYesNo::kYesTag))
+                            : nullptr;
+            if (yes != nullptr && yes->isEnabled())
+                return window;
+            if (engine::Node* found = openYesNoWindow(windowTag, child))
+                return found;
+        }
+        return nullptr;
+    }
+
+    bool hasYesNoLayer(int windowTag) { return openYesNoWindow(windowTag) != nullptr; }
+
+    // An answer of the yes/no layer whose window has the tag.
+    bool answerYesNoLayer(int windowTag, bool yes)
+    {
+        engine::Node* window = openYesNoWindow(windowTag);
+        engine::Node* menu = window != nullptr ? window->getChildByTag(velorin::LayerYesNo::kMenuTag) : nullptr;
+        return m_driver.tapNode(
+            menu != nullptr ? menu->getChildByTag(yes ? velorin::LayerYesNo::kYesTag : velorin::LayerYesNo::kNoTag)
+                            : nullptr,
+            yes ? "yes" : "no");
+    }
+
+    // Whether the network-wait layer shows its error.
+    bool showsNetworkError() const
+    {
+        auto* layer = dynamic_cast<velorin::LayerConnecting*>(
+            m_driver.find({velorin::SceneBase::kOverlayLayerTag, velorin::NodeTagConnecting}));
+        return layer != nullptr && layer->getState() == velorin::LayerConnecting::StateError;
+    }
+
+    void failOnce(const std::string& path)
+    {
+        gameserver::WallClockAnswer fault;
+        fault.kind = gameserver::WallClockAnswer::Kind::HttpError;
+        fault.times = 1;
+        m_server->script(path, fault);
+    }
+
+    // The first UI button showing the picture that a finger can reach, depth first.
+    static engine::Button* findButton(engine::Node* root, const std::string& picture)
+    {
+        if (root == nullptr)
+            return nullptr;
+        for (engine::Node* child : root->getChildren()) {
+            auto* button = dynamic_cast<engine::Button*>(child);
+            if (button != nullptr && button->getNormalTextureName() == picture &&
+                engine::InputHooks::whyUnreachable(button).empty())
+                return button;
+            if (engine::Button* found = findButton(child, picture))
+                return found;
+        }
+        return nullptr;
+    }
+
+    bool tapButton(const std::string& picture)
+    {
+        return m_driver.tapNode(findButton(m_driver.scene(), picture), "button " + picture);
+    }
+
+    // From the idle home to the open start question of the quest at stage position 3.
+    velorin::SceneMission* goToQuestQuestion()
+    {
+        if (!tapTab(1) || !m_driver.waitForScreen("SceneMission", 300))
+            return nullptr;
+        if (!m_driver.waitFor<velorin::SceneMission>(velorin::SceneMission::SeqList, 0, 300))
+            return nullptr;
+        if (!m_driver.tapNode(findOnScreen(velorin::SceneMission::kQuestButtonBase + 3), "quest 3"))
+            return nullptr;
+        if (!m_driver.waitFor<velorin::SceneMission>(velorin::SceneMission::SeqQuestDetail,
+                                                     velorin::SceneMission::DetailAnswer, 300))
+            return nullptr;
+        return dynamic_cast<velorin::SceneMission*>(m_driver.screen());
+    }
+};

@@ -1,0 +1,286 @@
+// The home screen against the local game server: the start requests, notices, gifts received one
+// by one and all at once, an expired rental hero released or kept, the footer tabs to the screens
+// not built yet and back, and a failure at each request.
+
+#include "Scene/HomeMissionFixture.h"
+
+#include "Layer/HbdLayerHeroDetail.h"
+#include "Scene/MenuRules.h"
+#include "System/Network/HbdNetCom.h"
+#include "System/Network/HbdNetTime.h"
+#include "VelorinEngine/VleWorldInfo.h"
+
+#include <algorithm>
+#include <ctime>
+
+using namespace velorin;
+
+namespace {
+
+int consumCount(Playdata* pd, int id)
+{
+    for (const auto& [no, count] : pd->getItemConsum())
+        if (no == id)
+            return count;
+    return 0;
+}
+
+} // namespace
+
+class SceneHomeTest : public HomeMissionFixture {
+protected:
+    bool openGifts()
+    {
+        engine::Node* menu = findOnScreen(SceneHome::kGiftButton);
+        return menu != nullptr && m_driver.tapNode(menu->getChildByTag(SceneHome::kGiftButton), "gift button") &&
+               m_driver.waitFor<SceneHome>(SceneHome::SeqGift, 3, 300);
+    }
+};
+
+TEST(MenuRulesTest, GiftsFitTheBoxAndTheFriendMaximumUsesTheLastRowPastTheTable)
+{
+    EXPECT_TRUE(materialsFit(10, 7, 3)) << "exactly filling the box";
+    EXPECT_FALSE(materialsFit(10, 8, 3));
+    std::vector<SNetGiftData> gifts(3);
+    gifts[0].kind = GiftKindMaterial;
+    gifts[0].materialCount = 2;
+    gifts[1].kind = GiftKindGold;
+    gifts[1].materialCount = 9; // not a material gift
+    gifts[2].kind = GiftKindMaterial;
+    gifts[2].materialCount = 4;
+    EXPECT_EQ(giftMaterialCount(gifts, {}), 6);
+    EXPECT_EQ(giftMaterialCount(gifts, {1, 2}), 4);
+    velorinengine::SSettingInfo settings;
+    EXPECT_EQ(friendMaximum(&settings, 5), 20);
+    settings.users = {{0, 12, 10}, {0, 13, 11}, {0, 14, 12}};
+    EXPECT_EQ(friendMaximum(&settings, 1), 11) << "the row at the level, not level - 1";
+    EXPECT_EQ(friendMaximum(&settings, 99), 12);
+    EXPECT_EQ(friendMaximum(nullptr, 1), 20);
+}
+
+TEST_F(SceneHomeTest, AVisitChecksThenSendsItsStartRequestsAndShowsTheSideMenuOnce)
+{
+    ASSERT_NE(startHome(), nullptr);
+    EXPECT_EQ(m_driver.serverPaths(),
+              (std::vector<std::string>{"/user/punitive/get", "/notice/list", "/present/list", "/rental/new"}));
+    for (int tag : {SceneHome::kNoticeButton, SceneHome::kRentalButton, SceneHome::kGiftButton, SceneHome::kAdButton})
+        EXPECT_NE(findOnScreen(tag), nullptr) << tag;
+}
+
+TEST_F(SceneHomeTest, UnreadNoticesOpenTheListOnceAndAReadNoticeCountsAsRead)
+{
+    ASSERT_TRUE(net->getNoticeList());
+    ASSERT_TRUE(pump());
+    const std::vector<SNetDataGameNotice> notices = net->getGameNotice();
+    ASSERT_FALSE(notices.empty());
+    pd->setReadGameNotice(false);
+    m_server->clearRequests();
+    ASSERT_TRUE(m_driver.start(SceneHome::createScene(CmMenuMenu, false)));
+    ASSERT_TRUE(m_driver.waitFor<SceneHome>(SceneHome::SeqNotif, 3, 300));
+    EXPECT_TRUE(pd->getReadGameNotice());
+    EXPECT_EQ(m_driver.serverPaths(), (std::vector<std::string>{"/notice/list"}));
+    ASSERT_NE(findOnScreen(SceneHome::kNoticeWindow), nullptr);
+    ASSERT_TRUE(m_driver.tapNode(findOnScreen(SceneHome::kNoticeCellButton), "read button"));
+    m_driver.step(2);
+    EXPECT_NE(findOnScreen(SceneHome::kNoticeTextWindow), nullptr);
+    EXPECT_TRUE(pd->isReadNotice(notices.front().noticeId));
+    EXPECT_TRUE(m_driver.showsText(notices.front().body));
+}
+
+TEST_F(SceneHomeTest, AGiftIsCreditedOnlyOnceItsReceiptSucceeded)
+{
+    ASSERT_NE(startHome(), nullptr);
+    ASSERT_TRUE(openGifts());
+    const std::vector<SNetGiftData> gifts = net->getGiftData();
+    ASSERT_FALSE(gifts.empty());
+    ASSERT_EQ(gifts.front().kind, GiftKindConsum);
+    const int before = consumCount(pd, gifts.front().consumId);
+
+    // A failed receipt credits nothing.
+    failOnce("/present/receive");
+    ASSERT_TRUE(tapButton("home_button_present_01_off.png"));
+    ASSERT_TRUE(m_driver.runUntil([this] { return showsNetworkError(); }, 300, "the error"));
+    EXPECT_EQ(consumCount(pd, gifts.front().consumId), before);
+
+    // Once more on a fresh screen: the receipt, then the credit, the dialog and a fresh list.
+    SceneHome* home = startHome();
+    ASSERT_NE(home, nullptr);
+    ASSERT_TRUE(openGifts());
+    m_server->clearRequests();
+    const std::map<int32_t, int32_t> heldBefore = pd->getItemConsum();
+    ASSERT_TRUE(tapButton("home_button_present_01_off.png"));
+    ASSERT_TRUE(m_driver.waitFor<SceneHome>(SceneHome::SeqGift, -1, 300));
+    ASSERT_EQ(home->getReceivedGifts().size(), 1u);
+    const SNetGiftData& received = gifts[static_cast<size_t>(home->getReceivedGifts().begin()->first)];
+    ASSERT_EQ(received.kind, GiftKindConsum);
+    const auto old = heldBefore.find(received.consumId);
+    EXPECT_EQ(consumCount(pd, received.consumId), (old != heldBefore.end() ? old->second : 0) + received.consumCount);
+    ASSERT_TRUE(tapMessageButton());
+    ASSERT_TRUE(m_driver.waitFor<SceneHome>(SceneHome::SeqGift, 3, 300));
+    // The receipt goes out once the detail requests of the new gifts are answered, then the
+    // list is fetched again and no longer holds the gift.
+    const std::vector<std::string> paths = m_driver.serverPaths();
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), "/present/receive"), 1);
+    ASSERT_FALSE(paths.empty());
+    EXPECT_EQ(paths.back(), "/present/list");
+    EXPECT_EQ(net->getGiftData().size(), gifts.size() - 1);
+}
+
+TEST_F(SceneHomeTest, ReceiveAllIsOneRequestCreditsEveryGiftAndDisablesItsButton)
+{
+    ASSERT_NE(startHome(), nullptr);
+    ASSERT_TRUE(openGifts());
+    const std::vector<SNetGiftData> gifts = net->getGiftData();
+    ASSERT_GE(gifts.size(), 2u);
+    const unsigned gold = pd->getValGold();
+    int consumables = 0;
+    for (const SNetGiftData& gift : gifts)
+        consumables += gift.kind == GiftKindConsum ? gift.consumCount : 0;
+    int heldBefore = 0;
+    for (const auto& [no, count] : pd->getItemConsum())
+        heldBefore += count;
+    m_server->clearRequests();
+    ASSERT_TRUE(tapButton("home_button_present_00_off.png"));
+    ASSERT_TRUE(m_driver.waitFor<SceneHome>(SceneHome::SeqGift, -1, 300));
+    int heldAfter = 0;
+    for (const auto& [no, count] : pd->getItemConsum())
+        heldAfter += count;
+    EXPECT_EQ(heldAfter, heldBefore + consumables);
+    EXPECT_GE(pd->getValGold(), gold);
+    // The receipt waits for the detail requests of the new gifts, then goes out once for all.
+    const std::vector<std::string> paths = m_server->paths();
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), "/present/receive"), 1);
+    ASSERT_FALSE(paths.empty());
+    EXPECT_EQ(paths.back(), "/present/receive");
+    ASSERT_TRUE(tapMessageButton());
+    ASSERT_TRUE(m_driver.waitFor<SceneHome>(SceneHome::SeqGift, 3, 300));
+    auto* all = dynamic_cast<engine::Widget*>(findOnScreen(SceneHome::kGiftAllButton));
+    ASSERT_NE(all, nullptr);
+    EXPECT_FALSE(all->isEnabled()) << "nothing left to receive";
+    EXPECT_TRUE(net->getGiftData().empty());
+}
+
+class SceneHomeRentalEndTest : public SceneHomeTest {
+protected:
+    void prepareUser(gameserver::User& user) override { user.heroes.push_back({"H9", 3, 81, 2, 0, 0, 0, 0, 20, 0}); }
+
+    void SetUp() override
+    {
+        SceneHomeTest::SetUp();
+        // The server clock runs; the rental ran out a minute ago.
+        NetTime::setManualTicking(true);
+        NetTime::getInstance()->startTime(kNow);
+        SPlaydataHero* hero = pd->getDataHero(std::string("H9"));
+        ASSERT_NE(hero, nullptr);
+        hero->rentalEndDate = kNow - 60;
+    }
+
+    static constexpr int32_t kNow = 1800000000;
+};
+
+TEST_F(SceneHomeRentalEndTest, AnExpiredRentalHeroReleasedIsSoldForNothingAndLeaves)
+{
+    ASSERT_TRUE(m_driver.start(SceneHome::createScene(CmMenuMenu, false)));
+    ASSERT_TRUE(m_driver.waitFor<SceneHome>(SceneHome::SeqRentalEnd, -1, 300));
+    ASSERT_TRUE(m_driver.runUntil([this] { return hasYesNoLayer(2800001); }, 300, "the keep question"));
+    m_server->clearRequests();
+    ASSERT_TRUE(answerYesNoLayer(2800001, false));
+    ASSERT_TRUE(m_driver.runUntil([this] { return m_driver.seqStep() == -1 && hasYesNoLayer(SceneHome::kYesNo); }, 300,
+                                  "the release question"));
+    ASSERT_TRUE(answerYesNoLayer(SceneHome::kYesNo, true));
+    ASSERT_TRUE(m_driver.runUntil([this] { return findOnScreen(2800008) != nullptr; }, 300, "the release message"));
+    EXPECT_EQ(pd->getDataHero(std::string("H9")), nullptr);
+    EXPECT_EQ(m_server->paths(), (std::vector<std::string>{"/bar/member/sale"}));
+    ASSERT_TRUE(tapMessageButton());
+    EXPECT_TRUE(m_driver.waitFor<SceneHome>(SceneHome::SeqInit, -1, 600));
+}
+
+TEST_F(SceneHomeRentalEndTest, AnExpiredRentalHeroKeptCostsItsGemsAndStays)
+{
+    ASSERT_TRUE(m_driver.start(SceneHome::createScene(CmMenuMenu, false)));
+    ASSERT_TRUE(m_driver.runUntil([this] { return hasYesNoLayer(2800001); }, 300, "the keep question"));
+    const unsigned gems = pd->getValCharge();
+    m_server->clearRequests();
+    ASSERT_TRUE(answerYesNoLayer(2800001, true));
+    ASSERT_TRUE(m_driver.runUntil([this] { return hasYesNoLayer(SceneHome::kYesNo); }, 300, "the purchase question"));
+    ASSERT_TRUE(answerYesNoLayer(SceneHome::kYesNo, true));
+    ASSERT_TRUE(m_driver.runUntil([this] { return findOnScreen(2800008) != nullptr; }, 300, "the joined message"));
+    EXPECT_EQ(m_server->paths(), (std::vector<std::string>{"/rental/contract"}));
+    ASSERT_NE(pd->getDataHero(std::string("H9")), nullptr);
+    EXPECT_EQ(pd->getDataHero(std::string("H9"))->position, HeroPositionAgree);
+    EXPECT_EQ(pd->getValCharge(), gems - 20);
+}
+
+TEST_F(SceneHomeTest, FooterTabsReachTheirScreensAndHomeComesBack)
+{
+    const struct {
+        int tab;
+        const char* screen;
+    } tabs[] = {{2, "SceneBar"}, {3, "SceneBlacksmith"}, {4, "SceneShop"}, {5, "SceneOther"}, {1, "SceneMission"}};
+    for (const auto& t : tabs) {
+        SCOPED_TRACE(t.screen);
+        ASSERT_NE(startHome(), nullptr);
+        ASSERT_TRUE(tapTab(t.tab));
+        ASSERT_TRUE(m_driver.waitForScreen(t.screen, 300));
+        m_driver.step(5);
+        ASSERT_TRUE(tapTab(0));
+        ASSERT_TRUE(m_driver.waitForScreen("SceneHome", 300));
+    }
+}
+
+// A failure at each request of a visit: the error, the screen stays, nothing more is sent.
+TEST_F(SceneHomeTest, EachStartRequestFailingOnceShowsTheError)
+{
+    for (const std::string path : {"/user/punitive/get", "/notice/list", "/present/list", "/rental/new"}) {
+        SCOPED_TRACE(path);
+        m_server->clearScripts();
+        m_server->clearRequests();
+        failOnce(path);
+        ASSERT_TRUE(m_driver.start(SceneHome::createScene(CmMenuMenu, false)));
+        ASSERT_TRUE(m_driver.runUntil([this] { return showsNetworkError(); }, 300, "the error"));
+        m_driver.step(10);
+        EXPECT_EQ(m_driver.screenName(), "SceneHome");
+        EXPECT_EQ(m_driver.seqStep(), -1);
+        EXPECT_EQ(m_server->paths().back(), path);
+    }
+}
+
+namespace {
+
+// The action button of the hero detail popup under the root: the second (1400006) or the first.
+engine::Node* heroDetailAction(engine::Node* root, bool second)
+{
+    engine::Node* detail = HomeMissionFixture::findTag(root, LayerHeroDetail::kWindowTag);
+    if (detail == nullptr)
+        return nullptr;
+    engine::Node* menu = detail->getChildByTag(LayerHeroDetail::kActionTag);
+    if (menu != nullptr && dynamic_cast<engine::Widget*>(menu) == nullptr)
+        return menu->getChildByTag(second ? LayerHeroDetail::kSecondActionTag : LayerHeroDetail::kActionTag);
+    return detail->getChildByTag(second ? LayerHeroDetail::kSecondActionTag : LayerHeroDetail::kActionTag);
+}
+
+} // namespace
+
+TEST_F(SceneHomeTest, ARentalOfferTakenJoinsTheHeroesAndShowsAsHeld)
+{
+    ASSERT_NE(startHome(), nullptr);
+    engine::Node* menu = findOnScreen(SceneHome::kRentalButton);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(m_driver.tapNode(menu->getChildByTag(SceneHome::kRentalButton), "rental button"));
+    ASSERT_TRUE(m_driver.waitFor<SceneHome>(SceneHome::SeqRentalHero, 4, 300));
+    const int heroes = pd->getHeroNum();
+    ASSERT_TRUE(tapButton("commn_button_detailinfo_off.png"));
+    ASSERT_TRUE(m_driver.runUntil([this] { return heroDetailAction(m_driver.scene(), false) != nullptr; }, 120,
+                                  "the rental detail"));
+    m_driver.step(20);
+    m_server->clearRequests();
+    ASSERT_TRUE(m_driver.tapNode(heroDetailAction(m_driver.scene(), false), "rent"));
+    if (openYesNoWindow(2800001) != nullptr) {
+        ASSERT_TRUE(answerYesNoLayer(2800001, true));
+    }
+    ASSERT_TRUE(m_driver.runUntil([this] { return findOnScreen(2800008) != nullptr; }, 300, "the rental message"));
+    EXPECT_EQ(m_server->paths(), (std::vector<std::string>{"/rental/start"}));
+    EXPECT_EQ(pd->getHeroNum(), heroes + 1);
+    ASSERT_TRUE(tapMessageButton());
+    EXPECT_TRUE(m_driver.waitFor<SceneHome>(SceneHome::SeqRentalHero, 4, 300));
+}

@@ -1,0 +1,235 @@
+// Quest selection against the local game server: the list, the start question with too little
+// stamina, the refill paid with gold and with gems or failing, and a failure at each request of
+// the road to the quest scene.
+
+#include "Scene/HomeMissionFixture.h"
+
+#include "Scene/MenuRules.h"
+#include "System/HbdPlaydataQuest.h"
+#include "VelorinEngine/VleIF.h"
+#include "VelorinEngine/VleWorldInfo.h"
+
+using namespace velorin;
+
+class SceneMissionTest : public HomeMissionFixture {
+protected:
+    int questCost(SceneMission* mission)
+    {
+        const velorinengine::SQuestInfo* info =
+            velorinengine::VleIF::getInstance()->getQuestInfo(mission->getQuestNo());
+        return info != nullptr ? info->stamina : 0;
+    }
+
+    // Too little stamina at the question: the message, then the gold offer.
+    SceneMission* openGoldOffer()
+    {
+        startHome();
+        SceneMission* mission = goToQuestQuestion();
+        if (mission == nullptr)
+            return nullptr;
+        pd->setValStamina(0);
+        if (!m_driver.tapPicture("commn_button_yes_off.png"))
+            return nullptr;
+        m_driver.step(30);
+        EXPECT_TRUE(m_driver.showsText("comment_story_cm_msg3") || findOnScreen(2800008) != nullptr);
+        if (!tapMessageButton())
+            return nullptr;
+        m_driver.step(30);
+        return hasYesNoLayer(SceneMission::kBuyYesNo) ? mission : nullptr;
+    }
+
+    // Runs until the question is asked again after the gauge has filled.
+    bool waitForQuestionAgain()
+    {
+        return m_driver.waitFor<SceneMission>(SceneMission::SeqQuestDetail, SceneMission::DetailAnswer, 400);
+    }
+
+    std::vector<std::string> refillBodies() const
+    {
+        std::vector<std::string> bodies;
+        for (const gameserver::SeenRequest& request : m_server->requests()) {
+            if (request.path == "/shop/life/recovery")
+                bodies.push_back(request.jsonData);
+        }
+        return bodies;
+    }
+};
+
+TEST(MenuRulesTest, QuestListLengthOpensInBlocksOfSevenAndStopsAtTheStage)
+{
+    struct Row {
+        int clear, max, count;
+    } rows[] = {{3, 60, 7}, {9, 60, 7}, {10, 60, 14}, {3, 8, 5}, {3, 3, 0}, {58, 60, 56}, {59, 60, 57}};
+    for (const Row& row : rows)
+        EXPECT_EQ(questListCount(row.clear, row.max), row.count) << row.clear << " of " << row.max;
+}
+
+TEST(MenuRulesTest, MarksGaugeStepsAndPointsWorth)
+{
+    for (int p : {9, 16, 51, 58})
+        EXPECT_EQ(questMark(p), 1) << p;
+    EXPECT_EQ(questMark(52), 2);
+    for (int p : {3, 8, 10, 53})
+        EXPECT_EQ(questMark(p), 0) << p;
+    EXPECT_EQ(staminaStep(12), 1.0f);
+    EXPECT_EQ(staminaStep(20), 1.0f);
+    EXPECT_EQ(staminaStep(100), 5.0f);
+    // A negative point value from the server is worth nothing, not four billion.
+    EXPECT_EQ(pointsWorth(-5), 0u);
+    EXPECT_EQ(pointsWorth(0), 0u);
+    EXPECT_EQ(pointsWorth(40), 40u);
+}
+
+TEST(MenuRulesTest, PartyCheckFirstFailingSlotDecides)
+{
+    SPlaydataHero own;
+    own.heroId = 1;
+    SPlaydataHero rental;
+    rental.heroId = 26;
+    rental.position = HeroPositionRental;
+    rental.rentalEndDate = 1000;
+    const time_t now = 1000;
+    EXPECT_EQ(partyLackKey({&own, &own, &own}, now), "");
+    EXPECT_EQ(partyLackKey({&own, &rental, &own}, now), "") << "an end equal to now still counts";
+    EXPECT_EQ(partyLackKey({&own, &rental, &own}, now + 1), "comment_mission_lack_rental");
+    EXPECT_EQ(partyLackKey({&own, &rental, &own}, -1), "") << "no clock: no rental has run out";
+    EXPECT_EQ(partyLackKey({nullptr, &rental, &own}, now + 1), "comment_mission_lack_party");
+}
+
+TEST(MenuRulesTest, BossNeedsAnEnemyNumberOfOneOrMore)
+{
+    velorinengine::SQuestInfo quest;
+    velorinengine::SMissionData sub{1, 1, 7, 1, false, {}};
+    velorinengine::SMissionData boss{1, 1, 6, 1, true, {}};
+    quest.missions = {sub, boss};
+    EXPECT_EQ(questBossEnemy(quest), 6);
+    quest.missions[1].no = 0;
+    EXPECT_EQ(questBossEnemy(quest), 0);
+    quest.missions[1].no = -1;
+    EXPECT_EQ(questBossEnemy(quest), 0);
+    quest.missions[1] = {2, 1, 6, 1, true, {}};
+    EXPECT_EQ(questBossEnemy(quest), 0) << "a first main mission of another type shows no boss";
+}
+
+TEST_F(SceneMissionTest, TheListOpensTheNextQuestAndLocksTheRestOfItsBlock)
+{
+    startHome();
+    ASSERT_TRUE(tapTab(1));
+    ASSERT_TRUE(m_driver.waitFor<SceneMission>(SceneMission::SeqList, 0, 300));
+    auto* mission = dynamic_cast<SceneMission*>(m_driver.screen());
+    // The content's stage 1 ends before the first block of seven does.
+    const int count = questListCount(3, pd->getQuestMaxNum(1));
+    EXPECT_EQ(mission->getListCount(), count);
+    for (int position = 3; position < count + 3; ++position) {
+        auto* button = dynamic_cast<engine::Widget*>(findOnScreen(SceneMission::kQuestButtonBase + position));
+        ASSERT_NE(button, nullptr) << position;
+        EXPECT_EQ(button->isTouchEnabled(), position == 3) << position;
+    }
+    engine::Node* view = findOnScreen(SceneMission::kListView);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(findTag(view, SceneMission::kQuestButtonBase + count + 3), nullptr);
+    EXPECT_NE(findOnScreen(SceneMission::kEventBanner), nullptr) << "the seeded event runs";
+}
+
+TEST_F(SceneMissionTest, ARefillPaidWithGoldChargesTheSentPriceAndFillsTheGauge)
+{
+    SceneMission* mission = openGoldOffer();
+    ASSERT_NE(mission, nullptr);
+    const unsigned gold = pd->getValGold();
+    m_server->clearRequests();
+    ASSERT_TRUE(answerYesNoLayer(SceneMission::kBuyYesNo, true));
+    ASSERT_TRUE(waitForQuestionAgain());
+    EXPECT_EQ(pd->getValStamina(), pd->getValStaminaMax());
+    EXPECT_EQ(pd->getValGold(), gold - 1000);
+    ASSERT_EQ(refillBodies().size(), 1u);
+    EXPECT_NE(refillBodies()[0].find("\"mileage\":\"1000\""), std::string::npos) << refillBodies()[0];
+    EXPECT_NE(refillBodies()[0].find("\"gem\":\"0\""), std::string::npos) << refillBodies()[0];
+    // Now the yes goes on to the helpers.
+    ASSERT_TRUE(m_driver.tapPicture("commn_button_yes_off.png"));
+    EXPECT_TRUE(m_driver.waitFor<SceneMission>(SceneMission::SeqFriendList, 2, 300));
+}
+
+TEST_F(SceneMissionTest, DecliningGoldOffersGemsAndARefillPaidWithGemsChargesThem)
+{
+    SceneMission* mission = openGoldOffer();
+    ASSERT_NE(mission, nullptr);
+    ASSERT_TRUE(answerYesNoLayer(SceneMission::kBuyYesNo, false));
+    ASSERT_TRUE(m_driver.runUntil([this] { return hasYesNoLayer(SceneMission::kBuyYesNo); }, 120, "the gem offer"));
+    const unsigned gems = pd->getValCharge();
+    const unsigned gold = pd->getValGold();
+    m_server->clearRequests();
+    ASSERT_TRUE(answerYesNoLayer(SceneMission::kBuyYesNo, true));
+    ASSERT_TRUE(waitForQuestionAgain());
+    EXPECT_EQ(pd->getValStamina(), pd->getValStaminaMax());
+    const velorinengine::SSettingInfo* settings = velorinengine::VleIF::getInstance()->getSettingInfo();
+    ASSERT_NE(settings, nullptr);
+    const int price = settings->chargeRecoverStamina > 0 ? settings->chargeRecoverStamina : 100;
+    EXPECT_EQ(pd->getValCharge(), gems - static_cast<unsigned>(price));
+    EXPECT_EQ(pd->getValGold(), gold);
+    ASSERT_EQ(refillBodies().size(), 1u);
+    EXPECT_NE(refillBodies()[0].find("\"mileage\":\"0\""), std::string::npos) << refillBodies()[0];
+    EXPECT_NE(refillBodies()[0].find("\"gem\":\"" + std::to_string(price) + "\""), std::string::npos)
+        << refillBodies()[0];
+}
+
+TEST_F(SceneMissionTest, AFailedRefillChargesNothingAndShowsTheError)
+{
+    SceneMission* mission = openGoldOffer();
+    ASSERT_NE(mission, nullptr);
+    const unsigned gold = pd->getValGold();
+    failOnce("/shop/life/recovery");
+    ASSERT_TRUE(answerYesNoLayer(SceneMission::kBuyYesNo, true));
+    ASSERT_TRUE(m_driver.runUntil([this] { return showsNetworkError(); }, 400, "the error"));
+    EXPECT_EQ(pd->getValGold(), gold);
+    EXPECT_EQ(pd->getValStamina(), 0);
+    EXPECT_EQ(m_driver.seqStep(), -1);
+}
+
+TEST_F(SceneMissionTest, TooLittleGoldForTheRefillChargesNothing)
+{
+    pd->setValGold(999);
+    SceneMission* mission = openGoldOffer();
+    ASSERT_NE(mission, nullptr);
+    m_server->clearRequests();
+    ASSERT_TRUE(answerYesNoLayer(SceneMission::kBuyYesNo, true));
+    m_driver.step(30);
+    EXPECT_NE(findOnScreen(2800008), nullptr) << "the message of too little gold";
+    EXPECT_EQ(pd->getValGold(), 999u);
+    EXPECT_EQ(pd->getValStamina(), 0);
+    EXPECT_TRUE(refillBodies().empty());
+}
+
+// A failure at each request from the list to the quest scene: the error, no scene change, the
+// player state untouched (no quest record, the stamina kept).
+TEST_F(SceneMissionTest, EachRequestOfTheRoadFailingOnceShowsTheErrorAndChangesNothing)
+{
+    for (const std::string path : {"/event/list", "/friend/attendant", "/bar/deck/choice", "/log/start"}) {
+        SCOPED_TRACE(path);
+        m_server->clearScripts();
+        startHome();
+        const int stamina = pd->getValStamina();
+        failOnce(path);
+        ASSERT_TRUE(tapTab(1));
+        ASSERT_TRUE(m_driver.waitForScreen("SceneMission", 300));
+        if (path != "/event/list") {
+            ASSERT_TRUE(m_driver.waitFor<SceneMission>(SceneMission::SeqList, 0, 300));
+            ASSERT_TRUE(m_driver.tapNode(findOnScreen(SceneMission::kQuestButtonBase + 3), "quest 3"));
+            ASSERT_TRUE(m_driver.waitFor<SceneMission>(SceneMission::SeqQuestDetail, SceneMission::DetailAnswer, 300));
+            ASSERT_TRUE(m_driver.tapPicture("commn_button_yes_off.png"));
+        }
+        if (path == "/bar/deck/choice" || path == "/log/start") {
+            ASSERT_TRUE(m_driver.waitFor<SceneMission>(SceneMission::SeqFriendList, 2, 300));
+            ASSERT_TRUE(tapButton("mission_button_choose_off.png"));
+            ASSERT_TRUE(m_driver.waitFor<SceneMission>(SceneMission::SeqQuestConf, 1, 300));
+            engine::Node* start = findOnScreen(SceneMission::kStartMenu);
+            ASSERT_NE(start, nullptr);
+            ASSERT_TRUE(m_driver.tapNode(start->getChildByTag(SceneMission::kStartMenu), "start"));
+        }
+        ASSERT_TRUE(m_driver.runUntil([this] { return showsNetworkError(); }, 400, "the error"));
+        m_driver.step(10);
+        EXPECT_EQ(m_driver.screenName(), "SceneMission");
+        EXPECT_EQ(m_driver.seqStep(), -1);
+        EXPECT_EQ(pd->getDataQuest(), nullptr);
+        EXPECT_EQ(pd->getValStamina(), stamina);
+    }
+}
