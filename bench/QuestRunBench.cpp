@@ -4,12 +4,18 @@
 // a second) and the memory at 25 %, 50 % and 100 % of each run.
 
 #include "../tests/VelorinEngine/VleFixtures.h"
+#include "Scene/HbdSceneBase.h"
+#include "Scene/HbdSceneGameBasic.h"
+#include "System/HbdPlaydata.h"
 #include "System/HbdQuestManager.h"
 #include "System/HbdQuestReplay.h"
 #include "support/Harness.h"
 
 #include "engine/AutoreleasePool.h"
+#include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
 
 #include <algorithm>
 #include <chrono>
@@ -78,6 +84,24 @@ struct Figures {
     std::string summary;
 };
 
+// Leaves the run's state behind and sums and ranks the frame times.
+Figures finish(Figures f, std::vector<double>& micros)
+{
+    QuestManager::deleteInstance();
+    testing_support::Harness::resetAll();
+    VleIF::deleteInstance();
+    engine::AutoreleasePool::shared().drain();
+    for (double m : micros) {
+        f.total += m;
+    }
+    std::sort(micros.begin(), micros.end());
+    if (!micros.empty()) {
+        f.median = micros[micros.size() / 2];
+        f.p99 = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
+    }
+    return f;
+}
+
 Figures play(const SQuestReplay& replay, bool stress)
 {
     testing_support::Harness::resetAll();
@@ -119,19 +143,50 @@ Figures play(const SQuestReplay& replay, bool stress)
             f.rss[0] = f.rss[1] = -1;
         }
     }
-    QuestManager::deleteInstance();
+    return finish(f, micros);
+}
+
+// The same quest inside the quest scene: the screen's frame is the director's, with the scene
+// base, the field and the run's nodes all updated by it.
+Figures playScreen(const SQuestReplay& replay)
+{
     testing_support::Harness::resetAll();
-    VleIF::deleteInstance();
-    engine::AutoreleasePool::shared().drain();
-    for (double m : micros) {
-        f.total += m;
+    engine::Log::setSink(engine::LogSink::Null);
+    vletest::resetReader(vletest::packageSearchPaths(vletest::packageRoot()));
+    Figures f;
+    std::vector<double> micros;
+    {
+        engine::Random::seedStreams(replay.seed);
+        SPlaydataQuest* record = Playdata::getInstance()->initDataQuestPrologue();
+        record->questId = replay.questId;
+        for (SPlaydataHero& hero : record->heroes) {
+            hero.lv = replay.heroLevel;
+        }
+        engine::Scene* scene = velorin::SceneGameBasic::createScene();
+        if (scene == nullptr) {
+            std::fprintf(stderr, "the quest scene cannot be made\n");
+            return f;
+        }
+        engine::Director* director = engine::Director::getInstance();
+        director->runWithScene(scene);
+        micros.reserve(static_cast<size_t>(replay.frameCap));
+        for (int frame = 0; frame < replay.frameCap; ++frame) {
+            const velorin::SceneBase* screen = velorin::SceneBase::findIn(director->getRunningScene());
+            if (frame > 0 && (screen == nullptr || screen->getScreenName() != "SceneGameBasic" ||
+                              screen->getSequence() > velorin::SceneGameBasic::SeqPlay)) {
+                break;
+            }
+            const auto start = std::chrono::steady_clock::now();
+            director->tick(1.0f / 60.0f);
+            const auto end = std::chrono::steady_clock::now();
+            micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+            ++f.frames;
+        }
+        f.rss[2] = statusKb("VmRSS");
+        f.peak = statusKb("VmHWM");
+        f.rss[0] = f.rss[1] = -1;
     }
-    std::sort(micros.begin(), micros.end());
-    if (!micros.empty()) {
-        f.median = micros[micros.size() / 2];
-        f.p99 = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
-    }
-    return f;
+    return finish(f, micros);
 }
 
 void print(const char* name, const Figures& f)
@@ -159,10 +214,18 @@ int main()
     print("whole quest", quest);
     std::printf("%s", quest.summary.c_str());
 
+    // The screen may cost at most twice the rules alone.
+    const Figures screen = playScreen(whole);
+    print("whole quest in the quest scene", screen);
+    const double ratio = quest.total > 0 && quest.frames > 0 && screen.frames > 0
+                             ? (screen.total / screen.frames) / (quest.total / quest.frames)
+                             : 0;
+    std::printf("  quest scene against the rules alone: %.2f x per frame\n", ratio);
+
     SQuestReplay stress = whole;
     stress.frameCap = 8000;
     const Figures heavy = play(stress, true);
     print("stress phase", heavy);
     std::printf("%s", heavy.summary.c_str());
-    return quest.frames >= 8000 ? 0 : 1;
+    return quest.frames >= 8000 && screen.frames >= 8000 && ratio <= 2.0 ? 0 : 1;
 }

@@ -13,6 +13,7 @@
 #include "System/Network/HbdNetTime.h"
 #include "System/ScrollBar.h"
 #include "Utility/kputil/FlashConvert.h"
+#include "Utility/kputil/KpLog.h"
 #include "Utility/kputil/Localization.h"
 #include "VelorinEngine/VleIF.h"
 #include "VelorinEngine/VleManager.h"
@@ -267,9 +268,17 @@ void SceneMission::seqQuestConf()
         }
         if (!getIsPossibleSceneNext())
             return;
-        m_SeqStep = -1;
-        replaceWithScene(SceneFactory::create(EScreen::GameBasic, CmMenuQuest, false));
-        break;
+        {
+            m_SeqStep = -1;
+            engine::Scene* quest = SceneFactory::create(EScreen::GameBasic, CmMenuQuest, false);
+            if (quest == nullptr) {
+                // A quest the content cannot play must not leave the player on a dead screen.
+                KPLOG("the quest scene cannot be made; back to home");
+                quest = SceneFactory::create(EScreen::Home, CmMenuMenu, false);
+            }
+            replaceWithScene(quest);
+            break;
+        }
     default: break;
     }
 }

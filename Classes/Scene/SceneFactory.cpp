@@ -1,9 +1,13 @@
 #include "Scene/SceneFactory.h"
 
 #include "Scene/HbdSceneBoot.h"
+#include "Scene/HbdSceneGameBasic.h"
+#include "Scene/HbdSceneGameResult.h"
+#include "Scene/HbdSceneGameRetireResult.h"
 #include "Scene/HbdSceneHome.h"
 #include "Scene/HbdSceneMission.h"
 #include "Scene/HbdSceneTitle.h"
+#include "Scene/SceneBlacksmithStandIn.h"
 #include "Scene/SceneStandIn.h"
 
 namespace velorin {
@@ -26,11 +30,12 @@ const ScreenRow kScreens[] = {
     {EScreen::Home, "SceneHome", SaveTypeHome, &SceneHome::createScene},
     {EScreen::Mission, "SceneMission", SaveTypeMission, &SceneMission::createScene},
     {EScreen::Bar, "SceneBar", SaveTypeBar, nullptr},
-    {EScreen::Blacksmith, "SceneBlacksmith", SaveTypeBlacksmith, nullptr},
+    {EScreen::Blacksmith, "SceneBlacksmith", SaveTypeBlacksmith, &SceneBlacksmithStandIn::createScene},
     {EScreen::Shop, "SceneShop", SaveTypeShop, nullptr},
     {EScreen::Other, "SceneOther", SaveTypeOther, nullptr},
-    {EScreen::GameResult, "SceneGameResult", SaveTypeQuestResult, nullptr},
-    {EScreen::GameBasic, "SceneGameBasic", SaveTypeFirstQuest, nullptr},
+    {EScreen::GameResult, "SceneGameResult", SaveTypeQuestResult, &SceneGameResult::createScene},
+    {EScreen::GameBasic, "SceneGameBasic", SaveTypeNone, &SceneGameBasic::createScene},
+    {EScreen::GameRetireResult, "SceneGameRetireResult", SaveTypeNone, &SceneGameRetireResult::createScene},
     {EScreen::Prologue, "ScenePrologue", SaveTypeNone, nullptr},
     {EScreen::TutorialHome, "SceneTutorialHome", SaveTypeHome, nullptr},
     {EScreen::TutorialMission, "SceneTutorialMission", SaveTypeMission, nullptr},

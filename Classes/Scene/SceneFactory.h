@@ -25,11 +25,12 @@ enum class EScreen {
     Shop,
     Other,
     GameResult,
+    GameBasic,
+    GameRetireResult,
     Prologue,
     TutorialHome,
     TutorialMission,
     TutorialBar,
-    GameBasic,
 };
 
 class SceneFactory {

@@ -25,10 +25,11 @@ public:
     void clickTabShop() override { goTo(NextSceneShop); }
     void clickTabOther() override { goTo(NextSceneOther); }
 
-private:
+protected:
     bool init(const std::string& screenName, int saveType);
     void goTo(int next);
 
+private:
     std::string m_ScreenName;
     bool m_Changing = false;
 };

@@ -181,7 +181,9 @@ TEST_F(VleContentTest, StageQuestsPhasesAndMissions)
     EXPECT_EQ(woods->missions[1].rewards[0].type, "material");
     ASSERT_EQ(woods->phases.size(), 2u);
     const SPhaseData& first = woods->phases.at(1);
-    EXPECT_EQ(first.boss.no, 0);
+    EXPECT_EQ(first.boss.no, 101);
+    EXPECT_EQ(first.boss.distance, 900);
+    ASSERT_EQ(first.towns.size(), 1u);
     EXPECT_EQ(first.mapNo, 3);
     ASSERT_EQ(first.mapChips.size(), 2u);
     EXPECT_EQ(first.mapChips[0].no, 5);
@@ -192,12 +194,13 @@ TEST_F(VleContentTest, StageQuestsPhasesAndMissions)
     EXPECT_EQ(last.normals.size(), 2u);
     ASSERT_EQ(last.towns.size(), 1u);
     EXPECT_EQ(vle()->getTownInfo(last.towns[0].no)->mapNo, 9);
-    // Every quest ends on a boss, and its phases name enemies that exist.
+    // A run plays phase 1 only, so every quest's first phase has its boss; every phase names
+    // enemies that exist.
     for (int q : stage->quests) {
         SCOPED_TRACE(q);
         const SQuestInfo* quest = vle()->getQuestInfo(q);
         ASSERT_FALSE(quest->phases.empty());
-        EXPECT_GT(quest->phases.rbegin()->second.boss.no, 100);
+        EXPECT_GT(quest->phases.begin()->second.boss.no, 100);
         for (const auto& [n, phase] : quest->phases) {
             for (const SPhaseEnemyNormal& e : phase.normals) {
                 EXPECT_EQ(vle()->getEnemyInfo(e.no)->no, e.no);

@@ -6,6 +6,7 @@
 #include "System/Battle/HbdBattleHost.h"
 #include "System/HbdMovie.h"
 #include "System/HbdPlaydata.h"
+#include "System/HbdQuestManager.h"
 #include "System/HbdSound.h"
 #include "System/MasterLookup.h"
 #include "System/Network/HbdNetCom.h"
@@ -46,7 +47,8 @@ namespace {
 // The game first: its singletons hold engine objects, HTTP requests and activity listeners.
 void resetGame()
 {
-    NetCom::deleteInstance(); // its requests in flight are cancelled with the HTTP client below
+    QuestManager::deleteInstance(); // its figures and the game layer it holds
+    NetCom::deleteInstance();       // its requests in flight are cancelled with the HTTP client below
     Playdata::deleteInstance();
     Playdata::setSaveStorage({}, {});
     Playdata::setFriendListSource({});

@@ -417,7 +417,10 @@ TEST_F(QuestManagerTest, DistanceStopsAt999MetresWhileTheOthersCount)
 
 TEST_F(QuestManagerTest, IncompleteMasterDataIsRefusedWithAReason)
 {
-    EXPECT_EQ(QuestManager::checkQuestPlayable(1), "");
+    for (int no = 1; no <= 12; ++no)
+        EXPECT_EQ(QuestManager::checkQuestPlayable(no), "") << "sample quest " << no;
+    auto* quest4 = const_cast<velorinengine::SQuestInfo*>(VleIF::getInstance()->getQuestInfo(4));
+    quest4->phases.at(1).boss.no = 0;
     EXPECT_NE(QuestManager::checkQuestPlayable(4).find("no boss"), std::string::npos);
     EXPECT_NE(QuestManager::checkQuestPlayable(999).find("no record"), std::string::npos);
     auto* quest1 = const_cast<velorinengine::SQuestInfo*>(VleIF::getInstance()->getQuestInfo(1));

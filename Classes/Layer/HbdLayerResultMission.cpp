@@ -1,0 +1,184 @@
+#include "Layer/HbdLayerResultMission.h"
+
+#include "System/HbdCommnUtility.h"
+#include "System/HbdPlaydata.h"
+#include "System/HbdResultRules.h"
+#include "System/HbdSound.h"
+#include "System/MasterLookup.h"
+#include "VelorinEngine/VleManager.h"
+
+#include "engine/Actions.h"
+#include "engine/ScrollView.h"
+#include "engine/Sprite.h"
+
+namespace velorin {
+
+namespace {
+
+constexpr int kTitleTag = 1000;
+
+void playSe(int se)
+{
+    Sound::getInstance()->playSe(static_cast<ESoundSe>(se));
+}
+
+} // namespace
+
+LayerResultMission* LayerResultMission::create(const SPlaydataQuest*, const velorinengine::SQuestInfo*,
+                                               EResultMissionKind kind,
+                                               const std::vector<std::function<void()>>& callbacks,
+                                               const std::string& titleKey, EResultSuccessAnimeKind anime)
+{
+    auto* layer = new LayerResultMission();
+    if (!layer->init(kind, callbacks, titleKey, anime)) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+bool LayerResultMission::init(EResultMissionKind kind, const std::vector<std::function<void()>>& callbacks,
+                              const std::string& titleKey, EResultSuccessAnimeKind anime)
+{
+    if (!initWithColor(engine::Color4B(0, 0, 0, 0)))
+        return false;
+    m_Kind = kind;
+    m_Callbacks = callbacks;
+    m_TitleKey = titleKey;
+    m_Anime = anime;
+    CmUtil::touchEnableThisOnly(this);
+    return true;
+}
+
+void LayerResultMission::onEnter()
+{
+    engine::LayerColor::onEnter();
+    scheduleUpdate();
+}
+
+void LayerResultMission::onExit()
+{
+    unscheduleUpdate();
+    engine::LayerColor::onExit();
+}
+
+void LayerResultMission::update(float)
+{
+    if (m_Started == 0) {
+        m_Started = 1;
+        return;
+    }
+    switch (m_Step) {
+    case 0:
+        m_FrameCount = 0;
+        if (build())
+            m_Step = 1;
+        break;
+    case 1:
+        animate();
+        m_Step = 2;
+        break;
+    default: break;
+    }
+}
+
+bool LayerResultMission::build()
+{
+    const SPlaydataQuest* quest = Playdata::getInstance()->getDataQuest();
+    if (quest == nullptr || quest->questId < 1)
+        return false;
+    velorinengine::VleManager::getInstance()->loadTexture("ui_mission");
+    const velorinengine::SQuestInfo* info = MasterLookup::current().quest(quest->questId);
+    engine::Node* window = CmUtil::makeCmWindowL(this, kWindowTag, nullptr, 0);
+    if (window == nullptr)
+        return false;
+    if (auto* title = dynamic_cast<engine::Sprite*>(window->getChildByTag(kTitleTag)))
+        title->setSpriteFrame("quest_titlebg_00.png");
+    CmUtil::setWindowTitleLabel(window, m_TitleKey, true);
+
+    const size_t missions = info != nullptr ? info->missions.size() : 0;
+    engine::Sprite* header = CmUtil::getSprite("mission_window_10.png");
+    const float rowHeight = header != nullptr ? header->getContentSize().height : 0;
+    const engine::Size size = window->getContentSize();
+    engine::ScrollView* list = engine::ScrollView::create();
+    list->setDirection(engine::ScrollView::Direction::VERTICAL);
+    list->setTouchEnabled(true);
+    list->setBounceEnabled(false);
+    list->setContentSize(engine::Size(size.width, size.height - 110));
+    list->setInnerContainerSize(engine::Size(size.width, static_cast<float>(missions) * rowHeight + 150));
+    list->setPosition(0, 23);
+    window->addChild(list, 1, kListTag);
+    CmUtil::makeMissionMainSubList(10, list, header, quest, m_Kind != ResultMissionKindQuest);
+
+    // The list numbers its rows main missions first.
+    m_RowOf.assign(missions, 0);
+    int row = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t i = 0; i < missions; ++i) {
+            if (info->missions[i].main == (pass == 0))
+                m_RowOf[i] = row++;
+        }
+    }
+    for (size_t i = 0; i < missions; ++i) {
+        const velorinengine::SMissionData& mission = info->missions[i];
+        const bool met = ResultRules::isMissionMet(mission, *quest);
+        m_Achieved.push_back(met);
+        m_HasReward.push_back(met && !mission.rewards.empty());
+        if (met && !mission.rewards.empty())
+            m_FirstRewards[i] = mission.rewards.front();
+    }
+    return true;
+}
+
+void LayerResultMission::animate()
+{
+    if (m_Anime == SuccessAnimeNone)
+        return;
+    engine::Node* window = getChildByTag(kWindowTag);
+    auto* list = window != nullptr ? dynamic_cast<engine::ScrollView*>(window->getChildByTag(kListTag)) : nullptr;
+    float stampDelay = 0;
+    float rewardDelay = 0;
+    for (size_t i = 0; i < m_Achieved.size(); ++i) {
+        engine::Node* row = list != nullptr && m_Achieved[i] ? list->getChildByTag(kFirstRowTag + m_RowOf[i]) : nullptr;
+        if (row == nullptr)
+            continue;
+        engine::Sprite* stamp = CmUtil::getSprite("mission_quest_clear.png");
+        if (stamp == nullptr)
+            continue;
+        const float half = row->getContentSize().height / 2;
+        stamp->setAnchorPoint(engine::Vec2(0, 0.5f));
+        row->addChild(stamp, 3, kStampTag);
+        if (m_Anime != SuccessAnimeSlide) {
+            stamp->setPosition(30, half);
+            continue;
+        }
+        stamp->setPosition(670, half);
+        stampDelay += 0.3f;
+        stamp->runAction(engine::Sequence::create(engine::DelayTime::create(stampDelay + rewardDelay),
+                                                  engine::MoveTo::create(0.5f, engine::Vec2(30, half)),
+                                                  engine::CallFunc::create([] { playSe(14); })));
+        if (m_HasReward[i]) {
+            rewardDelay += 1;
+            if (engine::Sprite* back = CmUtil::getSprite("commn_green_bg_00.png")) {
+                back->setScale(0.8f);
+                const engine::Vec2 place(row->getContentSize().width - back->getContentSize().width * 0.4f, half);
+                back->setPosition(place);
+                row->addChild(back, 1);
+                back->runAction(engine::Sequence::create(
+                    engine::DelayTime::create(rewardDelay + static_cast<float>(i) * 0.3f),
+                    engine::MoveTo::create(0.5f, place), engine::CallFunc::create([] { playSe(2); })));
+            }
+        }
+    }
+    m_CallbackDelay = stampDelay + rewardDelay + kCallbackWait;
+    if (m_Callbacks.empty())
+        return;
+    std::function<void()> first = m_Callbacks.front();
+    runAction(engine::Sequence::create(engine::DelayTime::create(m_CallbackDelay), engine::CallFunc::create([first] {
+                                           if (first)
+                                               first();
+                                       })));
+}
+
+} // namespace velorin

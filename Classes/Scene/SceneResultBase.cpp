@@ -1,0 +1,151 @@
+#include "Scene/SceneResultBase.h"
+
+#include "Layer/HbdLayerYesNo.h"
+#include "Scene/SceneFactory.h"
+#include "System/HbdCommnUtility.h"
+#include "System/HbdPlaydata.h"
+#include "System/HbdSound.h"
+#include "System/MasterLookup.h"
+#include "System/Network/HbdNetCom.h"
+
+#include "engine/Button.h"
+#include "engine/Label.h"
+#include "engine/Scene.h"
+
+namespace velorin {
+
+namespace {
+
+constexpr float kConnectingDelay = 3;
+constexpr int kStageOne = 1;
+
+int staminaCost()
+{
+    const SPlaydataQuest* quest = Playdata::getInstance()->getDataQuest();
+    const velorinengine::SQuestInfo* info = quest != nullptr ? MasterLookup::current().quest(quest->questId) : nullptr;
+    return info != nullptr ? info->stamina : 0;
+}
+
+} // namespace
+
+void SceneResultBase::onEnter()
+{
+    SceneBase::onEnter();
+    // The only ways out are the screen's own.
+    selectDisableTabTogglebutton({0, 1, 2, 3, 4, 5}, false);
+    setVisibleHeroDeckWindow(false);
+    if (const SPlaydataQuest* quest = Playdata::getInstance()->getDataQuest())
+        m_Friend = quest->friendData;
+}
+
+void SceneResultBase::update(float dt)
+{
+    SceneBase::update(dt);
+    if (m_Refill.isRunning())
+        m_Refill.update();
+}
+
+engine::Label* SceneResultBase::addText(engine::Node* parent, const std::string& text, float x, float y, int size,
+                                        int tag)
+{
+    engine::Label* label = engine::Label::createWithSystemFont(text, CmUtil::kFont, static_cast<float>(size));
+    label->setAnchorPoint(engine::Vec2(0, 0.5f));
+    label->setPosition(x, y);
+    parent->addChild(label, 1, tag);
+    return label;
+}
+
+engine::Button* SceneResultBase::addButton(engine::Node* parent, const std::string& name, float x, float y, int tag,
+                                           const std::function<void()>& onTap)
+{
+    engine::Button* button = engine::Button::create(name + "_off.png", name + "_on.png", name + "_off.png");
+    if (button == nullptr)
+        return nullptr;
+    button->setPressedActionEnabled(true);
+    button->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    button->setPosition(x, y);
+    button->addTouchEventListener([onTap](engine::Ref* sender, engine::Widget::TouchEventType type) {
+        if (type != engine::Widget::TouchEventType::ENDED)
+            return;
+        CmUtil::buttonLockFree(sender, 0.5f);
+        if (onTap)
+            onTap();
+    });
+    parent->addChild(button, 100, tag);
+    return button;
+}
+
+NetOutcome SceneResultBase::netStep(const std::function<bool()>& send)
+{
+    startConnecting(kConnectingDelay);
+    const NetOutcome outcome = m_Net.step(send);
+    if (outcome == NetOutcome::Failed) {
+        errorConnecting();
+        m_SeqStep = -1;
+    }
+    return outcome;
+}
+
+void SceneResultBase::addExitButtons(engine::Node* window, bool withRetry, int idleStep, int retryStep)
+{
+    const float w = window->getContentSize().width;
+    if (withRetry)
+        addButton(window, "quest_button_retry", w / 2, 50, kRetryButtonTag,
+                  [this, idleStep, retryStep] { askRetry(idleStep, retryStep); });
+    addButton(window, "quest_button_gohome", w / 2 + 235, 50, kHomeButtonTag, [this, idleStep] { goHome(idleStep); });
+}
+
+void SceneResultBase::askRetry(int idleStep, int retryStep)
+{
+    if (m_SeqStep != idleStep || m_Refill.isRunning() || getOverlayLayer() == nullptr ||
+        getOverlayLayer()->getChildByTag(NodeTagYesNoWindow) != nullptr)
+        return;
+    Sound::getInstance()->playSe(static_cast<ESoundSe>(1));
+    LayerYesNo* question = LayerYesNo::create(
+        [this, idleStep, retryStep] {
+            if (Playdata::getInstance()->getValStamina() >= staminaCost()) {
+                m_SeqStep = retryStep;
+                return;
+            }
+            Sound::getInstance()->playSe(static_cast<ESoundSe>(5));
+            // Filled: the player asks for the retry again.
+            m_Refill.start(
+                this, [this, idleStep] { m_SeqStep = idleStep; }, [] {});
+        },
+        [] {}, NodeTagYesNoWindow);
+    if (question != nullptr)
+        getOverlayLayer()->addChild(question, 0, NodeTagYesNoWindow);
+}
+
+void SceneResultBase::goHome(int idleStep)
+{
+    if (m_SeqStep != idleStep || m_Refill.isRunning())
+        return;
+    Sound::getInstance()->playSe(static_cast<ESoundSe>(1));
+    engine::Scene* home = SceneFactory::create(EScreen::Home, CmMenuMenu, false);
+    if (home == nullptr)
+        return;
+    m_SeqStep = -1;
+    replaceWithScene(home);
+    Sound::getInstance()->playBgm(static_cast<ESoundBgm>(2));
+}
+
+void SceneResultBase::runRetryStep()
+{
+    Playdata* pd = Playdata::getInstance();
+    const SPlaydataQuest* quest = pd->getDataQuest();
+    if (quest == nullptr) {
+        m_SeqStep = -1;
+        return;
+    }
+    const int questId = quest->questId;
+    if (netStep([questId] { return NetCom::getInstance()->setQuestStart(questId, kStageOne); }) != NetOutcome::Ok)
+        return;
+    finishConnecting();
+    pd->setValStamina(pd->getValStamina() - staminaCost());
+    pd->initDataQuest(questId, m_Friend);
+    m_SeqStep = -1;
+    replaceWithScene(SceneFactory::create(EScreen::GameBasic, CmMenuQuest, false));
+}
+
+} // namespace velorin

@@ -1,0 +1,56 @@
+#pragma once
+
+// What the clear result and the retire result share: request steps framed by the wait layer,
+// the exits (home; a retry of the same quest with the same helper, the quest start sent first
+// and the stamina taken once the server gave the run its log; short of stamina, the refill),
+// and the texts and buttons of their windows.
+
+#include "Scene/HbdSceneBase.h"
+#include "Scene/ResultStaminaRefill.h"
+#include "System/HbdPlaydataRecords.h"
+
+#include <functional>
+#include <string>
+
+namespace engine {
+class Button;
+class Label;
+class Node;
+} // namespace engine
+
+namespace velorin {
+
+class SceneResultBase : public SceneBase {
+public:
+    // In the window that holds them.
+    static constexpr int kRetryButtonTag = 103;
+    static constexpr int kHomeButtonTag = 104;
+
+    void onEnter() override;
+    void update(float dt) override;
+
+    static engine::Label* addText(engine::Node* parent, const std::string& text, float x, float y, int size = 25,
+                                  int tag = -1);
+    // A widget button of the "<name>_off" / "<name>_on" pictures that acts on the lift.
+    static engine::Button* addButton(engine::Node* parent, const std::string& name, float x, float y, int tag,
+                                     const std::function<void()>& onTap);
+
+protected:
+    // A request step: the wait layer opens unless one is open; a failure shows the network error
+    // and idles the screen (step -1).
+    NetOutcome netStep(const std::function<bool()>& send);
+    // The exits, offered while the screen idles at idleStep.
+    void addExitButtons(engine::Node* window, bool withRetry, int idleStep, int retryStep);
+    // The quest start of a retry, once a frame in the retry step; then the quest scene.
+    void runRetryStep();
+
+    SPlaydataFriend m_Friend;
+    NetStep m_Net;
+    ResultStaminaRefill m_Refill;
+
+private:
+    void askRetry(int idleStep, int retryStep);
+    void goHome(int idleStep);
+};
+
+} // namespace velorin

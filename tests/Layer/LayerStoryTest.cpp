@@ -1,0 +1,92 @@
+#include "PopupFixture.h"
+
+#include "Layer/HbdLayerStory.h"
+
+#include "engine/Vector.h"
+
+using velorin::LayerStory;
+
+namespace {
+
+std::vector<velorinengine::SQuestStory> pages(int count)
+{
+    std::vector<velorinengine::SQuestStory> list;
+    for (int i = 0; i < count; ++i)
+        list.push_back({CharKindPeople, 1, "story_quest1_2", {1}});
+    return list;
+}
+
+constexpr int kOverlay = velorin::SceneBase::kOverlayLayerTag;
+
+} // namespace
+
+class LayerStoryTest : public PopupFixture {
+protected:
+    LayerStory* open(int count)
+    {
+        LayerStory* story = LayerStory::create(
+            pages(count), [this] { ++m_done; }, true, true);
+        if (story != nullptr)
+            overlay()->addChild(story, 1);
+        return story;
+    }
+    engine::Node* talk() const { return m_driver.find({kOverlay, LayerStory::kTag, LayerStory::kTalkTag}); }
+
+    int m_done = 0;
+};
+
+TEST_F(LayerStoryTest, OnePageCallsDoneAsItShowsAndTakesNoTouch)
+{
+    LayerStory* story = open(1);
+    ASSERT_NE(story, nullptr);
+    m_driver.step();
+    EXPECT_EQ(talk(), nullptr);
+    EXPECT_EQ(m_done, 0);
+    m_driver.step();
+    ASSERT_NE(talk(), nullptr);
+    EXPECT_EQ(m_done, 1);
+    EXPECT_EQ(talk()->getChildByTag(velorin::NodeTagDialogWindow)->getChildByTag(velorin::NodeTagDialogNextIcon),
+              nullptr);
+    m_driver.step(30);
+    refusedTap({kOverlay, LayerStory::kTag, LayerStory::kTalkTag}); // taken or not, it must not advance
+    EXPECT_EQ(story->getPageIndex(), 1);
+    EXPECT_EQ(m_done, 1);
+}
+
+TEST_F(LayerStoryTest, ThreePagesOneATouchDoneWithTheLastAndTheWindowMadeOnce)
+{
+    LayerStory* story = open(3);
+    m_driver.step(2);
+    ASSERT_NE(talk(), nullptr);
+    EXPECT_EQ(story->getPageIndex(), 1);
+    engine::Node* window = story->getChildByTag(LayerStory::kStoryWindowTag);
+    ASSERT_NE(window, nullptr);
+    for (int page = 2; page <= 3; ++page) {
+        m_driver.step(30);
+        ASSERT_TRUE(m_driver.tapNode(talk(), "page " + std::to_string(page - 1)));
+        EXPECT_EQ(story->getPageIndex(), page);
+        EXPECT_EQ(m_done, page == 3 ? 1 : 0);
+        EXPECT_EQ(story->getChildByTag(LayerStory::kStoryWindowTag), window);
+    }
+    m_driver.step(30);
+    refusedTap({kOverlay, LayerStory::kTag, LayerStory::kTalkTag});
+    EXPECT_EQ(story->getPageIndex(), 3);
+    EXPECT_EQ(m_done, 1);
+    story->removeLayer(true);
+    m_driver.step(60);
+    EXPECT_EQ(overlay()->getChildByTag(LayerStory::kTag), nullptr);
+}
+
+TEST_F(LayerStoryTest, NoPagesCallsDoneAtOnceAndClosesOnlyWhenAsked)
+{
+    engine::RefPtr<LayerStory> story(open(0)); // kept to look at it once it is removed
+    ASSERT_NE(story.get(), nullptr);
+    EXPECT_EQ(m_done, 1);
+    m_driver.step(5);
+    EXPECT_EQ(m_done, 1);
+    story->removeLayer(true); // no talk window: it stays
+    m_driver.step(30);
+    EXPECT_EQ(story->getParent(), overlay());
+    story->removeLayer(false);
+    EXPECT_EQ(story->getParent(), nullptr);
+}
