@@ -2,7 +2,9 @@
 
 #include "Scene/HbdSceneBase.h"
 #include "Scene/HbdSceneBoot.h"
+#include "System/Dialog/HbdDialogBuilder.h"
 #include "System/HbdPlaydata.h"
+#include "System/HbdQuestManager.h"
 #include "System/HbdSound.h"
 #include "System/Network/HbdNetTime.h"
 #include "Tutorial/System/HbdTutorialManager.h"
@@ -32,13 +34,15 @@ struct STeardown {
     void (*destroy)();
 };
 
-// The order matters: the player state saves through nothing that is gone before it, and the
-// texts go after every screen helper that may still look one up. The quest runner and the
-// dialog builder take their places (after Sound and after VleIF) once they exist.
+// The order matters: the quest runner lets go of its figures before the player state and the
+// master records they read go, and the texts go after every screen helper that may still look
+// one up. The API client, the movie player and the master-data reader stay.
 const STeardown kTeardown[] = {
     {"Sound", [] { Sound::deleteInstance(); }},
+    {"QuestManager", [] { QuestManager::deleteInstance(); }},
     {"Playdata", [] { Playdata::deleteInstance(); }},
     {"VleIF", [] { velorinengine::VleIF::deleteInstance(); }},
+    {"DialogBuilder", [] { DialogBuilder::deleteInstance(); }},
     {"NetTime", [] { NetTime::deleteInstance(); }},
     {"TutorialManager", [] { TutorialManager::deleteInstance(); }},
     {"Localization", [] { Localization::deleteInstance(); }},

@@ -5,9 +5,11 @@
 
 #include "Scene/HbdSceneBase.h"
 #include "System/HbdPlaydata.h"
+#include "System/HbdQuestManager.h"
 #include "System/HbdSound.h"
 #include "System/Network/HbdNetTime.h"
 #include "Tutorial/System/HbdTutorialManager.h"
+#include "VelorinEngine/VleFixtures.h"
 #include "driver/ScreenDriver.h"
 #include "support/FreshState.h"
 
@@ -61,41 +63,11 @@ TEST_F(GameAppTest, SearchPathsPutThePackageTreeBeforeTheAssetsInTheDeviceLangua
     engine::Application::setLanguageSetting("en");
     GameApp app;
     app.setSearchPaths();
-    const std::string p = "/data/game/Package/";
-    const std::vector<std::string> expected = {
-        "/data/game/",
-        p,
-        p + "Character/Hero",
-        p + "Character/Enemy",
-        p + "Character/People",
-        p + "Character/Credit",
-        p + "Effect/",
-        p + "Particle/",
-        p + "Item/",
-        p + "Item/Armor",
-        p + "Item/Consum",
-        p + "Item/Material",
-        p + "Item/Recipe",
-        p + "Item/Weapon",
-        p + "Skill/Enemy",
-        p + "Skill/Hero",
-        p + "Skill/SpAttack",
-        p + "Quest/",
-        p + "Quest/Detail",
-        p + "Quest/Map",
-        p + "Quest/Town",
-        p + "UI/",
-        p + "UI/Map",
-        p + "Setting/",
-        p + "Localized/en.lproj",
-        "Font",
-        "Image",
-        "Movie",
-        "Localized/en.lproj",
-        "Sound/Bgm",
-        "Sound/Se",
-        "Sound/Voice",
-    };
+    std::vector<std::string> expected = {"/data/game/"};
+    for (const std::string& path : vletest::packageSearchPaths("/data/game/Package/"))
+        expected.push_back(path);
+    for (const char* asset : {"Font", "Image", "Movie", "Localized/en.lproj", "Sound/Bgm", "Sound/Se", "Sound/Voice"})
+        expected.emplace_back(asset);
     EXPECT_EQ(engine::FileUtils::shared().getSearchPaths(), expected);
 }
 
@@ -201,15 +173,26 @@ TEST_F(GameAppTest, TheForegroundTellsEachScreenOfTheRunningSceneOnceTheClockIsS
     }
 }
 
-TEST_F(GameAppTest, TheTeardownDestroysTheSingletons)
+// The singletons go in the listed order; each one that holds state comes back fresh.
+TEST_F(GameAppTest, TheTeardownDestroysTheSingletonsInItsOrder)
 {
+    EXPECT_EQ(GameApp::teardownOrder(),
+              (std::vector<std::string>{"Sound", "QuestManager", "Playdata", "VleIF", "DialogBuilder", "NetTime",
+                                        "TutorialManager", "Localization", "BatchNodeMng", "FlashConvert", "XmlEditor",
+                                        "Math", "Util"}));
     {
         GameApp app;
+        Sound::getInstance()->setBgmVolume(0.5f);
+        QuestManager::getInstance()->setIsShowUseItemIcon(true);
         Playdata::getInstance()->addValGold(123);
+        NetTime::getInstance()->startTime(1700000000);
         TutorialManager::getInstance();
     }
     EXPECT_FALSE(TutorialManager::hasInstance());
+    EXPECT_NE(Sound::getInstance()->getBgmVolume(), 0.5f);
+    EXPECT_FALSE(QuestManager::getInstance()->getIsShowUseItemIcon());
     EXPECT_EQ(Playdata::getInstance()->getValGold(), 0u);
+    EXPECT_FALSE(NetTime::getInstance()->getIsUsed());
 }
 
 } // namespace
