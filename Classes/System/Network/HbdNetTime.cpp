@@ -48,9 +48,9 @@ bool NetTime::Counter::tickIfCurrent(uint64_t ownGeneration)
     return true;
 }
 
-void NetTime::countLoop(std::shared_ptr<Counter> counter, uint64_t generation, int32_t base)
+void NetTime::countLoop(std::shared_ptr<Counter> counter, uint64_t generation)
 {
-    KPLOG("m_NetTimeBase=%ld\n", static_cast<long>(base));
+    // Nothing here logs: the thread may outlive the log at the end of the process.
     for (;;) {
         std::this_thread::sleep_for(std::chrono::seconds(1));
         if (!counter->tickIfCurrent(generation)) {
@@ -75,8 +75,9 @@ void NetTime::startTime(int32_t when)
         m_counter->elapsed.store(0);
     }
     m_hasThread = true;
+    KPLOG("m_NetTimeBase=%ld", static_cast<long>(when));
     if (!g_manualTicking) {
-        std::thread(countLoop, m_counter, generation, when).detach();
+        std::thread(countLoop, m_counter, generation).detach();
     }
 }
 

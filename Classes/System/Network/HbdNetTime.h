@@ -37,7 +37,7 @@ private:
     };
 
     NetTime();
-    static void countLoop(std::shared_ptr<Counter> counter, uint64_t generation, int32_t base);
+    static void countLoop(std::shared_ptr<Counter> counter, uint64_t generation);
 
     bool m_isUsed = false;
     std::shared_ptr<Counter> m_counter;

@@ -1,5 +1,7 @@
 #include "System/Network/HbdNetTime.h"
 
+#include "engine/Log.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -64,18 +66,27 @@ TEST_F(NetTimeTest, DeletedInstanceComesBackFresh)
 }
 
 // The real counting thread: one tick a second, and a quick stop/start never leaves two counters.
+// The thread itself never logs (it may outlive the log at the end of the process): the base is
+// logged by the start, on the caller's thread.
 TEST(NetTimeThreadTest, CountsOncePerSecondAcrossAQuickRestartAndSurvivesDeletion)
 {
+    const engine::LogSink sink = engine::Log::getSink();
+    engine::Log::setSink(engine::LogSink::Capture);
+    engine::Log::clearCaptured();
     NetTime::setManualTicking(false);
     NetTime* clock = NetTime::getInstance();
     clock->startTime(10000);
+    EXPECT_TRUE(engine::Log::contains("m_NetTimeBase=10000"));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     clock->stopTime();
     clock->startTime(20000); // the first thread is still asleep
+    const size_t linesAfterStart = engine::Log::captured().size();
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     const long long now = clock->getTimeSec();
     EXPECT_GE(now, 20001);
     EXPECT_LE(now, 20003);
+    EXPECT_EQ(engine::Log::captured().size(), linesAfterStart);
+    engine::Log::setSink(sink);
     NetTime::deleteInstance(); // its thread is asleep; it must end without touching freed memory
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
 }
