@@ -1,5 +1,6 @@
 #include "Layer/HbdLayerConnecting.h"
 
+#include "Layer/StartWindow.h"
 #include "Scene/SceneFactory.h"
 #include "System/HbdCommnUtility.h"
 #include "Utility/kputil/KpLog.h"
@@ -10,26 +11,17 @@
 #include "engine/EventDispatcher.h"
 #include "engine/EventListenerTouch.h"
 #include "engine/Label.h"
-#include "engine/Scale9Sprite.h"
 #include "engine/Sprite.h"
 
 namespace velorin {
 
 namespace {
 
-constexpr const char* kWindowPicture = "img_window_base.png";
-constexpr const char* kFigureFrames[] = {"img_hero_seq1.png", "img_hero_seq2.png"};
+constexpr float kWindowHeight = 300.0f;
 
 std::string text(const char* key)
 {
     return Localization::getInstance()->getString(key, "");
-}
-
-engine::Scale9Sprite* makeNineSlice(const std::string& picture, const engine::Rect& insets)
-{
-    if (engine::Scale9Sprite* frame = engine::Scale9Sprite::createWithSpriteFrameName(picture, insets))
-        return frame;
-    return engine::Scale9Sprite::create(picture, insets);
 }
 
 } // namespace
@@ -115,32 +107,13 @@ void LayerConnecting::makeWindow()
 {
     CmUtil::touchEnableThisOnlyRelease(this);
     m_WindowMade = -1;
-    engine::Scale9Sprite* window = makeNineSlice(kWindowPicture, engine::Rect(25, 25, 50, 50));
-    if (window == nullptr) {
-        KPLOG("no window picture %s", kWindowPicture);
-        window = engine::Scale9Sprite::create();
-    }
-    window->setContentSize(engine::Size(600, 300));
-    window->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    window->setPosition(320, 568);
-    addChild(window, 0, kWindowTag);
-    CmUtil::runOpenPopupWindowAction(window, nullptr, nullptr);
-
+    engine::Node* window = openStartWindow(this, kWindowHeight);
     const engine::Size size = window->getContentSize();
     m_Message = engine::Label::createWithSystemFont(text("inapp_connecting_msg"), CmUtil::kFont, 25);
     m_Message->setAnchorPoint(engine::Vec2(0.0f, 1.0f));
     m_Message->setPosition(40, size.height - 40);
     window->addChild(m_Message);
-
-    m_Figure = CmUtil::getSprite(kFigureFrames[0]);
-    if (m_Figure == nullptr)
-        m_Figure = engine::Sprite::create();
-    m_Figure->setPosition(size.width / 2, size.height / 2 - 40);
-    window->addChild(m_Figure);
-    engine::Animation* animation =
-        engine::Animation::create({std::begin(kFigureFrames), std::end(kFigureFrames)}, 0.5f);
-    animation->setRestoreOriginalFrame(true);
-    m_Figure->runAction(engine::RepeatForever::create(engine::Animate::create(animation)));
+    m_Figure = addRunningHero(window);
 
     engine::EventListenerTouchOneByOne* listener = engine::EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(true);

@@ -9,8 +9,6 @@
 #include "Utility/kputil/KpLog.h"
 #include "Utility/kputil/Localization.h"
 
-#include "engine/Actions.h"
-#include "engine/Animation.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/EventListenerTouch.h"
@@ -24,8 +22,6 @@
 namespace velorin {
 
 namespace {
-
-constexpr const char* kHeroFrames[] = {"img_hero_seq1.png", "img_hero_seq2.png"};
 
 engine::Label* makeLabel(const std::string& text, const engine::Vec2& anchor, float x, float y)
 {
@@ -79,14 +75,7 @@ void LayerDownload::buildWindow()
     m_CountLabel = makeLabel("0/" + std::to_string(m_Packages.size()), {0.0f, 0.5f}, 40, 80);
     m_Window->addChild(m_CountLabel);
 
-    m_Hero = engine::Sprite::create(kHeroFrames[0]);
-    if (m_Hero == nullptr)
-        m_Hero = engine::Sprite::create();
-    m_Hero->setPosition(size.width * 0.5f, size.height * 0.5f - 40);
-    m_Window->addChild(m_Hero);
-    engine::Animation* animation = engine::Animation::create({std::begin(kHeroFrames), std::end(kHeroFrames)}, 0.5f);
-    animation->setRestoreOriginalFrame(true);
-    m_Hero->runAction(engine::RepeatForever::create(engine::Animate::create(animation)));
+    m_Hero = addRunningHero(m_Window);
 
     engine::Sprite* barBack = engine::Sprite::create("img_download_bar_bg.png");
     if (barBack == nullptr)

@@ -16,48 +16,22 @@ bool ChargeLogSender::keep(const SPaymentInfo& info, int kind)
     return true;
 }
 
-bool ChargeLogSender::sendFirst()
-{
-    const SPendingChargeLog& log = Playdata::getInstance()->getPendingChargeLogs().front();
-    // The client answers an empty body when it sent nothing.
-    return !NetCom::getInstance()->setChargeLog(log.payment, log.gem, log.kind).empty();
-}
-
 ChargeLogSender::Outcome ChargeLogSender::step()
 {
-    NetCom* net = NetCom::getInstance();
     Playdata* playdata = Playdata::getInstance();
-    if (m_Sent) {
-        if (net->getIsNetProcess())
-            return Outcome::Waiting;
-        m_Sent = false;
-        if (!net->getIsNetResult()) {
-            KPLOG("charge log not accepted; kept for the next try");
-            return Outcome::Failed;
-        }
-        playdata->removeFirstPendingChargeLog();
-        playdata->saveDoIfFlag();
-        return playdata->getPendingChargeLogs().empty() ? Outcome::Done : Outcome::Waiting;
-    }
-    if (playdata->getPendingChargeLogs().empty())
+    if (!m_Request.isSent() && playdata->getPendingChargeLogs().empty())
         return Outcome::Done;
-    // Whoever sent the request in flight reads its answer first; this one goes a frame later.
-    if (net->getIsNetProcess()) {
-        m_WaitedForOther = true;
-        return Outcome::Waiting;
+    const velorin::NetOutcome outcome = m_Request.step([playdata] {
+        const SPendingChargeLog& log = playdata->getPendingChargeLogs().front();
+        // The client answers an empty body when it sent nothing.
+        return !NetCom::getInstance()->setChargeLog(log.payment, log.gem, log.kind).empty();
+    });
+    switch (outcome) {
+    case velorin::NetOutcome::Waiting: return Outcome::Waiting;
+    case velorin::NetOutcome::Failed: KPLOG("charge log not delivered; kept for the next try"); return Outcome::Failed;
+    case velorin::NetOutcome::Ok: break;
     }
-    if (m_WaitedForOther) {
-        m_WaitedForOther = false;
-        return Outcome::Waiting;
-    }
-    if (sendFirst()) {
-        m_Sent = true;
-        return Outcome::Waiting;
-    }
-    if (net->getIsNetProcess()) {
-        m_WaitedForOther = true;
-        return Outcome::Waiting;
-    }
-    KPLOG("charge log could not be sent; kept for the next try");
-    return Outcome::Failed;
+    playdata->removeFirstPendingChargeLog();
+    playdata->saveDoIfFlag();
+    return playdata->getPendingChargeLogs().empty() ? Outcome::Done : Outcome::Waiting;
 }

@@ -12,6 +12,7 @@
 // The request carries no purchase id: a log whose answer was lost after the server applied it is
 // sent again and applied again. The server cannot tell the two apart.
 
+#include "Scene/NetStep.h"
 #include "System/HbdPaymentInfo.h"
 
 class ChargeLogSender {
@@ -30,13 +31,8 @@ public:
     Outcome step();
 
     // Whether a sent log waits for its answer.
-    bool isSent() const { return m_Sent; }
+    bool isSent() const { return m_Request.isSent(); }
 
 private:
-    // The one place that asks the API client; the screen framework's request step replaces it
-    // once both live on one side.
-    bool sendFirst();
-
-    bool m_Sent = false;
-    bool m_WaitedForOther = false;
+    velorin::NetStep m_Request;
 };
