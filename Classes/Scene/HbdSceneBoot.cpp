@@ -190,11 +190,34 @@ void SceneBoot::seqSceneNext()
         return;
     m_SeqStep = -1;
     if (Playdata::getInstance()->getDebugFlag(kDebugQuestStraight)) {
-        // Straight into a quest needs the quest scene, which this build does not have yet.
-        KPLOG("debug quest shortcut: no quest scene, to the title");
+        if (engine::Scene* quest = makeDebugQuestScene()) {
+            engine::Director::getInstance()->replaceScene(quest);
+            return;
+        }
+        KPLOG("the debug quest cannot be played: to the title");
     }
     engine::TextureCache::getInstance()->removeTextureForKey(kWarningPicture);
     engine::Director::getInstance()->replaceScene(SceneTitle::createScene(CmMenuNone, false));
+}
+
+engine::Scene* SceneBoot::makeDebugQuestScene()
+{
+    Playdata* playdata = Playdata::getInstance();
+    makeDebugHero();
+    // A device that has never set up a deck plays the quest with the first three heroes it holds.
+    bool deckEmpty = true;
+    for (int slot = 0; slot < Playdata::kDeckSlots; ++slot)
+        deckEmpty = deckEmpty && playdata->getDataPartyHero(slot) == nullptr;
+    if (deckEmpty) {
+        for (int slot = 0; slot < Playdata::kDeckSlots && slot < playdata->getHeroNum(); ++slot)
+            playdata->setDataPartyHero(slot, slot);
+    }
+    const std::optional<SPlaydataFriend> friendZero = playdata->getDataFriend(0);
+    const SPlaydataFriend helper = friendZero ? *friendZero : CmUtil::makeDummyFriendTutorial(0);
+    playdata->initDataQuest(playdata->getDebugQuest(), helper);
+    const int menu = playdata->getDebugCmMenu();
+    KPLOG("debug quest %d with chrome %d", playdata->getDebugQuest(), menu);
+    return SceneFactory::create(EScreen::GameBasic, static_cast<ECmMenu>(menu), false);
 }
 
 void SceneBoot::makeDebugHero()

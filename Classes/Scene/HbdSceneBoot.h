@@ -35,6 +35,10 @@ public:
 
     // Four heroes for numbers 1 to 4 when the player owns none (the debug shortcuts).
     static void makeDebugHero();
+    // Straight into the debug quest (debug flag 4): the debug heroes, friend 0 or the first
+    // tutorial friend as the helper, the quest record, and the quest screen in the debug chrome;
+    // null when the quest cannot be played.
+    static engine::Scene* makeDebugQuestScene();
 
     int getProductIndex() const { return m_ProductIndex; }
 

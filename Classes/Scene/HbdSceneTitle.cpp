@@ -128,6 +128,7 @@ void SceneTitle::update(float dt)
     case SeqDownload: seqDownload(); break;
     case SeqSvrLoad: seqSvrLoad(); break;
     case SeqLoading: seqLoading(); break;
+    case SeqTutoSkip: seqTutoSkip(); break;
     case SeqSceneNext: seqSceneNext(); break;
     default: break;
     }

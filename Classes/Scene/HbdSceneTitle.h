@@ -6,10 +6,12 @@
 // the tutorial steps done.
 //
 // Sources: HbdSceneTitle (life cycle, layout, message window), HbdSceneTitleSeq (the
-// sequences), TitleRoute (where a player goes, as a table).
+// sequences), HbdSceneTitleSkip (the debug tutorial skip), TitleRoute (where a player goes, as a
+// table).
 
 #include "Layer/HbdLayerDownload.h"
 #include "Scene/HbdSceneBase.h"
+#include "Scene/NetStep.h"
 #include "System/HbdChargeLog.h"
 
 #include <string>
@@ -26,6 +28,8 @@ public:
     static constexpr int kLoadingLayerTag = 200005;
     static constexpr int kMessageWindowTag = NodeTagDialogWindow;
     static constexpr const char* kCompFirstTutorialKey = "CompFirstTutorial";
+    // The debug tutorial skip's requests, steps 0 to 18.
+    static constexpr int kTutoSkipSteps = 19;
 
     enum ESeq {
         SeqStart = 0,
@@ -73,7 +77,10 @@ private:
     void seqDownload();
     void seqSvrLoad();
     void seqLoading();
+    void seqTutoSkip();
     void seqSceneNext();
+    // The request of one step of the tutorial skip (nothing for a step with nothing to ask).
+    NetSend sendTutoSkip(int step);
 
     // One framed request step: sends (or waits to), then on its outcome goes to the next step or
     // shows the connection error and idles. True on the frame the request succeeded.

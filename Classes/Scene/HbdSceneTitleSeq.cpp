@@ -265,9 +265,7 @@ void SceneTitle::seqSvrLoad()
     case 3:
         if (existConnectingLayer())
             break;
-        if (pd()->getDebugFlag(kDebugTutorialSkip) && !pd()->isCompTutorial(1))
-            KPLOG("debug tutorial skip: not in this build, the load stands");
-        setSequence(SeqLoading);
+        setSequence(pd()->getDebugFlag(kDebugTutorialSkip) && !pd()->isCompTutorial(1) ? SeqTutoSkip : SeqLoading);
         break;
     default: break;
     }

@@ -4,14 +4,20 @@
 #include "Scene/HbdSceneBoot.h"
 #include "Scene/HbdSceneTitle.h"
 
+#include "System/HbdPlaydata.h"
+#include "System/HbdPlaydataQuest.h"
+#include "VelorinEngine/VleFixtures.h"
+
 #include "Platform/AndroidJni.h"
 #include "activity/DesktopActivity.h"
 #include "driver/ScreenDriver.h"
 #include "support/FreshState.h"
 
 #include "engine/FileUtils.h"
+#include "engine/Log.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <unistd.h>
 
@@ -36,6 +42,10 @@ protected:
 
     void TearDown() override
     {
+        if (HasFailure()) {
+            for (const std::string& line : engine::Log::captured())
+                std::fprintf(stderr, "%s", line.c_str());
+        }
         m_activity.reset();
         FreshStateTest::TearDown();
         std::filesystem::remove_all(m_root);
@@ -48,6 +58,14 @@ protected:
         const auto& answers = m_activity->deliveredAnswers();
         return static_cast<int>(std::count_if(answers.begin(), answers.end(),
                                               [](const auto& a) { return a.native == "nativePurchaseItemInfo"; }));
+    }
+
+    // The master data of the sample packages, for the debug shortcuts' screens.
+    static void useSamplePackages()
+    {
+        std::vector<std::string> paths = vletest::packageSearchPaths(vletest::packageRoot());
+        paths.emplace_back("Image");
+        vletest::resetReader(paths);
     }
 
     std::filesystem::path m_root;
@@ -95,6 +113,80 @@ TEST_F(SceneBootTest, TheCautionWaitsForATouchOrAboutTenSeconds)
             EXPECT_GE(lasted, 601u + 30u);
             EXPECT_LE(lasted, 601u + 40u);
         }
+    }
+}
+
+// Debug flag 1: straight to home with the debug heroes. The record cache is emptied before the
+// home is built, so the home and the heroes read the records anew and keep them.
+TEST_F(SceneBootTest, TheTitleSkipBuildsHomeOnAFreshRecordCacheWithTheDebugHeroes)
+{
+    useSamplePackages();
+    const velorinengine::SHeroInfo* stale = velorinengine::VleIF::getInstance()->getHeroInfo(1);
+    ASSERT_NE(stale, nullptr);
+    const int level = stale->level;
+    const_cast<velorinengine::SHeroInfo*>(stale)->level = level + 50; // what an old cache might hold
+    Playdata::getInstance()->setDebugFlag(1, true);
+
+    ASSERT_TRUE(m_driver.start(SceneBoot::createScene(velorin::CmMenuNone, false)));
+    ASSERT_TRUE(m_driver.waitForScreen("SceneHome", 30));
+    Playdata* pd = Playdata::getInstance();
+    ASSERT_EQ(pd->getHeroNum(), 4);
+    const SPlaydataHero* first = pd->getDataHero(0);
+    EXPECT_EQ(first->trnHeroId.rfind("DEBUG_ID:", 0), 0u);
+    EXPECT_EQ(pd->getDataHero("DEBUG_ID:1")->lv, level);
+    EXPECT_EQ(pd->getDataHero("DEBUG_ID:1")->position, HeroPositionUser);
+    EXPECT_EQ(pd->getDataHero("DEBUG_ID:2")->position, HeroPositionAgree);
+    EXPECT_EQ(pd->getDataHero("DEBUG_ID:4")->position, HeroPositionRental);
+    EXPECT_EQ(velorinengine::VleIF::getInstance()->getHeroInfo(1)->level, level);
+    EXPECT_EQ(storeAnswers(), 0) << "the store is not asked on the shortcut";
+}
+
+// Debug flag 4: into the debug quest, after the caution or (with flag 1) at once, with friend 0
+// as the helper or the first tutorial friend when there is none; the debug heroes form the deck
+// of a device that has none.
+TEST_F(SceneBootTest, TheQuestShortcutPlaysTheDebugQuestWithTheDebugHeroes)
+{
+    const struct Case {
+        const char* what;
+        bool titleSkip;
+        bool hasFriend;
+        int maxFrames;
+    } cases[] = {
+        {"after the caution, the tutorial friend helps", false, false, 400},
+        {"at once with the title skip, friend 0 helps", true, true, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Playdata::deleteInstance();
+        useSamplePackages();
+        SPlaydataFriend pal;
+        pal.userId = "PAL";
+        pal.hero.trnHeroId = "PAL-H";
+        pal.hero.heroId = 5;
+        pal.hero.lv = 3;
+        Playdata::setFriendListSource(
+            [&]() { return c.hasFriend ? std::vector<SPlaydataFriend>{pal} : std::vector<SPlaydataFriend>{}; });
+        Playdata* pd = Playdata::getInstance();
+        pd->setDebugFlag(4, true);
+        pd->setDebugFlag(1, c.titleSkip);
+        pd->setDebugQuest(2);
+
+        ASSERT_TRUE(m_driver.start(SceneBoot::createScene(velorin::CmMenuNone, false)));
+        if (!c.titleSkip) {
+            ASSERT_TRUE(m_driver.waitFor<SceneBoot>(SceneBoot::SeqWarning, 2, 200));
+            ASSERT_TRUE(m_driver.tapNode(m_driver.screen(), "the caution screen"));
+        }
+        ASSERT_TRUE(m_driver.waitForScreen("SceneGameBasic", c.maxFrames));
+        const SPlaydataQuest* quest = pd->getDataQuest();
+        ASSERT_NE(quest, nullptr);
+        EXPECT_EQ(quest->questId, 2);
+        ASSERT_EQ(quest->heroes.size(), 4u);
+        for (size_t slot = 0; slot < 3; ++slot)
+            EXPECT_EQ(quest->heroes[slot].trnHeroId.rfind("DEBUG_ID:", 0), 0u) << slot;
+        EXPECT_EQ(quest->friendData.userId, c.hasFriend ? "PAL" : "DummyUserID");
+        m_driver.step(30);
+        EXPECT_EQ(m_driver.screenName(), "SceneGameBasic");
+        Playdata::setFriendListSource({});
     }
 }
 
