@@ -19,6 +19,8 @@ constexpr float kConnectingDelay = 3.0f;
 constexpr const char* kTesterName = "テスター";
 constexpr int kLastSkipStep = SceneTitle::kTutoSkipSteps - 1;
 constexpr int kSkippedTutorialSteps = 10;
+// The rental heroes the skip keeps for good, by hero number (steps 13 and 14).
+constexpr int kKeptRentalHeroes[] = {81, 26};
 
 NetSend sent(bool sending)
 {
@@ -94,7 +96,7 @@ NetSend SceneTitle::sendTutoSkip(int step)
     case 12: return sent(net->getHeroList());
     case 13:
     case 14: {
-        const SPlaydataHero* rental = ownedHero(step == 13 ? 81 : 26);
+        const SPlaydataHero* rental = ownedHero(kKeptRentalHeroes[step - 13]);
         return rental != nullptr ? sent(net->getRentalHero(rental->trnHeroId, rental->gem)) : NetSend::Nothing;
     }
     case 15:
