@@ -92,6 +92,18 @@ TEST_F(SceneBootTest, AStoreThatNeverAnswersIsAskedOnceAndLeftAfterAboutFiveSeco
     EXPECT_EQ(storeAnswers(), 0);
 }
 
+// An answer that comes after the limit reaches no one: the query was dropped with its listener.
+TEST_F(SceneBootTest, AStoreAnswerAfterTheLimitChangesNothing)
+{
+    m_activity->store().script(activity::DesktopStore::Operation::ItemInfo,
+                               activity::DesktopStore::success().after(SceneBoot::kStoreAnswerFrames + 60));
+    ASSERT_TRUE(m_driver.start(SceneBoot::createScene(velorin::CmMenuNone, false)));
+    ASSERT_TRUE(m_driver.runUntil([&] { return boot()->getSequence() != SceneBoot::SeqPurchase; }, 400, "the limit"));
+    m_driver.step(90);
+    EXPECT_EQ(boot()->getProductIndex(), 0);
+    EXPECT_NE(boot()->getSequence(), SceneBoot::SeqPurchase);
+}
+
 // A touch ends the caution on the next frame; without one it lasts a little over 600 frames;
 // then the 0.5 s fade and the title, with no transition.
 TEST_F(SceneBootTest, TheCautionWaitsForATouchOrAboutTenSeconds)
