@@ -15,7 +15,8 @@
 // wait layer in that frame and runs its save script from the next.
 //
 // Sources: HbdSceneBase (life cycle, scene, step helpers, network-wait framing),
-// HbdSceneBaseSave (the base machine), HbdSceneBaseChrome (chrome kinds and tab operations).
+// HbdSceneBaseSave (the base machine), HbdSceneBaseChrome (chrome kinds and tab operations),
+// HbdSceneBaseCockpit (the quest cockpit) and HbdSceneBaseCockpitPause (its pause popup).
 
 #include "Layer/Chrome/MenuChrome.h"
 #include "Scene/HbdSceneBaseTypes.h"
@@ -25,6 +26,7 @@
 
 #include "engine/Geometry.h"
 #include "engine/Layer.h"
+#include "engine/Widget.h"
 
 #include <cstdint>
 #include <functional>
@@ -33,9 +35,12 @@
 
 namespace engine {
 class Event;
+class MenuItem;
 class Scene;
 class Touch;
 } // namespace engine
+
+class Hero;
 
 namespace velorin {
 
@@ -124,6 +129,59 @@ public:
     void initNavigatorgTalkWindow();
     void setVisibleNavigatorgTalkWindow(bool show, bool animate);
 
+    // ---- Quest cockpit (ECmMenu 3 to 6; HbdSceneBaseCockpit) ----
+    // Overlay tags of the cockpit that ENodeTag does not share across screens.
+    static constexpr int kDistanceCaptionTag = 40;
+    static constexpr int kScoreTextTag = 41;
+    static constexpr int kCoinTextTag = 42;
+    static constexpr int kQuotaFrameTag = 43;
+    static constexpr int kQuotaMochiTag = 44;
+    static constexpr int kQuotaTextTag = 45;
+    static constexpr int kNaviTextTag = 16; // inside the navigator window
+    static constexpr int kFigureTag = 28;   // places 0 to 3 in the party strip: 28 to 31
+    static constexpr int kDeathMarkTag = 32;
+    static constexpr int kHpTextTag = 36;
+    static constexpr int kLeaderMarkTag = 23;
+    static constexpr int kGaugeSparkleTag = 18;
+    static constexpr int kFailedBannerTag = 100001;
+    // The cockpit's colours: the worst hit points of the frame colour the windows.
+    static const engine::Color3B kHpOrange;     // a hero below a quarter of its hit points
+    static const engine::Color3B kWindowOrange; // the windows' form of it
+    static const engine::Color3B kGaugeGrey;
+    // The window colour after a hero's HP colour: red stays, orange gives way only to red.
+    static engine::Color3B raiseWindowColor(const engine::Color3B& window, const engine::Color3B& hpColor);
+    // What the texts show for a window colour.
+    static engine::Color3B textColorOf(const engine::Color3B& window);
+
+    void setHeroSprite(int place, const std::string& name);
+    void setLeaderMark(int on, int place);
+    void setHeroLabelHP(int place, int hp, const engine::Color3B& color);
+    void setQuotaCounter(int n);
+    void setQuestScore(int n);
+    // The gold of the quest (text 42): in the menu chrome for ECmMenu 2, else in the cockpit.
+    void setCoin(int64_t n);
+    void setNaviWindow(const std::string& text, int fontSize, bool showNextIcon, bool openAnimation);
+    void setVisibleScore(bool visible);
+    void setVisibleCommnWindowForTutorial(bool visible);
+    void setSpGuideVisible(bool visible);
+    void setSpesialGauge(float percent);
+    void setTutorialSpesialGauge(float percent);
+    // The special-attack trigger: only while the gauge shows ready.
+    void spAtkButtonCb(engine::Ref* sender);
+    bool getGaugeEffect() const { return m_GaugeEffect; }
+    const engine::Color3B& getWindowColor() const { return m_WindowColor; }
+    // The pause popup: the quest's missions with a back and a retire button.
+    void pauseButtonCb(engine::Ref* sender);
+    void returnPauseCb(engine::Ref* sender, engine::Widget::TouchEventType type);
+    void retireCb(engine::Ref* sender, engine::Widget::TouchEventType type);
+    void yesButton();
+    // The pause button's item (inside the menu tagged 46), or null.
+    engine::MenuItem* getPauseButton() const;
+    // The open pause popup, or null.
+    engine::Node* getPausePopup() const;
+    // The quest scene holds its run while the pause popup is open.
+    virtual void onQuestPause(bool /*paused*/) {}
+
     // ---- Reads for drivers, tools and tests ----
     // The screen's class name ("SceneHome"); stand-ins give the name of the screen they stand for.
     virtual std::string getScreenName() const { return "SceneBase"; }
@@ -160,6 +218,14 @@ protected:
     void updateQuestUI();
     void updateQuestTutorialUI();
     void markTab(int index);
+    // The cockpit's refresh from a battle's heroes and its gauge form.
+    void updateCockpit(const std::vector<Hero*>& heroes, bool tutorial);
+    void setWindowColor();
+    void showGauge(float percent, bool enabled, bool tutorial);
+    void addCockpitParty();
+    void addCockpitTexts(float y);
+    void closePausePopup();
+    void reopenPauseTalk();
 
     // ---- Base machine ----
     void runBaseSequence();
@@ -193,6 +259,8 @@ protected:
     bool m_LevelHpToggle = false;
 
     // The team's own.
+    engine::Color3B m_WindowColor = engine::Color3B::WHITE; // the worst HP colour of this frame
+    engine::Node* m_PausePopup = nullptr;                   // the node tree keeps it
     SaveScriptRunner m_SaveRunner;
     NetStep m_ForegroundStep;
     int32_t m_ResumeSaveKind = SaveKindNone; // the save a time check interrupted

@@ -1,6 +1,6 @@
 // Chrome by ECmMenu and the footer-tab operations. The common window (kind 1) is built here;
-// the menu chrome (footer tabs, header, status windows) and the quest cockpits are built and
-// refreshed by the init and update operations below, which those parts of the chrome fill in.
+// the menu chrome (footer tabs, header, status windows) lives in MenuChrome and the quest
+// cockpits in HbdSceneBaseCockpit.
 
 #include "Scene/HbdSceneBase.h"
 
@@ -57,21 +57,15 @@ void SceneBase::refreshChrome()
     }
 }
 
-// The menu chrome lives in MenuChrome; the cockpits have nothing on screen yet.
 void SceneBase::initQuestUIBase()
 {
     m_MenuChrome.build(m_OverlayLayer, m_BaseLayer, this);
 }
 
-void SceneBase::initQuestUIUpper() {}
-void SceneBase::initQuestUIUnder() {}
 void SceneBase::updateBaseUI()
 {
     m_MenuChrome.updateBaseUI();
 }
-
-void SceneBase::updateQuestUI() {}
-void SceneBase::updateQuestTutorialUI() {}
 
 void SceneBase::markTab(int index)
 {

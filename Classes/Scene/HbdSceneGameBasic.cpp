@@ -2,25 +2,56 @@
 
 #include "Scene/HbdSceneGameResult.h"
 #include "Scene/SceneFactory.h"
+#include "System/Battle/HbdQuestUtility.h"
 #include "System/Character/HbdWarrior.h"
+#include "System/HbdCommnUtility.h"
 #include "System/HbdPlaydata.h"
 #include "System/HbdQuestManager.h"
 #include "System/HbdQuestPlayFrame.h"
 #include "System/HbdSound.h"
+#include "System/Network/HbdNetCom.h"
+#include "System/Skill/HbdHeroSkill.h"
 #include "Utility/kputil/KpLog.h"
 #include "VelorinEngine/VleIF.h"
 #include "VelorinEngine/VleManager.h"
 
+#include "engine/ActionManager.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/EventListenerTouch.h"
+#include "engine/MenuItem.h"
+#include "engine/ParticleSystemQuad.h"
 #include "engine/Scene.h"
-#include "engine/Widget.h"
+#include "engine/Scheduler.h"
+
+#include <cstdio>
 
 namespace velorin {
 
 using velorinengine::VleIF;
 using velorinengine::VleManager;
+
+namespace {
+
+constexpr ESoundBgm kNormalBgm = static_cast<ESoundBgm>(3);
+constexpr ESoundBgm kBossBgm = static_cast<ESoundBgm>(4);
+constexpr float kClearFadeSeconds = 4;
+
+engine::Color4B opaque(const engine::Color3B& color)
+{
+    return engine::Color4B(color.r, color.g, color.b, 255);
+}
+
+// The field's nodes below the root, the root itself left out.
+void collectFieldNodes(engine::Node* root, std::vector<engine::Node*>& out)
+{
+    for (engine::Node* child : root->getChildren()) {
+        out.push_back(child);
+        collectFieldNodes(child, out);
+    }
+}
+
+} // namespace
 
 engine::Scene* SceneGameBasic::createScene(ECmMenu menu, bool fade)
 {
@@ -43,6 +74,7 @@ SceneGameBasic::SceneGameBasic() = default;
 
 SceneGameBasic::~SceneGameBasic()
 {
+    onQuestPause(false);
     if (m_Listener != nullptr)
         m_Listener->release();
 }
@@ -51,6 +83,7 @@ void SceneGameBasic::onExit()
 {
     // The run holds the screen as its game layer: it lets go here, or the two would keep each
     // other alive.
+    onQuestPause(false);
     QuestManager* run = QuestManager::getInstance();
     run->setHost(nullptr);
     run->clearQuestManager();
@@ -85,10 +118,11 @@ bool SceneGameBasic::init()
         KPLOG("the quest cannot be played: map %d cannot be made", phase.mapNo);
         return false;
     }
-    m_Map.setMapSpeed(phase.mapSpeed);
-    m_Map.setShiftVal(static_cast<float>(phase.mapShift));
+    const float speed = phase.mapSpeed != 0 ? phase.mapSpeed : phase.speed;
+    m_Map.setMapSpeed(speed);
+    m_Map.setShiftVal(static_cast<float>(phase.mapShift != 0 ? phase.mapShift : phase.shift));
     run->setMap(&m_Map);
-    run->setMapMoveSpeed(phase.mapSpeed);
+    run->setMapMoveSpeed(speed);
     VleManager::getInstance()->loadTexture("ui_quest");
 
     run->clearHeros();
@@ -104,9 +138,23 @@ bool SceneGameBasic::init()
             KPLOG("the quest cannot be played: hero %d cannot be made", line);
             return false;
         }
-        warrior->setTagIndex(line - 1);
-        addChild(warrior, 1);
+        warrior->setIsSquad(false);
         run->setHero(line - 1, warrior);
+    }
+    for (Hero* hero : run->getHeros()) {
+        hero->setTagIndex(hero->getLine() - 1);
+        addChild(hero, 1);
+        engine::Node* skillWindow = engine::Node::create();
+        addChild(skillWindow, kSkillWindowZ);
+        hero->setSkillWindowNode(skillWindow);
+        if (engine::ParticleSystemQuad* sparkle = engine::ParticleSystemQuad::create("particle_attack_00.plist")) {
+            sparkle->setAutoRemoveOnFinish(true);
+            sparkle->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+            const engine::Size size = hero->getContentSize();
+            sparkle->setPosition(size.width / 2, size.height / 2);
+            sparkle->setVisible(false);
+            hero->addChild(sparkle, -1, QuestManager::kAttackSparkleTag);
+        }
     }
     run->clearEnemies();
     m_PlayFrame = std::make_unique<QuestPlayFrame>(&m_Map, &m_Pieces);
@@ -154,6 +202,8 @@ void SceneGameBasic::update(float dt)
 
 void SceneGameBasic::seqGamePlay()
 {
+    if (m_Paused)
+        return;
     QuestManager* run = QuestManager::getInstance();
     run->setTopLayer(getOverlayLayer());
     if (m_SeqStep == 1) {
@@ -165,9 +215,28 @@ void SceneGameBasic::seqGamePlay()
             setSequence(SeqGameOver);
             return;
         }
+        if (run->getStatus() == QuestStsWarp)
+            disablePauseButton();
     }
-    m_PlayFrame->play();
+    heroUpdate();
+    if (m_PlayFrame->play())
+        CmUtil::flashWindow(this, opaque(engine::Color3B::RED));
+    if (run->getEnemyStatus() == BossStsGone)
+        disablePauseButton();
     ++m_PlayedFrames;
+}
+
+void SceneGameBasic::heroUpdate()
+{
+    for (Hero* hero : QuestManager::getInstance()->getHeros()) {
+        const int place = hero->getHeroData().heroNo - 1;
+        char face[32];
+        std::snprintf(face, sizeof face, "hero_no%d_d_seq1.png",
+                      hero->getHeroParameter() != nullptr ? hero->getHeroParameter()->no : 0);
+        setHeroSprite(place, hero->isDead() ? "quest_hero_death.png" : face);
+        setLeaderMark(hero->getLine(), place);
+        hero->setHpBarVisible(!hero->isSpAttack());
+    }
 }
 
 void SceneGameBasic::seqResultClear()
@@ -185,7 +254,7 @@ void SceneGameBasic::seqResultClear()
                 m_SeqStep = 2;
                 m_SeqFrame = 0;
             });
-        Sound::getInstance()->stopBgmFadeOut(4);
+        Sound::getInstance()->stopBgmFadeOut(kClearFadeSeconds);
         break;
     case 2: {
         if (m_Leaving)
@@ -198,6 +267,8 @@ void SceneGameBasic::seqResultClear()
         }
         m_Leaving = true;
         m_SeqStep = 3;
+        // Only this screen's own listener goes: the engine's other listeners (a driver's, a
+        // tool's) are not the screen's to remove.
         engine::Director::getInstance()->getEventDispatcher()->removeEventListener(m_Listener);
         engine::Director::getInstance()->replaceScene(result);
         break;
@@ -206,6 +277,8 @@ void SceneGameBasic::seqResultClear()
     }
 }
 
+// ---- Game over ----
+
 void SceneGameBasic::seqGameOver()
 {
     QuestManager* run = QuestManager::getInstance();
@@ -213,6 +286,54 @@ void SceneGameBasic::seqGameOver()
     run->procBattle();
     if (m_Leaving)
         return;
+    switch (m_GameOverStep) {
+    case GameOverPopup:
+        if (m_GameOverPopupCount == 0) {
+            if (!showGameOverPopup()) {
+                leaveForRetireResult();
+                return;
+            }
+            ++m_GameOverPopupCount;
+        }
+        break;
+    case GameOverPurchased:
+        if (!NetCom::getInstance()->getIsNetProcess()) {
+            KPLOG("Payment START !!!\n");
+            startConnecting(0);
+            m_GameOverStep = GameOverReport;
+        }
+        break;
+    case GameOverReport:
+    case GameOverReportWait:
+        switch (m_ChargeLog.step()) {
+        case ChargeLogSender::Outcome::Waiting: m_GameOverStep = GameOverReportWait; break;
+        case ChargeLogSender::Outcome::Done:
+            KPLOG("CONNECTION SUCCESS !!!\n");
+            finishConnecting();
+            m_GameOverStep = GameOverDone;
+            m_SeqStep = 0;
+            break;
+        case ChargeLogSender::Outcome::Failed:
+            KPLOG("CONNECTION FAILED !!!\n");
+            errorConnecting();
+            m_SeqStep = -1;
+            break;
+        }
+        break;
+    default: break;
+    }
+}
+
+bool SceneGameBasic::showGameOverPopup()
+{
+    // The game-over popup joins here: made with continueQuest as its continue and
+    // onGameOverPurchase as its purchase callback, given the run's heroes, and added to the
+    // cockpit layer with kGameOverPopupTag at kGameOverPopupZ.
+    return false;
+}
+
+void SceneGameBasic::leaveForRetireResult()
+{
     engine::Scene* retire = SceneFactory::create(EScreen::GameRetireResult, CmMenuMenu, false);
     if (retire == nullptr)
         return;
@@ -221,16 +342,89 @@ void SceneGameBasic::seqGameOver()
     replaceWithScene(retire);
 }
 
+void SceneGameBasic::onGameOverPurchase(const SPaymentInfo& payment)
+{
+    KPLOG("購入通知受信.\n");
+    m_PaymentText = payment.payment;
+    m_ChargeText = payment.charge;
+    ChargeLogSender::keep(payment, 3);
+    m_GameOverStep = GameOverPurchased;
+}
+
+void SceneGameBasic::continueQuest()
+{
+    QuestManager* run = QuestManager::getInstance();
+    for (Hero* hero : run->getHeros()) {
+        hero->setNowHitPoint(hero->getMaxHitPoint() - hero->getNowHitPoint());
+        hero->setStatus(HeroStatusNormal);
+        hero->setLastStatus(HeroStatusNormal);
+        hero->startAnime();
+        hero->setInvincibleEffectId(
+            QuestUtility::setStatusEffectInvincible(hero, static_cast<int>(kContinueInvincibleSeconds)));
+        if (!hero->getIsSkillFire() && hero->getLine() == 1)
+            hero->clearSkillCount();
+        hero->setIsSkillFire(true);
+    }
+    const int boss = run->getEnemyStatus();
+    Sound::getInstance()->playBgm(boss >= BossStsWaitRoom && boss <= BossStsOnField ? kBossBgm : kNormalBgm);
+    run->resetLine();
+    run->setState(QuestStsBattle);
+    run->clearDeadHeroCount();
+    m_GameOverStep = GameOverPopup;
+    m_GameOverPopupCount = 0;
+    if (engine::Node* overlay = getOverlayLayer())
+        overlay->removeChildByTag(kGameOverPopupTag);
+    setSequence(SeqPlay);
+    m_SeqStep = 1;
+}
+
+// ---- Cockpit and run ----
+
 void SceneGameBasic::onClickSpAtkButton()
 {
     QuestManager::getInstance()->startSpAttack();
 }
 
+void SceneGameBasic::onQuestPause(bool paused)
+{
+    if (paused == m_Paused)
+        return;
+    m_Paused = paused;
+    engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
+    engine::ActionManager* actions = engine::Director::getInstance()->getActionManager();
+    if (paused) {
+        // Only what runs is held, so what the battle holds itself (a frozen skill part, an
+        // enemy's stopped walk) stays held after the pause.
+        std::vector<engine::Node*> field;
+        collectFieldNodes(this, field);
+        for (engine::Node* node : field) {
+            if (scheduler->isTargetPaused(node) || actions->isTargetPaused(node))
+                continue;
+            node->pause();
+            node->retain();
+            m_HeldNodes.push_back(node);
+        }
+        return;
+    }
+    for (engine::Node* node : m_HeldNodes) {
+        node->resume();
+        node->release();
+    }
+    m_HeldNodes.clear();
+}
+
+void SceneGameBasic::flashScreen(const engine::Color3B& color, int times, float seconds, float fadeSeconds)
+{
+    if (fadeSeconds > 0)
+        CmUtil::fadeWindow(this, opaque(color), fadeSeconds,
+                           [this, color, times, seconds] { CmUtil::flashWindow(this, opaque(color), times, seconds); });
+    else
+        CmUtil::flashWindow(this, opaque(color), times, seconds);
+}
+
 void SceneGameBasic::disablePauseButton()
 {
-    engine::Node* overlay = getOverlayLayer();
-    if (auto* pause =
-            overlay != nullptr ? dynamic_cast<engine::Widget*>(overlay->getChildByTag(NodeTagPauseButton)) : nullptr)
+    if (engine::MenuItem* pause = getPauseButton())
         pause->setEnabled(false);
 }
 

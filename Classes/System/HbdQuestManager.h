@@ -143,6 +143,8 @@ public:
     void clearHeros();
     int getHeroLength() const { return static_cast<int>(m_pHeroes.size()) - m_DeadHeroCount; }
     int getDeadHeroCount() const { return m_DeadHeroCount; }
+    // The quest scene's continue after a game over revives the whole party.
+    void clearDeadHeroCount() { m_DeadHeroCount = 0; }
     int getDeadHeroNum() const;
     bool checkAllHeroDead() const { return isGameOver(); }
     bool isGameOver() const;
