@@ -222,6 +222,7 @@ protected:
     void updateCockpit(const std::vector<Hero*>& heroes, bool tutorial);
     void setWindowColor();
     void showGauge(float percent, bool enabled, bool tutorial);
+    void addCockpitPauseAndGuide(int pauseZ);
     void addCockpitParty();
     void addCockpitTexts(float y);
     void closePausePopup();

@@ -82,17 +82,6 @@ bool anyQuestHeroDead()
                        [](const auto& entry) { return entry.second; });
 }
 
-SSwfLayout record(const char* name, float x, float y, float z, int tag)
-{
-    SSwfLayout r;
-    r.name = name;
-    r.x = x;
-    r.y = y;
-    r.z = z;
-    r.tag = tag;
-    return r;
-}
-
 } // namespace
 
 engine::Color3B SceneBase::raiseWindowColor(const engine::Color3B& window, const engine::Color3B& hpColor)
@@ -116,26 +105,17 @@ void SceneBase::initQuestUIUpper()
     if (m_OverlayLayer == nullptr)
         return;
     velorinengine::VleManager::getInstance()->loadTexture("ui_quest");
+    addCockpitPauseAndGuide(0);
     FlashConvert* placer = FlashConvert::getInstance();
-    SSwfLayout pause = record("quest_button_pause", 10, 10, 0, NodeTagPauseButton);
-    pause.callback = [this](engine::Ref* sender) { pauseButtonCb(sender); };
-    placer->addSwfLayoutMenuSwitch(&pause, 1, m_OverlayLayer, 0, true);
-
-    if (engine::Sprite* guide = FlashConvert::makeSprite("quest_spattack_guide.png")) {
-        guide->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-        guide->setPosition(320, 152);
-        guide->setVisible(false);
-        m_OverlayLayer->addChild(guide, 17, NodeTagSpAtkGuide);
-    }
     const std::array<SSwfLayout, 8> windows = {
-        record("quest_scorespace", 120, 10, 10, NodeTagScoreFrame),
-        record("commn_window_00_trans", 10, 75, 30, NodeTagPartyStrip),
-        record("commn_window_01", 10, 890, 90, NodeTagCommonWindow),
-        record("quest_special_light", 0, 196, 9, NodeTagGaugeGlow),
-        record("quest_special_bg", 40, 225, 170, NodeTagGaugeFrame),
-        record("quest_special_bar", 45, 225, 190, NodeTagGaugeBar),
-        record("quest_enemynum_bg", 480, 250, 37, kQuotaFrameTag),
-        record("quest_enemynum_mochi", 480, 250, 38, kQuotaMochiTag),
+        SSwfLayout{.name = "quest_scorespace", .x = 120, .y = 10, .z = 10, .tag = NodeTagScoreFrame},
+        SSwfLayout{.name = "commn_window_00_trans", .x = 10, .y = 75, .z = 30, .tag = NodeTagPartyStrip},
+        SSwfLayout{.name = "commn_window_01", .x = 10, .y = 890, .z = 90, .tag = NodeTagCommonWindow},
+        SSwfLayout{.name = "quest_special_light", .x = 0, .y = 196, .z = 9, .tag = NodeTagGaugeGlow},
+        SSwfLayout{.name = "quest_special_bg", .x = 40, .y = 225, .z = 170, .tag = NodeTagGaugeFrame},
+        SSwfLayout{.name = "quest_special_bar", .x = 45, .y = 225, .z = 190, .tag = NodeTagGaugeBar},
+        SSwfLayout{.name = "quest_enemynum_bg", .x = 480, .y = 250, .z = 37, .tag = kQuotaFrameTag},
+        SSwfLayout{.name = "quest_enemynum_mochi", .x = 480, .y = 250, .z = 38, .tag = kQuotaMochiTag},
     };
     placer->addSwfLayout(windows.data(), static_cast<int>(windows.size()), m_OverlayLayer);
     setVisibleTag(m_OverlayLayer, NodeTagCommonWindow, false);
@@ -148,6 +128,20 @@ void SceneBase::initQuestUIUpper()
     }
     addCockpitParty();
     addCockpitTexts(1115);
+}
+
+void SceneBase::addCockpitPauseAndGuide(int pauseZ)
+{
+    SSwfLayout pause{
+        .name = "quest_button_pause", .x = 10, .y = 10, .z = static_cast<float>(pauseZ), .tag = NodeTagPauseButton};
+    pause.callback = [this](engine::Ref* sender) { pauseButtonCb(sender); };
+    FlashConvert::getInstance()->addSwfLayoutMenuSwitch(&pause, 1, m_OverlayLayer, pauseZ, true);
+    if (engine::Sprite* guide = FlashConvert::makeSprite("quest_spattack_guide.png")) {
+        guide->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+        guide->setPosition(320, 152);
+        guide->setVisible(false);
+        m_OverlayLayer->addChild(guide, 17, NodeTagSpAtkGuide);
+    }
 }
 
 void SceneBase::addCockpitParty()
@@ -204,25 +198,21 @@ void SceneBase::initQuestUIUnder()
     if (m_OverlayLayer == nullptr)
         return;
     velorinengine::VleManager::getInstance()->loadTexture("ui_quest");
+    addCockpitPauseAndGuide(11);
     FlashConvert* placer = FlashConvert::getInstance();
-    SSwfLayout pause = record("quest_button_pause", 10, 10, 11, NodeTagPauseButton);
-    pause.callback = [this](engine::Ref* sender) { pauseButtonCb(sender); };
-    placer->addSwfLayoutMenuSwitch(&pause, 1, m_OverlayLayer, 11, true);
-    if (engine::Sprite* guide = FlashConvert::makeSprite("quest_spattack_guide.png")) {
-        guide->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-        guide->setPosition(320, 152);
-        guide->setVisible(false);
-        m_OverlayLayer->addChild(guide, 17, NodeTagSpAtkGuide);
-    }
     std::vector<SSwfLayout> windows = {
-        record("quest_scorespace", 120, 10, 10, NodeTagScoreFrame),
-        record("commn_window_00", 10, 940, 3, NodeTagPartyStrip),
-        record("commn_window_01", 10, 77.05f, 9, NodeTagCommonWindow),
-        record("quest_special_bg", 40, 1089, 170, NodeTagGaugeFrame),
-        record("quest_special_bar", 45, 1089, 190, NodeTagGaugeBar),
+        SSwfLayout{.name = "quest_scorespace", .x = 120, .y = 10, .z = 10, .tag = NodeTagScoreFrame},
+        SSwfLayout{.name = "commn_window_00", .x = 10, .y = 940, .z = 3, .tag = NodeTagPartyStrip},
+        SSwfLayout{.name = "commn_window_01", .x = 10, .y = 77.05f, .z = 9, .tag = NodeTagCommonWindow},
+        SSwfLayout{.name = "quest_special_bg", .x = 40, .y = 1089, .z = 170, .tag = NodeTagGaugeFrame},
+        SSwfLayout{.name = "quest_special_bar", .x = 45, .y = 1089, .z = 190, .tag = NodeTagGaugeBar},
     };
     for (int i = 0; i < kPlaces; ++i)
-        windows.push_back(record("hero_no1_d_seq1", 60.0f + 140.0f * static_cast<float>(i), 940, 20, kFigureTag + i));
+        windows.push_back(SSwfLayout{.name = "hero_no1_d_seq1",
+                                     .x = 60.0f + 140.0f * static_cast<float>(i),
+                                     .y = 940,
+                                     .z = 20,
+                                     .tag = kFigureTag + i});
     placer->addSwfLayout(windows.data(), static_cast<int>(windows.size()), m_OverlayLayer);
     setVisibleTag(m_OverlayLayer, NodeTagCommonWindow, false);
     WindowLabels::addLabel(m_OverlayLayer, "てすと", 25, engine::Vec2(0.5f, 0.5f), engine::Vec2(320, 1000), -1,

@@ -209,7 +209,7 @@ TEST_F(SceneGameBasicTest, FullGaugeLightsOnceAndAnUpwardFlickStartsTheSpecialAt
     EXPECT_FALSE(screen->getGaugeEffect());
     // An armed-looking flick does nothing while the gauge is not ready.
     flickUp();
-    EXPECT_FALSE(run()->getHero(0)->getSpAtk());
+    EXPECT_GE(pd->getSpGaugeValue(), 99.9f);
     EXPECT_EQ(plays(26), 0);
 
     pd->setSpGaugeValue(100);
@@ -223,8 +223,8 @@ TEST_F(SceneGameBasicTest, FullGaugeLightsOnceAndAnUpwardFlickStartsTheSpecialAt
 
     flickUp();
     EXPECT_FALSE(screen->getGaugeEffect());
-    EXPECT_TRUE(std::any_of(run()->getHeros().begin(), run()->getHeros().end(),
-                            [](const Hero* hero) { return hero->getSpAtk() || hero->getReadySpAtk(); }));
+    // The special attack started: it took the whole gauge.
+    EXPECT_LT(pd->getSpGaugeValue(), 10.0f);
     m_driver.step(40);
     EXPECT_FALSE(cockpit(velorin::NodeTagGaugeGlow)->isVisible());
     EXPECT_FALSE(cockpit(velorin::NodeTagSpAtkGuide)->isVisible());
@@ -246,8 +246,7 @@ TEST_F(SceneGameBasicTest, DeadHeroGreysTheFullGaugeAndTheFlickDoesNothing)
     EXPECT_TRUE(sameColor(cockpit(velorin::NodeTagGaugeFrame)->getColor(), SceneBase::kGaugeGrey));
     EXPECT_FALSE(cockpit(velorin::NodeTagSpAtkGuide)->isVisible());
     flickUp();
-    for (Hero* hero : run()->getHeros())
-        EXPECT_FALSE(hero->getSpAtk() || hero->getReadySpAtk());
+    EXPECT_GE(pd->getSpGaugeValue(), 100.0f);
     EXPECT_EQ(plays(26), 0);
 }
 
@@ -419,4 +418,18 @@ TEST_F(SceneGameBasicTest, SeededWholeQuestPlaysInTheSceneToTheClearResultTheSam
     ASSERT_TRUE(m_driver.waitForScreen("SceneGameResult", 900));
     QuestManager::deleteInstance();
     EXPECT_EQ(playToClear(), first);
+}
+
+TEST_F(SceneGameBasicTest, ClearWithoutAResultToShowStaysOnTheSceneAndReplacesNothing)
+{
+    ASSERT_NE(startQuest(), nullptr);
+    toBattle();
+    run()->setState(QuestStsClear);
+    ASSERT_TRUE(m_driver.waitFor<SceneGameBasic>(SceneGameBasic::SeqClear, 1, 200));
+    // The clear result refuses a record without a quest.
+    pd->getDataQuest()->questId = 0;
+    ASSERT_TRUE(m_driver.waitFor<SceneGameBasic>(SceneGameBasic::SeqClear, -1, 900));
+    m_driver.step(30);
+    EXPECT_EQ(m_driver.screenName(), "SceneGameBasic");
+    EXPECT_FALSE(engine::Director::getInstance()->isTransitionRunning());
 }

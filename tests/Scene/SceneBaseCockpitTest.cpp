@@ -1,0 +1,109 @@
+// The tutorial form of the quest cockpit (no pause button) on a test screen: it reads the
+// tutorial runner's heroes and its special-attack switch.
+
+#include "Scene/ScreenFixture.h"
+
+#include "System/Character/HbdWarrior.h"
+#include "System/HbdPlaydata.h"
+#include "Tutorial/System/HbdTutorialManager.h"
+#include "VelorinEngine/VleIF.h"
+
+#include "engine/Label.h"
+
+using velorin::SceneBase;
+
+class SceneBaseCockpitTest : public ScreenFixture {
+protected:
+    void SetUp() override
+    {
+        ScreenFixture::SetUp();
+        logInAndLoad();
+        pd->initDataQuestPrologue()->questId = 2;
+        // The runner keeps its heroes back to front: the cockpit orders them by party position.
+        const std::vector<SPlaydataHero>& heroes = pd->getDataQuest()->heroes;
+        for (int i = 0; i < 4; ++i) {
+            const int line = 4 - i;
+            const velorinengine::SHeroInfo* info =
+                velorinengine::VleIF::getInstance()->getHeroInfo(heroes[static_cast<size_t>(line - 1)].heroId);
+            ASSERT_NE(info, nullptr);
+            TutorialManager::getInstance()->setHero(i, Warrior::create(*info, line, engine::Vec2(320, 372), true));
+        }
+        m_Screen = startScreen(0, 0, velorin::CmMenuQuestNoPause);
+        ASSERT_NE(m_Screen, nullptr);
+    }
+    void TearDown() override
+    {
+        TutorialManager::deleteInstance();
+        ScreenFixture::TearDown();
+    }
+
+    engine::Node* cockpit(int tag) { return m_driver.find({SceneBase::kOverlayLayerTag, tag}); }
+    engine::Node* strip(int tag)
+    {
+        return m_driver.find({SceneBase::kOverlayLayerTag, velorin::NodeTagPartyStrip, tag});
+    }
+
+    TestScreen* m_Screen = nullptr;
+};
+
+TEST_F(SceneBaseCockpitTest, TutorialCockpitShowsTheRunnersHeroesByPartyPositionWithoutPause)
+{
+    ASSERT_NE(cockpit(velorin::NodeTagPauseButton), nullptr);
+    EXPECT_FALSE(cockpit(velorin::NodeTagPauseButton)->isVisible());
+    std::vector<Hero*> heroes = TutorialManager::getInstance()->getHeros();
+    Hero* first = heroes[3]; // line 1
+    first->setNowHitPoint(-7);
+    m_driver.step();
+    auto* label = dynamic_cast<engine::Label*>(strip(SceneBase::kHpTextTag));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getString(), "HP " + std::to_string(first->getNowHitPoint()));
+    auto* last = dynamic_cast<engine::Label*>(strip(SceneBase::kHpTextTag + 3));
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->getString(), "HP " + std::to_string(heroes[0]->getNowHitPoint()));
+
+    // One leader mark however often it is asked for; any other value takes it away.
+    m_Screen->setLeaderMark(1, 2);
+    m_Screen->setLeaderMark(1, 2);
+    engine::Node* partyStrip = cockpit(velorin::NodeTagPartyStrip);
+    int marks = 0;
+    for (engine::Node* child : partyStrip->getChildren())
+        marks += child->getTag() == SceneBase::kLeaderMarkTag + 2 ? 1 : 0;
+    EXPECT_EQ(marks, 1);
+    m_Screen->setLeaderMark(0, 2);
+    EXPECT_EQ(strip(SceneBase::kLeaderMarkTag + 2), nullptr);
+}
+
+TEST_F(SceneBaseCockpitTest, TutorialGaugeLightsOnlyWithTheRunnersSpecialSwitchAndItsGuideKeepsBobbing)
+{
+    pd->setSpGaugeValue(100);
+    m_driver.step(2);
+    EXPECT_FALSE(m_Screen->getGaugeEffect());
+    EXPECT_FALSE(cockpit(velorin::NodeTagSpAtkGuide)->isVisible());
+    EXPECT_FALSE(cockpit(velorin::NodeTagGaugeGlow)->isVisible());
+
+    TutorialManager::getInstance()->setEnableGuardFlag(TutorialGuardSpecialAttack, true);
+    m_driver.step();
+    EXPECT_TRUE(m_Screen->getGaugeEffect());
+    EXPECT_TRUE(cockpit(velorin::NodeTagSpAtkGuide)->isVisible());
+    // The quest's guide fades after 6 s; the tutorial's stays.
+    m_driver.step(7 * 60);
+    EXPECT_EQ(cockpit(velorin::NodeTagSpAtkGuide)->getOpacity(), 255);
+
+    TutorialManager::getInstance()->setEnableGuardFlag(TutorialGuardSpecialAttack, false);
+    m_driver.step();
+    EXPECT_FALSE(cockpit(velorin::NodeTagSpAtkGuide)->isVisible());
+}
+
+TEST_F(SceneBaseCockpitTest, LowerCockpitPutsThePartyAndTheGaugeAtTheBottom)
+{
+    TestScreen* lower = startScreen(0, 0, velorin::CmMenuQuestLower);
+    ASSERT_NE(lower, nullptr);
+    ASSERT_NE(cockpit(velorin::NodeTagPauseButton), nullptr);
+    ASSERT_NE(cockpit(velorin::NodeTagPartyStrip), nullptr);
+    ASSERT_NE(cockpit(velorin::NodeTagGaugeBar), nullptr);
+    EXPECT_LT(cockpit(velorin::NodeTagPartyStrip)->getPositionY(), 568);
+    EXPECT_LT(cockpit(velorin::NodeTagGaugeBar)->getPositionY(), 568);
+    EXPECT_TRUE(m_driver.showsText("てすと"));
+    m_driver.step(2);
+    EXPECT_EQ(m_driver.screen(), lower);
+}
