@@ -345,6 +345,8 @@ void SceneBase::setNaviWindow(const std::string& text, int fontSize, bool showNe
     if (window == nullptr)
         return;
     window->setVisible(true);
+    // One text at a time: a new one replaces the last.
+    window->removeChildByTag(kNaviTextTag);
     const engine::Size size = window->getContentSize();
     engine::Label* label = engine::Label::createWithSystemFont(text, "Arial", static_cast<float>(fontSize));
     label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));

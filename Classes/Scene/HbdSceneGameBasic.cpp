@@ -315,7 +315,9 @@ void SceneGameBasic::seqGameOver()
             break;
         case ChargeLogSender::Outcome::Failed:
             KPLOG("CONNECTION FAILED !!!\n");
+            // The log stays kept: the error's tap leads to the title, which sends it again.
             errorConnecting();
+            m_GameOverStep = GameOverDone;
             m_SeqStep = -1;
             break;
         }

@@ -5,6 +5,7 @@
 
 #include "ScreenFixture.h"
 
+#include "Layer/HbdLayerConnecting.h"
 #include "Layer/HbdLayerYesNo.h"
 #include "Scene/HbdSceneGameBasic.h"
 #include "System/Character/HbdHero.h"
@@ -433,3 +434,45 @@ TEST_F(SceneGameBasicTest, ClearWithoutAResultToShowStaysOnTheSceneAndReplacesNo
     EXPECT_EQ(m_driver.screenName(), "SceneGameBasic");
     EXPECT_FALSE(engine::Director::getInstance()->isTransitionRunning());
 }
+
+// A gem purchase in the game-over popup is reported once the party is down; the popup itself is
+// not here yet, so the test hands the purchase to the scene as the popup will.
+class SceneGameBasicPurchaseTest : public SceneGameBasicTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SceneGameBasicPurchaseTest, GameOverPurchaseIsReportedAsAChargeLogOrShowsTheNetworkError)
+{
+    const bool fails = GetParam();
+    ASSERT_NE(startQuest(), nullptr);
+    toBattle();
+    if (fails) {
+        gameserver::WallClockAnswer fault;
+        fault.kind = gameserver::WallClockAnswer::Kind::HttpError;
+        fault.times = 1;
+        m_server->script("/charge_log/charge", fault);
+    }
+    m_server->clearRequests();
+    SceneGameBasic* screen = scene();
+    screen->onGameOverPurchase(SPaymentInfo{"480", "600"});
+    EXPECT_EQ(screen->getGameOverStep(), SceneGameBasic::GameOverPurchased);
+    for (Hero* hero : run()->getHeros())
+        kill(hero);
+    ASSERT_TRUE(m_driver.runUntil(
+        [&] { return screen->getGameOverStep() == SceneGameBasic::GameOverDone || screen->getSeqStep() == -1; }, 600,
+        "the report"));
+    EXPECT_EQ(m_driver.serverPaths(), std::vector<std::string>{"/charge_log/charge"});
+    const std::string body = m_server->requests().at(0).jsonData;
+    EXPECT_NE(body.find("\"480\""), std::string::npos) << body;
+    EXPECT_NE(body.find("\"600\""), std::string::npos) << body;
+    m_driver.step(60);
+    EXPECT_EQ(m_driver.screenName(), "SceneGameBasic");
+    auto* wait = dynamic_cast<velorin::LayerConnecting*>(cockpit(velorin::NodeTagConnecting));
+    if (fails) {
+        ASSERT_NE(wait, nullptr);
+        EXPECT_EQ(wait->getState(), velorin::LayerConnecting::StateError);
+    } else {
+        EXPECT_EQ(wait, nullptr);
+        EXPECT_EQ(screen->getSeqStep(), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ReportedOrFailed, SceneGameBasicPurchaseTest, ::testing::Bool());
