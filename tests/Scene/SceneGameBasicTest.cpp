@@ -16,6 +16,8 @@
 #include "VelorinEngine/VleIF.h"
 
 #include "engine/AudioEngine.h"
+#include "engine/EventDispatcher.h"
+#include "engine/EventListenerTouch.h"
 #include "engine/Label.h"
 #include "engine/MenuItem.h"
 #include "engine/Random.h"
@@ -412,11 +414,19 @@ TEST_F(SceneGameBasicTest, SeededWholeQuestPlaysInTheSceneToTheClearResultTheSam
         return summary;
     };
     const std::string first = playToClear();
+    // A listener that is not the scene's (a tool's, say) outlives the clear.
+    engine::Node* bystander = engine::Node::create();
+    bystander->retain();
+    engine::EventDispatcher* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    dispatcher->addEventListenerWithSceneGraphPriority(engine::EventListenerTouchOneByOne::create(), bystander);
     EXPECT_EQ(pd->getEnemyKillCnt(101), 1);
     for (Hero* hero : run()->getHeros())
         EXPECT_FALSE(hero->isDead());
     // 101 frames, the clear banner, then the clear result replaces the scene.
     ASSERT_TRUE(m_driver.waitForScreen("SceneGameResult", 900));
+    EXPECT_EQ(dispatcher->getListenersForTarget(bystander).size(), 1u);
+    dispatcher->removeEventListenersForTarget(bystander);
+    bystander->release();
     QuestManager::deleteInstance();
     EXPECT_EQ(playToClear(), first);
 }
