@@ -3,7 +3,7 @@
 // on the cockpit, drags and flicks on the field), asserting on the cockpit's nodes, the run and
 // the player state.
 
-#include "ScreenFixture.h"
+#include "HomeMissionFixture.h"
 
 #include "Layer/HbdLayerConnecting.h"
 #include "Layer/HbdLayerYesNo.h"
@@ -486,3 +486,39 @@ TEST_P(SceneGameBasicPurchaseTest, GameOverPurchaseIsReportedAsAChargeLogOrShows
 }
 
 INSTANTIATE_TEST_SUITE_P(ReportedOrFailed, SceneGameBasicPurchaseTest, ::testing::Bool());
+
+// A quest started on the server through the home and the quest selection, with a helper.
+class SceneGameBasicFromHomeTest : public HomeMissionFixture {};
+
+TEST_F(SceneGameBasicFromHomeTest, QuestStartedFromTheSelectionShowsTheDeckAndHelperInTheCockpit)
+{
+    ASSERT_NE(startHome(), nullptr);
+    ASSERT_NE(goToQuestQuestion(), nullptr);
+    ASSERT_TRUE(m_driver.tapPicture("commn_button_yes_off.png"));
+    ASSERT_TRUE(m_driver.waitFor<velorin::SceneMission>(velorin::SceneMission::SeqFriendList, 2, 300));
+    ASSERT_TRUE(tapButton("mission_button_choose_off.png"));
+    ASSERT_TRUE(m_driver.waitFor<velorin::SceneMission>(velorin::SceneMission::SeqQuestConf, 1, 300));
+    engine::Node* startMenu = findOnScreen(velorin::SceneMission::kStartMenu);
+    ASSERT_NE(startMenu, nullptr);
+    ASSERT_TRUE(m_driver.tapNode(startMenu->getChildByTag(velorin::SceneMission::kStartMenu), "start"));
+    ASSERT_TRUE(m_driver.waitForScreen("SceneGameBasic", 600));
+    m_driver.step();
+
+    const SPlaydataQuest* quest = pd->getDataQuest();
+    ASSERT_EQ(quest->heroes.size(), 4u);
+    engine::Node* strip = m_driver.find({kOverlay, velorin::NodeTagPartyStrip});
+    ASSERT_NE(strip, nullptr);
+    for (Hero* hero : QuestManager::getInstance()->getHeros()) {
+        const int place = hero->getHeroData().heroNo - 1;
+        EXPECT_EQ(hero->getHeroParameter()->no, quest->heroes[static_cast<size_t>(place)].heroId);
+        ASSERT_NE(strip->getChildByTag(SceneBase::kFigureTag + place), nullptr) << place;
+        auto* hp = dynamic_cast<engine::Label*>(strip->getChildByTag(SceneBase::kHpTextTag + place));
+        ASSERT_NE(hp, nullptr);
+        EXPECT_EQ(hp->getString(), "HP " + std::to_string(hero->getNowHitPoint()));
+    }
+    auto* screen = dynamic_cast<SceneGameBasic*>(m_driver.screen());
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(m_driver.tapNode(screen->getPauseButton(), "pause"));
+    ASSERT_TRUE(m_driver.tapNode(screen->getPausePopup()->getChildByTag(velorin::NodeTagPauseBackButton), "back"));
+    EXPECT_FALSE(screen->isQuestPaused());
+}
