@@ -7,10 +7,12 @@
 #include "System/HbdSound.h"
 #include "System/MasterLookup.h"
 #include "System/Network/HbdNetCom.h"
+#include "System/WindowLabels.h"
 
 #include "engine/Button.h"
 #include "engine/Label.h"
 #include "engine/Scene.h"
+#include "engine/Sprite.h"
 
 namespace velorin {
 
@@ -19,14 +21,19 @@ namespace {
 constexpr float kConnectingDelay = 3;
 constexpr int kStageOne = 1;
 
-int staminaCost()
+} // namespace
+
+int SceneResultBase::questStaminaCost()
 {
     const SPlaydataQuest* quest = Playdata::getInstance()->getDataQuest();
     const velorinengine::SQuestInfo* info = quest != nullptr ? MasterLookup::current().quest(quest->questId) : nullptr;
     return info != nullptr ? info->stamina : 0;
 }
 
-} // namespace
+void SceneResultBase::playSe(int se)
+{
+    Sound::getInstance()->playSe(static_cast<ESoundSe>(se));
+}
 
 void SceneResultBase::onEnter()
 {
@@ -53,6 +60,24 @@ engine::Label* SceneResultBase::addText(engine::Node* parent, const std::string&
     label->setPosition(x, y);
     parent->addChild(label, 1, tag);
     return label;
+}
+
+engine::Label* SceneResultBase::addLabel(engine::Node* parent, const std::string& text, float size,
+                                         const engine::Vec2& anchor, float x, float y, int tag, int z)
+{
+    return WindowLabels::addLabel(parent, text, size, anchor, engine::Vec2(x, y), tag, z);
+}
+
+engine::Sprite* SceneResultBase::addSprite(engine::Node* parent, const std::string& name, float x, float y, int tag,
+                                           int z)
+{
+    engine::Sprite* sprite = parent != nullptr ? CmUtil::getSprite(name) : nullptr;
+    if (sprite == nullptr)
+        return nullptr;
+    sprite->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    sprite->setPosition(x, y);
+    parent->addChild(sprite, z, tag);
+    return sprite;
 }
 
 engine::Button* SceneResultBase::addButton(engine::Node* parent, const std::string& name, float x, float y, int tag,
@@ -103,7 +128,7 @@ void SceneResultBase::askRetry(int idleStep, int retryStep)
     Sound::getInstance()->playSe(static_cast<ESoundSe>(1));
     LayerYesNo* question = LayerYesNo::create(
         [this, idleStep, retryStep] {
-            if (Playdata::getInstance()->getValStamina() >= staminaCost()) {
+            if (Playdata::getInstance()->getValStamina() >= questStaminaCost()) {
                 m_SeqStep = retryStep;
                 return;
             }
@@ -142,7 +167,7 @@ void SceneResultBase::runRetryStep()
     if (netStep([questId] { return NetCom::getInstance()->setQuestStart(questId, kStageOne); }) != NetOutcome::Ok)
         return;
     finishConnecting();
-    pd->setValStamina(pd->getValStamina() - staminaCost());
+    pd->setValStamina(pd->getValStamina() - questStaminaCost());
     pd->initDataQuest(questId, m_Friend);
     m_SeqStep = -1;
     replaceWithScene(SceneFactory::create(EScreen::GameBasic, CmMenuQuest, false));
