@@ -25,8 +25,6 @@
 #include "engine/ScrollView.h"
 #include "engine/Sprite.h"
 
-#include <sstream>
-
 namespace velorin {
 
 namespace {
@@ -43,11 +41,14 @@ std::string text(const std::string& key)
     return WindowLabels::localized(key);
 }
 
-std::string formatFloat(double value)
+// The sparkle of the perfect stamp, below it in the window.
+void addPerfectParticle(engine::Node* window, engine::Node* stamp, int z)
 {
-    std::ostringstream out;
-    out << value;
-    return out.str();
+    if (engine::ParticleSystemQuad* particle = engine::ParticleSystemQuad::create("particle_ui_effect_03.plist")) {
+        particle->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+        particle->setPosition(stamp->getPositionX(), stamp->getPositionY() - stamp->getContentSize().height / 3);
+        window->addChild(particle, z);
+    }
 }
 
 std::string materialName(int id)
@@ -104,23 +105,8 @@ void SceneGameResult::slideOutAndRemove(int tag)
 engine::Node* SceneGameResult::addNextButton(engine::Node* parent, float x, float y, const std::string& disabled,
                                              const std::function<void()>& onTap)
 {
-    engine::Button* button = engine::Button::create("quest_button_next_off.png", "quest_button_next_on.png", disabled);
-    if (button == nullptr)
-        return nullptr;
-    button->setPressedActionEnabled(true);
-    button->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    button->setPosition(x, y);
-    button->addTouchEventListener([onTap](engine::Ref* sender, engine::Widget::TouchEventType type) {
-        if (type != engine::Widget::TouchEventType::ENDED)
-            return;
-        CmUtil::buttonLockFree(sender, 0.5f);
-        if (auto* self = dynamic_cast<engine::Button*>(sender); self != nullptr && !self->isVisible())
-            return;
-        if (onTap)
-            onTap();
-    });
-    parent->addChild(button, 100, TagNextButton);
-    return button;
+    return addButton(parent, {"quest_button_next_off.png", "quest_button_next_on.png", disabled}, x, y, TagNextButton,
+                     onTap);
 }
 
 void SceneGameResult::showNextButton(engine::Node* window)
@@ -457,7 +443,7 @@ void SceneGameResult::showScoreWindow()
     };
     // The distance's gold is what is credited: the metres truncated.
     const std::array<Line, kScoreLines> lines{{
-        {"word_run_distance", formatFloat(distance), static_cast<int64_t>(0.0f + distance)},
+        {"word_run_distance", formatNumber(distance), static_cast<int64_t>(0.0f + distance)},
         {"word_get_coin", std::to_string(quest->coin), static_cast<int64_t>(quest->coin) * 10},
         {"word_defeat_enemy", std::to_string(kills), static_cast<int64_t>(kills) * 10},
         {"word_get_material", std::to_string(m_MaterialNum), static_cast<int64_t>(m_MaterialNum) * 10},
@@ -509,20 +495,14 @@ void SceneGameResult::updateScoreWindow()
             engine::Sequence::create(engine::DelayTime::create(5), totals, engine::DelayTime::create(0.5f), countUp));
         return;
     }
-    stamp->runAction(engine::Sequence::create(
-        engine::DelayTime::create(6), engine::Show::create(),
-        engine::CallFunc::create([this] { m_PerfectShown = true; }), engine::ScaleTo::create(0.1f, 1),
-        engine::CallFunc::create([window, stamp] {
-            playSe(12);
-            if (engine::ParticleSystemQuad* particle =
-                    engine::ParticleSystemQuad::create("particle_ui_effect_03.plist")) {
-                particle->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-                particle->setPosition(stamp->getPositionX(),
-                                      stamp->getPositionY() - stamp->getContentSize().height / 3);
-                window->addChild(particle, 0);
-            }
-        }),
-        engine::DelayTime::create(1), totals, engine::DelayTime::create(0.5f), countUp));
+    stamp->runAction(
+        engine::Sequence::create(engine::DelayTime::create(6), engine::Show::create(),
+                                 engine::CallFunc::create([this] { m_PerfectShown = true; }),
+                                 engine::ScaleTo::create(0.1f, 1), engine::CallFunc::create([window, stamp] {
+                                     playSe(12);
+                                     addPerfectParticle(window, stamp, 0);
+                                 }),
+                                 engine::DelayTime::create(1), totals, engine::DelayTime::create(0.5f), countUp));
 }
 
 void SceneGameResult::showTotalLabels()
@@ -554,13 +534,7 @@ void SceneGameResult::showScoreResult()
             if (!m_PerfectShown) {
                 m_PerfectShown = true;
                 playSe(12);
-                if (engine::ParticleSystemQuad* particle =
-                        engine::ParticleSystemQuad::create("particle_ui_effect_03.plist")) {
-                    particle->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-                    particle->setPosition(stamp->getPositionX(),
-                                          stamp->getPositionY() - stamp->getContentSize().height / 3);
-                    window->addChild(particle, 10);
-                }
+                addPerfectParticle(window, stamp, 10);
             }
         }
         showTotalLabels();

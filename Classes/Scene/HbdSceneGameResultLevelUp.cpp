@@ -21,7 +21,6 @@
 #include "engine/Sprite.h"
 
 #include <algorithm>
-#include <sstream>
 
 namespace velorin {
 
@@ -39,13 +38,6 @@ const engine::Color4B kNewValueColor(0, 255, 0, 255);
 void stopSe(int se)
 {
     Sound::getInstance()->stopSe(static_cast<ESoundSe>(se));
-}
-
-std::string formatDouble(double value)
-{
-    std::ostringstream out;
-    out << value;
-    return out.str();
 }
 
 size_t at(int slot)
@@ -216,7 +208,7 @@ void SceneGameResult::showExpGrowUpWindow()
         playSe(11);
         m_ExpShown += step;
         if (counter != nullptr)
-            counter->setString(formatDouble(m_ExpShown));
+            counter->setString(formatNumber(m_ExpShown));
         for (int slot = 0; slot < kSlots; ++slot) {
             m_LevelUp[at(slot)] = false;
             if (!m_HasHero[at(slot)])
@@ -266,7 +258,7 @@ void SceneGameResult::showExpGrowUpWindow()
         }
         m_ExpShown = m_ExpMax;
         if (counter != nullptr)
-            counter->setString(formatDouble(m_ExpMax));
+            counter->setString(formatNumber(m_ExpMax));
     }
     if (std::all_of(m_ExpOwed.begin(), m_ExpOwed.end(), [](double owed) { return owed <= 0; })) {
         showNextButton(window);
@@ -307,7 +299,7 @@ void SceneGameResult::showSkipResult()
     m_ExpShown = m_ExpMax;
     if (auto* counter =
             window != nullptr ? dynamic_cast<engine::Label*>(window->getChildByTag(TagExpCounter)) : nullptr)
-        counter->setString(formatDouble(m_ExpMax));
+        counter->setString(formatNumber(m_ExpMax));
     for (int slot = 0; slot < kSlots; ++slot) {
         if (!m_HasHero[at(slot)])
             continue;

@@ -14,6 +14,8 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 
+#include <sstream>
+
 namespace velorin {
 
 namespace {
@@ -83,7 +85,13 @@ engine::Sprite* SceneResultBase::addSprite(engine::Node* parent, const std::stri
 engine::Button* SceneResultBase::addButton(engine::Node* parent, const std::string& name, float x, float y, int tag,
                                            const std::function<void()>& onTap)
 {
-    engine::Button* button = engine::Button::create(name + "_off.png", name + "_on.png", name + "_off.png");
+    return addButton(parent, {name + "_off.png", name + "_on.png", name + "_off.png"}, x, y, tag, onTap);
+}
+
+engine::Button* SceneResultBase::addButton(engine::Node* parent, const std::array<std::string, 3>& pictures, float x,
+                                           float y, int tag, const std::function<void()>& onTap)
+{
+    engine::Button* button = engine::Button::create(pictures[0], pictures[1], pictures[2]);
     if (button == nullptr)
         return nullptr;
     button->setPressedActionEnabled(true);
@@ -93,11 +101,21 @@ engine::Button* SceneResultBase::addButton(engine::Node* parent, const std::stri
         if (type != engine::Widget::TouchEventType::ENDED)
             return;
         CmUtil::buttonLockFree(sender, 0.5f);
+        // A hidden button is not there yet (or any more).
+        if (auto* self = dynamic_cast<engine::Button*>(sender); self != nullptr && !self->isVisible())
+            return;
         if (onTap)
             onTap();
     });
     parent->addChild(button, 100, tag);
     return button;
+}
+
+std::string SceneResultBase::formatNumber(double value)
+{
+    std::ostringstream out;
+    out << value;
+    return out.str();
 }
 
 NetOutcome SceneResultBase::netStep(const std::function<bool()>& send)

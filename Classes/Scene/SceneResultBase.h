@@ -11,6 +11,7 @@
 
 #include "engine/Geometry.h"
 
+#include <array>
 #include <functional>
 #include <string>
 
@@ -43,6 +44,11 @@ public:
     // A widget button of the "<name>_off" / "<name>_on" pictures that acts on the lift.
     static engine::Button* addButton(engine::Node* parent, const std::string& name, float x, float y, int tag,
                                      const std::function<void()>& onTap);
+    // The same with its three pictures: normal, pressed, disabled.
+    static engine::Button* addButton(engine::Node* parent, const std::array<std::string, 3>& pictures, float x, float y,
+                                     int tag, const std::function<void()>& onTap);
+    // A number as a stream writes it by default (12.9, 150, 1e+06).
+    static std::string formatNumber(double value);
 
 protected:
     static void playSe(int se);

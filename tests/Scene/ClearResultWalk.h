@@ -6,6 +6,7 @@
 
 #include "Layer/HbdLayerConnecting.h"
 #include "Scene/HbdSceneGameResult.h"
+#include "Scene/HomeMissionFixture.h"
 #include "driver/ScreenDriver.h"
 
 #include "engine/Node.h"
@@ -28,18 +29,7 @@ public:
 
     Result* result() const { return dynamic_cast<Result*>(m_Driver.screen()); }
 
-    static engine::Node* findTag(engine::Node* root, int tag)
-    {
-        if (root == nullptr)
-            return nullptr;
-        for (engine::Node* child : root->getChildren()) {
-            if (child->getTag() == tag)
-                return child;
-            if (engine::Node* found = findTag(child, tag))
-                return found;
-        }
-        return nullptr;
-    }
+    static engine::Node* findTag(engine::Node* root, int tag) { return HomeMissionFixture::findTag(root, tag); }
 
     // The one button of a message box (on the screen or the overlay).
     engine::Node* messageButton() const
