@@ -83,8 +83,8 @@ public:
         return layer != nullptr && layer->getState() == velorin::LayerConnecting::StateError;
     }
 
-    // From the start of the screen to the material window being built.
-    bool toMaterialWindow(const Options& options)
+    // From the start of the screen to the heroes' growth.
+    bool toLevelUp()
     {
         if (!m_Driver.waitFor<Result>(Result::SeqMission, 2, 120))
             return false;
@@ -96,7 +96,13 @@ public:
                 !tapWhenShown({kScreen, Result::TagRewardWindow, Result::TagNextButton}, "reward next"))
                 return false;
         }
-        if (!m_Driver.waitFor<Result>(Result::SeqLevelUp, Result::LevelupGrow, 600))
+        return m_Driver.waitFor<Result>(Result::SeqLevelUp, Result::LevelupGrow, 600);
+    }
+
+    // From the start of the screen to the material window being built.
+    bool toMaterialWindow(const Options& options)
+    {
+        if (!toLevelUp())
             return false;
         m_Driver.step(3); // the skip layer comes with the growth's first frame
         if (options.skipGrowth && m_Driver.find({kOverlay, Result::TagTouchSkip}) != nullptr &&

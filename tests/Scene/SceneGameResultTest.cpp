@@ -12,6 +12,7 @@
 #include "Scene/HbdSceneGameRetireResult.h"
 #include "Scene/ResultStaminaRefill.h"
 #include "Scene/SceneBlacksmithStandIn.h"
+#include "System/HbdCommnUtility.h"
 #include "System/HbdPlaydata.h"
 #include "Utility/archive/AtcPassword.h"
 #include "Utility/kputil/Localization.h"
@@ -21,6 +22,7 @@
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/MenuItem.h"
+#include "engine/ProgressTimer.h"
 #include "engine/Random.h"
 #include "engine/ScrollView.h"
 
@@ -108,8 +110,8 @@ protected:
     {
         ASSERT_NE(quest, nullptr);
         ASSERT_EQ(quest->heroes.size(), 4u);
-        for (size_t i = 0; i < 3; ++i)
-            quest->heroes[i].exp += 150;
+        for (int i = 0; i < 3; ++i)
+            pd->addDataQuestHeroExp(i, 150); // as the battle gives it, levels and all
         quest->enemyKillCnt = {{1, kills}};
         quest->itemMaterial = {{1, 2}, {kNewMaterial, 1}};
         quest->coin = 3;
@@ -205,7 +207,10 @@ TEST_F(SceneGameResultTest, ClearThroughEveryWindowToHome)
         EXPECT_EQ(user.quests[kQuest].clear, 1);
         EXPECT_EQ(user.materials[1001], 2);
         EXPECT_EQ(user.sentRequests.count("seed-helper-1"), 1u);
-        EXPECT_EQ(user.heroes[0].exp, 150);
+        for (int slot = 0; slot < 3; ++slot) {
+            EXPECT_EQ(user.heroes[static_cast<size_t>(slot)].exp, 150) << slot;
+            EXPECT_EQ(user.heroes[static_cast<size_t>(slot)].lv, pd->getDataPartyHero(slot)->lv) << slot;
+        }
     });
     // Cleared: no retry, only home.
     engine::Node* retry = m_driver.find({kScreen, SceneGameResult::TagScoreWindow, SceneGameResult::TagRetryButton});
@@ -263,6 +268,48 @@ TEST_F(SceneGameResultTest, NewMaterialIsRevealedAndKnownOnesShowAtOnce)
         },
         30, "detail"));
     EXPECT_EQ(m_driver.seqStep(), SceneGameResult::MaterialDetail);
+}
+
+// A hero at the last level of its table gains nothing and keeps a full bar; a hero that levels
+// up keeps the experience carried into its new level on the bar; what the window ends on is what
+// the heroes hold.
+TEST_F(SceneGameResultTest, GrowthStopsWhereATableEndsAndTheBarKeepsTheCarriedExperience)
+{
+    int lastLevel = 1;
+    while (lastLevel < 999 && CmUtil::getHeroNextLevelExp(partyNos()[0], lastLevel) > 0)
+        ++lastLevel;
+    ASSERT_LT(lastLevel, 99); // the sample tables end before 99
+    m_server->withState([&](gameserver::Seed&, auto& users) { serverUser(users).heroes[0].lv = lastLevel; });
+    reload();
+    playQuest(9);
+    ASSERT_TRUE(startResult());
+    ASSERT_TRUE(m_walk.toLevelUp());
+    ASSERT_TRUE(m_driver.runUntil(
+        [this] {
+            engine::Node* next =
+                m_driver.find({kScreen, SceneGameResult::TagLevelUpWindow, SceneGameResult::TagNextButton});
+            return next != nullptr && next->isVisible();
+        },
+        6000, "the growth's end"));
+    auto bar = [this](int slot) {
+        auto* timer = dynamic_cast<engine::ProgressTimer*>(
+            m_driver.find({kScreen, SceneGameResult::TagLevelUpWindow, SceneGameResult::TagHeroBarFrame + slot,
+                           SceneGameResult::TagHeroBar + slot}));
+        return timer != nullptr ? timer->getPercentage() : -1.0f;
+    };
+    EXPECT_EQ(result()->getGrowth(0).level, lastLevel);
+    EXPECT_EQ(result()->getGrowth(0).needed, 0);
+    EXPECT_FLOAT_EQ(bar(0), 100.0f);
+    const SHeroGrowth& levelled = result()->getGrowth(1);
+    EXPECT_GT(levelled.level, 1);
+    EXPECT_GT(bar(1), 0.0f); // the carried experience shows
+    EXPECT_LT(bar(1), 100.0f);
+    EXPECT_FLOAT_EQ(bar(1), ResultRules::growthPercent(levelled));
+    ASSERT_TRUE(m_driver.tap({kScreen, SceneGameResult::TagLevelUpWindow, SceneGameResult::TagNextButton}));
+    ASSERT_TRUE(m_driver.waitFor<SceneGameResult>(SceneGameResult::SeqMaterial, SceneGameResult::MaterialWindow, 30));
+    EXPECT_EQ(pd->getDataPartyHero(0)->lv, lastLevel);
+    EXPECT_EQ(pd->getDataPartyHero(0)->exp, 0);
+    EXPECT_EQ(pd->getDataPartyHero(1)->lv, levelled.level);
 }
 
 // The retry sends no quest start: the retried run reports with the log id the last result
