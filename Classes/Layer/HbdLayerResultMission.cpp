@@ -1,6 +1,7 @@
 #include "Layer/HbdLayerResultMission.h"
 
 #include "System/HbdCommnUtility.h"
+#include "System/HbdMaterial.h"
 #include "System/HbdPlaydata.h"
 #include "System/HbdResultRules.h"
 #include "System/HbdSound.h"
@@ -8,6 +9,7 @@
 #include "VelorinEngine/VleManager.h"
 
 #include "engine/Actions.h"
+#include "engine/ParticleSystemQuad.h"
 #include "engine/ScrollView.h"
 #include "engine/Sprite.h"
 
@@ -20,6 +22,24 @@ constexpr int kTitleTag = 1000;
 void playSe(int se)
 {
     Sound::getInstance()->playSe(static_cast<ESoundSe>(se));
+}
+
+// The first reward's picture: a material's own, the gold icon for anything else.
+engine::Node* rewardIcon(const velorinengine::SMissionReward& reward)
+{
+    engine::Sprite* icon = nullptr;
+    if (reward.type == "material") {
+        if (const velorinengine::SMaterialInfo* info = MasterLookup::current().material(reward.no)) {
+            icon = Material::create(*info);
+            if (icon != nullptr)
+                icon->setScale(0.8f);
+        }
+    } else {
+        icon = CmUtil::getSprite("commn_icon_mile_s.png");
+    }
+    if (icon != nullptr)
+        icon->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    return icon;
 }
 
 } // namespace
@@ -162,12 +182,30 @@ void LayerResultMission::animate()
             rewardDelay += 1;
             if (engine::Sprite* back = CmUtil::getSprite("commn_green_bg_00.png")) {
                 back->setScale(0.8f);
-                const engine::Vec2 place(row->getContentSize().width - back->getContentSize().width * 0.4f, half);
+                const engine::Size backSize = back->getContentSize();
+                const engine::Vec2 place(row->getContentSize().width - backSize.width / 2, backSize.height / 2);
                 back->setPosition(place);
-                row->addChild(back, 1);
+                row->addChild(back, 1, kRewardBackTag);
+                const float wait = rewardDelay + static_cast<float>(i) * 0.3f;
+                engine::Node* icon = rewardIcon(m_FirstRewards[i]);
+                if (icon != nullptr) {
+                    const engine::Vec2 iconPlace(640 - 1.5f * backSize.width, backSize.height / 2);
+                    icon->setPosition(iconPlace);
+                    row->addChild(icon, 2, kRewardIconTag);
+                    icon->runAction(engine::Sequence::create(engine::DelayTime::create(wait),
+                                                             engine::MoveTo::create(0.5f, iconPlace)));
+                }
                 back->runAction(engine::Sequence::create(
-                    engine::DelayTime::create(rewardDelay + static_cast<float>(i) * 0.3f),
-                    engine::MoveTo::create(0.5f, place), engine::CallFunc::create([] { playSe(2); })));
+                    engine::DelayTime::create(wait), engine::MoveTo::create(0.5f, place),
+                    engine::CallFunc::create([row] {
+                        if (engine::ParticleSystemQuad* particle =
+                                engine::ParticleSystemQuad::create("particle_ui_effect_03.plist")) {
+                            particle->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+                            particle->setPosition(row->getContentSize().width / 2, row->getContentSize().height / 4);
+                            row->addChild(particle, 5);
+                        }
+                        playSe(2);
+                    })));
             }
         }
     }

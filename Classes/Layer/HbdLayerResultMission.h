@@ -28,14 +28,17 @@ public:
     static constexpr int kListTag = 400013;
     static constexpr int kFirstRowTag = 1000;
     static constexpr int kStampTag = 7;
+    // In a row: the first reward's background and picture.
+    static constexpr int kRewardBackTag = 8;
+    static constexpr int kRewardIconTag = 9;
     static constexpr float kCallbackWait = 3.7f;
 
     // The record arguments are not read: the popup shows the quest in progress of the player state.
     static LayerResultMission* create(const SPlaydataQuest* quest, const velorinengine::SQuestInfo* info,
                                       EResultMissionKind kind, const std::vector<std::function<void()>>& callbacks,
                                       const std::string& titleKey, EResultSuccessAnimeKind anime);
-    bool init(EResultMissionKind kind, const std::vector<std::function<void()>>& callbacks,
-              const std::string& titleKey, EResultSuccessAnimeKind anime);
+    bool init(EResultMissionKind kind, const std::vector<std::function<void()>>& callbacks, const std::string& titleKey,
+              EResultSuccessAnimeKind anime);
 
     void onEnter() override;
     void onExit() override;

@@ -33,6 +33,7 @@ bool LayerStory::init(const std::vector<velorinengine::SQuestStory>& pages, cons
 {
     if (!initWithColor(CmUtil::getLayerGrayoutColor()))
         return false;
+    setTag(kTag);
     if (pages.empty()) {
         if (done)
             done();
@@ -42,7 +43,6 @@ bool LayerStory::init(const std::vector<velorinengine::SQuestStory>& pages, cons
     m_Done = done;
     m_StoryWindow = storyWindow;
     m_OpenAnimation = openAnimation;
-    setTag(kTag);
     m_State = 1;
     return true;
 }
@@ -159,8 +159,11 @@ void LayerStory::removeLayer(bool closeDialog)
         return;
     }
     auto* dialog = dynamic_cast<Dialog*>(getChildByTag(kTalkTag));
-    if (dialog == nullptr)
+    if (dialog == nullptr) {
+        // Nothing to close first (a story without pages): the grey backdrop must not stay.
+        removeFromParentAndCleanup(true);
         return;
+    }
     dialog->popupClose([this] {
         engine::RefPtr<LayerStory> keep(this);
         removeFromParentAndCleanup(true);

@@ -33,8 +33,8 @@ public:
     void onExit() override;
     void update(float dt) override;
 
-    // false: removed at once; true: the talk window closes first, then the popup goes (nothing
-    // happens without a talk window).
+    // false: removed at once; true: the talk window closes first, then the popup goes (at once
+    // without a talk window).
     void removeLayer(bool closeDialog);
     void removeGrayout();
     void removeSubWindow();

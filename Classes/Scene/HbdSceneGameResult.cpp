@@ -1,6 +1,6 @@
 #include "Scene/HbdSceneGameResult.h"
 
-#include "Scene/SceneFactory.h"
+#include "Layer/HbdLayerItemDetail.h"
 #include "System/HbdPlaydata.h"
 #include "System/HbdSound.h"
 #include "System/MasterLookup.h"
@@ -8,6 +8,7 @@
 #include "Utility/kputil/KpLog.h"
 
 #include "engine/Scene.h"
+#include "engine/ScrollView.h"
 
 #include <algorithm>
 
@@ -15,18 +16,20 @@ namespace velorin {
 
 namespace {
 
-constexpr int kStartIndexBlacksmith = 2;
 constexpr int kStartIndexBack = 4;
 constexpr int kWindowFrames = 31;
-
-void playSe(int se)
-{
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(se));
-}
+constexpr int kRewardGapFrames = 2;
+constexpr int kGuideNo = 1;
 
 const velorinengine::SQuestInfo* questInfoOf(const SPlaydataQuest* quest)
 {
     return quest != nullptr ? MasterLookup::current().quest(quest->questId) : nullptr;
+}
+
+int questPoints()
+{
+    const velorinengine::SQuestInfo* info = questInfoOf(Playdata::getInstance()->getDataQuest());
+    return info != nullptr ? info->exp : 0;
 }
 
 bool knownFriend(const std::vector<SPlaydataFriend>& list, const std::string& userId)
@@ -69,6 +72,7 @@ bool SceneGameResult::init()
     sound->stopBgm();
     sound->setBgmVolume(sound->getBgmVolume());
 
+    // The popup decides its stamps with the same rule, so the two always agree.
     if (const velorinengine::SQuestInfo* info = questInfoOf(quest))
         m_Check = ResultRules::checkMissions(*info, *quest);
     ResultRules::applyQuestClear(*pd, m_Check);
@@ -76,6 +80,7 @@ bool SceneGameResult::init()
         if (kills > 0)
             pd->getEnemy(enemy);
     }
+    m_Perfect = ResultRules::perfect(*quest);
     if (pd->getSceneStartIndex() == kStartIndexBack) {
         pd->setSceneStartIndex(0);
         setSequence(SeqScore);
@@ -99,20 +104,34 @@ void SceneGameResult::update(float dt)
     }
 }
 
+void SceneGameResult::setStep(int step)
+{
+    m_SeqStep = step;
+    m_SeqFrame = 0;
+}
+
 // ---- Sequences ----
 
 void SceneGameResult::seqMission()
 {
     switch (m_SeqStep) {
     case 0:
-        addTalkDailog("comment_result_navi_quest_clear", nullptr, false, 1, nullptr, false, CharKindPeople, 0);
-        showMissionWindow();
-        m_SeqStep = 2;
+        addTalkDailog("comment_result_navi_quest_clear", nullptr, false, kGuideNo, nullptr, false, CharKindPeople, 0);
+        setStep(1);
         break;
-    case 3: // one reward window each; its button moves on
-        showRewardWindow();
-        playSe(4);
-        m_SeqStep = -1;
+    case 1:
+        questFinishConfShow();
+        setStep(2);
+        break;
+    case 3: // one reward window; its button moves on
+        if (m_SeqFrame++ == 0) {
+            showRewardWindow();
+            playSe(4);
+        }
+        break;
+    case 4:
+        if (++m_SeqFrame >= kRewardGapFrames)
+            setStep(3);
         break;
     case 5: setSequence(SeqLevelUp); break;
     default: break;
@@ -121,40 +140,35 @@ void SceneGameResult::seqMission()
 
 void SceneGameResult::seqLevelUp()
 {
-    Playdata* pd = Playdata::getInstance();
-    const SPlaydataQuest* quest = pd->getDataQuest();
     switch (m_SeqStep) {
-    case 0:
-        for (int slot = 0; slot < 3; ++slot) {
-            const SPlaydataHero* owned = pd->getDataPartyHero(slot);
-            if (owned == nullptr || quest == nullptr || static_cast<size_t>(slot) >= quest->heroes.size())
-                continue;
-            const uint32_t gain = ResultRules::heroExpGain(*owned, quest->heroes[static_cast<size_t>(slot)],
-                                                           ResultRules::fell(*quest, *owned));
-            m_ExpGain[static_cast<size_t>(slot)] = gain;
-            m_ExpOwed[static_cast<size_t>(slot)] = gain;
-            m_Growth[static_cast<size_t>(slot)] = ResultRules::startGrowth(*owned);
-            m_ExpMax = std::max(m_ExpMax, static_cast<double>(gain));
-        }
-        showLevelupWindow();
-        m_SeqStep = 1;
-        m_SeqFrame = 0;
+    case LevelupStart:
+        prepareGrowth();
+        setStep(LevelupWindow);
         break;
-    case 1:
-        if (++m_SeqFrame >= kWindowFrames) {
-            m_SeqStep = 2;
-            m_SeqFrame = 0;
-        }
+    case LevelupWindow:
+        if (m_SeqFrame++ == 0)
+            showLevelupWindow();
+        if (m_SeqFrame >= kWindowFrames)
+            setStep(LevelupGrow);
         break;
-    case 2:
-        if (m_SeqFrame++ == 0) {
-            addTouchSkip([this] {
-                m_ExpShown = m_ExpMax + 1; // the next growth frame settles everything
-            });
-        }
+    case LevelupGrow:
+        // Re-entered after every level-up effect: one skip layer at a time.
+        addTouchSkip([this] { levelSkipCb(); });
         showExpGrowUpWindow();
         break;
-    case 7:
+    case LevelupEffect:
+        m_SeqStep = LevelupEffectWait;
+        showLevelUpEffect();
+        break;
+    case LevelupSkip:
+        if (m_SeqFrame++ == 0)
+            checkLevelUpResult();
+        break;
+    case LevelupSkipResult:
+        if (m_SeqFrame++ == 0)
+            showSkipResult();
+        break;
+    case LevelupApply:
         applyExperience();
         setSequence(SeqMaterial);
         break;
@@ -166,72 +180,70 @@ void SceneGameResult::seqMaterial()
 {
     Playdata* pd = Playdata::getInstance();
     switch (m_SeqStep) {
-    case 0:
+    case MaterialClearSell:
         pd->clearItemMaterialSell();
-        m_SeqStep = 1;
-        m_SeqFrame = 0;
+        setStep(MaterialWindow);
         break;
-    case 1:
+    case MaterialWindow:
         if (m_SeqFrame++ == 0)
             showMaterialWindow();
-        if (m_SeqFrame >= kWindowFrames) {
-            m_SeqStep = 2;
-            m_SeqFrame = 0;
-        }
+        if (m_SeqFrame >= kWindowFrames)
+            setStep(MaterialReveal);
         break;
-    case 2: {
-        int fresh = 0;
-        if (!m_MaterialsApplied) {
-            m_MaterialsApplied = true;
-            for (const auto& [no, count] : pd->getDataQuest()->itemMaterial) {
-                if (!pd->isGetMaterial(no))
-                    ++fresh;
-                pd->addValItemMaterial(no, count);
+    case MaterialReveal: revealMaterials(); break;
+    case MaterialIdle:
+        if (engine::Node* window = getChildByTag(TagMaterialWindow)) {
+            showNextButton(window);
+            if (auto* list = window->getChildByTag<engine::ScrollView*>(TagMaterialList)) {
+                for (size_t row = 0; row < pd->getDataQuest()->itemMaterial.size(); ++row) {
+                    if (engine::Node* button = list->getChildByTag(TagMaterialButton + static_cast<int>(row)))
+                        button->setVisible(true);
+                }
             }
         }
-        if (pd->getDataQuest()->itemMaterial.empty()) {
-            m_SeqStep = 3;
-        } else {
-            // New ones are revealed one a second; then the button.
-            runStepWait(static_cast<float>(fresh + 1), [this] { m_SeqStep = 3; });
+        break;
+    case MaterialDetail:
+        if (m_SeqFrame++ == 0) {
+            SItemDetailInfo info;
+            info.kind = 1;
+            info.id = m_SelectMaterial;
+            info.title = "title_material_detail";
+            LayerItemDetail* detail = LayerItemDetail::create(
+                info, [this] { setStep(MaterialIdle); }, nullptr, nullptr, TagMaterialDetail);
+            if (detail == nullptr) {
+                setStep(MaterialIdle);
+                break;
+            }
+            addChild(detail, 1, TagMaterialDetail);
         }
         break;
-    }
-    case 3:
-        if (engine::Node* window = getChildByTag(TagMaterialWindow)) {
-            if (engine::Node* next = window->getChildByTag(TagNextButton))
-                next->setVisible(true);
-        }
-        break;
-    case 5: setSequence(SeqScore); break;
+    case MaterialNext: setSequence(SeqScore); break;
     default: break;
     }
 }
 
 void SceneGameResult::seqScore()
 {
-    Playdata* pd = Playdata::getInstance();
-    const velorinengine::SQuestInfo* info = questInfoOf(pd->getDataQuest());
     switch (m_SeqStep) {
-    case 0:
-    case 1:
+    case ScoreTalk:
+        addTalkDailog("comment_result_navi_quest_clear", nullptr, false, kGuideNo, nullptr, false, CharKindPeople, 0);
+        setStep(ScoreWindow);
+        break;
+    case ScoreWindow:
         if (m_SeqFrame++ == 0)
             showScoreWindow();
-        if (m_SeqFrame >= kWindowFrames) {
-            m_SeqStep = 2;
-            m_SeqFrame = 0;
+        if (m_SeqFrame >= kWindowFrames)
+            setStep(ScoreReveal);
+        break;
+    case ScoreReveal:
+        if (m_SeqFrame++ == 0) {
+            addTouchSkip([this] { setStep(ScoreSkip); });
+            updateScoreWindow();
         }
         break;
-    case 2:
-        addTouchSkip([this] {
-            m_SeqStep = 5;
-            m_SeqFrame = 0;
-        });
-        m_SeqStep = 3;
-        break;
-    case 3:
-        if (m_ScoreCount < m_Gold) {
-            ++m_ScoreCount;
+    case ScoreCountUp: {
+        const int32_t shown = m_ScoreCount++;
+        if (shown < m_Gold) {
             setTotalLabel(m_ScoreCount);
             playSe(11);
         }
@@ -239,93 +251,90 @@ void SceneGameResult::seqScore()
             playSe(13);
             creditScoreGold();
             removeTouchSkip();
-            m_SeqStep = 6;
-            m_SeqFrame = 0;
+            setStep(ScoreUserPoints);
         }
         break;
-    case 5:
+    }
+    case ScoreSkip:
         if (m_SeqFrame++ == 0) {
-            removeTouchSkip();
-            setTotalLabel(m_Gold);
+            showScoreResult();
             creditScoreGold();
-            playSe(7);
-            runStepWait(3.0f, [this] {
-                m_SeqStep = 6;
-                m_SeqFrame = 0;
-            });
         }
         break;
-    case 6: {
-        const int points = info != nullptr ? info->exp : 0;
+    case ScoreUserPoints: {
+        const int points = questPoints();
         if (points <= 0) {
-            m_SeqStep = 8;
+            setStep(ScorePointsClosed);
             break;
         }
-        const std::string userId = pd->getUserID();
+        const std::string userId = Playdata::getInstance()->getUserID();
         if (netStep([&] { return NetCom::getInstance()->setResultFriendPointByUser(userId, points); }) ==
             NetOutcome::Ok) {
             finishConnecting();
             m_UserPoint = points;
             m_SeqStep = -1;
-            playSe(18);
-            showPointsWindow("User points +" + std::to_string(m_UserPoint), [this] { m_SeqStep = 8; });
+            showPunitivePoint();
         }
         break;
     }
-    case 8: setSequence(SeqFriendReqest); break;
+    case ScorePointsClosed: setStep(ScoreNext); break;
+    case ScoreNext: setSequence(SeqFriendReqest); break;
     default: break;
     }
 }
 
 void SceneGameResult::seqFriendReqest()
 {
-    Playdata* pd = Playdata::getInstance();
-    const velorinengine::SQuestInfo* info = questInfoOf(pd->getDataQuest());
     NetCom* net = NetCom::getInstance();
     switch (m_SeqStep) {
-    case 0: {
-        const int value = ResultRules::helperPoints(info != nullptr ? info->exp : 0);
+    case FriendPoints: {
+        const int value = ResultRules::helperPoints(questPoints());
         if (value < 1 || m_Friend.userId.empty()) {
-            m_SeqStep = 2;
+            setStep(FriendList);
             break;
         }
+        m_HelperPoint = value;
         const std::string helper = m_Friend.userId;
         if (netStep([&] { return net->setResultFriendPoint(helper, value); }) == NetOutcome::Ok) {
             finishConnecting();
-            m_SeqStep = -1;
-            showPointsWindow(m_Friend.name + " thanks you: +" + std::to_string(value), [this] { m_SeqStep = 2; });
+            setStep(FriendThankYou);
         }
         break;
     }
-    case 2:
-        if (netStep([net] { return net->getFriendList(2); }) == NetOutcome::Ok)
-            m_SeqStep = 3;
+    case FriendThankYou:
+        if (m_SeqFrame++ == 0)
+            showThankYou();
         break;
-    case 3:
+    case FriendList:
+        if (netStep([net] { return net->getFriendList(2); }) == NetOutcome::Ok)
+            setStep(FriendRequested);
+        break;
+    case FriendRequested:
         if (netStep([net] { return net->getFriendList(0); }) == NetOutcome::Ok) {
             // The friend-request window must take the player's answer: no wait layer above it.
             finishConnecting();
-            m_SeqStep = 4;
+            setStep(FriendAsk);
         }
         break;
-    case 4:
-        m_SeqStep = -1;
-        if (m_Friend.userId.empty() || m_Friend.userId == pd->getUserID() ||
+    case FriendAsk:
+        if (m_SeqFrame++ != 0)
+            break;
+        if (m_Friend.userId.empty() || m_Friend.userId == Playdata::getInstance()->getUserID() ||
             knownFriend(net->getMyFriend(), m_Friend.userId) || knownFriend(net->getRequestFriend(), m_Friend.userId)) {
-            m_SeqStep = 6;
+            setStep(FriendNext);
             break;
         }
         showFriendReqest();
         break;
-    case 5: {
+    case FriendSend: {
         const std::string helper = m_Friend.userId;
         if (netStep([&] { return net->setFriendReq(helper); }) == NetOutcome::Ok) {
             finishConnecting();
-            m_SeqStep = 6;
+            setStep(FriendNext);
         }
         break;
     }
-    case 6: setSequence(SeqTotal); break;
+    case FriendNext: setSequence(SeqTotal); break;
     default: break;
     }
 }
@@ -336,29 +345,31 @@ void SceneGameResult::seqTotal()
     SPlaydataQuest* quest = pd->getDataQuest();
     NetCom* net = NetCom::getInstance();
     switch (m_SeqStep) {
-    case 0:
+    case TotalReport:
         if (!m_ReportPrepared) {
             m_ReportPrepared = true;
             ResultRules::prepareReport(*pd, m_Check.rewards);
         }
         if (netStep([&] { return net->resultQuest(*quest); }) == NetOutcome::Ok) {
             finishConnecting();
-            m_SeqStep = quest->tutorial ? 1 : 2;
+            setStep(quest->tutorial ? TotalTutorial : TotalWindow);
         }
         break;
-    case 1:
+    case TotalTutorial:
         if (netStep([&] { return net->setTutorial(pd->getCompTutorialList()); }) == NetOutcome::Ok) {
             finishConnecting();
-            m_SeqStep = 2;
+            setStep(TotalWindow);
         }
         break;
-    case 2:
-        ResultRules::restoreConsumables(*pd, *quest);
+    case TotalWindow:
+        if (!m_ConsumablesRestored) {
+            m_ConsumablesRestored = true;
+            ResultRules::restoreConsumables(*pd, *quest);
+        }
         showTotalWindow();
-        m_SeqStep = 4;
+        setStep(TotalIdle);
         break;
-    case 5: runRetryStep(); break;
-    default: break;
+    default: break; // the refill, the idle totals and an exit taken are driven by their callbacks
     }
 }
 
@@ -383,36 +394,6 @@ void SceneGameResult::creditScoreGold()
         return;
     m_GoldCredited = true;
     ResultRules::creditGold(*Playdata::getInstance(), m_Gold);
-}
-
-void SceneGameResult::materialNext()
-{
-    if (m_SeqStep != 3)
-        return;
-    playSe(1);
-    Playdata* pd = Playdata::getInstance();
-    if (pd->getItemMaterialNum() > static_cast<unsigned>(pd->getValStockMaterial())) {
-        m_SeqStep = -1;
-        showPointsWindow("The material box is full: sell materials at the blacksmith", [this] { goBlacksmith(); });
-        return;
-    }
-    m_SeqStep = 5;
-}
-
-void SceneGameResult::goBlacksmith()
-{
-    engine::Scene* blacksmith = nullptr;
-    Playdata* pd = Playdata::getInstance();
-    pd->setSceneStartIndex(kStartIndexBlacksmith);
-    blacksmith = SceneFactory::create(EScreen::Blacksmith, CmMenuMenu, false);
-    if (blacksmith == nullptr) {
-        pd->setSceneStartIndex(0);
-        m_SeqStep = 3;
-        return;
-    }
-    removeWindow(TagMaterialWindow);
-    setSequence(-1);
-    replaceWithScene(blacksmith);
 }
 
 } // namespace velorin

@@ -1,7 +1,9 @@
 #include "Scene/ResultStaminaRefill.h"
 
+#include "Layer/Chrome/MenuChrome.h"
 #include "Layer/HbdLayerYesNo.h"
 #include "Scene/HbdSceneBase.h"
+#include "System/Dialog/HbdDialog.h"
 #include "System/HbdCommnUtility.h"
 #include "System/HbdPlaydata.h"
 #include "System/HbdResultRules.h"
@@ -9,7 +11,7 @@
 #include "System/Network/HbdNetCom.h"
 #include "Utility/kputil/KpLog.h"
 
-#include "engine/Label.h"
+#include "engine/ParticleSystemQuad.h"
 #include "engine/ProgressTimer.h"
 
 #include <string>
@@ -18,10 +20,9 @@ namespace velorin {
 
 namespace {
 
+constexpr int kDetailZ = 2000;
 constexpr int kOfferZ = 6000;
-constexpr int kOfferTextTag = 10;
-constexpr int kStaminaWindowTag = 55;
-constexpr int kStaminaBarTag = 61;
+constexpr int kMessageZ = 99999999;
 
 unsigned heldFor(int payKind)
 {
@@ -29,13 +30,20 @@ unsigned heldFor(int payKind)
     return payKind == ResultStaminaRefill::PayGold ? pd->getValGold() : pd->getValCharge();
 }
 
+void playSe(int se)
+{
+    Sound::getInstance()->playSe(static_cast<ESoundSe>(se));
+}
+
 } // namespace
 
-void ResultStaminaRefill::start(SceneBase* screen, std::function<void()> done, std::function<void()> declined)
+void ResultStaminaRefill::start(SceneBase* screen, std::function<void()> done, std::function<void()> declined,
+                                std::function<void()> paid)
 {
     m_Screen = screen;
     m_Done = std::move(done);
     m_Declined = std::move(declined);
+    m_Paid = std::move(paid);
     m_Net.reset();
     offer(PayGold);
 }
@@ -46,26 +54,59 @@ void ResultStaminaRefill::offer(int payKind)
     m_Price = ResultRules::staminaRefillPrice(payKind);
     m_Step = StepOffer;
     engine::Node* overlay = m_Screen != nullptr ? m_Screen->getOverlayLayer() : nullptr;
-    LayerYesNo* window = LayerYesNo::create([this] { accept(); }, [this] { decline(); }, kOfferTag);
-    if (overlay == nullptr || window == nullptr) {
+    if (overlay == nullptr) {
         m_Step = StepIdle;
         return;
     }
-    const std::string currency = payKind == PayGold ? "gold" : "gems";
-    const std::string text = "Refill stamina for " + std::to_string(m_Price) + " " + currency + " (held " +
-                             std::to_string(heldFor(payKind)) + ")";
-    engine::Label* label = engine::Label::createWithSystemFont(text, CmUtil::kFont, 24);
-    label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    label->setPosition(320, 800);
-    window->addChild(label, 1, kOfferTextTag);
+    overlay->removeChildByTag(kMessageTag, true);
+    closeDetail();
+    SBuyInfo info;
+    info.kind = 1;
+    info.moneyKind = payKind == PayGold ? 1 : 2;
+    info.haveNum = static_cast<int32_t>(heldFor(payKind));
+    info.price = m_Price;
+    CmUtil::makeBuyDetailWindow(overlay, kDetailTag, info, kDetailZ);
+    LayerYesNo* window = LayerYesNo::create([this] { accept(); }, [this] { decline(); }, kOfferTag);
+    if (window == nullptr) {
+        m_Step = StepIdle;
+        return;
+    }
     overlay->addChild(window, kOfferZ, kOfferTag);
+}
+
+void ResultStaminaRefill::closeDetail()
+{
+    engine::Node* overlay = m_Screen != nullptr ? m_Screen->getOverlayLayer() : nullptr;
+    engine::Node* detail = overlay != nullptr ? overlay->getChildByTag(kDetailTag) : nullptr;
+    if (detail == nullptr)
+        return;
+    detail->setTag(-1);
+    CmUtil::runClosePopupWindowAction(detail, [detail] { detail->removeFromParentAndCleanup(true); });
 }
 
 void ResultStaminaRefill::accept()
 {
+    closeDetail();
     if (heldFor(m_PayKind) < static_cast<unsigned>(m_Price)) {
-        Sound::getInstance()->playSe(static_cast<ESoundSe>(5));
-        decline();
+        // Too little: say so, and the same offer comes back.
+        engine::Node* overlay = m_Screen->getOverlayLayer();
+        const int payKind = m_PayKind;
+        Dialog* message = CmUtil::makeSimpleYesDialog(
+            payKind == PayGold ? "comment_story_cm_msg4" : "comment_story_cm_msg5", [this, payKind](engine::Ref*) {
+                playSe(1);
+                engine::Node* overlayNow = m_Screen->getOverlayLayer();
+                auto* dialog =
+                    overlayNow != nullptr ? dynamic_cast<Dialog*>(overlayNow->getChildByTag(kMessageTag)) : nullptr;
+                if (dialog == nullptr)
+                    return;
+                dialog->setTag(-1);
+                dialog->popupClose([this, payKind] { offer(payKind); });
+            });
+        if (message == nullptr || overlay == nullptr) {
+            m_Step = StepIdle;
+            return;
+        }
+        overlay->addChild(message, kMessageZ, kMessageTag);
         return;
     }
     m_Net.reset();
@@ -75,6 +116,7 @@ void ResultStaminaRefill::accept()
 
 void ResultStaminaRefill::decline()
 {
+    closeDetail();
     if (m_PayKind == PayGold) {
         offer(PayGems);
         return;
@@ -86,22 +128,25 @@ void ResultStaminaRefill::decline()
 
 void ResultStaminaRefill::update()
 {
-    Playdata* pd = Playdata::getInstance();
     switch (m_Step) {
     case StepRequest: {
         const int gold = m_PayKind == PayGold ? m_Price : 0;
         const int gems = m_PayKind == PayGems ? m_Price : 0;
         switch (m_Net.step([gold, gems] { return NetCom::getInstance()->setItemStamina(gold, gems); })) {
         case NetOutcome::Waiting: return;
-        case NetOutcome::Ok:
+        case NetOutcome::Ok: {
             m_Screen->finishConnecting();
+            Playdata* pd = Playdata::getInstance();
             if (m_PayKind == PayGold)
-                pd->addValGold(-m_Price);
+                pd->setValGold(pd->getValGold() - static_cast<unsigned>(m_Price));
             else
-                pd->addValCharge(-m_Price);
+                pd->setValCharge(pd->getValCharge() - static_cast<unsigned>(m_Price));
             KPLOG("stamina refill paid: %d (kind %d)", m_Price, m_PayKind);
             m_Step = StepFill;
+            if (m_Paid)
+                m_Paid();
             return;
+        }
         case NetOutcome::Failed:
             m_Screen->errorConnecting();
             m_Step = StepIdle;
@@ -109,26 +154,38 @@ void ResultStaminaRefill::update()
         }
         return;
     }
-    case StepFill: {
-        const int max = pd->getValStaminaMax();
-        const int stamina = ResultRules::staminaFillStep(pd->getValStamina(), max);
-        pd->setValStamina(stamina);
-        engine::Node* overlay = m_Screen->getOverlayLayer();
-        engine::Node* window = overlay != nullptr ? overlay->getChildByTag(kStaminaWindowTag) : nullptr;
-        auto* bar =
-            window != nullptr ? dynamic_cast<engine::ProgressTimer*>(window->getChildByTag(kStaminaBarTag)) : nullptr;
-        if (bar != nullptr && max > 0)
-            bar->setPercentage(100.0f * static_cast<float>(stamina) / static_cast<float>(max));
-        if (stamina >= max) {
-            Sound::getInstance()->playSe(static_cast<ESoundSe>(10));
-            m_Step = StepIdle;
-            if (m_Done)
-                m_Done();
-        }
-        return;
-    }
+    case StepFill: fillFrame(); return;
     default: return;
     }
+}
+
+void ResultStaminaRefill::fillFrame()
+{
+    Playdata* pd = Playdata::getInstance();
+    const int max = pd->getValStaminaMax();
+    const int stamina = ResultRules::staminaFillStep(pd->getValStamina(), max);
+    pd->setValStamina(stamina);
+    engine::Node* overlay = m_Screen->getOverlayLayer();
+    engine::Node* window = overlay != nullptr ? overlay->getChildByTag(MenuChrome::kStatusWindow) : nullptr;
+    engine::Node* frame = window != nullptr ? window->getChildByTag(MenuChrome::kStaminaFrame) : nullptr;
+    auto* bar = frame != nullptr ? dynamic_cast<engine::ProgressTimer*>(frame->getChildByTag(MenuChrome::kStaminaBar))
+                                 : nullptr;
+    if (bar != nullptr && max > 0)
+        bar->setPercentage(100.0f * static_cast<float>(stamina) / static_cast<float>(max));
+    if (stamina < max)
+        return;
+    playSe(10);
+    if (engine::ParticleSystemQuad* particle =
+            bar != nullptr ? engine::ParticleSystemQuad::create("particle_ui_effect_01.plist") : nullptr) {
+        particle->setAnchorPoint(engine::Vec2(0, 0.5f));
+        particle->setPosition(bar->getContentSize().width / 2, 0);
+        particle->setContentSize(bar->getContentSize());
+        particle->setScaleY(0.5f);
+        bar->addChild(particle, 1);
+    }
+    m_Step = StepIdle;
+    if (m_Done)
+        m_Done();
 }
 
 } // namespace velorin

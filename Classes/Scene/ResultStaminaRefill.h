@@ -1,7 +1,8 @@
 #pragma once
 
 // The stamina refill both result screens offer when a retry lacks stamina: the gold offer, then
-// (declined or unaffordable) the gem offer; a taken offer is sent to the server as the shop's
+// (declined) the gem offer, each a purchase detail window with a yes/no layer; an offer the
+// player cannot pay says so and comes back. A taken offer is sent to the server as the shop's
 // refill is, and only once the server accepted it is the price taken from the gold or gems held
 // (the same price that was sent). Then the header's bar fills to the maximum, a twentieth a
 // frame, and the done callback runs. A failed request shows the network error; nothing is paid.
@@ -16,16 +17,21 @@ class SceneBase;
 
 class ResultStaminaRefill {
 public:
+    static constexpr int kDetailTag = 400020;
     static constexpr int kOfferTag = 400023;
+    static constexpr int kMessageTag = 2800008;
     enum EPayKind { PayGold = 1, PayGems = 2 };
 
     // Opens the gold offer on the screen's overlay layer. done: stamina is full; declined: both
-    // offers were declined or could not be paid.
-    void start(SceneBase* screen, std::function<void()> done, std::function<void()> declined);
+    // offers were declined; paid: the server took the purchase and the price was paid (the fill
+    // starts).
+    void start(SceneBase* screen, std::function<void()> done, std::function<void()> declined,
+               std::function<void()> paid = {});
     // Once a frame from the screen's update, while running.
     void update();
     bool isRunning() const { return m_Step != StepIdle; }
     int getPayKind() const { return m_PayKind; }
+    int getPrice() const { return m_Price; }
 
 private:
     enum EStep { StepIdle, StepOffer, StepRequest, StepFill };
@@ -33,10 +39,13 @@ private:
     void offer(int payKind);
     void accept();
     void decline();
+    void closeDetail();
+    void fillFrame();
 
     SceneBase* m_Screen = nullptr;
     std::function<void()> m_Done;
     std::function<void()> m_Declined;
+    std::function<void()> m_Paid;
     int m_Step = StepIdle;
     int m_PayKind = PayGold;
     int m_Price = 0;

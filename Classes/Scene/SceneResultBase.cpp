@@ -7,10 +7,14 @@
 #include "System/HbdSound.h"
 #include "System/MasterLookup.h"
 #include "System/Network/HbdNetCom.h"
+#include "System/WindowLabels.h"
 
 #include "engine/Button.h"
 #include "engine/Label.h"
 #include "engine/Scene.h"
+#include "engine/Sprite.h"
+
+#include <sstream>
 
 namespace velorin {
 
@@ -19,14 +23,19 @@ namespace {
 constexpr float kConnectingDelay = 3;
 constexpr int kStageOne = 1;
 
-int staminaCost()
+} // namespace
+
+int SceneResultBase::questStaminaCost()
 {
     const SPlaydataQuest* quest = Playdata::getInstance()->getDataQuest();
     const velorinengine::SQuestInfo* info = quest != nullptr ? MasterLookup::current().quest(quest->questId) : nullptr;
     return info != nullptr ? info->stamina : 0;
 }
 
-} // namespace
+void SceneResultBase::playSe(int se)
+{
+    Sound::getInstance()->playSe(static_cast<ESoundSe>(se));
+}
 
 void SceneResultBase::onEnter()
 {
@@ -55,10 +64,34 @@ engine::Label* SceneResultBase::addText(engine::Node* parent, const std::string&
     return label;
 }
 
+engine::Label* SceneResultBase::addLabel(engine::Node* parent, const std::string& text, float size,
+                                         const engine::Vec2& anchor, float x, float y, int tag, int z)
+{
+    return WindowLabels::addLabel(parent, text, size, anchor, engine::Vec2(x, y), tag, z);
+}
+
+engine::Sprite* SceneResultBase::addSprite(engine::Node* parent, const std::string& name, float x, float y, int tag,
+                                           int z)
+{
+    engine::Sprite* sprite = parent != nullptr ? CmUtil::getSprite(name) : nullptr;
+    if (sprite == nullptr)
+        return nullptr;
+    sprite->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    sprite->setPosition(x, y);
+    parent->addChild(sprite, z, tag);
+    return sprite;
+}
+
 engine::Button* SceneResultBase::addButton(engine::Node* parent, const std::string& name, float x, float y, int tag,
                                            const std::function<void()>& onTap)
 {
-    engine::Button* button = engine::Button::create(name + "_off.png", name + "_on.png", name + "_off.png");
+    return addButton(parent, {name + "_off.png", name + "_on.png", name + "_off.png"}, x, y, tag, onTap);
+}
+
+engine::Button* SceneResultBase::addButton(engine::Node* parent, const std::array<std::string, 3>& pictures, float x,
+                                           float y, int tag, const std::function<void()>& onTap)
+{
+    engine::Button* button = engine::Button::create(pictures[0], pictures[1], pictures[2]);
     if (button == nullptr)
         return nullptr;
     button->setPressedActionEnabled(true);
@@ -68,11 +101,21 @@ engine::Button* SceneResultBase::addButton(engine::Node* parent, const std::stri
         if (type != engine::Widget::TouchEventType::ENDED)
             return;
         CmUtil::buttonLockFree(sender, 0.5f);
+        // A hidden button is not there yet (or any more).
+        if (auto* self = dynamic_cast<engine::Button*>(sender); self != nullptr && !self->isVisible())
+            return;
         if (onTap)
             onTap();
     });
     parent->addChild(button, 100, tag);
     return button;
+}
+
+std::string SceneResultBase::formatNumber(double value)
+{
+    std::ostringstream out;
+    out << value;
+    return out.str();
 }
 
 NetOutcome SceneResultBase::netStep(const std::function<bool()>& send)
@@ -103,7 +146,7 @@ void SceneResultBase::askRetry(int idleStep, int retryStep)
     Sound::getInstance()->playSe(static_cast<ESoundSe>(1));
     LayerYesNo* question = LayerYesNo::create(
         [this, idleStep, retryStep] {
-            if (Playdata::getInstance()->getValStamina() >= staminaCost()) {
+            if (Playdata::getInstance()->getValStamina() >= questStaminaCost()) {
                 m_SeqStep = retryStep;
                 return;
             }
@@ -142,7 +185,7 @@ void SceneResultBase::runRetryStep()
     if (netStep([questId] { return NetCom::getInstance()->setQuestStart(questId, kStageOne); }) != NetOutcome::Ok)
         return;
     finishConnecting();
-    pd->setValStamina(pd->getValStamina() - staminaCost());
+    pd->setValStamina(pd->getValStamina() - questStaminaCost());
     pd->initDataQuest(questId, m_Friend);
     m_SeqStep = -1;
     replaceWithScene(SceneFactory::create(EScreen::GameBasic, CmMenuQuest, false));

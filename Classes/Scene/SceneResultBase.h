@@ -9,6 +9,9 @@
 #include "Scene/ResultStaminaRefill.h"
 #include "System/HbdPlaydataRecords.h"
 
+#include "engine/Geometry.h"
+
+#include <array>
 #include <functional>
 #include <string>
 
@@ -16,6 +19,7 @@ namespace engine {
 class Button;
 class Label;
 class Node;
+class Sprite;
 } // namespace engine
 
 namespace velorin {
@@ -31,11 +35,26 @@ public:
 
     static engine::Label* addText(engine::Node* parent, const std::string& text, float x, float y, int size = 25,
                                   int tag = -1);
+    // A label in the game's font with its anchor; and a picture (frame or file) anchored at its
+    // centre, null when it does not exist.
+    static engine::Label* addLabel(engine::Node* parent, const std::string& text, float size,
+                                   const engine::Vec2& anchor, float x, float y, int tag = -1, int z = 1);
+    static engine::Sprite* addSprite(engine::Node* parent, const std::string& name, float x, float y, int tag = -1,
+                                     int z = 1);
     // A widget button of the "<name>_off" / "<name>_on" pictures that acts on the lift.
     static engine::Button* addButton(engine::Node* parent, const std::string& name, float x, float y, int tag,
                                      const std::function<void()>& onTap);
+    // The same with its three pictures: normal, pressed, disabled.
+    static engine::Button* addButton(engine::Node* parent, const std::array<std::string, 3>& pictures, float x, float y,
+                                     int tag, const std::function<void()>& onTap);
+    // A number as a stream writes it by default (12.9, 150, 1e+06).
+    static std::string formatNumber(double value);
 
 protected:
+    static void playSe(int se);
+    // The stamina the quest in progress costs (0 without its record).
+    static int questStaminaCost();
+
     // A request step: the wait layer opens unless one is open; a failure shows the network error
     // and idles the screen (step -1).
     NetOutcome netStep(const std::function<bool()>& send);

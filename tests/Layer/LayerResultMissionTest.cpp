@@ -2,6 +2,8 @@
 
 #include "Layer/HbdLayerResultMission.h"
 #include "System/HbdPlaydata.h"
+#include "System/HbdResultRules.h"
+#include "VelorinEngine/VleIF.h"
 
 #include "engine/ScrollView.h"
 
@@ -86,4 +88,22 @@ TEST_F(LayerResultMissionTest, WithoutAnimationNoCallbackAndWithoutQuestNoWindow
     EXPECT_EQ(framesToCallback(400), -1);
     EXPECT_EQ(still->getStep(), 2);
     EXPECT_EQ(waiting->getStep(), 2); // built once a quest is in progress
+}
+
+// A quest that lists a sub mission before its main one: the list puts main missions first, and
+// each stamp still lands on its own mission's row, the same missions the result rewards.
+TEST_F(LayerResultMissionTest, StampsLandOnTheRowsOfTheirMissionsWhenSubMissionsComeFirst)
+{
+    auto* info = const_cast<velorinengine::SQuestInfo*>(velorinengine::VleIF::getInstance()->getQuestInfo(2));
+    ASSERT_NE(info, nullptr);
+    ASSERT_EQ(info->missions.size(), 2u);
+    std::swap(info->missions[0], info->missions[1]); // sub "2 of material 1", then main "8 kills"
+    playQuest(2, 2);                                 // only the sub mission is met
+    LayerResultMission* popup = open(velorin::SuccessAnimeAtOnce);
+    m_driver.step(3);
+    EXPECT_EQ(popup->getAchieved(), (std::vector<bool>{true, false}));
+    EXPECT_EQ(popup->getAchieved(), ResultRules::checkMissions(*info, *Playdata::getInstance()->getDataQuest()).met);
+    EXPECT_EQ(stamp(popup, 0), nullptr); // row 0: the main mission, not met
+    EXPECT_NE(stamp(popup, 1), nullptr); // row 1: the sub mission
+    std::swap(info->missions[0], info->missions[1]);
 }

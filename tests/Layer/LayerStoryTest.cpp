@@ -77,16 +77,23 @@ TEST_F(LayerStoryTest, ThreePagesOneATouchDoneWithTheLastAndTheWindowMadeOnce)
     EXPECT_EQ(overlay()->getChildByTag(LayerStory::kTag), nullptr);
 }
 
-TEST_F(LayerStoryTest, NoPagesCallsDoneAtOnceAndClosesOnlyWhenAsked)
+// Without pages there is no talk window to close first: the popup still goes, grey backdrop and
+// all, whichever way its opener closes it.
+TEST_F(LayerStoryTest, NoPagesCallsDoneAtOnceAndClosesCleanly)
 {
-    engine::RefPtr<LayerStory> story(open(0)); // kept to look at it once it is removed
-    ASSERT_NE(story.get(), nullptr);
-    EXPECT_EQ(m_done, 1);
-    m_driver.step(5);
-    EXPECT_EQ(m_done, 1);
-    story->removeLayer(true); // no talk window: it stays
-    m_driver.step(30);
-    EXPECT_EQ(story->getParent(), overlay());
-    story->removeLayer(false);
-    EXPECT_EQ(story->getParent(), nullptr);
+    for (bool closeDialog : {true, false}) {
+        SCOPED_TRACE(closeDialog);
+        m_done = 0;
+        engine::RefPtr<LayerStory> story(open(0)); // kept to look at it once it is removed
+        ASSERT_NE(story.get(), nullptr);
+        EXPECT_EQ(m_done, 1);
+        EXPECT_EQ(overlay()->getChildByTag(LayerStory::kTag), story.get());
+        m_driver.step(5);
+        EXPECT_EQ(m_done, 1);
+        EXPECT_EQ(talk(), nullptr);
+        story->removeLayer(closeDialog);
+        m_driver.step(30);
+        EXPECT_EQ(story->getParent(), nullptr);
+        EXPECT_EQ(overlay()->getChildByTag(LayerStory::kTag), nullptr);
+    }
 }

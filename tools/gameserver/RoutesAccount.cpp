@@ -446,11 +446,18 @@ void questResult(RouteContext& c)
 {
     const std::string logId = textOf(c.body, "questLogId");
     const auto log = c.user->questLogs.find(logId);
-    if (log == c.user->questLogs.end()) {
+    // The clear result's retry sends no quest start: its result comes with the log id the last
+    // result emptied, and belongs to the quest reported last.
+    const bool retry = log == c.user->questLogs.end() && logId.empty() && c.user->lastResultQuest > 0;
+    if (log == c.user->questLogs.end() && !retry) {
         return c.fail("unknown quest log");
     }
     User& u = *c.user;
-    auto& progress = u.quests[log->second];
+    const int questId = retry ? u.lastResultQuest : log->second;
+    auto& progress = u.quests[questId];
+    if (retry) {
+        ++progress.challenge;
+    }
     const bool cleared = textOf(c.body, "clear") == "true";
     addClamped(u.gem, std::max<int64_t>(0, numberOf(c.body, "getGem")));
     addClamped(u.gem, -std::max<int64_t>(0, numberOf(c.body, "usedGem")));
@@ -488,7 +495,10 @@ void questResult(RouteContext& c)
             }
         }
     }
-    u.questLogs.erase(log);
+    if (!retry) {
+        u.questLogs.erase(log);
+    }
+    u.lastResultQuest = questId;
 }
 
 void acceptPoint(RouteContext& c)

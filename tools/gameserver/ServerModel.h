@@ -105,6 +105,7 @@ struct User {
     std::set<std::string> sentRequests;
     std::set<std::string> receivedRequests;
     std::map<std::string, int> questLogs; // quest log id -> quest id
+    int lastResultQuest = 0;              // the quest of the last result report
     std::set<std::string> usedGiftCodes;
 };
 
