@@ -1,0 +1,274 @@
+#include "driver/RoadQuest.h"
+
+#include "driver/ScreenDriver.h"
+
+#include "Layer/HbdLayerDescription.h"
+#include "Layer/HbdLayerFriend.h"
+#include "Layer/HbdLayerStory.h"
+#include "Scene/HbdSceneGameBasic.h"
+#include "Scene/HbdSceneGameResult.h"
+#include "Scene/HbdSceneGameRetireResult.h"
+#include "Scene/HbdSceneHome.h"
+#include "Scene/HbdSceneMission.h"
+#include "System/HbdPlaydata.h"
+
+#include "engine/Button.h"
+#include "engine/Director.h"
+#include "engine/Node.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace driver {
+
+namespace {
+
+using velorin::SceneGameBasic;
+using velorin::SceneGameResult;
+using velorin::SceneGameRetireResult;
+using velorin::SceneHome;
+using velorin::SceneMission;
+
+// The game-over popup's nodes, as the quest scene and the popup tag them.
+constexpr int kGameOverPopup = 2300007;
+constexpr int kRevivalYesNo = 2800001;
+constexpr int kRetireYesNo = 400023;
+
+bool transitionRunning()
+{
+    return engine::Director::getInstance()->isTransitionRunning();
+}
+
+// The child with the tag of the first node with the window tag (a window and its button).
+engine::Node* childOf(const ScreenDriver& driver, int windowTag, int childTag, engine::Node* root = nullptr)
+{
+    engine::Node* window = driver.findTag(windowTag, root);
+    return window != nullptr ? window->getChildByTag(childTag) : nullptr;
+}
+
+// A menu item inside its menu of the same tag, below the root.
+engine::Node* menuItem(const ScreenDriver& driver, int tag, engine::Node* root)
+{
+    return childOf(driver, tag, tag, root);
+}
+
+} // namespace
+
+bool RoadQuest::tapIfReachable(engine::Node* node, const std::string& what)
+{
+    if (transitionRunning() || !ScreenDriver::reachable(node))
+        return false;
+    return m_driver.tapNode(node, what);
+}
+
+bool RoadQuest::idleAtHome() const
+{
+    const auto* home = dynamic_cast<const SceneHome*>(m_driver.screen());
+    return home != nullptr && !transitionRunning() && home->getSequence() == SceneHome::SeqInit &&
+           home->getSeqStep() == -1 && !home->existConnectingLayer();
+}
+
+bool RoadQuest::toIdleHome()
+{
+    for (int frame = 0; frame < kScreenFrames; ++frame) {
+        if (idleAtHome())
+            return true;
+        engine::Node* notices = m_driver.findTag(SceneHome::kNoticeWindow);
+        if (notices != nullptr && tapIfReachable(m_driver.findTag(SceneHome::kListBack, notices), "notices back"))
+            continue;
+        engine::Node* friends = m_driver.findTag(SceneHome::kFriendPopup);
+        engine::Node* friendWindow =
+            friends != nullptr ? m_driver.findTag(velorin::LayerFriend::kWindowTag, friends) : nullptr;
+        if (friendWindow != nullptr &&
+            tapIfReachable(menuItem(m_driver, velorin::LayerFriend::kBackTag, friendWindow), "friend requests back"))
+            continue;
+        m_driver.step();
+    }
+    return m_driver.fail("home did not idle");
+}
+
+bool RoadQuest::toQuestQuestion(int position)
+{
+    if (!m_driver.tapTab(1) || !m_driver.waitForScreen("SceneMission", kScreenFrames) ||
+        !m_driver.waitFor<SceneMission>(SceneMission::SeqList, 0, kScreenFrames))
+        return false;
+    const int clear = Playdata::getInstance()->getQuestClearNum(1);
+    if (position == kFirstOpenQuest || position == kNewestQuest) {
+        // Open quests have a reachable button; the newest is the last of them.
+        const int wanted = position;
+        position = 0;
+        for (int p = 1; p <= clear; ++p) {
+            if (ScreenDriver::reachable(m_driver.findTag(SceneMission::kQuestButtonBase + p)) &&
+                (position == 0 || wanted == kNewestQuest))
+                position = p;
+        }
+    }
+    if (!m_driver.tapNode(m_driver.findTag(SceneMission::kQuestButtonBase + position),
+                          "quest at position " + std::to_string(position)))
+        return false;
+    for (int frame = 0; frame < kScreenFrames; ++frame) {
+        const auto* mission = dynamic_cast<const SceneMission*>(m_driver.screen());
+        if (mission != nullptr && mission->getSequence() == SceneMission::SeqQuestDetail &&
+            mission->getSeqStep() == SceneMission::DetailAnswer) {
+            m_QuestNo = mission->getQuestNo();
+            return true;
+        }
+        // Story pages: one tap on the talk each.
+        engine::Node* story = m_driver.findTag(velorin::LayerStory::kTag);
+        if (story != nullptr && tapIfReachable(m_driver.findTag(velorin::LayerStory::kTalkTag, story), "story page"))
+            continue;
+        m_driver.step();
+    }
+    return m_driver.fail("the quest detail did not ask");
+}
+
+bool RoadQuest::toQuestScene(const SQuestScript& script)
+{
+    if (!m_driver.tapPicture("commn_button_yes_off.png") ||
+        !m_driver.waitFor<SceneMission>(SceneMission::SeqFriendList, 2, kScreenFrames))
+        return false;
+    // The first helper row's choose button.
+    engine::Node* choose =
+        m_driver.findButton("mission_button_choose_off.png", m_driver.findTag(SceneMission::kHelperWindow));
+    if (!m_driver.tapNode(choose, "the helper's choose button") ||
+        !m_driver.waitFor<SceneMission>(SceneMission::SeqQuestConf, 1, kScreenFrames))
+        return false;
+    engine::Random::seedStreams(script.seed);
+    if (!m_driver.tapNode(menuItem(m_driver, SceneMission::kStartMenu, m_driver.scene()), "start"))
+        return false;
+    return m_driver.waitForScreen("SceneGameBasic", kScreenFrames);
+}
+
+RoadQuest::QuestEnd RoadQuest::playQuest(const SQuestScript& script)
+{
+    static constexpr engine::Event::TouchPhase kPhases[] = {
+        engine::Event::TouchPhase::Began, engine::Event::TouchPhase::Moved, engine::Event::TouchPhase::Ended};
+    size_t next = 0;
+    for (m_QuestFrames = 0; m_QuestFrames < script.frameCap; ++m_QuestFrames) {
+        const auto* quest = dynamic_cast<const SceneGameBasic*>(m_driver.screen());
+        if (quest == nullptr || quest->getSequence() == SceneGameBasic::SeqClear)
+            break;
+        if (quest->getSequence() == SceneGameBasic::SeqGameOver)
+            return QuestEnd::WipedOut;
+        for (; next < script.touches.size() && script.touches[next].frame <= m_QuestFrames; ++next) {
+            const SQuestTouch& touch = script.touches[next];
+            m_driver.touch(kPhases[std::clamp(touch.phase, 0, 2)], touch.x, touch.y);
+        }
+        m_driver.step();
+    }
+    const auto* quest = dynamic_cast<const SceneGameBasic*>(m_driver.screen());
+    if (quest != nullptr && quest->getSequence() == SceneGameBasic::SeqClear)
+        return m_driver.waitForScreen("SceneGameResult", kScreenFrames * 2) ? QuestEnd::Cleared : QuestEnd::None;
+    if (m_driver.screenName() == "SceneGameRetireResult")
+        return QuestEnd::WipedOut;
+    m_driver.fail("the quest did not end within " + std::to_string(script.frameCap) + " frames");
+    return QuestEnd::None;
+}
+
+bool RoadQuest::clearResultToHome()
+{
+    using R = SceneGameResult;
+    // What the result asks a finger for, window by window; the home button last, on the totals.
+    const std::vector<std::pair<std::function<engine::Node*()>, const char*>> asks = {
+        {[this] { return childOf(m_driver, R::TagRewardWindow, R::TagNextButton); }, "reward next"},
+        {[this] { return childOf(m_driver, R::TagLevelUpWindow, R::TagNextButton); }, "level-up next"},
+        {[this] { return childOf(m_driver, R::TagMaterialWindow, R::TagNextButton); }, "materials next"},
+        {[this] { return m_driver.findTag(R::TagTouchSkip); }, "score skip"},
+        {[this] { return childOf(m_driver, R::TagPointsWindow, velorin::NodeTagDialogButton); }, "points yes"},
+        {[this] { return childOf(m_driver, R::TagScoreWindow, R::TagHomeButton); }, "home"},
+    };
+    for (int frame = 0; frame < kResultFrames; ++frame) {
+        if (m_driver.screenName() == "SceneHome" && !transitionRunning())
+            return true;
+        if (m_driver.screenName() != "SceneGameResult") {
+            m_driver.step();
+            continue;
+        }
+        bool tapped = false;
+        for (const auto& [find, what] : asks) {
+            if ((tapped = tapIfReachable(find(), what)))
+                break;
+        }
+        if (!tapped && m_driver.openYesNoWindow(velorin::NodeTagYesNoWindow) != nullptr && !transitionRunning())
+            tapped = m_driver.answerYesNo(velorin::NodeTagYesNoWindow, true); // the friend request
+        if (!tapped)
+            m_driver.step();
+    }
+    return m_driver.fail("the clear result did not go home");
+}
+
+bool RoadQuest::gameOverToRetireResult()
+{
+    for (int frame = 0; frame < kResultFrames; ++frame) {
+        if (m_driver.screenName() == "SceneGameRetireResult" && !transitionRunning())
+            return true;
+        engine::Node* popup = m_driver.findTag(kGameOverPopup);
+        if (popup != nullptr && !transitionRunning()) {
+            engine::Node* help = m_driver.findTag(velorin::LayerDescription::kWindowTag, popup);
+            if (help != nullptr &&
+                tapIfReachable(menuItem(m_driver, velorin::LayerDescription::kButtonTag, help), "help page yes"))
+                continue;
+            if (m_driver.openYesNoWindow(kRetireYesNo) != nullptr && m_driver.answerYesNo(kRetireYesNo, true))
+                continue;
+            if (m_driver.openYesNoWindow(kRevivalYesNo) != nullptr && m_driver.answerYesNo(kRevivalYesNo, false))
+                continue;
+        }
+        m_driver.step();
+    }
+    return m_driver.fail("the game over did not reach the retire result");
+}
+
+bool RoadQuest::retireResultToHome()
+{
+    for (int frame = 0; frame < kResultFrames; ++frame) {
+        if (m_driver.screenName() == "SceneHome" && !transitionRunning())
+            return true;
+        if (!tapIfReachable(
+                childOf(m_driver, SceneGameRetireResult::TagResultWindow, SceneGameRetireResult::kHomeButtonTag),
+                "home"))
+            m_driver.step();
+    }
+    return m_driver.fail("the retire result did not go home");
+}
+
+bool RoadQuest::playRoadTwo(const SQuestScript& script)
+{
+    if (!toIdleHome() || !toQuestQuestion() || !toQuestScene(script))
+        return false;
+    const QuestEnd end = playQuest(script);
+    if (end == QuestEnd::WipedOut)
+        return m_driver.fail("the party was wiped out on road 2");
+    if (end != QuestEnd::Cleared)
+        return false;
+    return clearResultToHome() && toIdleHome();
+}
+
+bool RoadQuest::playRoadThree(const SQuestScript& script)
+{
+    if (!toIdleHome() || !toQuestQuestion(kNewestQuest) || !toQuestScene(script))
+        return false;
+    const QuestEnd end = playQuest(script);
+    if (end == QuestEnd::Cleared)
+        return m_driver.fail("the party cleared the quest of road 3");
+    if (end != QuestEnd::WipedOut)
+        return false;
+    return gameOverToRetireResult() && retireResultToHome() && toIdleHome();
+}
+
+SQuestScript roadTwoScript()
+{
+    SQuestScript script;
+    script.seed = 2;
+    return script;
+}
+
+SQuestScript roadThreeScript()
+{
+    SQuestScript script;
+    script.seed = 3;
+    return script;
+}
+
+} // namespace driver
