@@ -63,15 +63,24 @@ protected:
         return user;
     }
 
-    static int partyExp()
-    {
-        int total = 0;
-        for (int slot = 0; slot < 3; ++slot) {
-            if (const SPlaydataHero* hero = pd()->getDataPartyHero(slot))
-                total += hero->exp;
+    // The player's figures a road changes.
+    struct SFigures {
+        unsigned gold = 0;
+        unsigned gems = 0;
+        int stamina = 0;
+        int partyExp = 0;
+        int cleared = 0;
+
+        static SFigures now()
+        {
+            SFigures f{pd()->getValGold(), pd()->getValCharge(), pd()->getValStamina(), 0, pd()->getQuestClearNum(1)};
+            for (int slot = 0; slot < 3; ++slot) {
+                if (const SPlaydataHero* hero = pd()->getDataPartyHero(slot))
+                    f.partyExp += hero->exp;
+            }
+            return f;
         }
-        return total;
-    }
+    };
 
     static int staminaCost(int quest)
     {
@@ -85,11 +94,7 @@ protected:
 
 TEST_F(RoadQuestTest, RoadTwoClearsTheFirstOpenQuestWalksItsResultAndComesHome)
 {
-    const unsigned goldBefore = pd()->getValGold();
-    const unsigned gemsBefore = pd()->getValCharge();
-    const int staminaBefore = pd()->getValStamina();
-    const int expBefore = partyExp();
-    const int clearBefore = pd()->getQuestClearNum(1);
+    const SFigures before = SFigures::now();
 
     ASSERT_TRUE(m_quest.playRoadTwo(driver::roadTwoScript()));
 
@@ -99,44 +104,43 @@ TEST_F(RoadQuestTest, RoadTwoClearsTheFirstOpenQuestWalksItsResultAndComesHome)
     const int quest = m_quest.getQuestNo();
     ASSERT_GT(quest, 0);
     // Cleared: the next quest opens, the party grew, the score's gold is the server's too.
-    EXPECT_EQ(pd()->getQuestClearNum(1), clearBefore + 1);
-    EXPECT_EQ(pd()->getValStamina(), staminaBefore - staminaCost(quest));
-    EXPECT_GT(partyExp(), expBefore);
-    EXPECT_GT(pd()->getValGold(), goldBefore);
-    EXPECT_EQ(pd()->getValCharge(), gemsBefore);
+    const SFigures after = SFigures::now();
+    EXPECT_EQ(after.cleared, before.cleared + 1);
+    EXPECT_EQ(after.stamina, before.stamina - staminaCost(quest));
+    EXPECT_GT(after.partyExp, before.partyExp);
+    EXPECT_GT(after.gold, before.gold);
+    EXPECT_EQ(after.gems, before.gems);
     const gameserver::User user = serverUser();
     EXPECT_EQ(user.mileage, static_cast<int>(pd()->getValGold()));
     EXPECT_EQ(user.quests.at(quest).status, 2);
     EXPECT_EQ(user.quests.at(quest).clear, 1);
 }
 
-TEST_F(RoadQuestTest, RoadThreeLosesTheNextQuestToAWipeOutRetiresAndComesHome)
+class RoadThreeTest : public RoadQuestTest {
+protected:
+    bool weakParty() const override { return true; }
+};
+
+TEST_F(RoadThreeTest, AWeakPartyLosesTheFirstOpenQuestToAWipeOutRetiresAndComesHome)
 {
-    ASSERT_TRUE(m_quest.playRoadTwo(driver::roadTwoScript()));
-    const int clearedQuest = m_quest.getQuestNo();
-    m_server->clearRequests();
-    m_screens.clear();
-    const unsigned goldBefore = pd()->getValGold();
-    const unsigned gemsBefore = pd()->getValCharge();
-    const int staminaBefore = pd()->getValStamina();
-    const int expBefore = partyExp();
-    const int clearBefore = pd()->getQuestClearNum(1);
+    const SFigures before = SFigures::now();
 
     ASSERT_TRUE(m_quest.playRoadThree(driver::roadThreeScript()));
 
-    EXPECT_EQ(m_server->paths(), joined({kQuestStart, {"/result/save"}, kHomeVisit}));
+    EXPECT_EQ(m_server->paths(), joined({kHomeNews, kHomeVisit, kQuestStart, {"/result/save"}, kHomeVisit}));
     EXPECT_EQ(m_screens, (std::vector<std::string>{"SceneHome", "SceneMission", "SceneGameBasic",
                                                    "SceneGameRetireResult", "SceneHome"}));
     const int quest = m_quest.getQuestNo();
-    EXPECT_GT(quest, clearedQuest);
+    ASSERT_GT(quest, 0);
     // Lost: nothing credited, the stamina spent, the quest still to clear, the retire on record.
-    EXPECT_EQ(pd()->getQuestClearNum(1), clearBefore);
-    EXPECT_EQ(pd()->getValStamina(), staminaBefore - staminaCost(quest));
-    EXPECT_EQ(partyExp(), expBefore);
-    EXPECT_EQ(pd()->getValGold(), goldBefore);
-    EXPECT_EQ(pd()->getValCharge(), gemsBefore);
+    const SFigures after = SFigures::now();
+    EXPECT_EQ(after.cleared, before.cleared);
+    EXPECT_EQ(after.stamina, before.stamina - staminaCost(quest));
+    EXPECT_EQ(after.partyExp, before.partyExp);
+    EXPECT_EQ(after.gold, before.gold);
+    EXPECT_EQ(after.gems, before.gems);
     const gameserver::User user = serverUser();
-    EXPECT_EQ(user.mileage, static_cast<int>(goldBefore));
+    EXPECT_EQ(user.mileage, static_cast<int>(before.gold));
     EXPECT_NE(user.quests.at(quest).status, 2);
     EXPECT_EQ(user.quests.at(quest).retire, 1);
 }

@@ -13,6 +13,7 @@
 #include "System/HbdPlaydata.h"
 
 #include "engine/Button.h"
+#include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/Node.h"
 #include "engine/Random.h"
@@ -68,6 +69,20 @@ bool RoadQuest::idleAtHome() const
     const auto* home = dynamic_cast<const SceneHome*>(m_driver.screen());
     return home != nullptr && !transitionRunning() && home->getSequence() == SceneHome::SeqInit &&
            home->getSeqStep() == -1 && !home->existConnectingLayer();
+}
+
+void RoadQuest::startReplayableRun(uint64_t seed)
+{
+    // Battle timers read whole milliseconds of the game's clock: on the frame clock, a run that
+    // starts on a whole second with the same seed and touches is the same run, whatever came
+    // before it.
+    engine::Clock& clock = engine::Clock::shared();
+    if (clock.isVirtual()) {
+        const int64_t intoSecond = clock.nowMicros() % 1000000;
+        if (intoSecond != 0)
+            clock.advance(static_cast<double>(1000000 - intoSecond) / 1e6);
+    }
+    engine::Random::seedStreams(seed);
 }
 
 bool RoadQuest::toIdleHome()
@@ -135,7 +150,7 @@ bool RoadQuest::toQuestScene(const SQuestScript& script)
     if (!m_driver.tapNode(choose, "the helper's choose button") ||
         !m_driver.waitFor<SceneMission>(SceneMission::SeqQuestConf, 1, kScreenFrames))
         return false;
-    engine::Random::seedStreams(script.seed);
+    startReplayableRun(script.seed);
     if (!m_driver.tapNode(menuItem(m_driver, SceneMission::kStartMenu, m_driver.scene()), "start"))
         return false;
     return m_driver.waitForScreen("SceneGameBasic", kScreenFrames);
@@ -233,34 +248,43 @@ bool RoadQuest::retireResultToHome()
     return m_driver.fail("the retire result did not go home");
 }
 
-bool RoadQuest::playRoadTwo(const SQuestScript& script)
+bool RoadQuest::playRoad(const SQuestScript& script, int position, QuestEnd expected)
 {
-    if (!toIdleHome() || !toQuestQuestion() || !toQuestScene(script))
+    if (!toIdleHome() || !toQuestQuestion(position) || !toQuestScene(script))
         return false;
     const QuestEnd end = playQuest(script);
-    if (end == QuestEnd::WipedOut)
-        return m_driver.fail("the party was wiped out on road 2");
-    if (end != QuestEnd::Cleared)
+    if (end == QuestEnd::None)
         return false;
-    return clearResultToHome() && toIdleHome();
+    if (end != expected)
+        return m_driver.fail(end == QuestEnd::Cleared ? "the party cleared the quest" : "the party was wiped out");
+    const bool walked =
+        end == QuestEnd::Cleared ? clearResultToHome() : gameOverToRetireResult() && retireResultToHome();
+    return walked && toIdleHome();
+}
+
+bool RoadQuest::playRoadTwo(const SQuestScript& script)
+{
+    return playRoad(script, kFirstOpenQuest, QuestEnd::Cleared);
 }
 
 bool RoadQuest::playRoadThree(const SQuestScript& script)
 {
-    if (!toIdleHome() || !toQuestQuestion(kNewestQuest) || !toQuestScene(script))
-        return false;
-    const QuestEnd end = playQuest(script);
-    if (end == QuestEnd::Cleared)
-        return m_driver.fail("the party cleared the quest of road 3");
-    if (end != QuestEnd::WipedOut)
-        return false;
-    return gameOverToRetireResult() && retireResultToHome() && toIdleHome();
+    return playRoad(script, kNewestQuest, QuestEnd::WipedOut);
 }
 
 SQuestScript roadTwoScript()
 {
+    // A slow drag takes the party to the right of the road and, later, back to its middle.
     SQuestScript script;
     script.seed = 2;
+    const auto drag = [&script](int frame, float fromX, float toX) {
+        script.touches.push_back({frame, 0, fromX, 300});
+        for (int step = 1; step <= 20; ++step)
+            script.touches.push_back({frame + step, 1, fromX + (toX - fromX) * static_cast<float>(step) / 20, 300});
+        script.touches.push_back({frame + 21, 2, toX, 300});
+    };
+    drag(120, 320, 440);
+    drag(900, 440, 320);
     return script;
 }
 

@@ -6,10 +6,12 @@
 // Road 2: home (its news windows put away), the quest tab, the first open quest, its story and
 // detail, yes, a helper, the party, start; the quest played to its clear from a seed and a touch
 // script; the clear result's windows; back home.
-// Road 3: the same way into the newest open quest (the one road 2 opened), too hard for the party
-// at the level it has, so that it is wiped out before its boss falls; the game-over
-// popup (help page, mission status, the revival declined, the retire accepted); the retire
-// result; home.
+// Road 3: the same way into the newest open quest with a party too weak for it (a device the
+// local game server seeds weak), played to the wipe-out; the game-over popup (help page, the
+// revival declined, the retire accepted) where the quest scene opens one; the retire result; home.
+//
+// A run is replayable: the gameplay streams are seeded on a whole second of the frame clock just
+// before the start button, so the same seed and touches give the same quest whatever came before.
 //
 // Each step fails through the driver's sink (the screen, its sequence and step) when the screen
 // does not get where a finger expects it within its frame cap.
@@ -73,6 +75,10 @@ public:
     int getQuestFrames() const { return m_QuestFrames; }
 
 private:
+    // Into the quest at the position, played to the end expected, through its result to home.
+    bool playRoad(const SQuestScript& script, int position, QuestEnd expected);
+    // The gameplay random streams seeded, on a whole second of the frame clock.
+    void startReplayableRun(uint64_t seed);
     // Taps the node when a finger could reach it now; false (no failure) when it could not.
     bool tapIfReachable(engine::Node* node, const std::string& what);
     bool idleAtHome() const;
@@ -82,7 +88,9 @@ private:
     int m_QuestFrames = 0;
 };
 
-// The scripts the roads play: the clear of the first open quest, and a wipe-out.
+// The scripts the roads play. The sample party clears the first open quest, and a weak party
+// loses the marsh, without a touch; a downward flick (line rotation) is still left out of them,
+// as it can crash the run.
 SQuestScript roadTwoScript();
 SQuestScript roadThreeScript();
 
