@@ -1,6 +1,7 @@
 // Roads 2 and 3 end to end on the real screens against the local game server, after road 1 has
 // brought a player who finished the tutorial home: the first open quest cleared and its result
-// walked through, then the quest that clear opened lost to a wipe-out and retired.
+// walked through; and, on a device the server seeds with a weak party, the newest open quest lost
+// to a wipe-out and retired.
 
 #include "roads/RoadFixture.h"
 
@@ -10,8 +11,6 @@
 #include "VelorinEngine/VleIF.h"
 
 #include "engine/Director.h"
-
-#include <numeric>
 
 namespace {
 
@@ -121,13 +120,17 @@ protected:
     bool weakParty() const override { return true; }
 };
 
-TEST_F(RoadThreeTest, AWeakPartyLosesTheFirstOpenQuestToAWipeOutRetiresAndComesHome)
+TEST_F(RoadThreeTest, AWeakPartyLosesTheNewestOpenQuestToAWipeOutRetiresAndComesHome)
 {
     const SFigures before = SFigures::now();
 
     ASSERT_TRUE(m_quest.playRoadThree(driver::roadThreeScript()));
 
-    EXPECT_EQ(m_server->paths(), joined({kHomeNews, kHomeVisit, kQuestStart, {"/result/save"}, kHomeVisit}));
+    // The first game-over popup of a player marks its help page read: the retire sends the steps.
+    const std::vector<std::string> report = m_quest.getMetGameOverPopup()
+                                                ? std::vector<std::string>{"/result/save", "/etc/tutorial/save"}
+                                                : std::vector<std::string>{"/result/save"};
+    EXPECT_EQ(m_server->paths(), joined({kHomeNews, kHomeVisit, kQuestStart, report, kHomeVisit}));
     EXPECT_EQ(m_screens, (std::vector<std::string>{"SceneHome", "SceneMission", "SceneGameBasic",
                                                    "SceneGameRetireResult", "SceneHome"}));
     const int quest = m_quest.getQuestNo();

@@ -216,10 +216,12 @@ bool RoadQuest::clearResultToHome()
 
 bool RoadQuest::gameOverToRetireResult()
 {
+    m_MetGameOverPopup = false;
     for (int frame = 0; frame < kResultFrames; ++frame) {
         if (m_driver.screenName() == "SceneGameRetireResult" && !transitionRunning())
             return true;
         engine::Node* popup = m_driver.findTag(kGameOverPopup);
+        m_MetGameOverPopup = m_MetGameOverPopup || popup != nullptr;
         if (popup != nullptr && !transitionRunning()) {
             engine::Node* help = m_driver.findTag(velorin::LayerDescription::kWindowTag, popup);
             if (help != nullptr &&

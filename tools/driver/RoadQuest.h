@@ -73,6 +73,8 @@ public:
 
     int getQuestNo() const { return m_QuestNo; }
     int getQuestFrames() const { return m_QuestFrames; }
+    // Whether the last wipe-out opened the game-over popup (the quest scene may go straight on).
+    bool getMetGameOverPopup() const { return m_MetGameOverPopup; }
 
 private:
     // Into the quest at the position, played to the end expected, through its result to home.
@@ -86,6 +88,7 @@ private:
     ScreenDriver& m_driver;
     int m_QuestNo = 0;
     int m_QuestFrames = 0;
+    bool m_MetGameOverPopup = false;
 };
 
 // The scripts the roads play. The sample party clears the first open quest, and a weak party

@@ -271,55 +271,63 @@ engine::Node* ScreenDriver::find(std::initializer_list<int> tagPath) const
 
 engine::Node* ScreenDriver::findTag(int tag, engine::Node* root) const
 {
-    if (root == nullptr)
-        root = scene();
+    return findTagBelow(root != nullptr ? root : scene(), tag);
+}
+
+engine::Button* ScreenDriver::findButton(const std::string& picture, engine::Node* root) const
+{
+    return findButtonBelow(root != nullptr ? root : scene(), picture);
+}
+
+engine::Node* ScreenDriver::openYesNoWindow(int windowTag) const
+{
+    return yesNoWindowBelow(scene(), windowTag);
+}
+
+engine::Node* ScreenDriver::findTagBelow(engine::Node* root, int tag)
+{
     if (root == nullptr)
         return nullptr;
     for (engine::Node* child : root->getChildren()) {
         if (child->getTag() == tag)
             return child;
-        if (engine::Node* found = findTag(tag, child))
+        if (engine::Node* found = findTagBelow(child, tag))
             return found;
     }
     return nullptr;
 }
 
-engine::Button* ScreenDriver::findButton(const std::string& picture, engine::Node* root) const
+engine::Button* ScreenDriver::findButtonBelow(engine::Node* root, const std::string& picture)
 {
-    if (root == nullptr)
-        root = scene();
     if (root == nullptr)
         return nullptr;
     for (engine::Node* child : root->getChildren()) {
         auto* button = dynamic_cast<engine::Button*>(child);
         if (button != nullptr && button->getNormalTextureName() == picture && reachable(button))
             return button;
-        if (engine::Button* found = findButton(picture, child))
+        if (engine::Button* found = findButtonBelow(child, picture))
             return found;
     }
     return nullptr;
 }
 
-engine::Node* ScreenDriver::openYesNoWindow(int windowTag) const
+engine::Node* ScreenDriver::yesNoWindowBelow(engine::Node* root, int windowTag)
 {
-    std::function<engine::Node*(engine::Node*)> search = [&](engine::Node* root) -> engine::Node* {
-        for (engine::Node* child : root->getChildren()) {
-            auto* layer = dynamic_cast<velorin::LayerYesNo*>(child);
-            engine::Node* window =
-                layer != nullptr && layer->getWindowTag() == windowTag ? layer->getChildByTag(windowTag) : nullptr;
-            engine::Node* menu = window != nullptr ? window->getChildByTag(velorin::LayerYesNo::kMenuTag) : nullptr;
-            auto* yes = menu != nullptr
-                            ? dynamic_cast<engine::MenuItem*>(menu->getChildByTag(velorin::LayerYesNo::kYesTag))
-                            : nullptr;
-            if (yes != nullptr && yes->isEnabled())
-                return window;
-            if (engine::Node* found = search(child))
-                return found;
-        }
+    if (root == nullptr)
         return nullptr;
-    };
-    engine::Node* root = scene();
-    return root != nullptr ? search(root) : nullptr;
+    for (engine::Node* child : root->getChildren()) {
+        auto* layer = dynamic_cast<velorin::LayerYesNo*>(child);
+        engine::Node* window =
+            layer != nullptr && layer->getWindowTag() == windowTag ? layer->getChildByTag(windowTag) : nullptr;
+        engine::Node* menu = window != nullptr ? window->getChildByTag(velorin::LayerYesNo::kMenuTag) : nullptr;
+        auto* yes = menu != nullptr ? dynamic_cast<engine::MenuItem*>(menu->getChildByTag(velorin::LayerYesNo::kYesTag))
+                                    : nullptr;
+        if (yes != nullptr && yes->isEnabled())
+            return window;
+        if (engine::Node* found = yesNoWindowBelow(child, windowTag))
+            return found;
+    }
+    return nullptr;
 }
 
 bool ScreenDriver::reachable(engine::Node* node)

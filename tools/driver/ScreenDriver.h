@@ -102,6 +102,10 @@ public:
     engine::Button* findButton(const std::string& picture, engine::Node* root = nullptr) const;
     // The yes/no window with the tag whose yes still takes an answer (one closing does not).
     engine::Node* openYesNoWindow(int windowTag) const;
+    // The same below a given root (null: nothing).
+    static engine::Node* findTagBelow(engine::Node* root, int tag);
+    static engine::Button* findButtonBelow(engine::Node* root, const std::string& picture);
+    static engine::Node* yesNoWindowBelow(engine::Node* root, int windowTag);
     // Whether a finger could tap the node now (shown, enabled, not covered).
     static bool reachable(engine::Node* node);
     // The topmost visible node showing the picture (a sprite's frame or file, or a menu item whose

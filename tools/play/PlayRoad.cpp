@@ -287,18 +287,17 @@ int PlayRoad::run()
                                true);
     }
     Device third{(fs::path(m_options.workDir) / "device-3").string() + "/", nullptr};
-    if (walked) {
-        if (local) {
-            local->setWeakParty(true);
-        }
-        walked = playLaunch(third, local ? "launch 4: another new device, which the local server seeds with a weak "
-                                           "party (level 1, unequipped, no friends) and the marsh quest open"
-                                         : "launch 4: another new device (its server must have been started with "
-                                           "--weak-party)") == "SceneHome";
-        walked = walked && playQuestRoad("road 3",
-                                         "the newest open quest, too hard for the weak party: a wipe-out, the "
-                                         "game-over popup, the retire result, home",
-                                         false);
+    if (walked && !local) {
+        m_say("play: road 3 is left out: it needs a device with a weak party, which only the local game server seeds "
+              "on request");
+    } else if (walked) {
+        local->setWeakParty(true);
+        walked = playLaunch(third, "launch 4: another new device, which the local server seeds with a weak party "
+                                   "(level 1, unequipped, no friends) and the marsh quest open") == "SceneHome" &&
+                 playQuestRoad("road 3",
+                               "the newest open quest, too hard for the weak party: a wipe-out, the game-over popup, "
+                               "the retire result, home",
+                               false);
     }
     m_narration->watch.summary();
     m_narration->app.reset();
