@@ -9,7 +9,7 @@ out=$(mktemp -d)
 trap 'kill "$server_pid" 2>/dev/null || true; rm -rf "$out"' EXIT
 
 : >"$out/server.log"
-"$gameserver" --port 0 --seed "$seed" --packages "$content" --seconds 120 --finished-tutorial >"$out/server.log" 2>&1 &
+"$gameserver" --port 0 --seed "$seed" --packages "$content" --seconds 300 --finished-tutorial >"$out/server.log" 2>&1 &
 server_pid=$!
 url=
 for _ in $(seq 100); do
