@@ -5,6 +5,7 @@
 #include "Layer/HbdLayerDescription.h"
 #include "Layer/HbdLayerFriend.h"
 #include "Layer/HbdLayerStory.h"
+#include "Layer/HbdLayerYesNo.h"
 #include "Scene/HbdSceneGameBasic.h"
 #include "Scene/HbdSceneGameResult.h"
 #include "Scene/HbdSceneGameRetireResult.h"
@@ -26,6 +27,7 @@ namespace driver {
 
 namespace {
 
+using velorin::SceneBase;
 using velorin::SceneGameBasic;
 using velorin::SceneGameResult;
 using velorin::SceneGameRetireResult;
@@ -57,11 +59,45 @@ engine::Node* menuItem(const ScreenDriver& driver, int tag, engine::Node* root)
 
 } // namespace
 
-bool RoadQuest::tapIfReachable(engine::Node* node, const std::string& what)
+bool RoadQuest::answerAsks(const std::vector<SAsk>& asks, const std::function<bool()>& done, int maxFrames,
+                           const std::string& what)
 {
-    if (transitionRunning() || !ScreenDriver::reachable(node))
-        return false;
-    return m_driver.tapNode(node, what);
+    engine::Node* candidate = nullptr;
+    int steady = 0;
+    for (int frame = 0; frame < maxFrames; ++frame) {
+        if (done())
+            return true;
+        engine::Node* node = nullptr;
+        const char* name = "";
+        for (const SAsk& ask : asks) {
+            engine::Node* found = transitionRunning() ? nullptr : ask.find();
+            if (ScreenDriver::reachable(found)) {
+                node = found;
+                name = ask.what;
+                break;
+            }
+        }
+        // A window that slides or pops in takes its button's touch once it stands still.
+        steady = node != nullptr && node == candidate ? steady + 1 : 0;
+        candidate = node;
+        if (node != nullptr && steady >= kSteadyFrames) {
+            if (!m_driver.tapNode(node, name))
+                return false;
+            candidate = nullptr;
+            steady = 0;
+            continue;
+        }
+        m_driver.step();
+    }
+    return m_driver.fail("gave up after " + std::to_string(maxFrames) + " frames waiting for " + what);
+}
+
+engine::Node* RoadQuest::yesNoItem(int windowTag, bool yes) const
+{
+    engine::Node* window = m_driver.openYesNoWindow(windowTag);
+    engine::Node* menu = window != nullptr ? window->getChildByTag(velorin::LayerYesNo::kMenuTag) : nullptr;
+    return menu != nullptr ? menu->getChildByTag(yes ? velorin::LayerYesNo::kYesTag : velorin::LayerYesNo::kNoTag)
+                           : nullptr;
 }
 
 bool RoadQuest::idleAtHome() const
@@ -87,21 +123,19 @@ void RoadQuest::startReplayableRun(uint64_t seed)
 
 bool RoadQuest::toIdleHome()
 {
-    for (int frame = 0; frame < kScreenFrames; ++frame) {
-        if (idleAtHome())
-            return true;
-        engine::Node* notices = m_driver.findTag(SceneHome::kNoticeWindow);
-        if (notices != nullptr && tapIfReachable(m_driver.findTag(SceneHome::kListBack, notices), "notices back"))
-            continue;
-        engine::Node* friends = m_driver.findTag(SceneHome::kFriendPopup);
-        engine::Node* friendWindow =
-            friends != nullptr ? m_driver.findTag(velorin::LayerFriend::kWindowTag, friends) : nullptr;
-        if (friendWindow != nullptr &&
-            tapIfReachable(menuItem(m_driver, velorin::LayerFriend::kBackTag, friendWindow), "friend requests back"))
-            continue;
-        m_driver.step();
-    }
-    return m_driver.fail("home did not idle");
+    return answerAsks(
+        {
+            {[this] { return m_driver.findTag(SceneHome::kListBack, m_driver.findTag(SceneHome::kNoticeWindow)); },
+             "notices back"},
+            {[this] {
+                 engine::Node* popup = m_driver.findTag(SceneHome::kFriendPopup);
+                 engine::Node* window =
+                     popup != nullptr ? m_driver.findTag(velorin::LayerFriend::kWindowTag, popup) : nullptr;
+                 return window != nullptr ? menuItem(m_driver, velorin::LayerFriend::kBackTag, window) : nullptr;
+             },
+             "friend requests back"},
+        },
+        [this] { return idleAtHome(); }, kScreenFrames, "home to idle");
 }
 
 bool RoadQuest::toQuestQuestion(int position)
@@ -123,20 +157,22 @@ bool RoadQuest::toQuestQuestion(int position)
     if (!m_driver.tapNode(m_driver.findTag(SceneMission::kQuestButtonBase + position),
                           "quest at position " + std::to_string(position)))
         return false;
-    for (int frame = 0; frame < kScreenFrames; ++frame) {
-        const auto* mission = dynamic_cast<const SceneMission*>(m_driver.screen());
-        if (mission != nullptr && mission->getSequence() == SceneMission::SeqQuestDetail &&
-            mission->getSeqStep() == SceneMission::DetailAnswer) {
-            m_QuestNo = mission->getQuestNo();
-            return true;
-        }
-        // Story pages: one tap on the talk each.
-        engine::Node* story = m_driver.findTag(velorin::LayerStory::kTag);
-        if (story != nullptr && tapIfReachable(m_driver.findTag(velorin::LayerStory::kTalkTag, story), "story page"))
-            continue;
-        m_driver.step();
-    }
-    return m_driver.fail("the quest detail did not ask");
+    // Story pages: one tap on the talk each.
+    const bool asked = answerAsks(
+        {{[this] {
+              engine::Node* story = m_driver.findTag(velorin::LayerStory::kTag);
+              return story != nullptr ? m_driver.findTag(velorin::LayerStory::kTalkTag, story) : nullptr;
+          },
+          "story page"}},
+        [this] {
+            const auto* mission = dynamic_cast<const SceneMission*>(m_driver.screen());
+            return mission != nullptr && mission->getSequence() == SceneMission::SeqQuestDetail &&
+                   mission->getSeqStep() == SceneMission::DetailAnswer;
+        },
+        kScreenFrames, "the quest detail's question");
+    if (asked)
+        m_QuestNo = dynamic_cast<const SceneMission*>(m_driver.screen())->getQuestNo();
+    return asked;
 }
 
 bool RoadQuest::toQuestScene(const SQuestScript& script)
@@ -185,69 +221,73 @@ RoadQuest::QuestEnd RoadQuest::playQuest(const SQuestScript& script)
 bool RoadQuest::clearResultToHome()
 {
     using R = SceneGameResult;
-    // What the result asks a finger for, window by window; the home button last, on the totals.
-    const std::vector<std::pair<std::function<engine::Node*()>, const char*>> asks = {
-        {[this] { return childOf(m_driver, R::TagRewardWindow, R::TagNextButton); }, "reward next"},
-        {[this] { return childOf(m_driver, R::TagLevelUpWindow, R::TagNextButton); }, "level-up next"},
-        {[this] { return childOf(m_driver, R::TagMaterialWindow, R::TagNextButton); }, "materials next"},
-        {[this] { return m_driver.findTag(R::TagTouchSkip); }, "score skip"},
-        {[this] { return childOf(m_driver, R::TagPointsWindow, velorin::NodeTagDialogButton); }, "points yes"},
-        {[this] { return childOf(m_driver, R::TagScoreWindow, R::TagHomeButton); }, "home"},
+    const auto windowButton = [this](int window, int button) {
+        return [this, window, button] { return childOf(m_driver, window, button); };
     };
-    for (int frame = 0; frame < kResultFrames; ++frame) {
-        if (m_driver.screenName() == "SceneHome" && !transitionRunning())
-            return true;
-        if (m_driver.screenName() != "SceneGameResult") {
-            m_driver.step();
-            continue;
-        }
-        bool tapped = false;
-        for (const auto& [find, what] : asks) {
-            if ((tapped = tapIfReachable(find(), what)))
-                break;
-        }
-        if (!tapped && m_driver.openYesNoWindow(velorin::NodeTagYesNoWindow) != nullptr && !transitionRunning())
-            tapped = m_driver.answerYesNo(velorin::NodeTagYesNoWindow, true); // the friend request
-        if (!tapped)
-            m_driver.step();
-    }
-    return m_driver.fail("the clear result did not go home");
+    // What the result asks a finger for, window by window; the home button last, on the totals.
+    return answerAsks(
+        {
+            {windowButton(R::TagMissionWindow, R::TagNextButton), "missions next"},
+            {windowButton(R::TagRewardWindow, R::TagNextButton), "reward next"},
+            {windowButton(R::TagLevelUpWindow, R::TagNextButton), "growth next"},
+            {windowButton(R::TagMaterialWindow, R::TagNextButton), "materials next"},
+            {[this] {
+                 engine::Node* dialog = m_driver.findTag(R::TagMessage);
+                 return dialog != nullptr ? menuItem(m_driver, R::TagMessageButton, dialog) : nullptr;
+             },
+             "points message"},
+            {windowButton(R::TagThankYouWindow, R::TagNextButton), "thank-you next"},
+            // The friend request to the helper: yes.
+            {[this] {
+                 return m_driver.find({SceneBase::kScreenLayerTag, R::TagYesNo, R::TagYesNo, R::TagYesNo});
+             },
+             "friend request yes"},
+            {[this] {
+                 const auto* result = dynamic_cast<const R*>(m_driver.screen());
+                 return result != nullptr && result->getSequence() == R::SeqTotal &&
+                                result->getSeqStep() == R::TotalIdle
+                            ? childOf(m_driver, R::TagScoreWindow, R::TagHomeButton)
+                            : nullptr;
+             },
+             "home"},
+        },
+        [this] { return m_driver.screenName() == "SceneHome" && !transitionRunning(); }, kResultFrames,
+        "the clear result to go home");
 }
 
 bool RoadQuest::gameOverToRetireResult()
 {
     m_MetGameOverPopup = false;
-    for (int frame = 0; frame < kResultFrames; ++frame) {
-        if (m_driver.screenName() == "SceneGameRetireResult" && !transitionRunning())
-            return true;
-        engine::Node* popup = m_driver.findTag(kGameOverPopup);
-        m_MetGameOverPopup = m_MetGameOverPopup || popup != nullptr;
-        if (popup != nullptr && !transitionRunning()) {
-            engine::Node* help = m_driver.findTag(velorin::LayerDescription::kWindowTag, popup);
-            if (help != nullptr &&
-                tapIfReachable(menuItem(m_driver, velorin::LayerDescription::kButtonTag, help), "help page yes"))
-                continue;
-            if (m_driver.openYesNoWindow(kRetireYesNo) != nullptr && m_driver.answerYesNo(kRetireYesNo, true))
-                continue;
-            if (m_driver.openYesNoWindow(kRevivalYesNo) != nullptr && m_driver.answerYesNo(kRevivalYesNo, false))
-                continue;
-        }
-        m_driver.step();
-    }
-    return m_driver.fail("the game over did not reach the retire result");
+    const auto inPopup = [this](const std::function<engine::Node*(engine::Node*)>& find) {
+        return [this, find]() -> engine::Node* {
+            engine::Node* popup = m_driver.findTag(kGameOverPopup);
+            m_MetGameOverPopup = m_MetGameOverPopup || popup != nullptr;
+            return popup != nullptr ? find(popup) : nullptr;
+        };
+    };
+    return answerAsks(
+        {
+            {inPopup([this](engine::Node* popup) {
+                 engine::Node* help = m_driver.findTag(velorin::LayerDescription::kWindowTag, popup);
+                 return help != nullptr ? menuItem(m_driver, velorin::LayerDescription::kButtonTag, help) : nullptr;
+             }),
+             "help page yes"},
+            {inPopup([this](engine::Node*) { return yesNoItem(kRetireYesNo, true); }), "retire yes"},
+            {inPopup([this](engine::Node*) { return yesNoItem(kRevivalYesNo, false); }), "revival no"},
+        },
+        [this] { return m_driver.screenName() == "SceneGameRetireResult" && !transitionRunning(); }, kResultFrames,
+        "the game over to reach the retire result");
 }
 
 bool RoadQuest::retireResultToHome()
 {
-    for (int frame = 0; frame < kResultFrames; ++frame) {
-        if (m_driver.screenName() == "SceneHome" && !transitionRunning())
-            return true;
-        if (!tapIfReachable(
-                childOf(m_driver, SceneGameRetireResult::TagResultWindow, SceneGameRetireResult::kHomeButtonTag),
-                "home"))
-            m_driver.step();
-    }
-    return m_driver.fail("the retire result did not go home");
+    return answerAsks(
+        {{[this] {
+              return childOf(m_driver, SceneGameRetireResult::TagResultWindow, SceneGameRetireResult::kHomeButtonTag);
+          },
+          "home"}},
+        [this] { return m_driver.screenName() == "SceneHome" && !transitionRunning(); }, kResultFrames,
+        "the retire result to go home");
 }
 
 bool RoadQuest::playRoad(const SQuestScript& script, int position, QuestEnd expected)

@@ -19,6 +19,7 @@
 #include "System/HbdQuestReplay.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -81,8 +82,18 @@ private:
     bool playRoad(const SQuestScript& script, int position, QuestEnd expected);
     // The gameplay random streams seeded, on a whole second of the frame clock.
     void startReplayableRun(uint64_t seed);
-    // Taps the node when a finger could reach it now; false (no failure) when it could not.
-    bool tapIfReachable(engine::Node* node, const std::string& what);
+    // One thing a screen may ask a finger for: the node to tap, when it is there.
+    struct SAsk {
+        std::function<engine::Node*()> find;
+        const char* what;
+    };
+    static constexpr int kSteadyFrames = 30;
+    // Until done: each frame the first ask a finger can reach is tapped once it has stood still
+    // for kSteadyFrames; a failure at the frame cap.
+    bool answerAsks(const std::vector<SAsk>& asks, const std::function<bool()>& done, int maxFrames,
+                    const std::string& what);
+    // The yes or no item of the open yes/no popup with the window tag.
+    engine::Node* yesNoItem(int windowTag, bool yes) const;
     bool idleAtHome() const;
 
     ScreenDriver& m_driver;

@@ -73,7 +73,8 @@ const STaggedWindow kTaggedWindows[] = {
     {"SceneGameResult", velorin::SceneGameResult::TagLevelUpWindow, "experience", "the heroes' experience"},
     {"SceneGameResult", velorin::SceneGameResult::TagMaterialWindow, "materials", "the materials gathered"},
     {"SceneGameResult", velorin::SceneGameResult::TagScoreWindow, "score", "the score, its gold and the exits"},
-    {"SceneGameResult", velorin::SceneGameResult::TagPointsWindow, "points", "points for the player and the helper"},
+    {"SceneGameResult", velorin::SceneGameResult::TagMessage, "points", "the player's points"},
+    {"SceneGameResult", velorin::SceneGameResult::TagThankYouWindow, "thank-you", "the helper's thanks and points"},
     {"SceneGameRetireResult", velorin::SceneGameRetireResult::TagResultWindow, "result",
      "what the run gathered, what a retire loses, and the exits"},
 };
