@@ -55,28 +55,11 @@ protected:
         return dynamic_cast<velorin::SceneHome*>(m_driver.screen());
     }
 
-    bool tapTab(int index)
-    {
-        velorin::SceneBase* screen = m_driver.screen();
-        if (screen == nullptr || screen->getMenuChrome().getTab(index) == nullptr)
-            return m_driver.fail("no menu chrome");
-        return m_driver.tapNode(screen->getMenuChrome().getTab(index), "tab " + std::to_string(index));
-    }
+    bool tapTab(int index) { return m_driver.tapTab(index); }
 
 public:
     // The first node with the tag under the root, depth first.
-    static engine::Node* findTag(engine::Node* root, int tag)
-    {
-        if (root == nullptr)
-            return nullptr;
-        for (engine::Node* child : root->getChildren()) {
-            if (child->getTag() == tag)
-                return child;
-            if (engine::Node* found = findTag(child, tag))
-                return found;
-        }
-        return nullptr;
-    }
+    static engine::Node* findTag(engine::Node* root, int tag) { return driver::ScreenDriver::findTagBelow(root, tag); }
 
 protected:
     engine::Node* findOnScreen(int tag) { return findTag(m_driver.screen(), tag); }
@@ -94,24 +77,7 @@ protected:
     // The yes/no layer with the window tag that still takes an answer (one closing does not).
     engine::Node* openYesNoWindow(int windowTag, engine::Node* root = nullptr)
     {
-        if (root == nullptr)
-            root = m_driver.scene();
-        if (root == nullptr)
-            return nullptr;
-        for (engine::Node* child : root->getChildren()) {
-            auto* layer = dynamic_cast<velorin::LayerYesNo*>(child);
-            engine::Node* window =
-                layer != nullptr && layer->getWindowTag() == windowTag ? layer->getChildByTag(windowTag) : nullptr;
-            engine::Node* menu = window != nullptr ? window->getChildByTag(velorin::LayerYesNo::kMenuTag) : nullptr;
-            auto* yes = menu != nullptr
-                            ? dynamic_cast<engine::MenuItem*>(menu->getChildByTag(velorin::LayerYesNo::kYesTag))
-                            : nullptr;
-            if (yes != nullptr && yes->isEnabled())
-                return window;
-            if (engine::Node* found = openYesNoWindow(windowTag, child))
-                return found;
-        }
-        return nullptr;
+        return driver::ScreenDriver::yesNoWindowBelow(root != nullptr ? root : m_driver.scene(), windowTag);
     }
 
     bool hasYesNoLayer(int windowTag) { return openYesNoWindow(windowTag) != nullptr; }
@@ -146,17 +112,7 @@ protected:
     // The first UI button showing the picture that a finger can reach, depth first.
     static engine::Button* findButton(engine::Node* root, const std::string& picture)
     {
-        if (root == nullptr)
-            return nullptr;
-        for (engine::Node* child : root->getChildren()) {
-            auto* button = dynamic_cast<engine::Button*>(child);
-            if (button != nullptr && button->getNormalTextureName() == picture &&
-                engine::InputHooks::whyUnreachable(button).empty())
-                return button;
-            if (engine::Button* found = findButton(child, picture))
-                return found;
-        }
-        return nullptr;
+        return driver::ScreenDriver::findButtonBelow(root, picture);
     }
 
     bool tapButton(const std::string& picture)

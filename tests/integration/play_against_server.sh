@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # The runner against a game server started as a program of its own, which seeds new devices as
 # players who finished the tutorial: both launches reach home, the narration names that server,
-# the packages come from it on the first launch only.
+# the packages come from it on the first launch only, road 2 clears its quest and comes home, and
+# road 3 (which needs the local server's weak device) is left out with a word.
 set -euo pipefail
 gameserver=$1 play=$2 seed=$3 content=$4
 out=$(mktemp -d)
 trap 'kill "$server_pid" 2>/dev/null || true; rm -rf "$out"' EXIT
 
 : >"$out/server.log"
-"$gameserver" --port 0 --seed "$seed" --packages "$content" --seconds 120 --finished-tutorial >"$out/server.log" 2>&1 &
+"$gameserver" --port 0 --seed "$seed" --packages "$content" --seconds 300 --finished-tutorial >"$out/server.log" 2>&1 &
 server_pid=$!
 url=
 for _ in $(seq 100); do
@@ -22,7 +23,8 @@ done
 cat "$out/play.log"
 for line in "play: game server at $url (running elsewhere)" "launch again: the same device, its packages current" \
             "    request GET  /public/package/Character.zip" "    request POST /user/save" \
-            "  screen SceneHome: home" "play: the road ends at home"; do
+            "  screen SceneHome: home" "  road 2 ends at SceneHome: " "play: road 3 is left out" \
+            "  the player before and after road 2: "; do
   grep -qF -- "$line" "$out/play.log" || { echo "missing from the narration: $line"; exit 1; }
 done
 if grep -q "started by this run" "$out/play.log"; then echo "the runner started a server of its own"; exit 1; fi

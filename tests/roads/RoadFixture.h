@@ -42,6 +42,7 @@ protected:
     static constexpr int kRoadFrames = driver::RoadOne::kStartSequenceFrames;
 
     virtual bool finishedTutorial() const { return false; }
+    virtual bool weakParty() const { return false; }
 
     void SetUp() override
     {
@@ -65,6 +66,7 @@ protected:
         options.seedFile = std::string(VELORIN_SOURCE_DIR) + "/content/server/seed.json";
         options.packageDir = VELORIN_CONTENT_OUT;
         options.finishedTutorial = finishedTutorial();
+        options.weakParty = weakParty();
         m_server = std::make_unique<gameserver::GameServer>(options);
         ASSERT_TRUE(m_server->start());
         m_driver.setServer(m_server.get());

@@ -1,11 +1,14 @@
 #include "driver/ScreenDriver.h"
 
+#include "Layer/HbdLayerYesNo.h"
 #include "gameserver/GameServer.h"
 
 #include "engine/Application.h"
+#include "engine/Button.h"
 #include "engine/Director.h"
 #include "engine/InputHooks.h"
 #include "engine/Label.h"
+#include "engine/MenuItem.h"
 #include "engine/MenuItemSprite.h"
 #include "engine/RichElementText.h"
 #include "engine/RichText.h"
@@ -188,6 +191,35 @@ bool ScreenDriver::tapNode(engine::Node* node, const std::string& what)
     return true;
 }
 
+bool ScreenDriver::tapButton(const std::string& picture)
+{
+    if (!waitFade())
+        return false;
+    return tapNode(findButton(picture), "button " + picture);
+}
+
+bool ScreenDriver::tapTab(int index)
+{
+    velorin::SceneBase* s = screen();
+    engine::Node* tab = s != nullptr ? s->getMenuChrome().getTab(index) : nullptr;
+    return tapNode(tab, "footer tab " + std::to_string(index));
+}
+
+bool ScreenDriver::answerYesNo(int windowTag, bool yes)
+{
+    engine::Node* window = openYesNoWindow(windowTag);
+    engine::Node* menu = window != nullptr ? window->getChildByTag(velorin::LayerYesNo::kMenuTag) : nullptr;
+    engine::Node* item = menu != nullptr
+                             ? menu->getChildByTag(yes ? velorin::LayerYesNo::kYesTag : velorin::LayerYesNo::kNoTag)
+                             : nullptr;
+    return tapNode(item, std::string(yes ? "yes" : "no") + " of yes/no window " + std::to_string(windowTag));
+}
+
+void ScreenDriver::touch(engine::Event::TouchPhase phase, float x, float y)
+{
+    engine::Director::getInstance()->injectTouch(phase, x, y);
+}
+
 bool ScreenDriver::deliverTap(engine::Node* node)
 {
     const bool taken = engine::InputHooks::tap(node);
@@ -235,6 +267,72 @@ engine::Node* ScreenDriver::find(std::initializer_list<int> tagPath) const
         node = node->getChildByTag(tag);
     }
     return node;
+}
+
+engine::Node* ScreenDriver::findTag(int tag, engine::Node* root) const
+{
+    return findTagBelow(root != nullptr ? root : scene(), tag);
+}
+
+engine::Button* ScreenDriver::findButton(const std::string& picture, engine::Node* root) const
+{
+    return findButtonBelow(root != nullptr ? root : scene(), picture);
+}
+
+engine::Node* ScreenDriver::openYesNoWindow(int windowTag) const
+{
+    return yesNoWindowBelow(scene(), windowTag);
+}
+
+engine::Node* ScreenDriver::findTagBelow(engine::Node* root, int tag)
+{
+    if (root == nullptr)
+        return nullptr;
+    for (engine::Node* child : root->getChildren()) {
+        if (child->getTag() == tag)
+            return child;
+        if (engine::Node* found = findTagBelow(child, tag))
+            return found;
+    }
+    return nullptr;
+}
+
+engine::Button* ScreenDriver::findButtonBelow(engine::Node* root, const std::string& picture)
+{
+    if (root == nullptr)
+        return nullptr;
+    for (engine::Node* child : root->getChildren()) {
+        auto* button = dynamic_cast<engine::Button*>(child);
+        if (button != nullptr && button->getNormalTextureName() == picture && reachable(button))
+            return button;
+        if (engine::Button* found = findButtonBelow(child, picture))
+            return found;
+    }
+    return nullptr;
+}
+
+engine::Node* ScreenDriver::yesNoWindowBelow(engine::Node* root, int windowTag)
+{
+    if (root == nullptr)
+        return nullptr;
+    for (engine::Node* child : root->getChildren()) {
+        auto* layer = dynamic_cast<velorin::LayerYesNo*>(child);
+        engine::Node* window =
+            layer != nullptr && layer->getWindowTag() == windowTag ? layer->getChildByTag(windowTag) : nullptr;
+        engine::Node* menu = window != nullptr ? window->getChildByTag(velorin::LayerYesNo::kMenuTag) : nullptr;
+        auto* yes = menu != nullptr ? dynamic_cast<engine::MenuItem*>(menu->getChildByTag(velorin::LayerYesNo::kYesTag))
+                                    : nullptr;
+        if (yes != nullptr && yes->isEnabled())
+            return window;
+        if (engine::Node* found = yesNoWindowBelow(child, windowTag))
+            return found;
+    }
+    return nullptr;
+}
+
+bool ScreenDriver::reachable(engine::Node* node)
+{
+    return node != nullptr && engine::InputHooks::whyUnreachable(node).empty();
 }
 
 engine::Node* ScreenDriver::findPicture(const std::string& pictureName) const

@@ -16,6 +16,8 @@
 
 #include "Scene/HbdSceneBase.h"
 
+#include "engine/Event.h"
+
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -24,6 +26,7 @@
 
 namespace engine {
 class Application;
+class Button;
 class Node;
 class Scene;
 } // namespace engine
@@ -77,6 +80,14 @@ public:
     bool tap(std::initializer_list<int> tagPath);
     bool tapPicture(const std::string& pictureName);
     bool tapNode(engine::Node* node, const std::string& what);
+    // The first button of the UI kit showing the picture that a finger can reach.
+    bool tapButton(const std::string& picture);
+    // A footer tab of the menu chrome, by its place (0 home, 1 quest selection, ...).
+    bool tapTab(int index);
+    // Yes or no of the open yes/no popup whose window has the tag.
+    bool answerYesNo(int windowTag, bool yes);
+    // A finger on the screen at a design point (from the bottom left), delivered with the next frame.
+    void touch(engine::Event::TouchPhase phase, float x, float y);
 
     // ---- Reads ----
     // The running screen (the incoming one while a fade runs), or null.
@@ -86,6 +97,17 @@ public:
     int seqStep() const;
     engine::Scene* scene() const; // the running scene's content (not the fade)
     engine::Node* find(std::initializer_list<int> tagPath) const;
+    // The first node with the tag below the root (the scene by default), depth first.
+    engine::Node* findTag(int tag, engine::Node* root = nullptr) const;
+    engine::Button* findButton(const std::string& picture, engine::Node* root = nullptr) const;
+    // The yes/no window with the tag whose yes still takes an answer (one closing does not).
+    engine::Node* openYesNoWindow(int windowTag) const;
+    // The same below a given root (null: nothing).
+    static engine::Node* findTagBelow(engine::Node* root, int tag);
+    static engine::Button* findButtonBelow(engine::Node* root, const std::string& picture);
+    static engine::Node* yesNoWindowBelow(engine::Node* root, int windowTag);
+    // Whether a finger could tap the node now (shown, enabled, not covered).
+    static bool reachable(engine::Node* node);
     // The topmost visible node showing the picture (a sprite's frame or file, or a menu item whose
     // normal picture it is).
     engine::Node* findPicture(const std::string& pictureName) const;

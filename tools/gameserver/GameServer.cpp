@@ -281,6 +281,7 @@ GameServer::GameServer(Options options) : m_impl(std::make_unique<Impl>())
     m_impl->seedLoaded = loadSeed(m_impl->options.seedFile, m_impl->world.seed);
     m_impl->world.startedAt = m_impl->nowLocked();
     m_impl->world.finishedTutorial = m_impl->options.finishedTutorial;
+    m_impl->world.weakParty = m_impl->options.weakParty;
     for (const auto* table : {&accountRoutes(), &partyRoutes()}) {
         for (const auto& route : *table) {
             m_impl->routes[route.path] = &route;
@@ -461,6 +462,14 @@ void GameServer::setFinishedTutorial(bool finished)
 {
     std::lock_guard lock(m_impl->mutex);
     m_impl->world.finishedTutorial = finished;
+}
+
+// ---- Seeding for the roads ----
+
+void GameServer::setWeakParty(bool weak)
+{
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->world.weakParty = weak;
 }
 
 } // namespace gameserver

@@ -63,6 +63,10 @@ public:
         int64_t fixedNow = 0;   // server time in seconds; 0: the system clock
         // Every device that registers starts as a player who has finished the tutorial.
         bool finishedTutorial = false;
+        // ---- Seeding for the roads ----
+        // Every device that registers brings a weak party: its heroes at level 1 (with
+        // finishedTutorial, a player the next quest is too hard for).
+        bool weakParty = false;
     };
 
     explicit GameServer(Options options);
@@ -95,6 +99,8 @@ public:
     void setNow(int64_t now);
     // From now on, new devices register as players who finished the tutorial (or as new ones).
     void setFinishedTutorial(bool finished);
+    // From now on, new devices register with a weak party (or the seed's).
+    void setWeakParty(bool weak);
     int64_t now() const;
 
     bool seedLoaded() const;

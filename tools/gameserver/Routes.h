@@ -22,12 +22,17 @@ struct ServerWorld {
     int64_t startedAt = 0;
     // New devices register as players who have finished the tutorial (seedFinishedTutorial).
     bool finishedTutorial = false;
+    // New devices register with a weak party (seedWeakParty).
+    bool weakParty = false;
 };
 
 // Makes the user a player who went through the whole tutorial: an own hero, the two rental heroes
 // the tutorial hands out kept for good, a first deck of the three, the three tutorial quests
 // cleared and tutorial steps 1 to 10 done.
 void seedFinishedTutorial(ServerWorld& world, User& user);
+// Brings every hero of the user down to level 1 with no experience: a party that loses the
+// quests after the tutorial's.
+void seedWeakParty(User& user);
 
 // One request being answered. A handler writes into `results`, or sets `failure` to answer
 // with a status other than "OK".

@@ -49,6 +49,9 @@ void registerDevice(RouteContext& c)
     if (c.world.finishedTutorial) {
         seedFinishedTutorial(c.world, user);
     }
+    if (c.world.weakParty) {
+        seedWeakParty(user);
+    }
     users.emplace(uuid, std::move(user));
 }
 
@@ -91,6 +94,28 @@ void seedFinishedTutorial(ServerWorld& world, User& user)
     for (const Hero& hero : user.heroes) {
         user.bookHeroes.insert(hero.heroId);
     }
+}
+
+// ---- Seeding for the roads ----
+
+void seedWeakParty(User& user)
+{
+    // The quests up to the marsh cleared: the marsh, one the sample party only just wins, is open.
+    constexpr int kOpenedQuests = 4;
+    for (int quest = 1; quest <= kOpenedQuests; ++quest) {
+        user.quests[quest].status = 2;
+        user.quests[quest].challenge = std::max(1, user.quests[quest].challenge);
+        user.quests[quest].clear = std::max(1, user.quests[quest].clear);
+    }
+    for (Hero& hero : user.heroes) {
+        hero.lv = 1;
+        hero.exp = 0;
+        hero.restExp = 0;
+        hero.weaponId = 0;
+        hero.armorId = 0;
+    }
+    // No friends either: the helpers on offer are the strangers of the seed.
+    user.friends.clear();
 }
 
 namespace {

@@ -20,8 +20,10 @@ void onSignal(int)
 void usage()
 {
     std::fprintf(stderr,
-                 "usage: gameserver [--port N] [--seed FILE] [--packages DIR] [--seconds N] [--finished-tutorial]\n"
-                 "  --finished-tutorial  devices that register start as players who finished the tutorial\n");
+                 "usage: gameserver [--port N] [--seed FILE] [--packages DIR] [--seconds N] [--finished-tutorial] "
+                 "[--weak-party]\n"
+                 "  --finished-tutorial  devices that register start as players who finished the tutorial\n"
+                 "  --weak-party         devices that register bring a party of level-1 heroes\n");
 }
 
 } // namespace
@@ -42,6 +44,8 @@ int main(int argc, char** argv)
             options.packageDir = argv[++i];
         } else if (arg == "--finished-tutorial") {
             options.finishedTutorial = true;
+        } else if (arg == "--weak-party") {
+            options.weakParty = true;
         } else if (arg == "--seconds" && hasValue) {
             seconds = std::atoi(argv[++i]);
         } else {

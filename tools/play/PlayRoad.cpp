@@ -1,5 +1,7 @@
 #include "PlayRoad.h"
 
+#include "PlayWatch.h"
+
 #include "GameApp.h"
 #include "Layer/HbdLayerDownload.h"
 #include "Layer/HbdLayerLoading.h"
@@ -12,10 +14,12 @@
 #include "VelorinEngine/VleIF.h"
 #include "activity/DesktopActivity.h"
 #include "driver/RoadOne.h"
+#include "driver/RoadQuest.h"
 #include "driver/ScreenDriver.h"
 #include "gameserver/GameServer.h"
 #include "gameserver/SeedLoader.h"
 
+#include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/HttpClient.h"
@@ -49,31 +53,6 @@ bool prepareWorkDir(const std::string& dir)
     return fs::exists(fs::path(dir) / kWorkMarker, error);
 }
 
-struct SScreenWords {
-    const char* name;
-    const char* words;
-};
-
-const SScreenWords kScreenWords[] = {
-    {"SceneBoot", "the boot screen: the store's gem products, then the caution picture"},
-    {"SceneTitle", "the title: picture, version and start button"},
-    {"ScenePrologue", "the prologue, where a new player's tutorial begins"},
-    {"SceneTutorialHome", "the tutorial's home"},
-    {"SceneTutorialMission", "the tutorial's quest selection"},
-    {"SceneTutorialBar", "the tutorial's tavern"},
-    {"SceneHome", "home"},
-};
-
-std::string screenWords(const std::string& name)
-{
-    for (const SScreenWords& row : kScreenWords) {
-        if (name == row.name) {
-            return row.words;
-        }
-    }
-    return "a screen";
-}
-
 const char* titleStepWords(int sequence)
 {
     using velorin::SceneTitle;
@@ -103,8 +82,11 @@ struct PlayRoad::Device {
 };
 
 struct PlayRoad::Narration {
+    explicit Narration(PlayWatch::Say say) : watch(std::move(say)) {}
     driver::ScreenDriver driver;
     driver::RoadOne road{driver};
+    driver::RoadQuest quest{driver};
+    PlayWatch watch;
     std::unique_ptr<GameApp> app;
     std::string screen;
     int titleSequence = -1;
@@ -115,7 +97,8 @@ struct PlayRoad::Narration {
 };
 
 PlayRoad::PlayRoad(PlayOptions options, std::function<void(const std::string&)> say)
-    : m_options(std::move(options)), m_say(std::move(say)), m_narration(std::make_unique<Narration>())
+    : m_options(std::move(options)), m_say(std::move(say)),
+      m_narration(std::make_unique<Narration>([this](const std::string& line) { m_say(line); }))
 {
 }
 
@@ -128,8 +111,10 @@ void PlayRoad::narrateFrame()
     for (; n.requestsSaid < sent.size(); ++n.requestsSaid) {
         const auto& request = sent[n.requestsSaid];
         ++n.requestCount;
+        const std::string path = pathOf(request.url, m_serverUrl);
+        n.watch.countRequest(path);
         m_say(std::string("    request ") + (request.method == engine::HttpRequest::Method::Get ? "GET  " : "POST ") +
-              pathOf(request.url, m_serverUrl));
+              path);
     }
     const std::string screen = n.driver.screenName();
     if (screen != n.screen && !engine::Director::getInstance()->isTransitionRunning()) {
@@ -138,7 +123,9 @@ void PlayRoad::narrateFrame()
         m_say("  screen " + screen + ": " + screenWords(screen) +
               (standIn ? " (a stand-in until that screen is built)" : ""));
         n.titleSequence = -1;
+        n.watch.countScreen(screen);
     }
+    n.watch.frame(n.driver);
     if (screen == "SceneTitle") {
         const int sequence = n.driver.sequence();
         if (sequence != n.titleSequence) {
@@ -203,6 +190,32 @@ std::string PlayRoad::playLaunch(Device& device, const std::string& what)
     return n.driver.screenName();
 }
 
+std::string PlayRoad::questWords() const
+{
+    const int quest = m_narration->quest.getQuestNo();
+    const auto* info = velorinengine::VleIF::getInstance()->getQuestInfo(quest);
+    const std::string name = info != nullptr && info->no > 0 ? Localization::getInstance()->getString(info->name) : "";
+    return "quest " + std::to_string(quest) + (name.empty() ? "" : " (" + name + ")");
+}
+
+bool PlayRoad::playQuestRoad(const char* name, const char* course, bool cleared)
+{
+    Narration& n = *m_narration;
+    m_say(std::string(name) + ": " + course);
+    n.watch.watchPlayer(name);
+    const bool walked =
+        cleared ? n.quest.playRoadTwo(driver::roadTwoScript()) : n.quest.playRoadThree(driver::roadThreeScript());
+    n.watch.endRoad();
+    if (!walked) {
+        m_say("play: " + std::string(name) + " stopped on " + n.driver.screenName());
+        return false;
+    }
+    m_say("  " + std::string(name) + " ends at " + n.driver.screenName() + ": " + questWords() +
+          (cleared ? " cleared" : " lost") + " after " + std::to_string(n.quest.getQuestFrames()) + " frames of play");
+    describePlayer();
+    return true;
+}
+
 int PlayRoad::run()
 {
     if (!prepareWorkDir(m_options.workDir)) {
@@ -211,6 +224,12 @@ int PlayRoad::run()
         return 1;
     }
     engine::FileUtils::shared().setResourceRoot(m_options.contentDir + "/assets");
+    // The runner plays far faster than real time: the game's clock (battle timers, stopwatches,
+    // dates) is the frame clock from now on, so a quest plays as it would at 60 frames a second.
+    // It starts on a whole second, as timers read whole milliseconds: the same seed and touches
+    // then give the same run whenever it is played.
+    const int64_t now = engine::Clock::shared().nowMicros();
+    engine::Clock::shared().useVirtual(now - now % 1000000);
 
     gameserver::Seed seed;
     if (!gameserver::loadSeed(m_options.seedFile, seed) && m_options.appVersion.empty()) {
@@ -261,11 +280,28 @@ int PlayRoad::run()
     if (walked && player->activity) {
         walked = playLaunch(*player, "launch again: the same device, its packages current") == "SceneHome";
     }
+    if (walked) {
+        walked = playQuestRoad("road 2",
+                               "home, the quest tab, the first open quest, its story and detail, yes, a helper, the "
+                               "party, start; the quest to its clear; the result's windows; home",
+                               true);
+    }
+    Device third{(fs::path(m_options.workDir) / "device-3").string() + "/", nullptr};
+    if (walked && !local) {
+        m_say("play: road 3 is left out: it needs a device with a weak party, which only the local game server seeds "
+              "on request");
+    } else if (walked) {
+        local->setWeakParty(true);
+        walked = playLaunch(third, "launch 4: another new device, which the local server seeds with a weak party "
+                                   "(level 1, unequipped, no friends) and the marsh quest open") == "SceneHome" &&
+                 playQuestRoad("road 3",
+                               "the newest open quest, too hard for the weak party: a wipe-out, the game-over popup, "
+                               "the retire result, home",
+                               false);
+    }
+    m_narration->watch.summary();
     m_narration->app.reset();
     NetCom::deleteInstance();
-    if (walked) {
-        m_say("play: the road ends at home for now: the home screen and what lies beyond it are not built yet.");
-    }
     if (local) {
         local->stop();
     }

@@ -6,8 +6,9 @@
 
 namespace play {
 
-// Road 1 on the real screens, narrated line by line: each screen (in words and by its class),
-// each window of the start sequence and each request (by its path) as it goes.
+// Roads 1, 2 and 3 on the real screens, narrated line by line: each screen (in words and by its
+// class), each window (by its class), each request (by its path), the course of each quest and
+// each change of the player's figures as it goes; then a summary of screens, requests and figures.
 struct PlayOptions {
     std::string contentDir; // the content build's output: packages, assets and the server seed
     std::string seedFile;
@@ -29,6 +30,9 @@ private:
     struct Device;
     // One launch of the game on the device; the screen it arrived at, empty when it stopped.
     std::string playLaunch(Device& device, const std::string& what);
+    // Road 2 (cleared) or 3 (lost) from the home the last launch arrived at.
+    bool playQuestRoad(const char* name, const char* course, bool cleared);
+    std::string questWords() const;
     void narrateFrame();
     void describePlayer();
 

@@ -265,6 +265,25 @@ TEST_F(EnemyTest, ReactionsByTriggerAndSkillUse)
     EXPECT_EQ(enemy->getTriggerReaction(TriggerAutoAttack), &info.reactions[1]);
 }
 
+// A knock-back counter whose reaction only drops an item: after the aura the enemy walks on.
+TEST_F(EnemyTest, ACounterThatNeitherAttacksNorRunsASkillEndsAfterTheAura)
+{
+    for (const EEnemyReactionPattern pattern : {ReactionItem, ReactionNone}) {
+        SEnemyInfo& info = enemyRecord(100);
+        info.reactions.resize(1);
+        info.reactions[0].trigger = TriggerKnockback;
+        info.reactions[0].pattern = pattern;
+        info.reactions[0].rate = 100.0f;
+        EnemySmall* enemy = spawn(info);
+        enemy->setCounterAttack(true);
+        enemy->setReaction(enemy->getTriggerReaction(TriggerKnockback));
+        enemy->aura();
+        tick(90);
+        EXPECT_EQ(enemy->getState(), EnemyStatusMove) << pattern;
+        enemy->removeFromParent();
+    }
+}
+
 TEST_F(EnemyTest, MimicWithoutReactionEffectStillTransforms)
 {
     SEnemyInfo& info = enemyRecord(100);

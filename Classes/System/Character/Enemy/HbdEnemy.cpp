@@ -571,6 +571,11 @@ void Enemy::procReaction()
         } else {
             attack();
         }
+    } else {
+        // A reaction that neither attacks nor runs a skill (an item reaction on a knock-back) ends
+        // the counter: held in its aura, the enemy could never be fought or leave, and its cost
+        // would keep the boss off the field for good.
+        attackFinish();
     }
 }
 

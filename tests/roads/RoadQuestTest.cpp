@@ -1,0 +1,149 @@
+// Roads 2 and 3 end to end on the real screens against the local game server, after road 1 has
+// brought a player who finished the tutorial home: the first open quest cleared and its result
+// walked through; and, on a device the server seeds with a weak party, the newest open quest lost
+// to a wipe-out and retired.
+
+#include "roads/RoadFixture.h"
+
+#include "driver/RoadQuest.h"
+
+#include "System/HbdPlaydataQuest.h"
+#include "VelorinEngine/VleIF.h"
+
+#include "engine/Director.h"
+
+namespace {
+
+std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> parts)
+{
+    std::vector<std::string> all;
+    for (const auto& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+// Home's start requests on every visit.
+const std::vector<std::string> kHomeVisit = {"/user/punitive/get", "/notice/list", "/present/list", "/rental/new"};
+// The first visit after road 1 also opens the unread notices and the friend requests.
+const std::vector<std::string> kHomeNews = {"/notice/list", "/friend/list", "/friend/list"};
+const std::vector<std::string> kQuestStart = {"/event/list", "/friend/attendant", "/bar/deck/choice", "/log/start"};
+const std::vector<std::string> kClearReport = {"/result/point2user", "/result/point2friend", "/friend/list",
+                                               "/friend/list", "/result/save"};
+
+} // namespace
+
+class RoadQuestTest : public RoadFixture {
+protected:
+    bool finishedTutorial() const override { return true; }
+
+    void SetUp() override
+    {
+        RoadFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        playRoad("SceneHome");
+        m_server->clearRequests();
+        m_driver.setOnFrame([this] {
+            const std::string name = m_driver.screenName();
+            if (!engine::Director::getInstance()->isTransitionRunning() &&
+                (m_screens.empty() || m_screens.back() != name))
+                m_screens.push_back(name);
+        });
+    }
+
+    static Playdata* pd() { return Playdata::getInstance(); }
+
+    gameserver::User serverUser()
+    {
+        gameserver::User user;
+        m_server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+            user = users.at(pd()->getUserUUID());
+        });
+        return user;
+    }
+
+    // The player's figures a road changes.
+    struct SFigures {
+        unsigned gold = 0;
+        unsigned gems = 0;
+        int stamina = 0;
+        int partyExp = 0;
+        int cleared = 0;
+
+        static SFigures now()
+        {
+            SFigures f{pd()->getValGold(), pd()->getValCharge(), pd()->getValStamina(), 0, pd()->getQuestClearNum(1)};
+            for (int slot = 0; slot < 3; ++slot) {
+                if (const SPlaydataHero* hero = pd()->getDataPartyHero(slot))
+                    f.partyExp += hero->exp;
+            }
+            return f;
+        }
+    };
+
+    static int staminaCost(int quest)
+    {
+        const velorinengine::SQuestInfo* info = velorinengine::VleIF::getInstance()->getQuestInfo(quest);
+        return info != nullptr ? info->stamina : -1;
+    }
+
+    std::vector<std::string> m_screens;
+    driver::RoadQuest m_quest{m_driver};
+};
+
+TEST_F(RoadQuestTest, RoadTwoClearsTheFirstOpenQuestWalksItsResultAndComesHome)
+{
+    const SFigures before = SFigures::now();
+
+    ASSERT_TRUE(m_quest.playRoadTwo(driver::roadTwoScript()));
+
+    EXPECT_EQ(m_server->paths(), joined({kHomeNews, kHomeVisit, kQuestStart, kClearReport, kHomeVisit}));
+    EXPECT_EQ(m_screens, (std::vector<std::string>{"SceneHome", "SceneMission", "SceneGameBasic", "SceneGameResult",
+                                                   "SceneHome"}));
+    const int quest = m_quest.getQuestNo();
+    ASSERT_GT(quest, 0);
+    // Cleared: the next quest opens, the party grew, the score's gold is the server's too.
+    const SFigures after = SFigures::now();
+    EXPECT_EQ(after.cleared, before.cleared + 1);
+    EXPECT_EQ(after.stamina, before.stamina - staminaCost(quest));
+    EXPECT_GT(after.partyExp, before.partyExp);
+    EXPECT_GT(after.gold, before.gold);
+    EXPECT_EQ(after.gems, before.gems);
+    const gameserver::User user = serverUser();
+    EXPECT_EQ(user.mileage, static_cast<int>(pd()->getValGold()));
+    EXPECT_EQ(user.quests.at(quest).status, 2);
+    EXPECT_EQ(user.quests.at(quest).clear, 1);
+}
+
+class RoadThreeTest : public RoadQuestTest {
+protected:
+    bool weakParty() const override { return true; }
+};
+
+TEST_F(RoadThreeTest, AWeakPartyLosesTheNewestOpenQuestToAWipeOutRetiresAndComesHome)
+{
+    const SFigures before = SFigures::now();
+
+    ASSERT_TRUE(m_quest.playRoadThree(driver::roadThreeScript()));
+
+    // The first game-over popup of a player marks its help page read: the retire sends the steps.
+    const std::vector<std::string> report = m_quest.getMetGameOverPopup()
+                                                ? std::vector<std::string>{"/result/save", "/etc/tutorial/save"}
+                                                : std::vector<std::string>{"/result/save"};
+    EXPECT_EQ(m_server->paths(), joined({kHomeNews, kHomeVisit, kQuestStart, report, kHomeVisit}));
+    EXPECT_EQ(m_screens, (std::vector<std::string>{"SceneHome", "SceneMission", "SceneGameBasic",
+                                                   "SceneGameRetireResult", "SceneHome"}));
+    const int quest = m_quest.getQuestNo();
+    ASSERT_GT(quest, 0);
+    // Lost: nothing credited, the stamina spent, the quest still to clear, the retire on record.
+    const SFigures after = SFigures::now();
+    EXPECT_EQ(after.cleared, before.cleared);
+    EXPECT_EQ(after.stamina, before.stamina - staminaCost(quest));
+    EXPECT_EQ(after.partyExp, before.partyExp);
+    EXPECT_EQ(after.gold, before.gold);
+    EXPECT_EQ(after.gems, before.gems);
+    const gameserver::User user = serverUser();
+    EXPECT_EQ(user.mileage, static_cast<int>(before.gold));
+    EXPECT_NE(user.quests.at(quest).status, 2);
+    EXPECT_EQ(user.quests.at(quest).retire, 1);
+}

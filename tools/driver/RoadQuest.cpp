@@ -1,0 +1,340 @@
+#include "driver/RoadQuest.h"
+
+#include "driver/ScreenDriver.h"
+
+#include "Layer/HbdLayerDescription.h"
+#include "Layer/HbdLayerFriend.h"
+#include "Layer/HbdLayerStory.h"
+#include "Layer/HbdLayerYesNo.h"
+#include "Scene/HbdSceneGameBasic.h"
+#include "Scene/HbdSceneGameResult.h"
+#include "Scene/HbdSceneGameRetireResult.h"
+#include "Scene/HbdSceneHome.h"
+#include "Scene/HbdSceneMission.h"
+#include "System/HbdPlaydata.h"
+
+#include "engine/Button.h"
+#include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/Node.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace driver {
+
+namespace {
+
+using velorin::SceneBase;
+using velorin::SceneGameBasic;
+using velorin::SceneGameResult;
+using velorin::SceneGameRetireResult;
+using velorin::SceneHome;
+using velorin::SceneMission;
+
+// The game-over popup's nodes, as the quest scene and the popup tag them.
+constexpr int kGameOverPopup = 2300007;
+constexpr int kRevivalYesNo = 2800001;
+constexpr int kRetireYesNo = 400023;
+
+bool transitionRunning()
+{
+    return engine::Director::getInstance()->isTransitionRunning();
+}
+
+// The child with the tag of the first node with the window tag (a window and its button).
+engine::Node* childOf(const ScreenDriver& driver, int windowTag, int childTag, engine::Node* root = nullptr)
+{
+    engine::Node* window = driver.findTag(windowTag, root);
+    return window != nullptr ? window->getChildByTag(childTag) : nullptr;
+}
+
+// A menu item inside its menu of the same tag, below the root.
+engine::Node* menuItem(const ScreenDriver& driver, int tag, engine::Node* root)
+{
+    return childOf(driver, tag, tag, root);
+}
+
+} // namespace
+
+bool RoadQuest::answerAsks(const std::vector<SAsk>& asks, const std::function<bool()>& done, int maxFrames,
+                           const std::string& what)
+{
+    engine::Node* candidate = nullptr;
+    int steady = 0;
+    for (int frame = 0; frame < maxFrames; ++frame) {
+        if (done())
+            return true;
+        engine::Node* node = nullptr;
+        const char* name = "";
+        for (const SAsk& ask : asks) {
+            engine::Node* found = transitionRunning() ? nullptr : ask.find();
+            if (ScreenDriver::reachable(found)) {
+                node = found;
+                name = ask.what;
+                break;
+            }
+        }
+        // A window that slides or pops in takes its button's touch once it stands still.
+        steady = node != nullptr && node == candidate ? steady + 1 : 0;
+        candidate = node;
+        if (node != nullptr && steady >= kSteadyFrames) {
+            if (!m_driver.tapNode(node, name))
+                return false;
+            candidate = nullptr;
+            steady = 0;
+            continue;
+        }
+        m_driver.step();
+    }
+    return m_driver.fail("gave up after " + std::to_string(maxFrames) + " frames waiting for " + what);
+}
+
+engine::Node* RoadQuest::yesNoItem(int windowTag, bool yes) const
+{
+    engine::Node* window = m_driver.openYesNoWindow(windowTag);
+    engine::Node* menu = window != nullptr ? window->getChildByTag(velorin::LayerYesNo::kMenuTag) : nullptr;
+    return menu != nullptr ? menu->getChildByTag(yes ? velorin::LayerYesNo::kYesTag : velorin::LayerYesNo::kNoTag)
+                           : nullptr;
+}
+
+bool RoadQuest::idleAtHome() const
+{
+    const auto* home = dynamic_cast<const SceneHome*>(m_driver.screen());
+    return home != nullptr && !transitionRunning() && home->getSequence() == SceneHome::SeqInit &&
+           home->getSeqStep() == -1 && !home->existConnectingLayer();
+}
+
+void RoadQuest::startReplayableRun(uint64_t seed)
+{
+    // Battle timers read whole milliseconds of the game's clock: on the frame clock, a run that
+    // starts on a whole second with the same seed and touches is the same run, whatever came
+    // before it.
+    engine::Clock& clock = engine::Clock::shared();
+    if (clock.isVirtual()) {
+        const int64_t intoSecond = clock.nowMicros() % 1000000;
+        if (intoSecond != 0)
+            clock.advance(static_cast<double>(1000000 - intoSecond) / 1e6);
+    }
+    engine::Random::seedStreams(seed);
+}
+
+bool RoadQuest::toIdleHome()
+{
+    return answerAsks(
+        {
+            {[this] { return m_driver.findTag(SceneHome::kListBack, m_driver.findTag(SceneHome::kNoticeWindow)); },
+             "notices back"},
+            {[this] {
+                 engine::Node* popup = m_driver.findTag(SceneHome::kFriendPopup);
+                 engine::Node* window =
+                     popup != nullptr ? m_driver.findTag(velorin::LayerFriend::kWindowTag, popup) : nullptr;
+                 return window != nullptr ? menuItem(m_driver, velorin::LayerFriend::kBackTag, window) : nullptr;
+             },
+             "friend requests back"},
+        },
+        [this] { return idleAtHome(); }, kScreenFrames, "home to idle");
+}
+
+bool RoadQuest::toQuestQuestion(int position)
+{
+    if (!m_driver.tapTab(1) || !m_driver.waitForScreen("SceneMission", kScreenFrames) ||
+        !m_driver.waitFor<SceneMission>(SceneMission::SeqList, 0, kScreenFrames))
+        return false;
+    const int clear = Playdata::getInstance()->getQuestClearNum(1);
+    if (position == kFirstOpenQuest || position == kNewestQuest) {
+        // Open quests have a reachable button; the newest is the last of them.
+        const int wanted = position;
+        position = 0;
+        for (int p = 1; p <= clear; ++p) {
+            if (ScreenDriver::reachable(m_driver.findTag(SceneMission::kQuestButtonBase + p)) &&
+                (position == 0 || wanted == kNewestQuest))
+                position = p;
+        }
+    }
+    if (!m_driver.tapNode(m_driver.findTag(SceneMission::kQuestButtonBase + position),
+                          "quest at position " + std::to_string(position)))
+        return false;
+    // Story pages: one tap on the talk each.
+    const bool asked = answerAsks(
+        {{[this] {
+              engine::Node* story = m_driver.findTag(velorin::LayerStory::kTag);
+              return story != nullptr ? m_driver.findTag(velorin::LayerStory::kTalkTag, story) : nullptr;
+          },
+          "story page"}},
+        [this] {
+            const auto* mission = dynamic_cast<const SceneMission*>(m_driver.screen());
+            return mission != nullptr && mission->getSequence() == SceneMission::SeqQuestDetail &&
+                   mission->getSeqStep() == SceneMission::DetailAnswer;
+        },
+        kScreenFrames, "the quest detail's question");
+    if (asked)
+        m_QuestNo = dynamic_cast<const SceneMission*>(m_driver.screen())->getQuestNo();
+    return asked;
+}
+
+bool RoadQuest::toQuestScene(const SQuestScript& script)
+{
+    if (!m_driver.tapPicture("commn_button_yes_off.png") ||
+        !m_driver.waitFor<SceneMission>(SceneMission::SeqFriendList, 2, kScreenFrames))
+        return false;
+    // The first helper row's choose button.
+    engine::Node* choose =
+        m_driver.findButton("mission_button_choose_off.png", m_driver.findTag(SceneMission::kHelperWindow));
+    if (!m_driver.tapNode(choose, "the helper's choose button") ||
+        !m_driver.waitFor<SceneMission>(SceneMission::SeqQuestConf, 1, kScreenFrames))
+        return false;
+    startReplayableRun(script.seed);
+    if (!m_driver.tapNode(menuItem(m_driver, SceneMission::kStartMenu, m_driver.scene()), "start"))
+        return false;
+    return m_driver.waitForScreen("SceneGameBasic", kScreenFrames);
+}
+
+RoadQuest::QuestEnd RoadQuest::playQuest(const SQuestScript& script)
+{
+    static constexpr engine::Event::TouchPhase kPhases[] = {
+        engine::Event::TouchPhase::Began, engine::Event::TouchPhase::Moved, engine::Event::TouchPhase::Ended};
+    size_t next = 0;
+    for (m_QuestFrames = 0; m_QuestFrames < script.frameCap; ++m_QuestFrames) {
+        const auto* quest = dynamic_cast<const SceneGameBasic*>(m_driver.screen());
+        if (quest == nullptr || quest->getSequence() == SceneGameBasic::SeqClear)
+            break;
+        if (quest->getSequence() == SceneGameBasic::SeqGameOver)
+            return QuestEnd::WipedOut;
+        for (; next < script.touches.size() && script.touches[next].frame <= m_QuestFrames; ++next) {
+            const SQuestTouch& touch = script.touches[next];
+            m_driver.touch(kPhases[std::clamp(touch.phase, 0, 2)], touch.x, touch.y);
+        }
+        m_driver.step();
+    }
+    const auto* quest = dynamic_cast<const SceneGameBasic*>(m_driver.screen());
+    if (quest != nullptr && quest->getSequence() == SceneGameBasic::SeqClear)
+        return m_driver.waitForScreen("SceneGameResult", kScreenFrames * 2) ? QuestEnd::Cleared : QuestEnd::None;
+    if (m_driver.screenName() == "SceneGameRetireResult")
+        return QuestEnd::WipedOut;
+    m_driver.fail("the quest did not end within " + std::to_string(script.frameCap) + " frames");
+    return QuestEnd::None;
+}
+
+bool RoadQuest::clearResultToHome()
+{
+    using R = SceneGameResult;
+    const auto windowButton = [this](int window, int button) {
+        return [this, window, button] { return childOf(m_driver, window, button); };
+    };
+    // What the result asks a finger for, window by window; the home button last, on the totals.
+    return answerAsks(
+        {
+            {windowButton(R::TagMissionWindow, R::TagNextButton), "missions next"},
+            {windowButton(R::TagRewardWindow, R::TagNextButton), "reward next"},
+            {windowButton(R::TagLevelUpWindow, R::TagNextButton), "growth next"},
+            {windowButton(R::TagMaterialWindow, R::TagNextButton), "materials next"},
+            {[this] {
+                 engine::Node* dialog = m_driver.findTag(R::TagMessage);
+                 return dialog != nullptr ? menuItem(m_driver, R::TagMessageButton, dialog) : nullptr;
+             },
+             "points message"},
+            {windowButton(R::TagThankYouWindow, R::TagNextButton), "thank-you next"},
+            // The friend request to the helper: yes.
+            {[this] {
+                 return m_driver.find({SceneBase::kScreenLayerTag, R::TagYesNo, R::TagYesNo, R::TagYesNo});
+             },
+             "friend request yes"},
+            {[this] {
+                 const auto* result = dynamic_cast<const R*>(m_driver.screen());
+                 return result != nullptr && result->getSequence() == R::SeqTotal &&
+                                result->getSeqStep() == R::TotalIdle
+                            ? childOf(m_driver, R::TagScoreWindow, R::TagHomeButton)
+                            : nullptr;
+             },
+             "home"},
+        },
+        [this] { return m_driver.screenName() == "SceneHome" && !transitionRunning(); }, kResultFrames,
+        "the clear result to go home");
+}
+
+bool RoadQuest::gameOverToRetireResult()
+{
+    m_MetGameOverPopup = false;
+    const auto inPopup = [this](const std::function<engine::Node*(engine::Node*)>& find) {
+        return [this, find]() -> engine::Node* {
+            engine::Node* popup = m_driver.findTag(kGameOverPopup);
+            m_MetGameOverPopup = m_MetGameOverPopup || popup != nullptr;
+            return popup != nullptr ? find(popup) : nullptr;
+        };
+    };
+    return answerAsks(
+        {
+            {inPopup([this](engine::Node* popup) {
+                 engine::Node* help = m_driver.findTag(velorin::LayerDescription::kWindowTag, popup);
+                 return help != nullptr ? menuItem(m_driver, velorin::LayerDescription::kButtonTag, help) : nullptr;
+             }),
+             "help page yes"},
+            {inPopup([this](engine::Node*) { return yesNoItem(kRetireYesNo, true); }), "retire yes"},
+            {inPopup([this](engine::Node*) { return yesNoItem(kRevivalYesNo, false); }), "revival no"},
+        },
+        [this] { return m_driver.screenName() == "SceneGameRetireResult" && !transitionRunning(); }, kResultFrames,
+        "the game over to reach the retire result");
+}
+
+bool RoadQuest::retireResultToHome()
+{
+    return answerAsks(
+        {{[this] {
+              return childOf(m_driver, SceneGameRetireResult::TagResultWindow, SceneGameRetireResult::kHomeButtonTag);
+          },
+          "home"}},
+        [this] { return m_driver.screenName() == "SceneHome" && !transitionRunning(); }, kResultFrames,
+        "the retire result to go home");
+}
+
+bool RoadQuest::playRoad(const SQuestScript& script, int position, QuestEnd expected)
+{
+    if (!toIdleHome() || !toQuestQuestion(position) || !toQuestScene(script))
+        return false;
+    const QuestEnd end = playQuest(script);
+    if (end == QuestEnd::None)
+        return false;
+    if (end != expected)
+        return m_driver.fail(end == QuestEnd::Cleared ? "the party cleared the quest" : "the party was wiped out");
+    const bool walked =
+        end == QuestEnd::Cleared ? clearResultToHome() : gameOverToRetireResult() && retireResultToHome();
+    return walked && toIdleHome();
+}
+
+bool RoadQuest::playRoadTwo(const SQuestScript& script)
+{
+    return playRoad(script, kFirstOpenQuest, QuestEnd::Cleared);
+}
+
+bool RoadQuest::playRoadThree(const SQuestScript& script)
+{
+    return playRoad(script, kNewestQuest, QuestEnd::WipedOut);
+}
+
+SQuestScript roadTwoScript()
+{
+    // A slow drag takes the party to the right of the road and, later, back to its middle.
+    SQuestScript script;
+    script.seed = 2;
+    const auto drag = [&script](int frame, float fromX, float toX) {
+        script.touches.push_back({frame, 0, fromX, 300});
+        for (int step = 1; step <= 20; ++step)
+            script.touches.push_back({frame + step, 1, fromX + (toX - fromX) * static_cast<float>(step) / 20, 300});
+        script.touches.push_back({frame + 21, 2, toX, 300});
+    };
+    drag(120, 320, 440);
+    drag(900, 440, 320);
+    return script;
+}
+
+SQuestScript roadThreeScript()
+{
+    SQuestScript script;
+    script.seed = 3;
+    return script;
+}
+
+} // namespace driver

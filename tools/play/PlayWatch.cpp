@@ -1,0 +1,310 @@
+#include "PlayWatch.h"
+
+#include "driver/ScreenDriver.h"
+
+#include "Scene/HbdSceneBase.h"
+#include "Scene/HbdSceneGameBasic.h"
+#include "Scene/HbdSceneGameResult.h"
+#include "Scene/HbdSceneGameRetireResult.h"
+#include "Scene/HbdSceneHome.h"
+#include "Scene/HbdSceneMission.h"
+#include "System/HbdPlaydata.h"
+#include "System/HbdQuestManager.h"
+
+#include "engine/Node.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <typeinfo>
+
+namespace play {
+
+namespace {
+
+struct SWords {
+    const char* name;
+    const char* words;
+};
+
+const SWords kScreenWords[] = {
+    {"SceneBoot", "the boot screen: the store's gem products, then the caution picture"},
+    {"SceneTitle", "the title: picture, version and start button"},
+    {"ScenePrologue", "the prologue, where a new player's tutorial begins"},
+    {"SceneTutorialHome", "the tutorial's home"},
+    {"SceneTutorialMission", "the tutorial's quest selection"},
+    {"SceneTutorialBar", "the tutorial's tavern"},
+    {"SceneHome", "home"},
+    {"SceneMission", "quest selection: the stage map, its quests, their details, the helper and the party"},
+    {"SceneGameBasic", "the quest: the party's automatic battle on the scrolling field"},
+    {"SceneGameResult", "the clear result: missions, experience, materials, score and gold, points"},
+    {"SceneGameRetireResult", "the retire result: what the run gathered and what a retire loses"},
+};
+
+// The windows worth telling, by class; the wait layer and talk windows come with nearly every step.
+const SWords kWindowWords[] = {
+    {"LayerStory", "the quest's story pages"},
+    {"LayerFriend", "the friend list: the requests other players sent"},
+    {"LayerYesNo", "a yes/no question"},
+    {"LayerResultMission", "the quest's missions, met or not"},
+    {"LayerGameOver", "the game-over popup: a revival for gems, or retire"},
+    {"LayerDescription", "a help page"},
+    {"LayerCharge", "the gem shop"},
+    {"LayerHeroDetail", "a hero's details"},
+};
+
+// The windows a screen builds itself, by the screen and the window's tag.
+struct STaggedWindow {
+    const char* screen;
+    int tag;
+    const char* name;
+    const char* words;
+};
+
+const STaggedWindow kTaggedWindows[] = {
+    {"SceneHome", velorin::SceneHome::kNoticeWindow, "notices", "the unread notices"},
+    {"SceneMission", velorin::SceneMission::kDetailWindow, "quest detail", "the quest's missions, boss and stamina"},
+    {"SceneMission", velorin::SceneMission::kHelperWindow, "helpers", "the helpers to take along"},
+    {"SceneMission", velorin::SceneMission::kConfWindow, "party", "the party over the four decks, and start"},
+    {"SceneGameResult", velorin::SceneGameResult::TagMissionWindow, "missions", "the missions met"},
+    {"SceneGameResult", velorin::SceneGameResult::TagRewardWindow, "reward", "a mission's reward"},
+    {"SceneGameResult", velorin::SceneGameResult::TagLevelUpWindow, "experience", "the heroes' experience"},
+    {"SceneGameResult", velorin::SceneGameResult::TagMaterialWindow, "materials", "the materials gathered"},
+    {"SceneGameResult", velorin::SceneGameResult::TagScoreWindow, "score", "the score, its gold and the exits"},
+    {"SceneGameResult", velorin::SceneGameResult::TagMessage, "points", "the player's points"},
+    {"SceneGameResult", velorin::SceneGameResult::TagThankYouWindow, "thank-you", "the helper's thanks and points"},
+    {"SceneGameRetireResult", velorin::SceneGameRetireResult::TagResultWindow, "result",
+     "what the run gathered, what a retire loses, and the exits"},
+};
+
+template <size_t N>
+const char* wordsFor(const SWords (&table)[N], const std::string& name)
+{
+    for (const SWords& row : table) {
+        if (name == row.name)
+            return row.words;
+    }
+    return nullptr;
+}
+
+// The class of a node without its namespace ("velorin::LayerStory" -> "LayerStory").
+std::string className(const engine::Node& node)
+{
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(
+        abi::__cxa_demangle(typeid(node).name(), nullptr, nullptr, &status), std::free);
+    std::string name = status == 0 && demangled ? demangled.get() : typeid(node).name();
+    const size_t colon = name.rfind("::");
+    return colon == std::string::npos ? name : name.substr(colon + 2);
+}
+
+const char* bossWords(int status)
+{
+    switch (status) {
+    case BossStsWalking: return "the party walks the field; enemies come in waves";
+    case BossStsWaitRoom: return "the boss's distance is walked: the boss waits for room on the field";
+    case BossStsBanner: return "the boss's banner";
+    case BossStsOnField: return "the boss is on the field";
+    case BossStsGone: return "the boss is down";
+    default: return nullptr;
+    }
+}
+
+const char* questWords(int status)
+{
+    switch (status) {
+    case QuestStsWarp: return "the warp hole opens";
+    case QuestStsClear: return "the quest is cleared";
+    case QuestStsGameOver: return "the whole party is down: game over";
+    default: return nullptr;
+    }
+}
+
+void change(std::ostringstream& out, const char* what, int64_t before, int64_t after, bool always)
+{
+    if (before == after && !always)
+        return;
+    if (out.tellp() > 0)
+        out << ", ";
+    out << what << " " << before << " -> " << after;
+    if (before != after)
+        out << " (" << (after > before ? "+" : "") << after - before << ")";
+}
+
+std::string figures(const SPlayerFigures& a, const SPlayerFigures& b, bool always)
+{
+    std::ostringstream out;
+    change(out, "gold", a.gold, b.gold, always);
+    change(out, "gems", a.gems, b.gems, always);
+    change(out, "level", a.level, b.level, always);
+    change(out, "experience", a.experience, b.experience, always);
+    change(out, "heroes' experience", a.heroExperience, b.heroExperience, always);
+    change(out, "stamina", a.stamina, b.stamina, always);
+    change(out, "quests cleared", a.questsCleared, b.questsCleared, always);
+    change(out, "heroes", a.heroes, b.heroes, always);
+    return out.str();
+}
+
+} // namespace
+
+std::string screenWords(const std::string& name)
+{
+    const char* words = wordsFor(kScreenWords, name);
+    return words != nullptr ? words : "a screen";
+}
+
+SPlayerFigures SPlayerFigures::now()
+{
+    Playdata* pd = Playdata::getInstance();
+    SPlayerFigures f;
+    f.gold = pd->getValGold();
+    f.gems = pd->getValCharge();
+    f.level = pd->getValLevel();
+    f.experience = pd->getValTotalExp();
+    for (const SPlaydataHero& hero : pd->getDataHero())
+        f.heroExperience += hero.exp;
+    f.stamina = pd->getValStamina();
+    f.questsCleared = pd->getQuestClearNum(1);
+    f.heroes = pd->getHeroNum();
+    return f;
+}
+
+std::string SPlayerFigures::changesTo(const SPlayerFigures& after) const
+{
+    return figures(*this, after, false);
+}
+
+std::string SPlayerFigures::beside(const SPlayerFigures& after) const
+{
+    return figures(*this, after, true);
+}
+
+void PlayWatch::watchPlayer(const std::string& road)
+{
+    m_WatchingPlayer = true;
+    m_Last = SPlayerFigures::now();
+    m_Roads.push_back({road, m_Last, m_Last});
+}
+
+void PlayWatch::endRoad()
+{
+    if (m_WatchingPlayer && !m_Roads.empty())
+        m_Roads.back().after = SPlayerFigures::now();
+    m_WatchingPlayer = false;
+}
+
+void PlayWatch::frame(const driver::ScreenDriver& driver)
+{
+    const velorin::SceneBase* screen = driver.screen();
+    watchWindows(driver);
+    if (dynamic_cast<const velorin::SceneGameBasic*>(screen) != nullptr) {
+        watchQuest();
+    } else {
+        m_QuestStatus = m_BossStatus = -1;
+        m_DeadHeroes = m_QuestFrames = 0;
+    }
+    if (m_WatchingPlayer) {
+        const SPlayerFigures now = SPlayerFigures::now();
+        if (const std::string changes = m_Last.changesTo(now); !changes.empty())
+            tell("    the player: " + changes);
+        m_Last = now;
+    }
+}
+
+void PlayWatch::watchWindows(const driver::ScreenDriver& driver)
+{
+    const velorin::SceneBase* screen = driver.screen();
+    std::set<std::string> shown;
+    std::map<std::string, const char*> words;
+    auto look = [&shown, &words](const engine::Node* node) {
+        const std::string name = className(*node);
+        if (const char* said = wordsFor(kWindowWords, name)) {
+            shown.insert(name);
+            words[name] = said;
+        }
+    };
+    const std::string screenName = driver.screenName();
+    for (const STaggedWindow& window : kTaggedWindows) {
+        engine::Node* node = screenName == window.screen ? driver.findTag(window.tag) : nullptr;
+        if (node != nullptr && node->isVisible()) {
+            shown.insert(window.name);
+            words[window.name] = window.words;
+        }
+    }
+    if (screen != nullptr) {
+        for (const engine::Node* child : screen->getChildren())
+            look(child);
+        if (const engine::Node* overlay = screen->getOverlayLayer()) {
+            for (const engine::Node* child : overlay->getChildren()) {
+                look(child);
+                for (const engine::Node* grandchild : child->getChildren())
+                    look(grandchild);
+            }
+        }
+    }
+    for (const std::string& name : shown) {
+        if (m_Windows.count(name) == 0)
+            tell("    window " + name + ": " + words.at(name));
+    }
+    m_Windows = std::move(shown);
+}
+
+void PlayWatch::watchQuest()
+{
+    QuestManager* run = QuestManager::getInstance();
+    ++m_QuestFrames;
+    if (run->getEnemyStatus() != m_BossStatus) {
+        m_BossStatus = run->getEnemyStatus();
+        if (const char* words = bossWords(m_BossStatus)) {
+            tell("    the quest, " + std::to_string(QuestManager::getMoveMeter(run->getMoveDistance())) +
+                 " m walked: " + words);
+        }
+    }
+    if (run->getDeadHeroCount() > m_DeadHeroes) {
+        m_DeadHeroes = run->getDeadHeroCount();
+        tell("    the quest: a hero falls (" + std::to_string(m_DeadHeroes) + " of 4 down)");
+    }
+    if (run->getStatus() != m_QuestStatus) {
+        m_QuestStatus = run->getStatus();
+        if (const char* words = questWords(m_QuestStatus)) {
+            tell("    the quest, after " + std::to_string(m_QuestFrames) + " frames (" +
+                 std::to_string(m_QuestFrames / 60) + " s of play): " + words);
+        }
+    }
+}
+
+void PlayWatch::countScreen(const std::string& name)
+{
+    if (m_ScreenVisits[name]++ == 0)
+        m_ScreenOrder.push_back(name);
+}
+
+void PlayWatch::countRequest(const std::string& path)
+{
+    if (m_Requests[path]++ == 0)
+        m_RequestOrder.push_back(path);
+}
+
+void PlayWatch::summary() const
+{
+    tell("summary");
+    std::ostringstream screens;
+    for (const std::string& name : m_ScreenOrder) {
+        screens << (screens.tellp() > 0 ? ", " : "") << name;
+        if (const int visits = m_ScreenVisits.at(name); visits > 1)
+            screens << " x" << visits;
+    }
+    tell("  screens visited: " + screens.str());
+    int total = 0;
+    for (const auto& [path, count] : m_Requests)
+        total += count;
+    tell("  requests by path (" + std::to_string(total) + " in all, in the order first sent):");
+    for (const std::string& path : m_RequestOrder)
+        tell("    " + path + " x" + std::to_string(m_Requests.at(path)));
+    for (const SRoadFigures& road : m_Roads)
+        tell("  the player before and after " + road.road + ": " + road.before.beside(road.after));
+}
+
+} // namespace play

@@ -1,0 +1,84 @@
+#pragma once
+
+// What the road player tells besides screens and requests: the windows that open over a screen
+// (by their class), the course of a quest (the boss, the warp hole, heroes falling, the end) and
+// every change of the player's figures; and the tally behind the closing summary.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace driver {
+class ScreenDriver;
+}
+
+namespace play {
+
+// A screen's class in words ("a screen" for one the runner does not know).
+std::string screenWords(const std::string& name);
+
+// The player's figures the narration follows.
+struct SPlayerFigures {
+    int64_t gold = 0;
+    int64_t gems = 0;
+    int64_t level = 0;
+    int64_t experience = 0;     // the user's
+    int64_t heroExperience = 0; // all held heroes'
+    int64_t stamina = 0;
+    int64_t questsCleared = 0; // of stage 1
+    int64_t heroes = 0;
+
+    static SPlayerFigures now();
+    // "gold 2000 -> 2228 (+228), stamina 10 -> 7 (-3)"; empty when nothing changed.
+    std::string changesTo(const SPlayerFigures& after) const;
+    // Every figure as "gold 2000 -> 2228, ..." (changed or not).
+    std::string beside(const SPlayerFigures& after) const;
+};
+
+class PlayWatch {
+public:
+    using Say = std::function<void(const std::string&)>;
+
+    explicit PlayWatch(Say say) : m_Say(std::move(say)) {}
+
+    // From now on each change of the player's figures is told, against the figures of this
+    // moment, and the summary gives the road's figures before and after it.
+    void watchPlayer(const std::string& road);
+    // The road's end: its figures after it; changes are no longer told.
+    void endRoad();
+    // One frame of the screen the driver runs.
+    void frame(const driver::ScreenDriver& driver);
+    void countScreen(const std::string& name);
+    void countRequest(const std::string& path);
+    // Screens visited, requests by path, and each watched road's figures before and after.
+    void summary() const;
+
+private:
+    void watchWindows(const driver::ScreenDriver& driver);
+    void watchQuest();
+    void tell(const std::string& line) const { m_Say(line); }
+
+    Say m_Say;
+    std::set<std::string> m_Windows;
+    int m_QuestStatus = -1;
+    int m_BossStatus = -1;
+    int m_DeadHeroes = 0;
+    int m_QuestFrames = 0;
+    bool m_WatchingPlayer = false;
+    SPlayerFigures m_Last;
+    struct SRoadFigures {
+        std::string road;
+        SPlayerFigures before;
+        SPlayerFigures after;
+    };
+    std::vector<SRoadFigures> m_Roads;
+    std::vector<std::string> m_ScreenOrder;
+    std::map<std::string, int> m_ScreenVisits;
+    std::vector<std::string> m_RequestOrder;
+    std::map<std::string, int> m_Requests;
+};
+
+} // namespace play
