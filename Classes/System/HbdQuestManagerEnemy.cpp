@@ -72,17 +72,13 @@ Enemy* QuestManager::createBossEnemy(float mapSpeed, engine::Node* layer)
         // field is empty, so the quest can end.
         if (getEnemyMaxCost() >= cost || m_Enemies.empty()) {
             m_BossSts = BossStsBanner;
-            engine::Node* banner =
-                layer != nullptr ? engine::Sprite::createWithSpriteFrameName("quest_messtitl_boss.png") : nullptr;
+            engine::Node* banner = placeBanner(layer, "quest_messtitl_boss", 6000, kBossBannerTag);
             if (banner == nullptr) {
                 // Without its banner the boss comes at once, with its music.
                 finishQuestBossCb();
                 playSeQuestBossCb();
                 return nullptr;
             }
-            banner->setAnchorPoint(engine::Vec2(0.0f, 0.5f));
-            banner->setPosition(640.0f, 463.95f);
-            layer->addChild(banner, 6000, kBossBannerTag);
             auto slide = [] { return engine::MoveBy::create(0.5f, engine::Vec2(-640.0f, 0.0f)); };
             banner->runAction(engine::Sequence::create(
                 engine::DelayTime::create(3.0f), engine::CallFunc::create([this] { finishQuestBossCb(); }), slide(),

@@ -6,10 +6,12 @@
 #include "System/Character/HbdHero.h"
 #include "System/HbdPlaydata.h"
 #include "System/HbdQuestReplay.h"
+#include "VelorinEngine/VleIF.h"
 
 namespace {
 
 using questtest::QuestTest;
+using velorinengine::VleIF;
 
 class QuestRunTest : public QuestTest {
 protected:
@@ -23,7 +25,7 @@ protected:
 };
 
 // A change to the rules that changes this summary must update it knowingly.
-constexpr const char* kGoldenPrologue = "frames 54468 status 4\n"
+constexpr const char* kGoldenPrologue = "frames 54648 status 4\n"
                                         "kills 1x101 2x131 101x1\n"
                                         "drops 95 treasure 9\n"
                                         "materials 1x33 2x26 1001x3\n"
@@ -43,6 +45,26 @@ TEST_F(QuestRunTest, SeededPrologueQuestPlaysToTheWarpHoleWithTheGoldenSummary)
     EXPECT_EQ(first.text(), kGoldenPrologue);
     QuestManager::deleteInstance();
     EXPECT_EQ(play(replay).text(), first.text());
+}
+
+// Later quests of the sample content end at the warp hole too. Quest 9's enemies counter with
+// an item reaction, which used to leave them standing in their aura: the field never emptied and
+// the boss never came.
+TEST_F(QuestRunTest, LaterQuestsAlsoReachTheWarpHole)
+{
+    for (const int questId : {4, 9}) {
+        SCOPED_TRACE(questId);
+        SQuestReplay replay;
+        replay.seed = 11;
+        replay.questId = questId;
+        replay.heroLevel = 30;
+        const SQuestSummary summary = play(replay);
+        EXPECT_EQ(summary.status, QuestStsClear);
+        EXPECT_LT(summary.frames, replay.frameCap);
+        const int boss = VleIF::getInstance()->getQuestInfo(questId)->phases.at(1).boss.no;
+        EXPECT_EQ(summary.kills.count(boss) ? summary.kills.at(boss) : 0, 1);
+        QuestManager::deleteInstance();
+    }
 }
 
 TEST_F(QuestRunTest, PartyAtOneHitPointIsWipedOutIntoGameOver)

@@ -571,6 +571,12 @@ void Enemy::procReaction()
         } else {
             attack();
         }
+    } else {
+        // A reaction with nothing to run after its aura (an item reaction drawn as the counter):
+        // the enemy goes back to walking instead of standing in its aura for the rest of the
+        // quest, where it would also keep the boss from ever finding room.
+        attackFinish();
+        setColor(engine::Color3B(255, 255, 255));
     }
 }
 
