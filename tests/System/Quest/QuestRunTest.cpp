@@ -3,10 +3,15 @@
 
 #include "QuestFixture.h"
 
+#include "Scene/HbdSceneGameBasic.h"
 #include "System/Character/HbdHero.h"
 #include "System/HbdPlaydata.h"
 #include "System/HbdQuestReplay.h"
 #include "VelorinEngine/VleIF.h"
+
+#include "engine/Log.h"
+
+#include <functional>
 
 namespace {
 
@@ -89,6 +94,40 @@ TEST_F(QuestRunTest, PartyAtOneHitPointIsWipedOutIntoGameOver)
     for (const auto& [id, dead] : Playdata::getInstance()->getDataQuest()->deadFlags) {
         EXPECT_TRUE(dead) << id;
     }
+}
+
+// A quest whose master data cannot be played makes no quest scene, and the log says why, where
+// the run would otherwise wait for a boss or an enemy that never comes.
+TEST_F(QuestRunTest, QuestSceneRefusesIncompleteMasterDataWithALoggedReason)
+{
+    using velorinengine::SPhaseData;
+    struct Case {
+        const char* reason;
+        std::function<void(velorinengine::SQuestInfo&)> breakIt;
+    };
+    const Case cases[] = {
+        {"no phase 1", [](velorinengine::SQuestInfo& q) { q.phases.clear(); }},
+        {"has no boss", [](velorinengine::SQuestInfo& q) { q.phases.at(1).boss.no = 0; }},
+        {"boss enemy 9999 has no record", [](velorinengine::SQuestInfo& q) { q.phases.at(1).boss.no = 9999; }},
+        {"enemy 77 has no record",
+         [](velorinengine::SQuestInfo& q) {
+             q.phases.at(1).normals.emplace_back();
+             q.phases.at(1).normals.back().no = 77;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        VleIF::deleteInstance();
+        engine::Log::clearCaptured();
+        Playdata::getInstance()->initDataQuestPrologue()->questId = 4;
+        c.breakIt(*const_cast<velorinengine::SQuestInfo*>(VleIF::getInstance()->getQuestInfo(4)));
+        EXPECT_EQ(velorin::SceneGameBasic::createScene(), nullptr);
+        EXPECT_TRUE(engine::Log::contains(c.reason));
+        QuestManager::getInstance()->clearQuestManager();
+    }
+    VleIF::deleteInstance();
+    Playdata::getInstance()->initDataQuestPrologue()->questId = 4;
+    EXPECT_NE(velorin::SceneGameBasic::createScene(), nullptr);
 }
 
 } // namespace
