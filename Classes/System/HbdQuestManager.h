@@ -347,7 +347,8 @@ private:
     void showConditionIcon(const velorinengine::SConsumInfo& item);
     void frontHeroHit(Enemy* enemy);
     void grantKill(Enemy* enemy);
-    bool isAnySkillInUse() const;
+    // The skills that run or still have parts: they may point at any figure or effect node.
+    std::vector<const Skill*> getRunningSkills() const;
     // Lets go of the extra nodes without taking them off the field.
     void forgetExtraNodes();
 

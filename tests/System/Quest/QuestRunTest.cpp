@@ -52,6 +52,41 @@ TEST_F(QuestRunTest, SeededPrologueQuestPlaysToTheWarpHoleWithTheGoldenSummary)
     EXPECT_EQ(play(replay).text(), first.text());
 }
 
+// The touch script is part of the replay: a drag, a downward flick and an upward flick at fixed
+// frames play the same quest again frame for frame (here its first 9,000 frames).
+constexpr const char* kGoldenPrologueTouched = "frames 9000 status 2\n"
+                                               "kills 1x23 2x13\n"
+                                               "drops 18 treasure 4\n"
+                                               "materials 1x6 2x2\n"
+                                               "gold 0 coin 0\n"
+                                               "exp 13178 13178 13178 13178\n"
+                                               "survivors 2 3 4 1\n"
+                                               "hp 330 280 370 430\n";
+
+TEST_F(QuestRunTest, TouchScriptReplaysWithItsOwnGoldenSummary)
+{
+    SQuestReplay replay;
+    replay.seed = 7;
+    replay.questId = 1;
+    replay.heroLevel = 30;
+    replay.frameCap = 9000;
+    replay.touches.push_back({600, 0, 320, 300});
+    for (int i = 1; i <= 10; ++i) {
+        replay.touches.push_back({600 + i, 1, 320.0f + 10.0f * static_cast<float>(i), 300});
+    }
+    replay.touches.push_back({611, 2, 420, 300});
+    for (const int frame : {2000, 6000}) {
+        const float dy = frame == 2000 ? -40.0f : 40.0f; // down: the line turns; up: the special attack
+        replay.touches.push_back({frame, 0, 320, 500});
+        replay.touches.push_back({frame + 1, 1, 320, 500 + dy});
+        replay.touches.push_back({frame + 2, 2, 320, 500 + dy});
+    }
+    const SQuestSummary summary = play(replay);
+    EXPECT_EQ(summary.text(), kGoldenPrologueTouched);
+    replay.touches.clear();
+    EXPECT_NE(play(replay).text(), summary.text());
+}
+
 // Later quests of the sample content end at the warp hole too. Quest 9's enemies counter with
 // an item reaction, which used to leave them standing in their aura: the field never emptied and
 // the boss never came.
