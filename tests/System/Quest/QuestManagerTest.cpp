@@ -22,6 +22,7 @@
 #include "engine/InputHooks.h"
 #include "engine/Label.h"
 #include "engine/Layer.h"
+#include "engine/Log.h"
 #include "engine/Random.h"
 
 #include <functional>
@@ -488,6 +489,7 @@ TEST_F(QuestManagerTest, MissingWarpHoleIsALoggedNoOpThatClearsTheQuest)
     quest->updateQuestManager();
     quest->updateQuestManager();
     EXPECT_EQ(quest->getStatus(), QuestStsClear);
+    EXPECT_TRUE(engine::Log::contains("no warp hole"));
     quest->updateQuestManager();
     EXPECT_EQ(quest->getStatus(), QuestStsClear);
 }

@@ -27,6 +27,15 @@ protected:
         run.playToEnd();
         return run.summary();
     }
+    // The prologue quest with seed 7 and a party of level 30.
+    static SQuestReplay prologue()
+    {
+        SQuestReplay replay;
+        replay.seed = 7;
+        replay.questId = 1;
+        replay.heroLevel = 30;
+        return replay;
+    }
 };
 
 // A change to the rules that changes this summary must update it knowingly.
@@ -41,10 +50,7 @@ constexpr const char* kGoldenPrologue = "frames 54648 status 4\n"
 
 TEST_F(QuestRunTest, SeededPrologueQuestPlaysToTheWarpHoleWithTheGoldenSummary)
 {
-    SQuestReplay replay;
-    replay.seed = 7;
-    replay.questId = 1;
-    replay.heroLevel = 30;
+    const SQuestReplay replay = prologue();
     const SQuestSummary first = play(replay);
     EXPECT_EQ(first.status, QuestStsClear);
     EXPECT_EQ(first.text(), kGoldenPrologue);
@@ -65,10 +71,7 @@ constexpr const char* kGoldenPrologueTouched = "frames 9000 status 2\n"
 
 TEST_F(QuestRunTest, TouchScriptReplaysWithItsOwnGoldenSummary)
 {
-    SQuestReplay replay;
-    replay.seed = 7;
-    replay.questId = 1;
-    replay.heroLevel = 30;
+    SQuestReplay replay = prologue();
     replay.frameCap = 9000;
     replay.touches.push_back({600, 0, 320, 300});
     for (int i = 1; i <= 10; ++i) {
