@@ -59,14 +59,20 @@ std::string AudioEngine::resolve(const std::string& path)
 
 unsigned AudioEngine::playEffect(const std::string& path, bool loop, float pitch, float pan, float gain)
 {
-    std::string full = resolve(path);
+    const std::string full = resolve(path);
+    return full.empty() ? 0 : playResolvedEffect(path, full, loop, pitch, pan, gain);
+}
+
+unsigned AudioEngine::playResolvedEffect(const std::string& path, const std::string& full, bool loop, float pitch,
+                                         float pan, float gain)
+{
     if (full.empty()) {
         return 0;
     }
     EffectPlay play;
     play.handle = m_nextHandle++;
     play.path = path;
-    play.resolvedPath = std::move(full);
+    play.resolvedPath = full;
     play.loop = loop;
     play.pitch = pitch;
     play.pan = pan;

@@ -42,6 +42,9 @@ public:
 
     unsigned playEffect(const std::string& path, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
                         float gain = 1.0f);
+    // The same for a file the caller has already found (its full path): no lookup.
+    unsigned playResolvedEffect(const std::string& path, const std::string& resolvedPath, bool loop = false,
+                                float pitch = 1.0f, float pan = 0.0f, float gain = 1.0f);
     void stopEffect(unsigned handle); // that instance only
     void stopAllEffects();
     void pauseAllEffects();
@@ -72,8 +75,13 @@ public:
 
 private:
     AudioEngine() = default;
-    // Empty when the file is missing (logged once per name).
+
+public:
+    // The file's full path through the search paths; empty when it is missing (logged once per
+    // name).
     std::string resolve(const std::string& path);
+
+private:
     EffectPlay* effectFor(unsigned handle);
     void compactActive();
 

@@ -60,21 +60,25 @@ void FileUtils::setWritablePath(const std::string& path)
 {
     m_writablePath = withSlash(path);
     createDirectories(m_writablePath);
+    noteFilesChanged();
 }
 
 void FileUtils::setResourceRoot(const std::string& path)
 {
     m_resourceRoot = withSlash(path);
+    noteFilesChanged();
 }
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths)
 {
     m_searchPaths = paths;
+    noteFilesChanged();
 }
 
 void FileUtils::addSearchPath(const std::string& path)
 {
     m_searchPaths.push_back(path);
+    noteFilesChanged();
 }
 
 std::string FileUtils::resolveSearchPath(const std::string& entry) const

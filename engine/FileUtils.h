@@ -52,6 +52,12 @@ public:
 
     int getLookupCount() const { return m_lookupCount; }
 
+    // Changes whenever what a lookup may find can have changed: new search paths, resource root
+    // or writable folder, a reset, or files noted as changed (a resource package installed).
+    // Callers that remember lookups keep them only while the version stands.
+    uint64_t getFilesVersion() const { return m_filesVersion; }
+    void noteFilesChanged() { m_filesVersion = ++s_filesVersions; }
+
 private:
     FileUtils();
     std::string resolveSearchPath(const std::string& entry) const;
@@ -61,6 +67,8 @@ private:
     std::string m_resourceRoot;
     std::vector<std::string> m_searchPaths;
     mutable int m_lookupCount = 0;
+    uint64_t m_filesVersion = 0;
+    static inline uint64_t s_filesVersions = 0; // never repeats a version, across resets too
 };
 
 } // namespace engine

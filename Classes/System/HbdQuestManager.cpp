@@ -15,8 +15,13 @@
 #include "Utility/kputil/Util.h"
 #include "VelorinEngine/VleIF.h"
 
+#include "System/HbdConsum.h"
+#include "Utility/kputil/FlashConvert.h"
+
 #include "engine/Actions.h"
+#include "engine/Button.h"
 #include "engine/Director.h"
+#include "engine/Label.h"
 #include "engine/Sprite.h"
 
 #include <algorithm>
@@ -25,6 +30,12 @@ using namespace velorinengine;
 
 namespace {
 QuestManager* s_instance = nullptr;
+
+// An item the player may choose under the start banner.
+bool isStartItem(const SConsumInfo* info, int count)
+{
+    return info != nullptr && count != 0 && (info->itemType == ConsumStart || info->itemType == ConsumPhase);
+}
 
 template <class T>
 void releaseAll(std::vector<T*>& list)
@@ -35,25 +46,28 @@ void releaseAll(std::vector<T*>& list)
     list.clear();
 }
 
-// A banner from the layout picture, placed 640 px right of its place so it can slide in.
-engine::Node* placeBanner(engine::Node* layer, const char* picture, int z, int tag)
+} // namespace
+
+engine::Node* QuestManager::placeBanner(engine::Node* layer, const char* picture, int z, int tag)
 {
     if (layer == nullptr) {
         return nullptr;
     }
-    engine::Sprite* banner = engine::Sprite::createWithSpriteFrameName(std::string(picture) + ".png");
-    if (banner == nullptr) {
-        banner = engine::Sprite::create(std::string(picture) + ".png");
+    const SSwfLayout record{picture, 0.0f, 463.95f, static_cast<float>(z), 1.0f, 1.0f, tag};
+    FlashConvert::getInstance()->addSwfLayout(&record, 1, layer);
+    engine::Node* banner = layer->getChildByTag(tag);
+    if (banner != nullptr) {
+        banner->setPositionX(banner->getPositionX() + 640.0f);
     }
-    if (banner == nullptr) {
-        return nullptr;
-    }
-    banner->setAnchorPoint(engine::Vec2(0.0f, 0.5f));
-    banner->setPosition(0.0f + 640.0f, 463.95f);
-    layer->addChild(banner, z, tag);
     return banner;
 }
-} // namespace
+
+engine::Node* QuestManager::makeCountLabel(int count)
+{
+    const std::string text = std::to_string(count);
+    engine::Label* label = engine::Label::createWithBMFont("shop_num.fnt", text);
+    return label != nullptr ? label : engine::Label::createWithSystemFont(text, "MTLmr3m", 24.0f);
+}
 
 QuestHost& QuestManager::host() const
 {
@@ -408,8 +422,7 @@ void QuestManager::updateStart()
     case 0: {
         if (const SPlaydataQuest* quest = Playdata::getInstance()->getDataQuest()) {
             for (const auto& [no, count] : quest->useItemConsum) {
-                const SConsumInfo* info = VleIF::getInstance()->getConsumInfo(no);
-                if (info != nullptr && count != 0 && (info->itemType == ConsumStart || info->itemType == ConsumPhase)) {
+                if (isStartItem(VleIF::getInstance()->getConsumInfo(no), count)) {
                     m_IsShowItemButtons = true;
                     ++m_ItemButtonCount;
                 }
@@ -437,6 +450,9 @@ void QuestManager::updateStart()
             Playdata::getInstance()->runQuestTutorial();
             banner->runAction(engine::Sequence::create(slide(), engine::DelayTime::create(1.5f), step(6)));
         }
+        if (m_IsShowItemButtons) {
+            addItemButtons(banner);
+        }
         break;
     }
     case 3:
@@ -457,6 +473,66 @@ void QuestManager::updateStart()
         host().showItemTutorial([this] { itemTutorialCb(); });
         break;
     default: break;
+    }
+}
+
+// One button per usable item under the banner, in the order of the recorded consumables; they
+// leave with the banner.
+void QuestManager::addItemButtons(engine::Node* banner)
+{
+    const SPlaydataQuest* quest = Playdata::getInstance()->getDataQuest();
+    if (quest == nullptr) {
+        return;
+    }
+    const engine::Size size = banner->getContentSize();
+    const int slot = static_cast<int>(size.width / static_cast<float>(m_ItemButtonCount + 1));
+    int n = 0;
+    for (const auto& [no, count] : quest->useItemConsum) {
+        const SConsumInfo* info = VleIF::getInstance()->getConsumInfo(no);
+        if (!isStartItem(info, count)) {
+            continue;
+        }
+        ++n;
+        engine::Button* button = engine::Button::create("quest_item_button_off.png", "quest_item_button_on.png", "",
+                                                        engine::TextureResType::PLIST);
+        button->setPressedActionEnabled(true);
+        button->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+        button->setPosition(static_cast<float>(n * slot), -(size.height + 50.0f));
+        const int itemNo = no;
+        button->addTouchEventListener([this, button, itemNo](engine::Ref*, engine::Widget::TouchEventType type) {
+            KPLOG("touchButton = %d   event = %d\n", itemNo, static_cast<int>(type));
+            if (type == engine::Widget::TouchEventType::ENDED) {
+                touchConsumItemCb(button, itemNo);
+            }
+        });
+        const engine::Size buttonSize = button->getContentSize();
+        if (Consum* picture = Consum::create(*info)) {
+            picture->setUpdateZorder(false);
+            picture->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+            picture->setPosition(buttonSize.width * 0.5f, buttonSize.height * 0.5f + 20.0f);
+            button->addChild(picture, 0, kItemPictureTag);
+        }
+        if (engine::Node* label = makeCountLabel(count)) {
+            label->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
+            label->setPosition(buttonSize.width * 0.5f, 7.0f);
+            button->addChild(label, 1, kCountLabelTag);
+        }
+        banner->addChild(button);
+    }
+}
+
+void QuestManager::touchConsumItemCb(engine::Node* button, int itemNo)
+{
+    touchConsumItem(itemNo);
+    const bool chosen = std::find(m_SetItems.begin(), m_SetItems.end(), itemNo) != m_SetItems.end();
+    const int count = Playdata::getInstance()->getValQuestUseItemConsum(itemNo);
+    if (auto* label = dynamic_cast<engine::Label*>(button->getChildByTag(kCountLabelTag))) {
+        label->setString(std::to_string(chosen ? count - 1 : count));
+    }
+    button->setColor(chosen ? engine::Color3B::YELLOW : engine::Color3B::WHITE);
+    if (auto* widget = dynamic_cast<engine::Button*>(button)) {
+        widget->loadTextureNormal(chosen ? "quest_item_button_on.png" : "quest_item_button_off.png",
+                                  engine::TextureResType::PLIST);
     }
 }
 

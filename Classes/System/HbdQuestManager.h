@@ -246,7 +246,10 @@ public:
     void addSpGain(float value);
 
     // --- items ---
+    // Selects an item for the run, or takes it back when it was selected.
     void touchConsumItem(int itemNo);
+    // A start item button's touch: the selection and the button's look and count.
+    void touchConsumItemCb(engine::Node* button, int itemNo);
     void procConsumItem_AType();
     bool checkUseConditionItemRevival();
     bool checkUseConditionItemRecover();
@@ -312,6 +315,12 @@ public:
     // The map-chip rule's effect on a character: 1 when it hurt it, else 0.
     int procTileEvent(const velorinengine::SPhaseMapChip& rule, Character* c);
 
+    // A banner of the run from its layout picture (design x 0, y 463.95), placed 640 px right of
+    // its place so that it can slide in; null without a layer or the picture.
+    static engine::Node* placeBanner(engine::Node* layer, const char* picture, int z, int tag);
+    // A count on an item button or icon (the shop's bitmap digits, the system font without them).
+    static engine::Node* makeCountLabel(int count);
+
 private:
     QuestManager();
 
@@ -319,6 +328,7 @@ private:
     void updateBattle();
     void updateWarp();
     void updateCommon();
+    void addItemButtons(engine::Node* banner);
     void startHeroesWalkIn();
     void applySetItems();
     void spGainByDistance();
@@ -337,7 +347,8 @@ private:
     void showConditionIcon(const velorinengine::SConsumInfo& item);
     void frontHeroHit(Enemy* enemy);
     void grantKill(Enemy* enemy);
-    bool isAnySkillInUse() const;
+    // The skills that run or still have parts: they may point at any figure or effect node.
+    std::vector<const Skill*> getRunningSkills() const;
     // Lets go of the extra nodes without taking them off the field.
     void forgetExtraNodes();
 

@@ -72,17 +72,13 @@ Enemy* QuestManager::createBossEnemy(float mapSpeed, engine::Node* layer)
         // field is empty, so the quest can end.
         if (getEnemyMaxCost() >= cost || m_Enemies.empty()) {
             m_BossSts = BossStsBanner;
-            engine::Node* banner =
-                layer != nullptr ? engine::Sprite::createWithSpriteFrameName("quest_messtitl_boss.png") : nullptr;
+            engine::Node* banner = placeBanner(layer, "quest_messtitl_boss", 6000, kBossBannerTag);
             if (banner == nullptr) {
                 // Without its banner the boss comes at once, with its music.
                 finishQuestBossCb();
                 playSeQuestBossCb();
                 return nullptr;
             }
-            banner->setAnchorPoint(engine::Vec2(0.0f, 0.5f));
-            banner->setPosition(640.0f, 463.95f);
-            layer->addChild(banner, 6000, kBossBannerTag);
             auto slide = [] { return engine::MoveBy::create(0.5f, engine::Vec2(-640.0f, 0.0f)); };
             banner->runAction(engine::Sequence::create(
                 engine::DelayTime::create(3.0f), engine::CallFunc::create([this] { finishQuestBossCb(); }), slide(),
@@ -342,43 +338,55 @@ void QuestManager::clearDeadEnemy()
             }
         }
     }
-    // Running skills keep plain pointers to the figures they aim at: the settled ones are let go
-    // only while no skill runs.
-    if ((!m_SettledEnemies.empty() || m_SkillEffectNodes.size() > 1) && !isAnySkillInUse()) {
-        for (Enemy* enemy : m_SettledEnemies) {
-            enemy->release();
+    if (m_SettledEnemies.empty() && m_SkillEffectNodes.size() <= 1) {
+        return;
+    }
+    // Running skills and their parts (which can outlive a skill's end) keep plain pointers to
+    // the figures and layers they use: a settled enemy, or an emptied effect node, is let go
+    // only once no such skill refers to it.
+    const std::vector<const Skill*> skills = getRunningSkills();
+    auto referred = [&skills](const engine::Node* node) {
+        return std::any_of(skills.begin(), skills.end(), [node](const Skill* s) { return s->refersTo(node); });
+    };
+    std::erase_if(m_SettledEnemies, [&referred](Enemy* enemy) {
+        if (referred(enemy)) {
+            return false;
         }
-        m_SettledEnemies.clear();
-        // So are the effect nodes of skills that have ended.
-        for (size_t i = 0; i < m_SkillEffectNodes.size();) {
-            engine::Node* node = m_SkillEffectNodes[i];
-            if (node->getChildrenCount() == 0) {
-                node->removeFromParent();
-                node->release();
-                m_SkillEffectNodes.erase(m_SkillEffectNodes.begin() + static_cast<std::ptrdiff_t>(i));
-            } else {
-                ++i;
+        enemy->release();
+        return true;
+    });
+    std::erase_if(m_SkillEffectNodes, [&referred](engine::Node* node) {
+        if (node->getChildrenCount() != 0 || referred(node)) {
+            return false;
+        }
+        node->removeFromParent();
+        node->release();
+        return true;
+    });
+}
+
+std::vector<const Skill*> QuestManager::getRunningSkills() const
+{
+    std::vector<const Skill*> skills;
+    auto add = [&skills](const Skill* skill) {
+        if (skill != nullptr && (skill->isUseSkill() || skill->isInCycle() || skill->isExistSkillPart())) {
+            skills.push_back(skill);
+        }
+    };
+    for (const Hero* hero : m_pHeroes) {
+        add(hero->getSkill());
+        for (const engine::Node* child : hero->getChildren()) {
+            if (child->getTag() == kSpAtkSkillTag) {
+                add(dynamic_cast<const Skill*>(child));
             }
         }
     }
-}
-
-bool QuestManager::isAnySkillInUse() const
-{
-    for (const Hero* hero : m_pHeroes) {
-        if (hero->getSkill() != nullptr && (hero->getSkill()->isUseSkill() || hero->getSkill()->isInCycle())) {
-            return true;
-        }
-        if (hero->isSpAttack()) {
-            return true;
+    for (const auto* list : {&m_Enemies, &m_RemovedEnemies}) {
+        for (const Enemy* enemy : *list) {
+            add(enemy->getSkill());
         }
     }
-    for (const Enemy* enemy : m_Enemies) {
-        if (enemy->getSkill() != nullptr && (enemy->getSkill()->isUseSkill() || enemy->getSkill()->isInCycle())) {
-            return true;
-        }
-    }
-    return false;
+    return skills;
 }
 
 void QuestManager::playNormalBgm()

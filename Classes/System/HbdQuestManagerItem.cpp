@@ -98,6 +98,11 @@ void QuestManager::showConditionIcon(const SConsumInfo& item)
         picture->setPosition(icon->getContentSize().width * 0.5f, icon->getContentSize().height * 0.5f);
         icon->addChild(picture, 0, kItemPictureTag);
     }
+    if (engine::Node* label = makeCountLabel(Playdata::getInstance()->getValQuestUseItemConsum(item.no))) {
+        label->setAnchorPoint(engine::Vec2(1.0f, 0.0f));
+        label->setPosition(icon->getContentSize().width - 5.0f, 2.0f);
+        icon->addChild(label, 1, kCountLabelTag);
+    }
     m_pGameLayer->addChild(icon, 6000, kConditionIconTag);
     icon->runAction(engine::Sequence::create(engine::MoveTo::create(0.5f, engine::Vec2(640.0f - w, kIconY)), arrived,
                                              engine::DelayTime::create(5.0f), leave));

@@ -13,9 +13,11 @@
 #include "System/Skill/HbdHeroSkill.h"
 #include "System/Skill/HbdSpAttack.h"
 #include "Utility/kputil/KpLog.h"
+#include "Utility/kputil/Localization.h"
 #include "VelorinEngine/VleIF.h"
 
 #include "engine/Actions.h"
+#include "engine/Label.h"
 #include "engine/LayerColor.h"
 #include "engine/Sprite.h"
 
@@ -54,6 +56,17 @@ void QuestManager::startSpAttack()
     window->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     window->setPosition(w * 0.5f + 640.0f, 568.0f);
     m_pGameLayer->addChild(window, 6001);
+    // The attack's name, from the front hero's special attack.
+    const SHeroInfo* hero = getHero(0) != nullptr ? getHero(0)->getHeroParameter() : nullptr;
+    if (const SSpAtkInfo* spAtk = hero != nullptr ? VleIF::getInstance()->getSpAtkInfo(hero->specialNo) : nullptr) {
+        const engine::Size size = window->getContentSize();
+        engine::Label* name = engine::Label::createWithSystemFont(Localization::getInstance()->getString(spAtk->name),
+                                                                  "MTLmr3m", size.height / 3.0f);
+        name->setColor(engine::Color3B::WHITE);
+        name->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+        name->setPosition(size.width * 0.5f, size.height * 0.5f);
+        window->addChild(name);
+    }
     auto* dark = dynamic_cast<engine::LayerColor*>(m_pGameLayer->getChildByTag(kDarkLayerTag));
     if (dark == nullptr) {
         dark = engine::LayerColor::create(engine::Color4B(0, 0, 0, 255), 640.0f, 1136.0f);
@@ -295,8 +308,7 @@ void QuestManager::centerToHero()
 
 void QuestManager::effectClear(const std::function<void()>& callback)
 {
-    engine::Node* banner =
-        m_pGameLayer != nullptr ? engine::Sprite::createWithSpriteFrameName("quest_messtitl_clear.png") : nullptr;
+    engine::Node* banner = placeBanner(m_pGameLayer, "quest_messtitl_clear", 60000, kClearBannerTag);
     engine::LayerColor* black = engine::LayerColor::create(engine::Color4B(0, 0, 0, 255), 640.0f, 1136.0f);
     black->setOpacity(0);
     if (m_pGameLayer != nullptr) {
@@ -308,9 +320,6 @@ void QuestManager::effectClear(const std::function<void()>& callback)
         }
         return;
     }
-    banner->setAnchorPoint(engine::Vec2(0.0f, 0.5f));
-    banner->setPosition(640.0f, 463.95f);
-    m_pGameLayer->addChild(banner, 60000, kClearBannerTag);
     banner->setGlobalZOrder(60000.0f);
     black->setGlobalZOrder(59999.0f);
     BattleHost::current().playSe(static_cast<ESoundSe>(19));

@@ -25,6 +25,11 @@ QuestReplayRun::QuestReplayRun() = default;
 
 QuestReplayRun::~QuestReplayRun()
 {
+    // Off the stage first: the field's figures and skills stop at once, before the run lets go of
+    // what they point at (the director would play the scene one frame more until it is replaced).
+    if (m_Field != nullptr) {
+        m_Field->removeFromParent();
+    }
     QuestManager::getInstance()->clearQuestManager();
     delete m_PlayFrame;
     if (m_Listener != nullptr) {

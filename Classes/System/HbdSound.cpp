@@ -1,6 +1,7 @@
 #include "System/HbdSound.h"
 
 #include "engine/AudioEngine.h"
+#include "engine/FileUtils.h"
 #include "engine/Random.h"
 
 #include <algorithm>
@@ -89,6 +90,20 @@ void Sound::deleteInstance()
 
 Sound::Sound() = default;
 
+const std::string& Sound::soundFile(const std::string& name)
+{
+    const uint64_t version = engine::FileUtils::shared().getFilesVersion();
+    if (version != m_soundFilesVersion) {
+        m_soundFiles.clear();
+        m_soundFilesVersion = version;
+    }
+    auto found = m_soundFiles.find(name);
+    if (found == m_soundFiles.end()) {
+        found = m_soundFiles.emplace(name, audio().resolve(name)).first;
+    }
+    return found->second;
+}
+
 std::string Sound::getSeFileName(ESoundSe se, int variant)
 {
     if (se < SoundSeNone || se > SoundSeLast) {
@@ -129,10 +144,9 @@ void Sound::playSe(ESoundSe se)
         variant = 1 + static_cast<int>(engine::Random::cosmetic().uniform(static_cast<uint32_t>(count)));
     }
     const std::string name = getSeFileName(se, variant);
-    if (name.empty()) {
-        return;
-    }
-    m_seHandles[static_cast<size_t>(se)] = audio().playEffect(name, row.loop, 1.0f, 0.0f, 1.0f);
+    const std::string& file = name.empty() ? name : soundFile(name);
+    m_seHandles[static_cast<size_t>(se)] =
+        file.empty() ? 0 : audio().playResolvedEffect(name, file, row.loop, 1.0f, 0.0f, 1.0f);
 }
 
 void Sound::stopSe(ESoundSe se)
@@ -169,8 +183,8 @@ void Sound::playBgm(ESoundBgm bgm)
         return;
     }
     const std::string name = getBgmFileName(bgm);
-    if (name.empty()) {
-        return;
+    if (name.empty() || soundFile(name).empty()) {
+        return; // whatever plays goes on
     }
     audio().playMusic(name, bgmTable()[static_cast<size_t>(bgm)].loop);
     m_playingBgm = bgm;

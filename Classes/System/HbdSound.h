@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 // Numbers of the sound effects; what each one sounds like is up to the screens that play it.
 // SoundSeAll is only a stopSe argument: every effect.
@@ -67,6 +68,11 @@ protected:
 private:
     static constexpr int kPreloadMax = 32;
 
+    // The full path of a sound file, empty when no search path holds it. Looked up once per
+    // name and kept while the files' version stands (new search paths or an installed package
+    // change it), so a play costs no walk over the search paths.
+    const std::string& soundFile(const std::string& name);
+
     bool m_enabledBgm = true;
     bool m_enabledSe = true;
     int32_t m_preloadCount = 0;
@@ -76,4 +82,6 @@ private:
     float m_bgmVolume = 0.0f;
     ESoundBgm m_playingBgm = SoundBgmNone;
     std::array<unsigned, SoundSeAll> m_seHandles{};
+    std::unordered_map<std::string, std::string> m_soundFiles;
+    uint64_t m_soundFilesVersion = 0;
 };

@@ -3,6 +3,8 @@
 #include "Utility/kputil/KpLog.h"
 #include "Utility/kputil/ZipUnpacker.h"
 
+#include "engine/FileUtils.h"
+
 #include <filesystem>
 
 namespace PackageInstall {
@@ -49,6 +51,8 @@ bool install(const std::string& folder, const std::string& zipName)
     else
         installed = moveInto(staging, folder);
     fs::remove_all(staging, error);
+    // Files under the search paths may have come or changed: remembered lookups are stale.
+    engine::FileUtils::shared().noteFilesChanged();
     return installed;
 }
 

@@ -103,6 +103,44 @@ TEST_F(SoundTest, NumbersMapToFileNamesAndOnlyTableEntriesPlay)
     }
 }
 
+// A play walks the search paths once per file name; new search paths or an installed package
+// make the next play look again, so a file that came or moved is found.
+TEST_F(SoundTest, FileLookupsAreKeptUntilTheFilesChange)
+{
+    auto& files = engine::FileUtils::shared();
+    std::filesystem::remove(m_root / "Sound/Se/se_003.ogg");
+    sound->playSe(static_cast<ESoundSe>(3));
+    sound->playSe(static_cast<ESoundSe>(8));
+    const int lookups = files.getLookupCount();
+    for (int i = 0; i < 50; ++i) {
+        sound->playSe(static_cast<ESoundSe>(3));
+        sound->playSe(static_cast<ESoundSe>(8));
+    }
+    EXPECT_EQ(files.getLookupCount(), lookups);
+    EXPECT_EQ(audio().effectPlays().size(), 51u); // se_008 only
+    EXPECT_EQ(audio().effectPlays().back().resolvedPath, (m_root / "Sound/Se/se_008.ogg").string());
+
+    // A package brings the missing effect and a new copy of another into an earlier folder.
+    touch("Package/Sound/se_003.ogg");
+    touch("Package/Sound/se_008.ogg");
+    files.setSearchPaths({"Package/Sound", "Sound/Bgm", "Sound/Se"});
+    sound->playSe(static_cast<ESoundSe>(3));
+    sound->playSe(static_cast<ESoundSe>(8));
+    EXPECT_EQ(audio().effectPlays().back().resolvedPath, (m_root / "Package/Sound/se_008.ogg").string());
+    EXPECT_EQ(audio().effectPlays()[audio().effectPlays().size() - 2].path, "se_003.ogg");
+
+    // Installed under the same search paths: the installer's note tells.
+    std::filesystem::remove(m_root / "Sound/Se/se_010.ogg");
+    sound->playSe(static_cast<ESoundSe>(10));
+    touch("Package/Sound/se_010.ogg");
+    const auto before = audio().effectPlays().size();
+    sound->playSe(static_cast<ESoundSe>(10));
+    EXPECT_EQ(audio().effectPlays().size(), before);
+    files.noteFilesChanged();
+    sound->playSe(static_cast<ESoundSe>(10));
+    EXPECT_EQ(audio().effectPlays().back().resolvedPath, (m_root / "Package/Sound/se_010.ogg").string());
+}
+
 TEST_F(SoundTest, StopSeStopsTheLatestInstanceOrEverythingFor46)
 {
     sound->playSe(static_cast<ESoundSe>(5));

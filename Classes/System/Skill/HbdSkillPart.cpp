@@ -44,6 +44,16 @@ bool SkillPart::init(const SSkillPartParameter& info, const engine::Size& size, 
 
 SkillPart::~SkillPart() = default;
 
+bool SkillPart::refersTo(const engine::Node* node) const
+{
+    for (const auto* list : {&m_Friends, &m_Rivals, &m_HitList}) {
+        if (std::find(list->begin(), list->end(), node) != list->end()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void SkillPart::onEnter()
 {
     engine::Node::onEnter();

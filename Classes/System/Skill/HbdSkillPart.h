@@ -32,6 +32,8 @@ public:
     virtual bool getStopAreaSkillPart() const { return m_StopAreaSkillPart; }
     virtual void setStopAreaSkillPart(bool on) { m_StopAreaSkillPart = on; }
     virtual bool getDeleteSkillPart() const { return m_DeleteSkillPart; }
+    // Whether the part keeps a plain pointer to the figure (its sides, the ones it hit).
+    bool refersTo(const engine::Node* node) const;
     virtual void setDeleteSkillPart(bool on) { m_DeleteSkillPart = on; }
     virtual int getSkillPartEffectKey() const { return m_SkillPartEffectKey; }
     virtual void setSkillPartEffectKey(int key) { m_SkillPartEffectKey = key; }

@@ -5,6 +5,8 @@
 
 #include "../../VelorinEngine/VleFixtures.h"
 #include "System/HbdQuestManager.h"
+#include "Utility/kputil/Localization.h"
+#include "VelorinEngine/VleManager.h"
 #include "support/Harness.h"
 
 #include "engine/AutoreleasePool.h"
@@ -23,12 +25,18 @@ protected:
         ASSERT_TRUE(std::filesystem::exists(vletest::packageRoot() + "Setting/setting.vle"))
             << "the content build has not run";
         vletest::resetReader(vletest::packageSearchPaths(vletest::packageRoot()));
+        Localization::setLanguage(Localization::Language::English);
+        Localization::setCipher(velorinengine::VleManager::getArchivePassword(), "vle");
+        Localization::deleteInstance();
     }
     void TearDown() override
     {
         QuestManager::deleteInstance();
         testing_support::Harness::resetAll();
         velorinengine::VleIF::deleteInstance();
+        Localization::deleteInstance();
+        Localization::setLanguage(Localization::Language::FromEnvironment);
+        Localization::setCipher("", "");
         engine::AutoreleasePool::shared().drain();
     }
 };

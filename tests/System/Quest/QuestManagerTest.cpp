@@ -14,8 +14,15 @@
 #include "System/HbdWarp.h"
 #include "VelorinEngine/VleIF.h"
 
+#include "Utility/kputil/Localization.h"
+#include "driver/ScreenDriver.h"
+
+#include "engine/Button.h"
 #include "engine/Director.h"
+#include "engine/InputHooks.h"
+#include "engine/Label.h"
 #include "engine/Layer.h"
+#include "engine/Log.h"
 #include "engine/Random.h"
 
 #include <functional>
@@ -105,6 +112,61 @@ TEST_F(QuestManagerTest, StartSequenceWalksThePartyInAndSwitchesTheGuardsOn)
         EXPECT_FLOAT_EQ(hero->getPositionY(),
                         QuestManager::kHeroStartY - 64.0f * static_cast<float>(hero->getLine() - 1));
     }
+}
+
+// The start items held for the run get one button each under the banner; a tap chooses or
+// returns one, and only the chosen ones act when the heroes walk in.
+TEST_F(QuestManagerTest, StartItemButtonsChooseTheItemsThatActAtTheWalkIn)
+{
+    Playdata* playdata = Playdata::getInstance();
+    playdata->compTutorial(QuestManager::kItemTutorialStep);
+    playdata->setValQuestUseItemConsum(1, 3);  // a drop item: no button
+    playdata->setValQuestUseItemConsum(25, 2); // SP gains doubled
+    playdata->setValQuestUseItemConsum(26, 1); // experience doubled
+    playdata->setValQuestUseItemConsum(27, 0); // none held: no button
+    step(31);                                  // the banner has slid in
+    engine::Node* banner = m_Run->field()->getChildByTag(QuestManager::kStartBannerTag);
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(quest->getStatus(), QuestStsStart);
+    std::vector<engine::Button*> buttons;
+    for (engine::Node* child : banner->getChildren()) {
+        if (auto* button = dynamic_cast<engine::Button*>(child)) {
+            buttons.push_back(button);
+        }
+    }
+    ASSERT_EQ(buttons.size(), 2u);
+    const float slot = static_cast<float>(static_cast<int>(banner->getContentSize().width / 3.0f));
+    EXPECT_EQ(buttons[0]->getPosition(), engine::Vec2(slot, -(banner->getContentSize().height + 50.0f)));
+    EXPECT_EQ(buttons[1]->getPositionX(), 2.0f * slot);
+    auto count = [](engine::Button* button) {
+        auto* label = dynamic_cast<engine::Label*>(button->getChildByTag(QuestManager::kCountLabelTag));
+        return label != nullptr ? label->getString() : std::string("(none)");
+    };
+    EXPECT_EQ(count(buttons[0]), "2");
+    EXPECT_NE(buttons[0]->getChildByTag(QuestManager::kItemPictureTag), nullptr);
+
+    auto tap = [this](engine::Node* button) {
+        EXPECT_EQ(engine::InputHooks::whyUnreachable(button), "");
+        EXPECT_TRUE(engine::InputHooks::tap(button));
+        step();
+    };
+    tap(buttons[0]);
+    EXPECT_EQ(quest->getSetItems(), std::vector<int>{25});
+    EXPECT_EQ(count(buttons[0]), "1");
+    EXPECT_EQ(buttons[0]->getColor(), engine::Color3B::YELLOW);
+    EXPECT_EQ(buttons[0]->getNormalTextureName(), "quest_item_button_on.png");
+    tap(buttons[1]);
+    tap(buttons[1]); // and back
+    EXPECT_EQ(quest->getSetItems(), std::vector<int>{25});
+    EXPECT_EQ(count(buttons[1]), "1");
+    EXPECT_EQ(buttons[1]->getColor(), engine::Color3B::WHITE);
+    EXPECT_EQ(buttons[1]->getNormalTextureName(), "quest_item_button_off.png");
+
+    toBattle();
+    EXPECT_TRUE(playdata->getConsumItemAction(velorinengine::ConsumActionSp2));
+    EXPECT_FALSE(playdata->getConsumItemAction(velorinengine::ConsumActionExp2));
+    EXPECT_EQ(playdata->getValQuestUseItemConsum(25), 1);
+    EXPECT_EQ(playdata->getValQuestUseItemConsum(26), 1);
 }
 
 TEST_F(QuestManagerTest, EnemyBudgetFollowsThePhaseCost)
@@ -306,6 +368,13 @@ TEST_F(QuestManagerTest, SpecialAttackRunsToItsEndAndTheGuardComesBack)
     BattleHost::current().addSpGauge(100.0f);
     quest->startSpAttack();
     EXPECT_FALSE(quest->getEnableGuardFlag(GuardRotate));
+    // Its window shows the front hero's attack by name.
+    const auto* spAtk = VleIF::getInstance()->getSpAtkInfo(quest->getHero(0)->getHeroParameter()->specialNo);
+    ASSERT_NE(spAtk, nullptr);
+    const std::string name = Localization::getInstance()->getString(spAtk->name);
+    ASSERT_FALSE(name.empty());
+    const std::vector<std::string> texts = driver::ScreenDriver().labelTexts(m_Run->field());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), name), texts.end()) << name;
     // A second start once the heroes are in it changes nothing.
     step(60);
     ASSERT_TRUE(quest->getHero(0)->isSpAttack());
@@ -399,6 +468,7 @@ TEST_F(QuestManagerTest, MissingWarpHoleIsALoggedNoOpThatClearsTheQuest)
     quest->updateQuestManager();
     quest->updateQuestManager();
     EXPECT_EQ(quest->getStatus(), QuestStsClear);
+    EXPECT_TRUE(engine::Log::contains("no warp hole"));
     quest->updateQuestManager();
     EXPECT_EQ(quest->getStatus(), QuestStsClear);
 }

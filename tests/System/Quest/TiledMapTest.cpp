@@ -5,6 +5,7 @@
 
 #include "System/HbdTiledMap.h"
 
+#include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/TMXTiledMap.h"
 
@@ -68,6 +69,7 @@ TEST_F(TiledMapTest, MissingMapAddsNothing)
     EXPECT_EQ(pieces[0], nullptr);
     EXPECT_FALSE(map.addTiledMap(node, pieces, std::vector<std::string>{kField}, true));
     EXPECT_EQ(map.setTileMapImage(node, 0, "map_no_such.tmx"), nullptr);
+    EXPECT_TRUE(engine::Log::contains("map piece map_no_such.tmx cannot be made"));
 }
 
 TEST_F(TiledMapTest, LowerPieceJumpsOnTopOfItsPartnerAndTheRowShifts)

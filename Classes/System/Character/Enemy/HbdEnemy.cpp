@@ -572,10 +572,11 @@ void Enemy::procReaction()
             attack();
         }
     } else {
-        // A reaction that neither attacks nor runs a skill (an item reaction on a knock-back) ends
-        // the counter: held in its aura, the enemy could never be fought or leave, and its cost
-        // would keep the boss off the field for good.
+        // A reaction with nothing to run after its aura (an item reaction drawn as the counter):
+        // the enemy goes back to walking instead of standing in its aura for the rest of the
+        // quest, where it would also keep the boss from ever finding room.
         attackFinish();
+        setColor(engine::Color3B(255, 255, 255));
     }
 }
 
