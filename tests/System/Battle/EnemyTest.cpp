@@ -280,9 +280,6 @@ TEST_F(EnemyTest, ACounterThatNeitherAttacksNorRunsASkillEndsAfterTheAura)
         enemy->aura();
         tick(90);
         EXPECT_EQ(enemy->getState(), EnemyStatusMove) << pattern;
-        const float y = enemy->getPositionY();
-        tick(10);
-        EXPECT_LT(enemy->getPositionY(), y) << pattern;
         enemy->removeFromParent();
     }
 }

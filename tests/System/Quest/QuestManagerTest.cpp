@@ -390,6 +390,27 @@ TEST_F(QuestManagerTest, SpecialAttackRunsToItsEndAndTheGuardComesBack)
     EXPECT_FALSE(quest->getIsSkillInterrupted() && quest->getUseHeroSkillEffectSts() != 0);
 }
 
+// A counter whose drawn reaction runs nothing (an item reaction) ends with its aura: the enemy
+// walks on instead of standing there for the rest of the quest.
+TEST_F(QuestManagerTest, CounterWithAnItemReactionGoesBackToWalking)
+{
+    toBattle();
+    EnemySmall* enemy = spawn(12, 320, 900);
+    const auto& reactions = enemy->getSEnemyParameter()->reactions;
+    ASSERT_FALSE(reactions.empty());
+    ASSERT_EQ(reactions[0].pattern, velorinengine::ReactionItem);
+    enemy->setCounterAttack(true);
+    enemy->setReaction(&reactions[0]);
+    enemy->aura();
+    step(2);
+    EXPECT_EQ(enemy->getState(), EnemyStatusAura);
+    step(70);
+    EXPECT_EQ(enemy->getState(), EnemyStatusMove);
+    const float y = enemy->getPositionY();
+    step(10);
+    EXPECT_LT(enemy->getPositionY(), y);
+}
+
 TEST_F(QuestManagerTest, KnockBackWaitReadsTheVirtualClock)
 {
     toBattle();
