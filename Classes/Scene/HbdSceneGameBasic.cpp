@@ -1,6 +1,8 @@
 #include "Scene/HbdSceneGameBasic.h"
 
+#include "Layer/HbdLayerGameOver.h"
 #include "Scene/HbdSceneGameResult.h"
+#include "Scene/QuestTouchListener.h"
 #include "Scene/SceneFactory.h"
 #include "System/Battle/HbdQuestUtility.h"
 #include "System/Character/HbdWarrior.h"
@@ -159,19 +161,7 @@ bool SceneGameBasic::init()
     run->clearEnemies();
     m_PlayFrame = std::make_unique<QuestPlayFrame>(&m_Map, &m_Pieces);
 
-    m_Listener = engine::EventListenerTouchOneByOne::create();
-    m_Listener->onTouchBegan = [](engine::Touch* touch, engine::Event*) {
-        return QuestManager::getInstance()->onTouchBegan(touch);
-    };
-    m_Listener->onTouchMoved = [](engine::Touch* touch, engine::Event*) {
-        QuestManager::getInstance()->onTouchMoved(touch);
-    };
-    m_Listener->onTouchEnded = [](engine::Touch* touch, engine::Event*) {
-        QuestManager::getInstance()->onTouchEnded(touch);
-    };
-    m_Listener->onTouchCancelled = [](engine::Touch* touch, engine::Event*) {
-        QuestManager::getInstance()->onTouchCancelled(touch);
-    };
+    m_Listener = makeQuestTouchListener();
     // Registered while the screen is on stage: a director reset between making the screen and
     // running it drops every registered listener.
     m_Listener->retain();
@@ -328,10 +318,14 @@ void SceneGameBasic::seqGameOver()
 
 bool SceneGameBasic::showGameOverPopup()
 {
-    // The game-over popup joins here: made with continueQuest as its continue and
-    // onGameOverPurchase as its purchase callback, given the run's heroes, and added to the
-    // cockpit layer with kGameOverPopupTag at kGameOverPopupZ.
-    return false;
+    engine::Node* cockpit = getOverlayLayer();
+    LayerGameOver* popup = LayerGameOver::create({[this] { continueQuest(); }},
+                                                 [this](const SPaymentInfo& payment) { onGameOverPurchase(payment); });
+    if (cockpit == nullptr || popup == nullptr)
+        return false;
+    cockpit->addChild(popup, kGameOverPopupZ, kGameOverPopupTag);
+    popup->setHeroes(QuestManager::getInstance()->getHeros());
+    return true;
 }
 
 void SceneGameBasic::leaveForRetireResult()

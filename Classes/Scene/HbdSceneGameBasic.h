@@ -7,8 +7,8 @@
 // and every figure on the field stand still.
 //
 // Game over: the popup offers a continue (every hero revived, the battle resumed) and a paid
-// revival whose gem purchase is reported to the server here; until the popup exists a
-// wiped-out party goes to the retire result.
+// revival whose gem purchase is reported to the server here (LayerGameOver); should the popup
+// not be made, a wiped-out party goes to the retire result.
 
 #include "Scene/HbdSceneBase.h"
 #include "System/HbdChargeLog.h"

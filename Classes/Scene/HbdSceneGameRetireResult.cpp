@@ -1,14 +1,25 @@
 #include "Scene/HbdSceneGameRetireResult.h"
 
+#include "Layer/HbdLayerBuyItem.h"
+#include "Layer/HbdLayerCharge.h"
+#include "Layer/HbdLayerSns.h"
+#include "Layer/HbdLayerYesNo.h"
+#include "System/HbdCommnUtility.h"
 #include "System/HbdPlaydata.h"
 #include "System/HbdResultRules.h"
+#include "System/HbdSound.h"
+#include "System/MasterLookup.h"
 #include "System/Network/HbdNetCom.h"
+#include "System/Network/HbdNetComData.h"
 #include "Utility/kputil/KpLog.h"
+#include "Utility/kputil/Localization.h"
 
 #include "engine/Actions.h"
+#include "engine/Button.h"
 #include "engine/Label.h"
-#include "engine/LayerColor.h"
+#include "engine/MenuItem.h"
 #include "engine/Scene.h"
+#include "engine/Sprite.h"
 
 #include <algorithm>
 #include <sstream>
@@ -17,8 +28,28 @@ namespace velorin {
 
 namespace {
 
-constexpr float kWindowW = 600;
-constexpr float kWindowH = 760;
+constexpr int kWindowTitleTag = 1000;
+constexpr int kRefillGold = ResultStaminaRefill::PayGold;
+
+std::string text(const std::string& key)
+{
+    return Localization::getInstance()->getString(key, "");
+}
+
+int staminaCost()
+{
+    const SPlaydataQuest* quest = Playdata::getInstance()->getDataQuest();
+    const velorinengine::SQuestInfo* info = quest != nullptr ? MasterLookup::current().quest(quest->questId) : nullptr;
+    return info != nullptr ? info->stamina : 0;
+}
+
+// The title of a large common window shows the quest result's picture.
+void setResultTitle(engine::Node* window)
+{
+    if (auto* title =
+            dynamic_cast<engine::Sprite*>(window != nullptr ? window->getChildByTag(kWindowTitleTag) : nullptr))
+        title->setSpriteFrame("quest_titlebg_00.png");
+}
 
 } // namespace
 
@@ -49,6 +80,8 @@ bool SceneGameRetireResult::init()
         return false;
     }
     m_Friend = quest->friendData;
+    setResultTitle(CmUtil::makeCmWindowL(this, TagEmptyWindow, nullptr, 0));
+    m_Refill.setOnShort([this](int payKind) { shortOfMoney(payKind); });
     m_Sequence = SeqRetire;
     return true;
 }
@@ -65,29 +98,60 @@ void SceneGameRetireResult::seqRetire()
     Playdata* pd = Playdata::getInstance();
     SPlaydataQuest* quest = pd->getDataQuest();
     NetCom* net = NetCom::getInstance();
+    if (quest == nullptr)
+        return;
     switch (m_SeqStep) {
-    case 0:
+    case StepTalk:
+        m_SeqFrame = 0;
         addTalkDailog("comment_result_navi_quest_failure", nullptr, false, 1, nullptr, true, CharKindPeople, 0);
-        m_SeqStep = 1;
+        m_SeqStep = StepReport;
         break;
-    case 1:
+    case StepReport:
         if (netStep([&] { return net->resultQuest(*quest); }) == NetOutcome::Ok) {
             finishConnecting();
-            m_SeqStep = quest->tutorial ? 2 : 3;
+            m_SeqStep = quest->tutorial ? StepTutorial : StepShow;
         }
         break;
-    case 2:
+    case StepTutorial:
         if (netStep([&] { return net->setTutorial(pd->getCompTutorialList()); }) == NetOutcome::Ok) {
             finishConnecting();
-            m_SeqStep = 3;
+            m_SeqStep = StepShow;
         }
         break;
-    case 3:
+    case StepShow:
         ResultRules::restoreConsumables(*pd, *quest);
         showRetireResult();
         m_SeqStep = StepIdle;
         break;
     case StepRetry: runRetryStep(); break;
+    case StepExchangeCheck: checkExchange(); break;
+    case StepExchange:
+        if (netStep([this] { return NetCom::getInstance()->buyMile(m_ExchangeGems, m_ExchangeGold); }) ==
+            NetOutcome::Ok) {
+            // Closed before the gold offer opens again, or the offer could not be answered.
+            finishConnecting();
+            playSe(7);
+            pd->addValGold(m_ExchangeGold);
+            pd->addValCharge(-m_ExchangeGems);
+            m_SeqStep = StepIdle;
+            m_Refill.reopen(kRefillGold);
+        }
+        break;
+    case StepChargeLog:
+        startConnecting(3);
+        switch (m_ChargeLog.step()) {
+        case ChargeLogSender::Outcome::Waiting: break;
+        case ChargeLogSender::Outcome::Done:
+            finishConnecting();
+            // The gem shop stays open; its close goes on with the purchase.
+            m_SeqStep = -1;
+            break;
+        case ChargeLogSender::Outcome::Failed:
+            errorConnecting();
+            m_SeqStep = -1;
+            break;
+        }
+        break;
     default: break;
     }
 }
@@ -103,23 +167,206 @@ void SceneGameRetireResult::showRetireResult()
         const int gain = quest->heroes[static_cast<size_t>(slot)].exp - owned->exp;
         m_ExpMax = std::max(m_ExpMax, static_cast<double>(std::max(gain, 0)));
     }
-    engine::LayerColor* window = engine::LayerColor::create(engine::Color4B(0, 0, 0, 160), kWindowW, kWindowH);
-    window->setPosition(20, 200);
-    addChild(window, 10, TagResultWindow);
-    addText(window, "Result", 30, kWindowH - 40, 30);
+    engine::Node* window = CmUtil::makeCmWindowL(this, TagResultWindow, nullptr, 1);
+    if (window == nullptr)
+        return;
+    setResultTitle(window);
+    if (engine::Node* title = window->getChildByTag(kWindowTitleTag)) {
+        engine::Label* label = addText(title, text("title_result"), 80, title->getContentSize().height / 2);
+        label->setTextColor(engine::Color4B::BLACK);
+    }
+    const float w = window->getContentSize().width;
+    const float h = window->getContentSize().height;
     std::ostringstream exp;
     exp << m_ExpMax;
-    addText(window, "EXP : " + exp.str(), 30, kWindowH - 120, 25, TagExpValue);
-    addText(window, "Coins : " + std::to_string(quest->coin), 30, kWindowH - 150);
-    addText(window, "Materials : " + std::to_string(ResultRules::materialTotal(*quest)), 30, kWindowH - 180);
-    const char* lost[] = {"EXP is lost", "Levels are lost", "Coins are lost", "Materials are lost"};
+    const std::pair<const char*, std::string> gains[] = {
+        {"word_get_exp", exp.str()},
+        {"word_get_coin", std::to_string(quest->coin)},
+        {"word_get_material", std::to_string(ResultRules::materialTotal(*quest))},
+    };
+    for (size_t i = 0; i < 3; ++i) {
+        const float y = h - 120 - 30 * static_cast<float>(i);
+        addText(window, text(gains[i].first), 30, y);
+        addText(window, " : " + gains[i].second, 200, y, 25, i == 0 ? TagExpValue : -1);
+    }
+    const char* lost[] = {"word_lost_exp", "word_lost_level", "word_lost_coin", "word_lost_material"};
     for (int i = 0; i < 4; ++i) {
-        engine::Label* line = addText(window, lost[i], 30, kWindowH - 230 - 30 * static_cast<float>(i));
+        engine::Label* line =
+            addText(window, text(lost[i]), 30, h - 230 - 30 * static_cast<float>(i), 25, TagLostLineBase + i);
         line->setVisible(false);
         line->runAction(engine::Sequence::create(engine::DelayTime::create(1.0f + 0.5f * static_cast<float>(i)),
-                                                 engine::Show::create()));
+                                                 engine::Show::create(), engine::CallFunc::create([] { playSe(1); })));
     }
-    addExitButtons(window, true, StepIdle, StepRetry);
+    addButton(window, "quest_button_retry", w / 2, 50, kRetryButtonTag, [this] { retryCb(); });
+    addExitButtons(window, false, StepIdle, StepRetry);
+    engine::Button* sns = addButton(window, "quest_button_tw", w - 23, h - 13, TagSnsButton, [this] {
+        if (m_SeqStep != StepIdle)
+            return;
+        const SPlaydataQuest* record = Playdata::getInstance()->getDataQuest();
+        std::string message =
+            CmUtil::getStrSnsMessage(pif::ESnsKind_Twitter, record != nullptr ? record->questId : 0, 0);
+        std::vector<std::function<void()>> callbacks{[] {}};
+        if (LayerSns* post = LayerSns::create(pif::ESnsKind_Twitter, message, callbacks))
+            addChild(post, 10);
+    });
+    if (sns != nullptr)
+        sns->setPosition(w - sns->getContentSize().width / 2 - 23, h - sns->getContentSize().height / 2 - 13);
+    for (int tag : {kRetryButtonTag, kHomeButtonTag, static_cast<int>(TagSnsButton)}) {
+        if (engine::Node* button = window->getChildByTag(tag)) {
+            button->setVisible(false);
+            button->runAction(
+                engine::Sequence::create(engine::DelayTime::create(kButtonsDelay), engine::Show::create()));
+        }
+    }
+}
+
+void SceneGameRetireResult::retryCb()
+{
+    engine::Node* overlay = getOverlayLayer();
+    if (m_SeqStep != StepIdle || m_Refill.isRunning() || overlay == nullptr ||
+        overlay->getChildByTag(NodeTagYesNoWindow) != nullptr)
+        return;
+    playSe(1);
+    addTalkDailog("comment_result_navi_quest_retry", nullptr, false, 1, nullptr, true, CharKindPeople, 0);
+    LayerYesNo* question = LayerYesNo::create([this] { selectYesButtonCb(); },
+                                              [this] {
+                                                  addTalkDailog("comment_result_navi_quest_failure", nullptr, false, 1,
+                                                                nullptr, true, CharKindPeople, 0);
+                                              },
+                                              NodeTagYesNoWindow);
+    if (question != nullptr)
+        overlay->addChild(question, 0, NodeTagYesNoWindow);
+}
+
+void SceneGameRetireResult::selectYesButtonCb()
+{
+    if (Playdata::getInstance()->getValStamina() >= staminaCost()) {
+        playSe(2);
+        m_SeqStep = StepRetry;
+        return;
+    }
+    playSe(5);
+    showMessage("comment_story_cm_msg3", [this] { startRefill(); });
+}
+
+void SceneGameRetireResult::startRefill()
+{
+    // Filled, the player is asked about the retry again.
+    m_Refill.start(
+        this,
+        [this] {
+            m_SeqStep = StepIdle;
+            retryCb();
+        },
+        [] {});
+}
+
+void SceneGameRetireResult::showMessage(const std::string& key, const std::function<void()>& closed)
+{
+    removeChildByTag(TagMessage);
+    Dialog* dialog = CmUtil::makeSimpleYesDialog(key, [this, closed](engine::Ref* sender) {
+        CmUtil::buttonLockFree(sender, 0.5f);
+        playSe(1);
+        if (auto* shown = dynamic_cast<Dialog*>(getChildByTag(TagMessage)))
+            shown->popupClose(closed);
+        else if (closed)
+            closed();
+    });
+    if (dialog != nullptr)
+        addChild(dialog, 99999999, TagMessage);
+}
+
+void SceneGameRetireResult::shortOfMoney(int payKind)
+{
+    // After the refill's short-of-money message: gold is bought with gems, gems in the shop.
+    if (payKind == kRefillGold)
+        makeExchangeCharge2Gold();
+    else
+        openGemShop([this] { m_Refill.reopen(ResultStaminaRefill::PayGems); });
+}
+
+void SceneGameRetireResult::makeExchangeCharge2Gold()
+{
+    if (getChildByTag(TagExchange) != nullptr)
+        return;
+    Playdata* pd = Playdata::getInstance();
+    const int missing = ResultRules::staminaRefillPrice(kRefillGold) - static_cast<int>(pd->getValGold());
+    int gems = 0;
+    int gold = 0;
+    if (!CmUtil::getExchangeChargeToGold(missing, gems, gold)) {
+        // Nothing missing after all (or no rate): the gold offer again.
+        m_Refill.reopen(kRefillGold);
+        return;
+    }
+    const std::vector<int32_t> values{gems, gold};
+    addTalkDailog("comment_mission_navi_charge2gold", nullptr, false, 1, &values, true, CharKindPeople, 0);
+    SBuyItemInfo info;
+    info.icon = "commn_icon_cng-jemtomil.png";
+    info.title = "title_exchange_charge2gold";
+    info.itemKind = 3;
+    info.price = gems;
+    info.count = 0;
+    LayerBuyItem* offer = LayerBuyItem::create(
+        info, [this] { m_SeqStep = StepExchangeCheck; }, [this] { m_Refill.reopen(ResultStaminaRefill::PayGems); },
+        TagExchange);
+    if (offer != nullptr)
+        addChild(offer, 1, TagExchange);
+}
+
+void SceneGameRetireResult::checkExchange()
+{
+    Playdata* pd = Playdata::getInstance();
+    const int missing = ResultRules::staminaRefillPrice(kRefillGold) - static_cast<int>(pd->getValGold());
+    m_ExchangeGems = 0;
+    m_ExchangeGold = 0;
+    if (!CmUtil::getExchangeChargeToGold(missing, m_ExchangeGems, m_ExchangeGold)) {
+        m_SeqStep = StepIdle;
+        m_Refill.reopen(kRefillGold);
+        return;
+    }
+    if (pd->getValCharge() >= static_cast<unsigned>(m_ExchangeGems)) {
+        m_SeqStep = StepExchange;
+        return;
+    }
+    playSe(5);
+    m_SeqStep = -1;
+    Dialog* dialog = CmUtil::makeSimpleYesDialog("comment_shop_need_charge", [this](engine::Ref* sender) {
+        CmUtil::buttonLock(dynamic_cast<engine::MenuItem*>(sender));
+        playSe(1);
+        auto* shown = dynamic_cast<Dialog*>(getChildByTag(TagMessage));
+        const auto shop = [this] { openGemShop([this] { makeExchangeCharge2Gold(); }); };
+        if (shown != nullptr)
+            shown->popupClose(shop);
+        else
+            shop();
+    });
+    if (dialog != nullptr)
+        addChild(dialog, 1, TagMessage);
+}
+
+void SceneGameRetireResult::openGemShop(const std::function<void()>& closed)
+{
+    engine::Node* overlay = getOverlayLayer();
+    if (overlay == nullptr || overlay->getChildByTag(TagGemShop) != nullptr)
+        return;
+    LayerCharge* shop = LayerCharge::create(
+        ScreenKindRetireResult,
+        [this, closed] {
+            m_SeqStep = StepIdle;
+            closed();
+        },
+        [this](const SPaymentInfo& info) { onPayment(info); }, [](bool) {});
+    if (shop != nullptr)
+        overlay->addChild(shop, 0, TagGemShop);
+}
+
+void SceneGameRetireResult::onPayment(const SPaymentInfo& info)
+{
+    KPLOG("購入通知受信.");
+    // Kept first: a failed report is sent again later.
+    ChargeLogSender::keep(info, GetChargeRetireResult);
+    m_Payment = info;
+    m_SeqStep = StepChargeLog;
 }
 
 } // namespace velorin

@@ -100,7 +100,14 @@ void ResultStaminaRefill::accept()
                 if (dialog == nullptr)
                     return;
                 dialog->setTag(-1);
-                dialog->popupClose([this, payKind] { offer(payKind); });
+                dialog->popupClose([this, payKind] {
+                    if (!m_OnShort) {
+                        offer(payKind);
+                        return;
+                    }
+                    m_Step = StepIdle;
+                    m_OnShort(payKind);
+                });
             });
         if (message == nullptr || overlay == nullptr) {
             m_Step = StepIdle;

@@ -30,6 +30,10 @@ public:
     // Once a frame from the screen's update, while running.
     void update();
     bool isRunning() const { return m_Step != StepIdle; }
+    // In place of the same offer after the short-of-money message: the screen then leads the
+    // player to more money and opens an offer again with reopen.
+    void setOnShort(std::function<void(int payKind)> onShort) { m_OnShort = std::move(onShort); }
+    void reopen(int payKind) { offer(payKind); }
     int getPayKind() const { return m_PayKind; }
     int getPrice() const { return m_Price; }
 
@@ -46,6 +50,7 @@ private:
     std::function<void()> m_Done;
     std::function<void()> m_Declined;
     std::function<void()> m_Paid;
+    std::function<void(int)> m_OnShort;
     int m_Step = StepIdle;
     int m_PayKind = PayGold;
     int m_Price = 0;

@@ -386,13 +386,20 @@ TEST_F(SceneGameBasicTest, ContinueRevivesThePartyAndResumesTheBattleMusic)
     }
 }
 
-TEST_F(SceneGameBasicTest, WipedOutPartyLeavesForTheRetireResultUntilThePopupJoins)
+TEST_F(SceneGameBasicTest, WipedOutPartyMeetsTheGameOverPopupOnTheCockpit)
 {
     ASSERT_NE(startQuest(), nullptr);
     toBattle();
     for (Hero* hero : run()->getHeros())
         kill(hero);
-    ASSERT_TRUE(m_driver.waitForScreen("SceneGameRetireResult", 600));
+    ASSERT_TRUE(m_driver.runUntil(
+        [this] {
+            return m_driver.find({velorin::SceneBase::kOverlayLayerTag, SceneGameBasic::kGameOverPopupTag}) != nullptr;
+        },
+        600, "the game-over popup"));
+    EXPECT_EQ(scene()->getGameOverPopupCount(), 1);
+    m_driver.step(60);
+    EXPECT_EQ(m_driver.screenName(), "SceneGameBasic");
 }
 
 TEST_F(SceneGameBasicTest, SeededWholeQuestPlaysInTheSceneToTheClearResultTheSameEachTime)

@@ -560,31 +560,6 @@ TEST_F(SceneGameResultTest, ScoreSkipStopsOnlyTheScoresOwnActions)
     EXPECT_EQ(pd->getValGold(), m_goldBefore + kRewardGold + kScoreGold);
 }
 
-TEST_F(SceneGameResultTest, RetireReportsTheRecordPutsConsumablesBackAndRetries)
-{
-    using velorin::SceneGameRetireResult;
-    playQuest(2);
-    pd->getDataQuest()->useItemConsum = {{1004, 1}}; // held 5 at the start, 4 used
-    pd->setValItemConsum(1004, 5);
-    const unsigned gold = pd->getValGold();
-    ASSERT_TRUE(m_driver.start(SceneGameRetireResult::createScene(velorin::CmMenuMenu, false)));
-    ASSERT_TRUE(m_driver.waitFor<SceneGameRetireResult>(SceneGameRetireResult::SeqRetire,
-                                                        SceneGameRetireResult::StepIdle, 120));
-    EXPECT_EQ(m_driver.serverPaths(), std::vector<std::string>{"/result/save"});
-    EXPECT_FALSE(m_driver.screen()->existConnectingLayer()); // closed after the exchange
-    EXPECT_EQ(pd->getValItemConsum(1004), 1);
-    EXPECT_EQ(pd->getValGold(), gold); // nothing credited
-    EXPECT_EQ(pd->getDataPartyHero(0)->exp, 0);
-
-    ASSERT_TRUE(
-        m_driver.tap({kScreen, SceneGameRetireResult::TagResultWindow, SceneGameRetireResult::kRetryButtonTag}));
-    ASSERT_TRUE(m_driver.tap({kOverlay, velorin::NodeTagYesNoWindow, velorin::NodeTagYesNoWindow,
-                              velorin::LayerYesNo::kMenuTag, velorin::LayerYesNo::kYesTag}));
-    ASSERT_TRUE(m_driver.waitForScreen("SceneGameBasic", 120));
-    EXPECT_EQ(m_driver.serverPaths(), (std::vector<std::string>{"/result/save", "/log/start"}));
-    EXPECT_EQ(pd->getValStamina(), 9);
-}
-
 TEST_F(SceneGameResultTest, ResultScreensNeedAQuest)
 {
     EXPECT_EQ(SceneGameResult::createScene(velorin::CmMenuMenu, false), nullptr);

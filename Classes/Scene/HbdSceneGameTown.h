@@ -1,0 +1,48 @@
+#pragma once
+
+// A screen for walking a town map: the quest scene's frame without enemies or battle. The field
+// is map 9 four times at speed 2, the party is the run's heroes as they stand (their skills
+// held), and touches go to the run as in a quest. Nothing opens it yet.
+
+#include "Scene/HbdSceneBase.h"
+#include "System/HbdTiledMap.h"
+
+#include <string>
+
+namespace engine {
+class EventListenerTouchOneByOne;
+class Scene;
+} // namespace engine
+
+namespace velorin {
+
+class SceneGameTown : public SceneBase {
+public:
+    enum { SeqStart = 0, SeqWalk = 1 };
+    static constexpr int kTownMap = 9;
+    static constexpr float kTownMapSpeed = 2;
+
+    static engine::Scene* createScene(ECmMenu menu, bool fade);
+    static engine::Scene* createScene() { return createScene(CmMenuQuest, false); }
+    static SceneGameTown* create();
+
+    ~SceneGameTown() override;
+
+    bool init() override;
+    void onEnter() override;
+    void onExit() override;
+    void update(float dt) override;
+    void onClickSpAtkButton() override;
+    std::string getScreenName() const override { return "SceneGameTown"; }
+
+    const TiledMap& getMap() const { return m_Map; }
+
+private:
+    void walk();
+
+    TiledMap m_Map;
+    TiledMap::Pieces m_Pieces{};
+    engine::EventListenerTouchOneByOne* m_Listener = nullptr; // retained
+};
+
+} // namespace velorin

@@ -1,0 +1,59 @@
+#pragma once
+
+// The screens at the end of a quest against the local game server: the home and quest-selection
+// player, the packages' texts, the store stand-in's gem products, and reads of what the server
+// saw and holds.
+
+#include "Scene/HomeMissionFixture.h"
+
+#include "System/GemProducts.h"
+#include "Utility/archive/AtcPassword.h"
+
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+class QuestEndFixture : public HomeMissionFixture {
+protected:
+    void SetUp() override
+    {
+        HomeMissionFixture::SetUp();
+        // The text tables of the packages are archives.
+        Localization::setCipher(atcConfiguredPassword(), "vle");
+        Localization::deleteInstance();
+        gemtest::addProducts(m_activity->store());
+        // The purchase sound besides the common ones.
+        std::ofstream(m_root / "Sound" / Sound::getSeFileName(static_cast<ESoundSe>(7))) << "ogg";
+    }
+
+    std::vector<std::string> bodiesOf(const std::string& path) const
+    {
+        std::vector<std::string> bodies;
+        for (const gameserver::SeenRequest& request : m_server->requests()) {
+            if (request.path == path)
+                bodies.push_back(request.jsonData);
+        }
+        return bodies;
+    }
+
+    gameserver::User serverUser()
+    {
+        gameserver::User copy;
+        m_server->withState([&copy, this](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+            copy = users.at(pd->getUserUUID());
+        });
+        return copy;
+    }
+
+    // The same gold and gems held here and on the server.
+    void setMoney(int gold, int gems)
+    {
+        pd->setValGold(static_cast<unsigned>(gold));
+        pd->setValCharge(static_cast<unsigned>(gems));
+        m_server->withState([gold, gems, this](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+            users.at(pd->getUserUUID()).mileage = gold;
+            users.at(pd->getUserUUID()).gem = gems;
+        });
+    }
+};
