@@ -208,6 +208,16 @@ protected:
     // Replaces the running scene with the target through a 0.3 s fade.
     void replaceWithScene(engine::Scene* target);
 
+    // ---- One framed request step (HbdSceneBaseNetStep) ----
+    // A step of the screen's sequence that sends one request and polls it: the wait layer opens
+    // (after the delay) on its first frame, the request goes out through the NetStep once no
+    // other is in flight, and at its end the wait layer closes (Ok) or shows its error with the
+    // sequence idle at step -1 (Failed). Waiting until then; the caller moves on from Ok.
+    NetOutcome runNetStep(NetStep& net, float delay, const std::function<NetSend()>& send);
+    NetOutcome runNetStep(NetStep& net, float delay, const std::function<bool()>& send);
+    // The same around any poll that reports an outcome (such as a charge-log sender's).
+    NetOutcome runFramedStep(float delay, const std::function<NetOutcome()>& poll);
+
     // ---- Chrome (menu chrome and quest cockpit are built on these hooks) ----
     void buildChrome();
     void refreshChrome();

@@ -55,26 +55,15 @@ void SceneHome::seqInit()
     NetCom* net = NetCom::getInstance();
     switch (m_SeqStep) {
     case 0: {
-        if (m_SeqFrame == 0) {
-            m_SeqFrame = 1;
-            startConnecting(3.0f);
-        }
-        const NetOutcome outcome = m_Net.step([this, net] {
+        const NetOutcome outcome = runNetStep(m_Net, 3.0f, [this, net] {
             switch (m_LoadIndex) {
             case 0: return net->getNoticeList();
             case 1: return net->getGiftList();
             default: return net->getRentalNew();
             }
         });
-        if (outcome == NetOutcome::Waiting)
+        if (outcome != NetOutcome::Ok)
             return;
-        m_SeqFrame = 0;
-        if (outcome == NetOutcome::Failed) {
-            errorConnecting();
-            m_SeqStep = -1;
-            return;
-        }
-        finishConnecting();
         if (m_LoadIndex <= 1) {
             ++m_LoadIndex;
             return;
@@ -197,23 +186,11 @@ void SceneHome::seqCheckNew()
         m_SeqStep = CheckAskPoints;
         break;
     case CheckAskPoints:
-    case CheckPollPoints: {
-        if (m_SeqStep == CheckAskPoints) {
-            startConnecting(3.0f);
-            m_SeqStep = CheckPollPoints;
-        }
-        const NetOutcome outcome = m_Net.step([net] { return net->getUserPunitive(); });
-        if (outcome == NetOutcome::Waiting)
-            return;
-        if (outcome == NetOutcome::Failed) {
-            errorConnecting();
-            m_SeqStep = -1;
-            return;
-        }
-        finishConnecting();
-        m_SeqStep = CheckSortPoints;
+    case CheckPollPoints:
+        m_SeqStep = CheckPollPoints;
+        if (runNetStep(m_Net, 3.0f, [net] { return net->getUserPunitive(); }) == NetOutcome::Ok)
+            m_SeqStep = CheckSortPoints;
         break;
-    }
     case CheckSortPoints:
         if (existConnectingLayer())
             return;
@@ -264,22 +241,12 @@ void SceneHome::seqCheckNew()
         showMessage("comment_home_stamina_max", nullptr, [this] { onPointsDialogDone(false); });
         break;
     case CheckUpload: {
-        if (m_SeqFrame == 0) {
-            m_SeqFrame = 1;
-            startConnecting(3.0f);
-        }
         const SPlaydataUser user = pd->getUserInfo();
-        const NetOutcome outcome = m_Net.step([net, user] {
+        const NetOutcome outcome = runNetStep(m_Net, 3.0f, [net, user] {
             return net->setUserPunitive(static_cast<int>(user.totalExp), static_cast<int>(user.nextExp), user.level);
         });
-        if (outcome == NetOutcome::Waiting)
+        if (outcome != NetOutcome::Ok)
             return;
-        if (outcome == NetOutcome::Failed) {
-            errorConnecting();
-            m_SeqStep = -1;
-            return;
-        }
-        finishConnecting();
         setTabButtonIs(true, kAllTabsButHome);
         setSequence(SeqInit);
         break;
@@ -295,24 +262,13 @@ void SceneHome::seqNotif()
     Playdata* pd = Playdata::getInstance();
     switch (m_SeqStep) {
     case 0:
-    case 1: {
-        if (m_SeqStep == 0) {
-            startConnecting(3.0f);
-            m_SeqStep = 1;
-        }
-        const NetOutcome outcome = m_Net.step([] { return NetCom::getInstance()->getNoticeList(); });
-        if (outcome == NetOutcome::Waiting)
+    case 1:
+        m_SeqStep = 1;
+        if (runNetStep(m_Net, 3.0f, [] { return NetCom::getInstance()->getNoticeList(); }) != NetOutcome::Ok)
             return;
-        if (outcome == NetOutcome::Failed) {
-            errorConnecting();
-            m_SeqStep = -1;
-            return;
-        }
-        finishConnecting();
         m_IsUnreadNotice = hasUnreadNotice();
         m_SeqStep = 2;
         break;
-    }
     case 2:
         showNotifList();
         if (pd->getNewInfoNotice()) {

@@ -6,6 +6,7 @@
 #include "Scene/ScreenFixture.h"
 
 #include "Layer/HbdLayerConnecting.h"
+#include "Layer/HbdLayerStory.h"
 #include "Layer/HbdLayerYesNo.h"
 #include "Scene/HbdSceneHome.h"
 #include "Scene/HbdSceneMission.h"
@@ -120,6 +121,24 @@ protected:
         return m_driver.tapNode(findButton(m_driver.scene(), picture), "button " + picture);
     }
 
+    // Taps through the quest's story pages until the detail window shows.
+    bool readStory()
+    {
+        return m_driver.runUntil(
+            [this] {
+                velorin::SceneBase* screen = m_driver.screen();
+                if (screen == nullptr || screen->getSequence() != velorin::SceneMission::SeqQuestDetail ||
+                    screen->getSeqStep() != velorin::SceneMission::DetailWaitStory)
+                    return true;
+                engine::Node* story = screen->getChildByTag(velorin::LayerStory::kTag);
+                engine::Node* talk = story != nullptr ? story->getChildByTag(velorin::LayerStory::kTalkTag) : nullptr;
+                if (talk != nullptr && m_driver.tapNode(talk, "story page"))
+                    m_driver.step(30);
+                return false;
+            },
+            600, "the story");
+    }
+
     // From the idle home to the open start question of the quest at stage position 3.
     velorin::SceneMission* goToQuestQuestion()
     {
@@ -127,7 +146,7 @@ protected:
             return nullptr;
         if (!m_driver.waitFor<velorin::SceneMission>(velorin::SceneMission::SeqList, 0, 300))
             return nullptr;
-        if (!m_driver.tapNode(findOnScreen(velorin::SceneMission::kQuestButtonBase + 3), "quest 3"))
+        if (!m_driver.tapNode(findOnScreen(velorin::SceneMission::kQuestButtonBase + 3), "quest 3") || !readStory())
             return nullptr;
         if (!m_driver.waitFor<velorin::SceneMission>(velorin::SceneMission::SeqQuestDetail,
                                                      velorin::SceneMission::DetailAnswer, 300))

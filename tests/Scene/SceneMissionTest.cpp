@@ -214,6 +214,7 @@ TEST_F(SceneMissionTest, EachRequestOfTheRoadFailingOnceShowsTheErrorAndChangesN
         if (path != "/event/list") {
             ASSERT_TRUE(m_driver.waitFor<SceneMission>(SceneMission::SeqList, 0, 300));
             ASSERT_TRUE(m_driver.tapNode(findOnScreen(SceneMission::kQuestButtonBase + 3), "quest 3"));
+            ASSERT_TRUE(readStory());
             ASSERT_TRUE(m_driver.waitFor<SceneMission>(SceneMission::SeqQuestDetail, SceneMission::DetailAnswer, 300));
             ASSERT_TRUE(m_driver.tapPicture("commn_button_yes_off.png"));
         }
