@@ -57,6 +57,7 @@ public:
     static constexpr int kNoticeCellLabel = 300005;
     static constexpr int kNoticeCellButton = 300006;
     static constexpr int kNoticeTextWindow = 300007;
+    static constexpr int kNoticeTextView = 300008;
     static constexpr int kRentalWindow = 300009;
     static constexpr int kRentalDetail = 300010;
     static constexpr int kRentalMark = 300011;
@@ -77,6 +78,7 @@ public:
     static constexpr int kGiftReceiveButton = 300034;
     static constexpr int kAdButton = 300035;
     static constexpr int kListScrollBar = 300036;
+    static constexpr int kNoticeTextScrollBar = 300037;
     static constexpr int kKeepLayer = 300038;
     static constexpr int kSideMenu = 300039;
     static constexpr int kGemShop = 1100001; // on the overlay layer

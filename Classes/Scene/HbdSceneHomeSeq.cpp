@@ -11,6 +11,7 @@
 #include "Utility/kputil/FlashConvert.h"
 
 #include "engine/Button.h"
+#include "engine/DelegateScrollView.h"
 #include "engine/DrawNode.h"
 #include "engine/Label.h"
 #include "engine/MenuItem.h"
@@ -361,12 +362,27 @@ void SceneHome::showNotifDetail(int row)
     date->setAnchorPoint(engine::Vec2(0.0f, 0.5f));
     date->setPosition(50, size.height - (title->getContentSize().height + 50));
     window->addChild(date);
+    const float lineY = date->getPositionY() - date->getContentSize().height;
+    engine::DrawNode* line = engine::DrawNode::create();
+    line->drawSegment(engine::Vec2(50, lineY), engine::Vec2(size.width - 50, lineY), 2, engine::Color4F(1, 1, 1, 1));
+    window->addChild(line);
+    // The body scrolls in its own view, its start shown first.
     engine::Label* body = engine::Label::createWithSystemFont(notice.body, CmUtil::kFont, 25);
     body->setDimensions(size.width - 100, 0);
-    body->setPosition(50, 20);
     body->setAnchorPoint(engine::Vec2(0.0f, 0.0f));
-    window->addChild(body, 0, 300008);
+    const engine::Size view(size.width - 100, size.height - 160);
+    const float textHeight = body->getContentSize().height;
+    engine::DelegateScrollView* scroll = engine::DelegateScrollView::create(view, body);
+    scroll->setDirection(engine::DelegateScrollView::Direction::VERTICAL);
+    scroll->setDelegate(this);
+    scroll->setPosition(50, 20);
+    scroll->setContentOffset(engine::Vec2(0, textHeight < view.height ? textHeight : view.height - textHeight));
+    window->addChild(scroll, 0, kNoticeTextView);
     m_ListKind = ListNoticeText;
+    if (textHeight > view.height) {
+        window->addChild(ScrollBar::create(view.height, textHeight, engine::Vec2(size.width - 23, 20), -1), 0,
+                         kNoticeTextScrollBar);
+    }
     CmUtil::runOpenPopupWindowAction(window, {}, nullptr);
     CmUtil::touchEnableThisOnly(window);
 }

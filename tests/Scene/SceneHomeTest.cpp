@@ -4,13 +4,17 @@
 
 #include "Scene/HomeMissionFixture.h"
 
+#include "Layer/HbdLayerCharge.h"
 #include "Layer/HbdLayerFriend.h"
 #include "Layer/HbdLayerHeroDetail.h"
 #include "Scene/MenuRules.h"
+#include "System/GemProducts.h"
 #include "System/Network/HbdNetCom.h"
 #include "System/Network/HbdNetTime.h"
 #include "Utility/kputil/Localization.h"
 #include "VelorinEngine/VleWorldInfo.h"
+
+#include "engine/ScrollView.h"
 
 #include <algorithm>
 #include <ctime>
@@ -352,4 +356,54 @@ TEST_F(SceneHomeFriendTest, AnAnsweredRequestIsSentThenThePopupComesBackWithFres
         m_driver.tap({kOverlay, kPopup, LayerFriend::kWindowTag, LayerFriend::kBackTag, LayerFriend::kBackTag}));
     EXPECT_TRUE(m_driver.waitFor<SceneHome>(SceneHome::SeqInit, -1, 600));
     EXPECT_EQ(m_driver.find({kOverlay, kPopup}), nullptr);
+}
+
+TEST_F(SceneHomeRentalEndTest, TooFewGemsToKeepOpenTheGemShopThenItsLogAndTheConfirmation)
+{
+    gemtest::addProducts(m_activity->store());
+    pd->setValCharge(5);
+    ASSERT_TRUE(m_driver.start(SceneHome::createScene(CmMenuMenu, false)));
+    ASSERT_TRUE(m_driver.runUntil([this] { return hasYesNoLayer(2800001); }, 300, "the keep question"));
+    ASSERT_TRUE(answerYesNoLayer(2800001, true));
+    auto view = [this] {
+        return dynamic_cast<engine::ScrollView*>(m_driver.find(
+            {SceneBase::kOverlayLayerTag, SceneHome::kGemShop, LayerCharge::kWindowTag, LayerCharge::kScrollViewTag}));
+    };
+    ASSERT_TRUE(m_driver.runUntil(
+        [&view] { return view() != nullptr && view()->getChildByTag(LayerCharge::kBuyButtonTag) != nullptr; }, 300,
+        "the gem shop"));
+    m_driver.step(30);
+    m_server->clearRequests();
+    ASSERT_TRUE(m_driver.tapNode(view()->getChildByTag(LayerCharge::kBuyButtonTag), "the first bag"));
+    // The log for the home's rentals, then the gem check again finds enough for the confirmation.
+    ASSERT_TRUE(m_driver.runUntil([this] { return findOnScreen(SceneHome::kKeepConfirm) != nullptr; }, 300,
+                                  "the keep confirmation"));
+    EXPECT_EQ(m_server->paths(), std::vector<std::string>{"/charge_log/charge"});
+    EXPECT_NE(m_server->requests().back().jsonData.find("\"kind\":\"6\""), std::string::npos);
+    EXPECT_TRUE(pd->getPendingChargeLogs().empty());
+    EXPECT_EQ(pd->getValCharge(), 105u);
+}
+
+TEST_F(SceneHomeTest, EachSideMenuRequestFailingOnceShowsTheError)
+{
+    const struct {
+        int button;
+        const char* path;
+    } cases[] = {{SceneHome::kNoticeButton, "/notice/list"},
+                 {SceneHome::kRentalButton, "/rental/list"},
+                 {SceneHome::kGiftButton, "/present/list"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        m_server->clearScripts();
+        ASSERT_NE(startHome(), nullptr);
+        m_server->clearRequests();
+        failOnce(c.path);
+        engine::Node* menu = findOnScreen(c.button);
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(m_driver.tapNode(menu->getChildByTag(c.button), c.path));
+        ASSERT_TRUE(m_driver.runUntil([this] { return showsNetworkError(); }, 300, "the error"));
+        m_driver.step(10);
+        EXPECT_EQ(m_driver.seqStep(), -1);
+        EXPECT_EQ(m_server->paths(), std::vector<std::string>{c.path});
+    }
 }
