@@ -23,6 +23,7 @@
 #include "Scene/NetStep.h"
 #include "Scene/SaveScript.h"
 #include "System/Dialog/HbdDialog.h"
+#include "System/HbdPaymentInfo.h"
 
 #include "engine/Geometry.h"
 #include "engine/Layer.h"
@@ -40,10 +41,12 @@ class Scene;
 class Touch;
 } // namespace engine
 
+class ChargeLogSender;
 class Hero;
 
 namespace velorin {
 
+class LayerCharge;
 class LayerConnecting;
 
 class SceneBase : public engine::Layer, public MenuChromeHost {
@@ -215,8 +218,15 @@ protected:
     // sequence idle at step -1 (Failed). Waiting until then; the caller moves on from Ok.
     NetOutcome runNetStep(NetStep& net, float delay, const std::function<NetSend()>& send);
     NetOutcome runNetStep(NetStep& net, float delay, const std::function<bool()>& send);
-    // The same around any poll that reports an outcome (such as a charge-log sender's).
+    // The same around any poll that reports an outcome.
     NetOutcome runFramedStep(float delay, const std::function<NetOutcome()>& poll);
+    // The charge logs kept by the gem shop, sent one after another as one framed step.
+    NetOutcome runChargeLogStep(ChargeLogSender& sender, float delay);
+    // The gem shop on the overlay layer (tag 1100001), once: every purchase is kept for the
+    // charge log of the kind before `paid` runs; while the shop is busy every footer tab but
+    // `keptTab` is disabled. Null when a shop is open already or cannot be made.
+    LayerCharge* openGemShop(EScreenKind screen, int chargeKind, int keptTab, const std::function<void()>& closed,
+                             const std::function<void(const SPaymentInfo&)>& paid);
 
     // ---- Chrome (menu chrome and quest cockpit are built on these hooks) ----
     void buildChrome();

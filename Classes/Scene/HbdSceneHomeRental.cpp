@@ -3,7 +3,6 @@
 #include "Scene/HbdSceneHome.h"
 
 #include "Layer/HbdLayerBuyItem.h"
-#include "Layer/HbdLayerCharge.h"
 #include "Layer/HbdLayerHeroDetail.h"
 #include "Layer/HbdLayerYesNo.h"
 #include "System/Character/HbdHero.h"
@@ -332,10 +331,8 @@ void SceneHome::seqRentalEnd()
 void SceneHome::openKeepGemShop()
 {
     removeChildByTag(kExpiredDetail);
-    if (m_OverlayLayer->getChildByTag(kGemShop) != nullptr)
-        return;
-    LayerCharge* shop = LayerCharge::create(
-        ScreenKindHome,
+    openGemShop(
+        ScreenKindHome, GetChargeHomeRental, kAllTabsButHome,
         [this] {
             removeChildByTag(kKeepConfirm);
             setSequence(SeqRentalEnd);
@@ -344,13 +341,9 @@ void SceneHome::openKeepGemShop()
             KPLOG("購入通知受信.");
             m_PaymentPrice = info.payment;
             m_PaymentGem = info.charge;
-            ChargeLogSender::keep(info, GetChargeHomeRental);
             m_SeqStep = KeepChargeLogWait;
             m_SeqFrame = 0;
-        },
-        [this](bool busy) { setTabButtonIs(!busy, kAllTabsButHome); });
-    if (shop != nullptr)
-        m_OverlayLayer->addChild(shop, 0, kGemShop);
+        });
 }
 
 void SceneHome::showKeepAnimation(const SPlaydataHero& hero)
@@ -463,13 +456,7 @@ void SceneHome::seqGetHero()
         m_SeqStep = KeepChargeLog;
         [[fallthrough]];
     case KeepChargeLog: {
-        const NetOutcome outcome = runFramedStep(3.0f, [this] {
-            switch (m_ChargeLogs.step()) {
-            case ChargeLogSender::Outcome::Waiting: return NetOutcome::Waiting;
-            case ChargeLogSender::Outcome::Done: return NetOutcome::Ok;
-            default: return NetOutcome::Failed;
-            }
-        });
+        const NetOutcome outcome = runChargeLogStep(m_ChargeLogs, 3.0f);
         if (outcome == NetOutcome::Waiting)
             return;
         KPLOG(outcome == NetOutcome::Ok ? "CONNECTION SUCCESS !!!" : "CONNECTION FAILED !!!");

@@ -144,7 +144,7 @@ private:
     void returnHomeCb();
     // The button of the message of too little gold (1) or gems (2).
     void closeDialogCb(int moneyKind);
-    void openGemShop(const std::function<void()>& closed);
+    void openQuestGemShop(const std::function<void()>& closed);
     void makeExchangeCharge2Gold();
     void exchangeCheck();
     void showMessage(const std::string& key, const std::function<void()>& then);

@@ -3,7 +3,6 @@
 #include "Scene/HbdSceneMission.h"
 
 #include "Layer/HbdLayerBuyItem.h"
-#include "Layer/HbdLayerCharge.h"
 #include "Layer/HbdLayerStory.h"
 #include "Layer/HbdLayerYesNo.h"
 #include "Scene/MenuRules.h"
@@ -110,13 +109,7 @@ void SceneMission::seqQuestDetail()
         break;
     }
     case DetailChargeLog: {
-        const NetOutcome outcome = runFramedStep(3.0f, [this] {
-            switch (m_ChargeLogs.step()) {
-            case ChargeLogSender::Outcome::Waiting: return NetOutcome::Waiting;
-            case ChargeLogSender::Outcome::Done: return NetOutcome::Ok;
-            default: return NetOutcome::Failed;
-            }
-        });
+        const NetOutcome outcome = runChargeLogStep(m_ChargeLogs, 3.0f);
         if (outcome == NetOutcome::Ok) {
             m_SeqStep = -1;
             m_SeqFrame = 0;
@@ -379,24 +372,17 @@ void SceneMission::closeDialogCb(int moneyKind)
     if (moneyKind == kMoneyGold)
         makeExchangeCharge2Gold();
     else
-        openGemShop([this] { makeLifeRecoveryJem(); });
+        openQuestGemShop([this] { makeLifeRecoveryJem(); });
 }
 
-void SceneMission::openGemShop(const std::function<void()>& closed)
+void SceneMission::openQuestGemShop(const std::function<void()>& closed)
 {
-    if (m_OverlayLayer->getChildByTag(kGemShop) != nullptr)
-        return;
-    LayerCharge* shop = LayerCharge::create(
-        ScreenKindQuestSelect, closed,
-        [this](const SPaymentInfo& info) {
-            m_Payment = info;
-            ChargeLogSender::keep(info, GetChargeQuestSelect);
-            m_SeqStep = DetailChargeLog;
-            m_SeqFrame = 0;
-        },
-        [this](bool busy) { setTabButtonIs(!busy, kAllTabsButMission); });
-    if (shop != nullptr)
-        m_OverlayLayer->addChild(shop, 0, kGemShop);
+    openGemShop(ScreenKindQuestSelect, GetChargeQuestSelect, kAllTabsButMission, closed,
+                [this](const SPaymentInfo& info) {
+                    m_Payment = info;
+                    m_SeqStep = DetailChargeLog;
+                    m_SeqFrame = 0;
+                });
 }
 
 void SceneMission::makeExchangeCharge2Gold()
@@ -444,7 +430,7 @@ void SceneMission::exchangeCheck()
     Dialog* dialog = CmUtil::makeSimpleYesDialog("comment_shop_need_charge", [this](engine::Ref* sender) {
         CmUtil::buttonLock(dynamic_cast<engine::MenuItem*>(sender));
         playSe(1);
-        auto open = [this] { openGemShop([this] { makeExchangeCharge2Gold(); }); };
+        auto open = [this] { openQuestGemShop([this] { makeExchangeCharge2Gold(); }); };
         if (auto* shown = dynamic_cast<Dialog*>(getChildByTag(kMessage)))
             shown->popupClose(open);
         else

@@ -5,6 +5,7 @@
 
 #include "Scene/ScreenFixture.h"
 
+#include "Layer/HbdLayerCharge.h"
 #include "Layer/HbdLayerConnecting.h"
 #include "Layer/HbdLayerStory.h"
 #include "Layer/HbdLayerYesNo.h"
@@ -17,6 +18,7 @@
 #include "engine/InputHooks.h"
 #include "engine/MenuItem.h"
 #include "engine/Node.h"
+#include "engine/ScrollView.h"
 
 #include <functional>
 
@@ -119,6 +121,24 @@ protected:
     bool tapButton(const std::string& picture)
     {
         return m_driver.tapNode(findButton(m_driver.scene(), picture), "button " + picture);
+    }
+
+    // Waits for the gem shop's products, then buys the first bag (100 gems).
+    bool buyFirstGemBag()
+    {
+        auto list = [this] {
+            // The buttons live in the scroll view's inner container.
+            return dynamic_cast<engine::ScrollView*>(
+                m_driver.find({velorin::SceneBase::kOverlayLayerTag, 1100001, velorin::LayerCharge::kWindowTag,
+                               velorin::LayerCharge::kScrollViewTag}));
+        };
+        if (!m_driver.runUntil(
+                [&list] { return list() != nullptr && list()->getChildByTag(velorin::LayerCharge::kBuyButtonTag); },
+                300, "the gem shop"))
+            return false;
+        m_driver.step(30);
+        m_server->clearRequests();
+        return m_driver.tapNode(list()->getChildByTag(velorin::LayerCharge::kBuyButtonTag), "the first bag");
     }
 
     // Taps through the quest's story pages until the detail window shows.

@@ -4,7 +4,6 @@
 
 #include "Scene/HomeMissionFixture.h"
 
-#include "Layer/HbdLayerCharge.h"
 #include "Layer/HbdLayerFriend.h"
 #include "Layer/HbdLayerHeroDetail.h"
 #include "Scene/MenuRules.h"
@@ -13,8 +12,6 @@
 #include "System/Network/HbdNetTime.h"
 #include "Utility/kputil/Localization.h"
 #include "VelorinEngine/VleWorldInfo.h"
-
-#include "engine/ScrollView.h"
 
 #include <algorithm>
 #include <ctime>
@@ -365,16 +362,7 @@ TEST_F(SceneHomeRentalEndTest, TooFewGemsToKeepOpenTheGemShopThenItsLogAndTheCon
     ASSERT_TRUE(m_driver.start(SceneHome::createScene(CmMenuMenu, false)));
     ASSERT_TRUE(m_driver.runUntil([this] { return hasYesNoLayer(2800001); }, 300, "the keep question"));
     ASSERT_TRUE(answerYesNoLayer(2800001, true));
-    auto view = [this] {
-        return dynamic_cast<engine::ScrollView*>(m_driver.find(
-            {SceneBase::kOverlayLayerTag, SceneHome::kGemShop, LayerCharge::kWindowTag, LayerCharge::kScrollViewTag}));
-    };
-    ASSERT_TRUE(m_driver.runUntil(
-        [&view] { return view() != nullptr && view()->getChildByTag(LayerCharge::kBuyButtonTag) != nullptr; }, 300,
-        "the gem shop"));
-    m_driver.step(30);
-    m_server->clearRequests();
-    ASSERT_TRUE(m_driver.tapNode(view()->getChildByTag(LayerCharge::kBuyButtonTag), "the first bag"));
+    ASSERT_TRUE(buyFirstGemBag());
     // The log for the home's rentals, then the gem check again finds enough for the confirmation.
     ASSERT_TRUE(m_driver.runUntil([this] { return findOnScreen(SceneHome::kKeepConfirm) != nullptr; }, 300,
                                   "the keep confirmation"));

@@ -5,7 +5,6 @@
 #include "Scene/HomeMissionFixture.h"
 
 #include "Layer/HbdLayerBuyItem.h"
-#include "Layer/HbdLayerCharge.h"
 #include "Layer/HbdLayerHeroDetail.h"
 #include "Scene/MenuRules.h"
 #include "System/GemProducts.h"
@@ -13,7 +12,6 @@
 #include "System/HbdPlaydataQuest.h"
 #include "VelorinEngine/VleIF.h"
 #include "VelorinEngine/VleWorldInfo.h"
-#include "engine/ScrollView.h"
 
 using namespace velorin;
 
@@ -304,18 +302,7 @@ TEST_F(SceneMissionTest, TooFewGemsOpenTheGemShopWhosePurchaseIsLoggedForQuestSe
     ASSERT_TRUE(m_driver.runUntil([this] { return findOnScreen(2800008) != nullptr; }, 60, "too few gems"));
     m_driver.step(20);
     ASSERT_TRUE(tapMessageButton());
-    auto view = [this] {
-        // Its buttons live in its inner container.
-        return dynamic_cast<engine::ScrollView*>(m_driver.find({SceneBase::kOverlayLayerTag, SceneMission::kGemShop,
-                                                                LayerCharge::kWindowTag, LayerCharge::kScrollViewTag}));
-    };
-    // The products, one at a time.
-    ASSERT_TRUE(m_driver.runUntil(
-        [&view] { return view() != nullptr && view()->getChildByTag(LayerCharge::kBuyButtonTag) != nullptr; }, 300,
-        "the gem shop"));
-    m_driver.step(30);
-    m_server->clearRequests();
-    ASSERT_TRUE(m_driver.tapNode(view()->getChildByTag(LayerCharge::kBuyButtonTag), "the first bag"));
+    ASSERT_TRUE(buyFirstGemBag());
     ASSERT_TRUE(m_driver.runUntil(
         [this] { return !m_server->paths().empty() && !showsNetworkError() && pd->getPendingChargeLogs().empty(); },
         300, "the charge log"));
@@ -324,6 +311,19 @@ TEST_F(SceneMissionTest, TooFewGemsOpenTheGemShopWhosePurchaseIsLoggedForQuestSe
     EXPECT_NE(m_server->requests().back().jsonData.find("\"kind\":\"7\""), std::string::npos)
         << m_server->requests().back().jsonData;
     EXPECT_EQ(pd->getValCharge(), 105u);
+    // Leaving the shop offers the gem refill again, which the purchase now pays for.
+    m_driver.step(30);
+    ASSERT_TRUE(m_driver.tap({SceneBase::kOverlayLayerTag, SceneMission::kGemShop, LayerCharge::kDialogTag,
+                              dialogtag::kWindow, LayerCharge::kDialogButtonTag, LayerCharge::kDialogButtonTag}));
+    m_driver.step(60);
+    ASSERT_TRUE(m_driver.tap({SceneBase::kOverlayLayerTag, SceneMission::kGemShop, LayerCharge::kWindowTag,
+                              LayerCharge::kBackButtonTag, LayerCharge::kBackButtonTag}));
+    ASSERT_TRUE(m_driver.runUntil([this] { return hasYesNoLayer(SceneMission::kBuyYesNo); }, 120, "the gem offer"));
+    m_driver.step(10);
+    ASSERT_TRUE(answerYesNoLayer(SceneMission::kBuyYesNo, true));
+    ASSERT_TRUE(waitForQuestionAgain());
+    EXPECT_EQ(pd->getValCharge(), 95u);
+    EXPECT_EQ(pd->getValStamina(), pd->getValStaminaMax());
 }
 
 TEST_F(SceneMissionTest, AHelpersDetailOpensOverTheListAndBackChoosesAgain)
