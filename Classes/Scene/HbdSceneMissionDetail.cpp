@@ -333,7 +333,6 @@ void SceneMission::buyYesButtonCb()
     m_RefillPrice = m_BuyInfo.price;
     closeBuyWindow({});
     closeDetailAndQuestion();
-    startConnecting(3.0f);
     m_SeqStep = DetailRefill;
 }
 
