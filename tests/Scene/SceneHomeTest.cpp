@@ -395,3 +395,26 @@ TEST_F(SceneHomeTest, EachSideMenuRequestFailingOnceShowsTheError)
         EXPECT_EQ(m_server->paths(), std::vector<std::string>{c.path});
     }
 }
+
+// A failed release or keep leaves the hero as it was: still held, still rented, the gems kept.
+TEST_F(SceneHomeRentalEndTest, AFailedReleaseOrKeepChangesNothing)
+{
+    for (const bool keep : {false, true}) {
+        const std::string path = keep ? "/rental/contract" : "/bar/member/sale";
+        SCOPED_TRACE(path);
+        m_server->clearScripts();
+        failOnce(path);
+        const unsigned gems = pd->getValCharge();
+        ASSERT_TRUE(m_driver.start(SceneHome::createScene(CmMenuMenu, false)));
+        ASSERT_TRUE(m_driver.runUntil([this] { return hasYesNoLayer(2800001); }, 300, "the keep question"));
+        ASSERT_TRUE(answerYesNoLayer(2800001, keep));
+        ASSERT_TRUE(m_driver.runUntil([this] { return hasYesNoLayer(SceneHome::kYesNo); }, 300, "the next question"));
+        ASSERT_TRUE(answerYesNoLayer(SceneHome::kYesNo, true));
+        ASSERT_TRUE(m_driver.runUntil([this] { return showsNetworkError(); }, 300, "the error"));
+        EXPECT_EQ(m_server->paths().back(), path);
+        const SPlaydataHero* hero = pd->getDataHero(std::string("H9"));
+        ASSERT_NE(hero, nullptr);
+        EXPECT_EQ(hero->position, HeroPositionRental);
+        EXPECT_EQ(pd->getValCharge(), gems);
+    }
+}
