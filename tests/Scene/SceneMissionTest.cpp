@@ -13,6 +13,8 @@
 #include "VelorinEngine/VleIF.h"
 #include "VelorinEngine/VleWorldInfo.h"
 
+#include "engine/TMXTiledMap.h"
+
 using namespace velorin;
 
 class SceneMissionTest : public HomeMissionFixture {
@@ -133,6 +135,13 @@ TEST_F(SceneMissionTest, TheListOpensTheNextQuestAndLocksTheRestOfItsBlock)
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(findTag(view, SceneMission::kQuestButtonBase + count + 3), nullptr);
     EXPECT_NE(findOnScreen(SceneMission::kEventBanner), nullptr) << "the seeded event runs";
+    // The stage map lies behind the list in four pieces.
+    engine::Node* listLayer = findOnScreen(SceneMission::kListLayer);
+    ASSERT_NE(listLayer, nullptr);
+    int pieces = 0;
+    for (engine::Node* child : listLayer->getChildren())
+        pieces += dynamic_cast<engine::TMXTiledMap*>(child) != nullptr ? 1 : 0;
+    EXPECT_EQ(pieces, 4);
 }
 
 TEST_F(SceneMissionTest, ARefillPaidWithGoldChargesTheSentPriceAndFillsTheGauge)
@@ -342,4 +351,18 @@ TEST_F(SceneMissionTest, AHelpersDetailOpensOverTheListAndBackChoosesAgain)
                               LayerHeroDetail::kBackTag, LayerHeroDetail::kBackTag}));
     EXPECT_TRUE(m_driver.waitFor<SceneMission>(SceneMission::SeqFriendList, 2, 120));
     EXPECT_EQ(findOnScreen(SceneMission::kHeroDetail), nullptr);
+}
+
+TEST_F(SceneMissionTest, AQuestsStoryComesBeforeItsDetailAndLeavesWithTheQuestion)
+{
+    startHome();
+    ASSERT_TRUE(tapTab(1));
+    ASSERT_TRUE(m_driver.waitFor<SceneMission>(SceneMission::SeqList, 0, 300));
+    ASSERT_TRUE(m_driver.tapNode(findOnScreen(SceneMission::kQuestButtonBase + 3), "quest 3"));
+    ASSERT_TRUE(m_driver.runUntil([this] { return findOnScreen(SceneMission::kStory) != nullptr; }, 60, "the story"));
+    EXPECT_EQ(findOnScreen(SceneMission::kDetailWindow), nullptr) << "the detail waits for the last page";
+    ASSERT_TRUE(readStory());
+    EXPECT_NE(findOnScreen(SceneMission::kDetailWindow), nullptr);
+    ASSERT_TRUE(m_driver.waitFor<SceneMission>(SceneMission::SeqQuestDetail, SceneMission::DetailAnswer, 300));
+    EXPECT_EQ(findOnScreen(SceneMission::kStory), nullptr);
 }
