@@ -50,17 +50,17 @@ void addRowLabel(engine::Node* cell, const std::string& content, float x, float 
 
 bool LayerFriend::buildWindow(const std::string& titleKey)
 {
-    const SSwfLayout window{"commn_window_06", 10, 195, 0, 1, 1, kWindowTag};
-    FlashConvert::getInstance()->addSwfLayout(&window, 1, this);
-    engine::Node* frame = getChildByTag(kWindowTag);
+    engine::Node* frame = CmUtil::makeCmWindowL(
+        this, kWindowTag, [this](engine::Ref* sender) { backBtnCb(sender); }, 0);
     if (frame == nullptr) {
         KPLOG("friend list: no window picture");
         return false;
     }
-    SSwfLayout title{"edit_titlebg_00.png", 25, 212, 0, 1, 1, kTitleTag};
-    FlashConvert::getInstance()->addSwfLayoutPut(&title, 1, frame);
-    if (!titleKey.empty())
-        CmUtil::setWindowTitleLabel(frame->getChildByTag(kTitleTag), titleKey, true);
+    if (auto* title = dynamic_cast<engine::Sprite*>(frame->getChildByTag(kTitleTag))) {
+        title->setSpriteFrame("edit_titlebg_00.png");
+        if (!titleKey.empty())
+            CmUtil::setWindowTitleLabel(title, titleKey, true);
+    }
     return true;
 }
 

@@ -23,6 +23,7 @@
 #include "Scene/NetStep.h"
 #include "Scene/SaveScript.h"
 #include "System/Dialog/HbdDialog.h"
+#include "System/HbdPaymentInfo.h"
 
 #include "engine/Geometry.h"
 #include "engine/Layer.h"
@@ -40,10 +41,12 @@ class Scene;
 class Touch;
 } // namespace engine
 
+class ChargeLogSender;
 class Hero;
 
 namespace velorin {
 
+class LayerCharge;
 class LayerConnecting;
 
 class SceneBase : public engine::Layer, public MenuChromeHost {
@@ -207,6 +210,23 @@ protected:
     void runSceneChangeStep();
     // Replaces the running scene with the target through a 0.3 s fade.
     void replaceWithScene(engine::Scene* target);
+
+    // ---- One framed request step (HbdSceneBaseNetStep) ----
+    // A step of the screen's sequence that sends one request and polls it: the wait layer opens
+    // (after the delay) on its first frame, the request goes out through the NetStep once no
+    // other is in flight, and at its end the wait layer closes (Ok) or shows its error with the
+    // sequence idle at step -1 (Failed). Waiting until then; the caller moves on from Ok.
+    NetOutcome runNetStep(NetStep& net, float delay, const std::function<NetSend()>& send);
+    NetOutcome runNetStep(NetStep& net, float delay, const std::function<bool()>& send);
+    // The same around any poll that reports an outcome.
+    NetOutcome runFramedStep(float delay, const std::function<NetOutcome()>& poll);
+    // The charge logs kept by the gem shop, sent one after another as one framed step.
+    NetOutcome runChargeLogStep(ChargeLogSender& sender, float delay);
+    // The gem shop on the overlay layer (tag 1100001), once: every purchase is kept for the
+    // charge log of the kind before `paid` runs; while the shop is busy every footer tab but
+    // `keptTab` is disabled. Null when a shop is open already or cannot be made.
+    LayerCharge* openGemShop(EScreenKind screen, int chargeKind, int keptTab, const std::function<void()>& closed,
+                             const std::function<void(const SPaymentInfo&)>& paid);
 
     // ---- Chrome (menu chrome and quest cockpit are built on these hooks) ----
     void buildChrome();

@@ -4,6 +4,7 @@
 #include "Scene/HbdSceneHome.h"
 
 #include "Platform/PlatformIF.h"
+#include "System/Character/HbdNavigator.h"
 #include "System/Character/HbdWarrior.h"
 #include "System/Dialog/HbdDialog.h"
 #include "System/HbdCommnUtility.h"
@@ -21,6 +22,7 @@
 #include "engine/Layer.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
+#include "engine/TMXTiledMap.h"
 #include "engine/TableViewCell.h"
 
 namespace velorin {
@@ -65,10 +67,23 @@ bool SceneHome::init()
 
 void SceneHome::buildRoom()
 {
+    if (engine::TMXTiledMap* room = engine::TMXTiledMap::create("map_home.tmx")) {
+        setBackground(room);
+        room->setAnchorPoint(engine::Vec2(0, 0));
+        room->setPosition(-10, 0);
+    }
     if (engine::Sprite* runner = CmUtil::makeRoomRunner()) {
         runner->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
         runner->setPosition(199, 480);
         addChild(runner);
+    }
+    if (const velorinengine::SPeopleInfo* guide = velorinengine::VleIF::getInstance()->getPeopleInfo(1)) {
+        if (Navigator* navigator = Navigator::create(*guide, CharDirDown)) {
+            navigator->stopAnime();
+            navigator->setUpdateZorder(false);
+            navigator->setPosition(201, 600);
+            addChild(navigator);
+        }
     }
     // A player without an own hero record (or a record the figure cannot be made of) has an
     // empty room rather than a broken one.
@@ -77,6 +92,7 @@ void SceneHome::buildRoom()
     if (own == nullptr)
         return;
     if (Warrior* hero = Warrior::create(*own, CharDirUp)) {
+        hero->setUpdateZorder(false);
         hero->setPosition(200, 510);
         addChild(hero);
     }
@@ -409,7 +425,7 @@ void SceneHome::scrollViewDidScroll(engine::DelegateScrollView* view)
     engine::Node* window = getChildByTag(windows[m_ListKind]);
     if (window == nullptr)
         return;
-    for (int tag : {kListScrollBar, kListScrollBar + 1}) {
+    for (int tag : {kListScrollBar, kNoticeTextScrollBar}) {
         if (auto* bar = dynamic_cast<ScrollBar*>(window->getChildByTag(tag)))
             bar->updateBar(view);
     }

@@ -15,6 +15,7 @@
 // HbdSceneHomeGift (friend requests and gifts).
 
 #include "Scene/HbdSceneBase.h"
+#include "System/HbdChargeLog.h"
 #include "System/Network/HbdNetComData.h"
 
 #include "engine/TableView.h"
@@ -39,6 +40,14 @@ public:
         SeqSceneNext = 8,
     };
     enum EListKind { ListNone = 0, ListNotice = 1, ListNoticeText = 2, ListRental = 3, ListGift = 4 };
+    // Steps of sequence 5.
+    enum EKeepStep {
+        KeepAsk = 0,
+        KeepContract = 1,
+        KeepAnimation = 3,
+        KeepChargeLogWait = 99,
+        KeepChargeLog = 100,
+    };
 
     // Node tags.
     static constexpr int kNoticeWindow = 300001;
@@ -48,6 +57,7 @@ public:
     static constexpr int kNoticeCellLabel = 300005;
     static constexpr int kNoticeCellButton = 300006;
     static constexpr int kNoticeTextWindow = 300007;
+    static constexpr int kNoticeTextView = 300008;
     static constexpr int kRentalWindow = 300009;
     static constexpr int kRentalDetail = 300010;
     static constexpr int kRentalMark = 300011;
@@ -68,10 +78,13 @@ public:
     static constexpr int kGiftReceiveButton = 300034;
     static constexpr int kAdButton = 300035;
     static constexpr int kListScrollBar = 300036;
+    static constexpr int kNoticeTextScrollBar = 300037;
     static constexpr int kKeepLayer = 300038;
     static constexpr int kSideMenu = 300039;
+    static constexpr int kGemShop = 1100001; // on the overlay layer
     static constexpr int kFriendPopup = 1300001;
     static constexpr int kHeroDetailTag = 1400001;
+    static constexpr int kKeepConfirm = 1500002;
     static constexpr int kYesNo = 2800001;
     static constexpr int kExpiredDetail = 2800002;
     static constexpr int kListBack = 300040; // the back button makeOpacityBtn puts on a list window
@@ -154,6 +167,8 @@ private:
     void openRentalDetail(int row);
     void closeRentalDetail();
     void openExpiredDetail(bool animate);
+    void openKeepGemShop();
+    void showKeepAnimation(const SPlaydataHero& hero);
 
     // Friend requests and gifts.
     void openFriendPopup();
@@ -178,6 +193,7 @@ private:
 
     // The team's own.
     NetStep m_Net;
+    ChargeLogSender m_ChargeLogs;
     bool m_LevelRose = false;
     // The gifts a receipt in flight holds, credited once the server took it.
     std::vector<int> m_PendingGiftRows;

@@ -93,13 +93,9 @@ void SceneHome::seqFriend()
     case FriendFetchRequests:
     case FriendAccept:
     case FriendReject: {
-        if (m_SeqFrame == 0) {
-            m_SeqFrame = 1;
-            startConnecting(3.0f);
-        }
         auto* popup = dynamic_cast<LayerFriend*>(m_OverlayLayer->getChildByTag(kFriendPopup));
         const int step = m_SeqStep;
-        const NetOutcome outcome = m_Net.step([net, popup, step] {
+        const NetOutcome outcome = runNetStep(m_Net, 3.0f, [net, popup, step] {
             switch (step) {
             case FriendFetchFriends: return net->getFriendList(2);
             case FriendFetchRequests: return net->getFriendList(1);
@@ -107,28 +103,25 @@ void SceneHome::seqFriend()
             default: return popup != nullptr && net->setFriendReqAns(popup->getRejectUserID(), 1);
             }
         });
-        if (outcome == NetOutcome::Waiting)
+        if (outcome != NetOutcome::Ok)
             return;
-        m_SeqFrame = 0;
-        if (outcome == NetOutcome::Failed) {
-            errorConnecting();
-            m_SeqStep = -1;
-            return;
-        }
-        finishConnecting();
         if (step == FriendFetchFriends || step == FriendFetchRequests) {
             m_SeqStep = step + 1;
             return;
         }
         m_SeqStep = -1;
-        showMessage(step == FriendAccept ? "comment_edit_agree_friend" : "comment_edit_reject_friend", nullptr, [this] {
-            auto* shown = dynamic_cast<LayerFriend*>(m_OverlayLayer->getChildByTag(kFriendPopup));
-            if (shown == nullptr) {
-                setSequence(SeqFriend);
-                return;
-            }
-            shown->removeDetail([this] { setSequence(SeqFriend); });
-        });
+        // Over the popup, which takes every touch on the overlay layer.
+        showMessage(
+            step == FriendAccept ? "comment_edit_agree_friend" : "comment_edit_reject_friend", nullptr,
+            [this] {
+                auto* shown = dynamic_cast<LayerFriend*>(m_OverlayLayer->getChildByTag(kFriendPopup));
+                if (shown == nullptr) {
+                    setSequence(SeqFriend);
+                    return;
+                }
+                shown->removeDetail([this] { setSequence(SeqFriend); });
+            },
+            true);
         break;
     }
     case FriendOpen:
@@ -213,20 +206,12 @@ void SceneHome::seqGift()
     case GiftPollList:
     case GiftRefresh:
     case GiftPollRefresh: {
-        if (m_SeqStep == GiftFetch || m_SeqStep == GiftRefresh) {
-            startConnecting(3.0f);
+        if (m_SeqStep == GiftFetch || m_SeqStep == GiftRefresh)
             ++m_SeqStep;
-        }
-        const NetOutcome outcome = m_Net.step([net] { return net->getGiftList(); });
-        if (outcome == NetOutcome::Waiting)
+        const int step = m_SeqStep;
+        if (runNetStep(m_Net, 3.0f, [net] { return net->getGiftList(); }) != NetOutcome::Ok)
             return;
-        if (outcome == NetOutcome::Failed) {
-            errorConnecting();
-            m_SeqStep = -1;
-            return;
-        }
-        finishConnecting();
-        if (m_SeqStep == GiftPollList)
+        if (step == GiftPollList)
             openListWindow(ListGift, kGiftWindow, "title_gift");
         m_SeqStep = GiftFill;
         break;
@@ -251,18 +236,15 @@ void SceneHome::seqGift()
         std::vector<std::string> ids;
         for (int row : m_PendingGiftRows)
             ids.push_back(quoted(gifts[static_cast<size_t>(row)].presentId));
-        const NetOutcome outcome = m_Net.step([net, &ids] { return net->getGift(ids); });
+        const NetOutcome outcome = runNetStep(m_Net, 3.0f, [net, &ids] { return net->getGift(ids); });
         if (outcome == NetOutcome::Waiting)
             return;
         if (outcome == NetOutcome::Failed) {
             KPLOG("CONNECTION FAILED !!");
             m_PendingGiftRows.clear();
-            errorConnecting();
-            m_SeqStep = -1;
             return;
         }
         KPLOG("CONNECTION SUCCESS !!");
-        finishConnecting();
         for (int row : m_PendingGiftRows) {
             credit(gifts[static_cast<size_t>(row)]);
             m_ReceivedGifts[row] = true;
@@ -373,7 +355,6 @@ void SceneHome::receiveGift(int row)
         return;
     }
     m_PendingGiftRows = {row};
-    startConnecting(3.0f);
     m_SeqStep = GiftPollReceipt;
 }
 
@@ -435,7 +416,6 @@ void SceneHome::receiveAll()
         setSequence(SeqCheckNew);
         return;
     }
-    startConnecting(3.0f);
     m_SeqStep = GiftPollAll;
 }
 

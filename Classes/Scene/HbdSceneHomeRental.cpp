@@ -2,16 +2,21 @@
 
 #include "Scene/HbdSceneHome.h"
 
+#include "Layer/HbdLayerBuyItem.h"
 #include "Layer/HbdLayerHeroDetail.h"
 #include "Layer/HbdLayerYesNo.h"
 #include "System/Character/HbdHero.h"
+#include "System/Character/HbdWarrior.h"
+#include "System/HbdChargeLog.h"
 #include "System/HbdCommnUtility.h"
 #include "System/HbdPlaydata.h"
 #include "System/HbdSound.h"
 #include "System/Network/HbdNetCom.h"
 #include "System/Network/HbdNetTime.h"
+#include "Utility/kputil/KpLog.h"
 #include "Utility/kputil/Localization.h"
 #include "Utility/kputil/Util.h"
+#include "VelorinEngine/VleEnums.h"
 #include "VelorinEngine/VleIF.h"
 
 #include "engine/ActionInstant.h"
@@ -19,7 +24,9 @@
 #include "engine/CallFunc.h"
 #include "engine/DelayTime.h"
 #include "engine/Label.h"
+#include "engine/Layer.h"
 #include "engine/LayerColor.h"
+#include "engine/ParticleSystemQuad.h"
 #include "engine/RepeatForever.h"
 #include "engine/Sequence.h"
 #include "engine/Sprite.h"
@@ -28,6 +35,8 @@
 namespace velorin {
 
 namespace {
+
+constexpr int kAllTabsButHome = 47;
 
 void playSe(int se)
 {
@@ -52,24 +61,12 @@ void SceneHome::seqRentalHero()
 {
     switch (m_SeqStep) {
     case 0:
-    case 1: {
-        if (m_SeqStep == 0) {
-            m_ListKind = ListRental;
-            startConnecting(3.0f);
-            m_SeqStep = 1;
-        }
-        const NetOutcome outcome = m_Net.step([] { return NetCom::getInstance()->getRentalList(); });
-        if (outcome == NetOutcome::Waiting)
-            return;
-        if (outcome == NetOutcome::Failed) {
-            errorConnecting();
-            m_SeqStep = -1;
-            return;
-        }
-        finishConnecting();
-        m_SeqStep = 2;
+    case 1:
+        m_ListKind = ListRental;
+        m_SeqStep = 1;
+        if (runNetStep(m_Net, 3.0f, [] { return NetCom::getInstance()->getRentalList(); }) == NetOutcome::Ok)
+            m_SeqStep = 2;
         break;
-    }
     case 2:
         openListWindow(ListRental, kRentalWindow, "title_rental");
         m_SeqFrame = 0;
@@ -98,18 +95,13 @@ void SceneHome::seqRentalHero()
             openRentalDetail(m_SelectIndex);
         break;
     case 5: {
-        const NetOutcome outcome = m_Net.step([this] {
+        const NetOutcome outcome = runNetStep(m_Net, 3.0f, [this] {
             SPlaydataHero hero;
             return rentalAt(m_SelectIndex, hero) && NetCom::getInstance()->getRentalStart(hero.trnHeroId);
         });
-        if (outcome == NetOutcome::Waiting)
+        if (outcome != NetOutcome::Ok)
             return;
         m_SeqStep = -1;
-        if (outcome == NetOutcome::Failed) {
-            errorConnecting();
-            return;
-        }
-        finishConnecting();
         SPlaydataHero hero;
         if (!rentalAt(m_SelectIndex, hero))
             return;
@@ -143,7 +135,6 @@ void SceneHome::openRentalDetail(int row)
     if (!rented) {
         buttons.push_back([this, pd] {
             if (pd->getHeroNum() < pd->getValStockHero()) {
-                startConnecting(3.0f);
                 m_SeqStep = 5;
                 return;
             }
@@ -313,21 +304,9 @@ void SceneHome::seqRentalEnd()
         break;
     }
     case 3: {
-        if (m_SeqFrame == 0) {
-            m_SeqFrame = 1;
-            startConnecting(3.0f);
-        }
         const std::string id = m_RentalEndHeroId;
-        const NetOutcome outcome = m_Net.step([id] { return NetCom::getInstance()->sellHero(id, 0); });
-        if (outcome == NetOutcome::Waiting)
-            return;
-        if (outcome == NetOutcome::Failed) {
-            errorConnecting();
-            m_SeqStep = -1;
-            return;
-        }
-        finishConnecting();
-        m_SeqStep = 4;
+        if (runNetStep(m_Net, 3.0f, [id] { return NetCom::getInstance()->sellHero(id, 0); }) == NetOutcome::Ok)
+            m_SeqStep = 4;
         break;
     }
     case 4: {
@@ -349,71 +328,142 @@ void SceneHome::seqRentalEnd()
 
 // ---- Sequence 5: keeping the expired hero for gems ----
 
+void SceneHome::openKeepGemShop()
+{
+    removeChildByTag(kExpiredDetail);
+    openGemShop(
+        ScreenKindHome, GetChargeHomeRental, kAllTabsButHome,
+        [this] {
+            removeChildByTag(kKeepConfirm);
+            setSequence(SeqRentalEnd);
+        },
+        [this](const SPaymentInfo& info) {
+            KPLOG("購入通知受信.");
+            m_PaymentPrice = info.payment;
+            m_PaymentGem = info.charge;
+            m_SeqStep = KeepChargeLogWait;
+            m_SeqFrame = 0;
+        });
+}
+
+void SceneHome::showKeepAnimation(const SPlaydataHero& hero)
+{
+    engine::Layer* layer = engine::Layer::create();
+    addChild(layer, 4, kKeepLayer);
+    const engine::Vec2 centre(320, 568);
+    int tag = 1;
+    for (const char* name : {"particle_hero_get_00.plist", "particle_upgrade_01.plist"}) {
+        if (engine::ParticleSystemQuad* particle = engine::ParticleSystemQuad::create(name)) {
+            particle->setPosition(centre);
+            particle->setScale(1.5f);
+            particle->setVisible(false);
+            layer->addChild(particle, 0, tag);
+        }
+        ++tag;
+    }
+    // A hero without a figure still joins; the animation then has only its sparks.
+    const velorinengine::SHeroInfo* info = velorinengine::VleIF::getInstance()->getHeroInfo(hero.heroId);
+    if (Warrior* figure = info != nullptr ? Warrior::create(*info, CharDirDown) : nullptr) {
+        figure->setScale(2.0f);
+        figure->stopAnime();
+        figure->setPosition(centre);
+        layer->addChild(figure);
+    }
+}
+
 void SceneHome::seqGetHero()
 {
     Playdata* pd = Playdata::getInstance();
     const SPlaydataHero* hero = pd->getDataHero(m_RentalEndHeroId);
     switch (m_SeqStep) {
-    case 0:
+    case KeepAsk:
         m_SeqStep = -1;
         if (hero != nullptr && pd->getValCharge() >= static_cast<unsigned>(hero->gem)) {
-            addTalkDailog("title_agree_change");
-            LayerYesNo* question = LayerYesNo::create(
+            SBuyItemInfo info;
+            const velorinengine::SHeroInfo* record = velorinengine::VleIF::getInstance()->getHeroInfo(hero->heroId);
+            if (Warrior* figure = record != nullptr ? Warrior::create(*record, CharDirDown) : nullptr)
+                info.icon = figure->getFaceFileName(FaceNormal);
+            info.title = "title_agree_change";
+            info.itemKind = velorinengine::MoneyCharge;
+            info.price = hero->gem;
+            removeChildByTag(kKeepConfirm);
+            LayerBuyItem* confirm = LayerBuyItem::create(
+                info,
                 [this] {
-                    m_SeqStep = 1;
                     m_SeqFrame = 0;
+                    m_SeqStep = KeepContract;
                 },
-                [this] { setSequence(SeqRentalEnd); }, kYesNo);
-            if (question != nullptr)
-                addChild(question, 5000);
+                [this] { setSequence(SeqRentalEnd); }, kKeepConfirm);
+            if (confirm != nullptr)
+                addChild(confirm, 5000, kKeepConfirm);
             return;
         }
-        // Without the gem shop on this screen, the offer comes back with the talk.
         addTalkDailog("comment_home_navi_lack_charge");
-        runStepWait(0.5f, [this] { setSequence(SeqRentalEnd); });
+        runStepWait(0.5f, [this] { openKeepGemShop(); });
         break;
-    case 1: {
-        if (m_SeqFrame == 0) {
-            m_SeqFrame = 1;
-            startConnecting(3.0f);
-        }
+    case KeepContract: {
         if (hero == nullptr) {
-            finishConnecting();
             setSequence(SeqCheckNew);
             return;
         }
         const SPlaydataHero kept = *hero;
         const NetOutcome outcome =
-            m_Net.step([kept] { return NetCom::getInstance()->getRentalHero(kept.trnHeroId, kept.gem); });
-        if (outcome == NetOutcome::Waiting)
+            runNetStep(m_Net, 3.0f, [kept] { return NetCom::getInstance()->getRentalHero(kept.trnHeroId, kept.gem); });
+        if (outcome != NetOutcome::Ok)
             return;
-        if (outcome == NetOutcome::Failed) {
-            errorConnecting();
-            m_SeqStep = -1;
-            return;
-        }
-        finishConnecting();
         pd->chgDataHero(kept.trnHeroId, HeroPositionAgree);
         pd->addValCharge(-kept.gem);
+        showKeepAnimation(kept);
         m_SeqFrame = 0;
-        m_SeqStep = 2;
+        m_SeqStep = KeepAnimation;
         break;
     }
-    case 2:
-        if (++m_SeqFrame == 10)
+    case KeepAnimation: {
+        engine::Node* layer = getChildByTag(kKeepLayer);
+        ++m_SeqFrame;
+        if (m_SeqFrame == 10 && layer != nullptr) {
+            for (int tag : {1, 2}) {
+                if (engine::Node* particle = layer->getChildByTag(tag))
+                    particle->setVisible(true);
+            }
+        }
+        if (m_SeqFrame == 60) {
             playSe(9);
-        if (m_SeqFrame <= 60)
+            if (engine::ParticleSystemQuad* particle =
+                    engine::ParticleSystemQuad::create("particle_ui_custom_02.plist")) {
+                particle->setPosition(320, 568);
+                if (layer != nullptr)
+                    layer->addChild(particle);
+            }
+        }
+        if (m_SeqFrame <= 120)
             return;
         m_SeqStep = -1;
-        {
-            const std::vector<int32_t> values = {hero != nullptr ? hero->heroId : 0};
-            showMessage("comment_cm_get_hero", &values, [this] {
-                removeChildByTag(kExpiredDetail);
-                m_RentalEndHeroId.clear();
-                setSequence(SeqCheckNew);
-            });
-        }
+        const std::vector<int32_t> values = {hero != nullptr ? hero->heroId : 0};
+        showMessage("comment_cm_get_hero", &values, [this] {
+            removeChildByTag(kKeepLayer);
+            removeChildByTag(kExpiredDetail);
+            m_RentalEndHeroId.clear();
+            setSequence(SeqCheckNew);
+        });
         break;
+    }
+    case KeepChargeLogWait:
+        // The shop's own request (if any) is answered before the log goes out.
+        if (NetCom::getInstance()->getIsNetProcess())
+            return;
+        KPLOG("Payment START !!!");
+        m_SeqStep = KeepChargeLog;
+        [[fallthrough]];
+    case KeepChargeLog: {
+        const NetOutcome outcome = runChargeLogStep(m_ChargeLogs, 3.0f);
+        if (outcome == NetOutcome::Waiting)
+            return;
+        KPLOG(outcome == NetOutcome::Ok ? "CONNECTION SUCCESS !!!" : "CONNECTION FAILED !!!");
+        if (outcome == NetOutcome::Ok)
+            m_SeqStep = KeepAsk;
+        break;
+    }
     default: break;
     }
 }

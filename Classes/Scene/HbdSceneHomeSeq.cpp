@@ -11,6 +11,7 @@
 #include "Utility/kputil/FlashConvert.h"
 
 #include "engine/Button.h"
+#include "engine/DelegateScrollView.h"
 #include "engine/DrawNode.h"
 #include "engine/Label.h"
 #include "engine/MenuItem.h"
@@ -55,26 +56,15 @@ void SceneHome::seqInit()
     NetCom* net = NetCom::getInstance();
     switch (m_SeqStep) {
     case 0: {
-        if (m_SeqFrame == 0) {
-            m_SeqFrame = 1;
-            startConnecting(3.0f);
-        }
-        const NetOutcome outcome = m_Net.step([this, net] {
+        const NetOutcome outcome = runNetStep(m_Net, 3.0f, [this, net] {
             switch (m_LoadIndex) {
             case 0: return net->getNoticeList();
             case 1: return net->getGiftList();
             default: return net->getRentalNew();
             }
         });
-        if (outcome == NetOutcome::Waiting)
+        if (outcome != NetOutcome::Ok)
             return;
-        m_SeqFrame = 0;
-        if (outcome == NetOutcome::Failed) {
-            errorConnecting();
-            m_SeqStep = -1;
-            return;
-        }
-        finishConnecting();
         if (m_LoadIndex <= 1) {
             ++m_LoadIndex;
             return;
@@ -197,23 +187,11 @@ void SceneHome::seqCheckNew()
         m_SeqStep = CheckAskPoints;
         break;
     case CheckAskPoints:
-    case CheckPollPoints: {
-        if (m_SeqStep == CheckAskPoints) {
-            startConnecting(3.0f);
-            m_SeqStep = CheckPollPoints;
-        }
-        const NetOutcome outcome = m_Net.step([net] { return net->getUserPunitive(); });
-        if (outcome == NetOutcome::Waiting)
-            return;
-        if (outcome == NetOutcome::Failed) {
-            errorConnecting();
-            m_SeqStep = -1;
-            return;
-        }
-        finishConnecting();
-        m_SeqStep = CheckSortPoints;
+    case CheckPollPoints:
+        m_SeqStep = CheckPollPoints;
+        if (runNetStep(m_Net, 3.0f, [net] { return net->getUserPunitive(); }) == NetOutcome::Ok)
+            m_SeqStep = CheckSortPoints;
         break;
-    }
     case CheckSortPoints:
         if (existConnectingLayer())
             return;
@@ -264,22 +242,12 @@ void SceneHome::seqCheckNew()
         showMessage("comment_home_stamina_max", nullptr, [this] { onPointsDialogDone(false); });
         break;
     case CheckUpload: {
-        if (m_SeqFrame == 0) {
-            m_SeqFrame = 1;
-            startConnecting(3.0f);
-        }
         const SPlaydataUser user = pd->getUserInfo();
-        const NetOutcome outcome = m_Net.step([net, user] {
+        const NetOutcome outcome = runNetStep(m_Net, 3.0f, [net, user] {
             return net->setUserPunitive(static_cast<int>(user.totalExp), static_cast<int>(user.nextExp), user.level);
         });
-        if (outcome == NetOutcome::Waiting)
+        if (outcome != NetOutcome::Ok)
             return;
-        if (outcome == NetOutcome::Failed) {
-            errorConnecting();
-            m_SeqStep = -1;
-            return;
-        }
-        finishConnecting();
         setTabButtonIs(true, kAllTabsButHome);
         setSequence(SeqInit);
         break;
@@ -295,24 +263,13 @@ void SceneHome::seqNotif()
     Playdata* pd = Playdata::getInstance();
     switch (m_SeqStep) {
     case 0:
-    case 1: {
-        if (m_SeqStep == 0) {
-            startConnecting(3.0f);
-            m_SeqStep = 1;
-        }
-        const NetOutcome outcome = m_Net.step([] { return NetCom::getInstance()->getNoticeList(); });
-        if (outcome == NetOutcome::Waiting)
+    case 1:
+        m_SeqStep = 1;
+        if (runNetStep(m_Net, 3.0f, [] { return NetCom::getInstance()->getNoticeList(); }) != NetOutcome::Ok)
             return;
-        if (outcome == NetOutcome::Failed) {
-            errorConnecting();
-            m_SeqStep = -1;
-            return;
-        }
-        finishConnecting();
         m_IsUnreadNotice = hasUnreadNotice();
         m_SeqStep = 2;
         break;
-    }
     case 2:
         showNotifList();
         if (pd->getNewInfoNotice()) {
@@ -405,12 +362,27 @@ void SceneHome::showNotifDetail(int row)
     date->setAnchorPoint(engine::Vec2(0.0f, 0.5f));
     date->setPosition(50, size.height - (title->getContentSize().height + 50));
     window->addChild(date);
+    const float lineY = date->getPositionY() - date->getContentSize().height;
+    engine::DrawNode* line = engine::DrawNode::create();
+    line->drawSegment(engine::Vec2(50, lineY), engine::Vec2(size.width - 50, lineY), 2, engine::Color4F(1, 1, 1, 1));
+    window->addChild(line);
+    // The body scrolls in its own view, its start shown first.
     engine::Label* body = engine::Label::createWithSystemFont(notice.body, CmUtil::kFont, 25);
     body->setDimensions(size.width - 100, 0);
-    body->setPosition(50, 20);
     body->setAnchorPoint(engine::Vec2(0.0f, 0.0f));
-    window->addChild(body, 0, 300008);
+    const engine::Size view(size.width - 100, size.height - 160);
+    const float textHeight = body->getContentSize().height;
+    engine::DelegateScrollView* scroll = engine::DelegateScrollView::create(view, body);
+    scroll->setDirection(engine::DelegateScrollView::Direction::VERTICAL);
+    scroll->setDelegate(this);
+    scroll->setPosition(50, 20);
+    scroll->setContentOffset(engine::Vec2(0, textHeight < view.height ? textHeight : view.height - textHeight));
+    window->addChild(scroll, 0, kNoticeTextView);
     m_ListKind = ListNoticeText;
+    if (textHeight > view.height) {
+        window->addChild(ScrollBar::create(view.height, textHeight, engine::Vec2(size.width - 23, 20), -1), 0,
+                         kNoticeTextScrollBar);
+    }
     CmUtil::runOpenPopupWindowAction(window, {}, nullptr);
     CmUtil::touchEnableThisOnly(window);
 }

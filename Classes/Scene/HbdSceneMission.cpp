@@ -54,6 +54,12 @@ int questAt(int position)
     return stage->quests[static_cast<size_t>(position)];
 }
 
+// How far the background drifts per point of thumb travel: slowly while the list is short.
+float mapDriftFactor()
+{
+    return Playdata::getInstance()->getQuestClearNum(1) < 7 ? 0.5f : 5.0f;
+}
+
 std::string markPicture(int mark, const char* state)
 {
     return std::string(mark == 1 ? "mission_bossquestimg_" : "mission_lastquestimg_") + state + ".png";
@@ -224,6 +230,13 @@ void SceneMission::initMission()
 {
     velorinengine::VleManager::getInstance()->loadTexture("ui_mission");
     velorinengine::VleManager::getInstance()->loadTexture("ui_quest");
+    // The stage map behind the list; it drifts only with the list's scroll bar.
+    m_Map = std::make_unique<TiledMap>();
+    if (m_Map->addTiledMapToStop(m_ListLayer, m_MapPieces, velorinengine::VleManager::getFileNameStageMap(1))) {
+        m_Map->setMapSpeed(mapDriftFactor());
+        for (int i = 0; i < 4; ++i)
+            m_Map->setMapPostion(i, m_MapPieces);
+    }
     const SSwfLayout pictures[] = {
         {"mission_quest_title_00", 0, 200, 27, 1, 1, kListTitle},
         {"mission_quest_selectcursor_00", 420, 260, 23, 1, 1, kCursorUp},
@@ -273,6 +286,7 @@ void SceneMission::initNormalQuest()
         ScrollBar* bar =
             ScrollBar::create(viewHeight, inner, engine::Vec2(m_ListLayer->getContentSize().width - 23, 290), 0);
         m_ListLayer->addChild(bar, 100, kScrollBar);
+        m_LastThumbHeight = bar->getBarPosY();
     }
 }
 
@@ -357,17 +371,8 @@ void SceneMission::questSelectButtonCb(engine::Ref* sender, engine::Widget::Touc
 void SceneMission::seqNetCom()
 {
     if (m_SeqStep == 0) {
-        if (m_SeqFrame++ == 0)
-            startConnecting(3.0f);
-        const NetOutcome outcome = m_Net.step([] { return NetCom::getInstance()->getEventList(); });
-        if (outcome == NetOutcome::Waiting)
+        if (runNetStep(m_Net, 3.0f, [] { return NetCom::getInstance()->getEventList(); }) != NetOutcome::Ok)
             return;
-        if (outcome == NetOutcome::Failed) {
-            errorConnecting();
-            m_SeqStep = -1;
-            return;
-        }
-        finishConnecting();
         const std::vector<SNetQuestEvent> events = NetCom::getInstance()->getQuestEventList();
         const long long now = NetTime::getInstance()->getTimeSec();
         if (events.empty() || events.front().endDate - now < 1) {
@@ -461,6 +466,7 @@ void SceneMission::eventSelectButtonCb(engine::Ref* sender, engine::Widget::Touc
 
 void SceneMission::seqList()
 {
+    updateMapParallax();
     updateArrow();
     if (m_SeqFrame == 0) {
         m_SeqFrame = 1;
@@ -472,6 +478,20 @@ void SceneMission::seqList()
         m_EventName.clear();
         m_EventEnd = 0;
     }
+}
+
+void SceneMission::updateMapParallax()
+{
+    auto* bar = dynamic_cast<ScrollBar*>(m_ListLayer->getChildByTag(kScrollBar));
+    if (bar == nullptr || m_Map == nullptr || m_MapPieces[0] == nullptr)
+        return;
+    const float y = bar->getBarPosY();
+    if (y <= 0 || y > bar->getTravel() || y == m_LastThumbHeight)
+        return;
+    m_Map->setMapSpeed((y - m_LastThumbHeight) * mapDriftFactor());
+    m_LastThumbHeight = y;
+    for (int i = 0; i < 4; ++i)
+        m_Map->setMapPostion(i, m_MapPieces);
 }
 
 void SceneMission::updateArrow()

@@ -16,10 +16,14 @@
 // question, refill), HbdSceneMissionParty (helper list, confirmation, start).
 
 #include "Scene/HbdSceneBase.h"
+#include "System/HbdChargeLog.h"
 #include "System/HbdCommnUtility.h"
+#include "System/HbdPaymentInfo.h"
+#include "System/HbdTiledMap.h"
 
 #include "engine/Widget.h"
 
+#include <memory>
 #include <string>
 
 namespace engine {
@@ -46,6 +50,9 @@ public:
         DetailAsk = 2,
         DetailAnswer = 3,
         DetailGauge = 4,
+        DetailExchangeCheck = 5,
+        DetailExchange = 6,
+        DetailChargeLog = 7,
         DetailRefill = 9, // the team's own: the refill request in flight
     };
 
@@ -67,6 +74,10 @@ public:
     static constexpr int kQuestMarkBase = 400022;   // + stage position
     static constexpr int kBuyYesNo = 400023;
     static constexpr int kPageView = 74;
+    static constexpr int kGemShop = 1100001; // on the overlay layer
+    static constexpr int kStory = 1200001;
+    static constexpr int kHeroDetail = 1400001;
+    static constexpr int kExchangePopup = 1500001;
     static constexpr int kYesNo = 2800001;
     static constexpr int kMessage = 2800008;
     static constexpr int kListLayer = 400100; // the four layers (the team's own tags), in order
@@ -108,12 +119,16 @@ private:
     void addEventBanner();
     void seqList();
     void updateArrow();
+    // The background map follows the list's scroll bar.
+    void updateMapParallax();
     void backButtonCb(engine::Ref* sender);
     void goToScene(int next);
     bool takeActionLock();
 
     // Detail and refill.
     void seqQuestDetail();
+    void openStory();
+    void removeStory();
     void showQuestDetail();
     void showYesNoWindow();
     void selectYesButtonCb();
@@ -125,12 +140,20 @@ private:
     void buyYesButtonCb();
     void buyNoButtonCb();
     void engRecovery();
+    void backToHome();
+    void returnHomeCb();
+    // The button of the message of too little gold (1) or gems (2).
+    void closeDialogCb(int moneyKind);
+    void openQuestGemShop(const std::function<void()>& closed);
+    void makeExchangeCharge2Gold();
+    void exchangeCheck();
     void showMessage(const std::string& key, const std::function<void()>& then);
 
     // Helper list, confirmation and start.
     void seqFriendList();
     void showFriendList();
     void friendIconButtonCb(engine::Widget::TouchEventType type, int index);
+    void friendInfoButtonCb(engine::Widget::TouchEventType type, int index);
     void seqQuestConf();
     void setStartDeck();
     void showQuestConf();
@@ -150,9 +173,13 @@ private:
     std::string m_EventName;
     int m_EventEnd = 0;
     bool m_ActionLock = false;
+    SPaymentInfo m_Payment;
 
     // The team's own.
     NetStep m_Net;
+    ChargeLogSender m_ChargeLogs;
+    std::unique_ptr<TiledMap> m_Map;
+    TiledMap::Pieces m_MapPieces{};
     int m_ListCount = 0;
     int m_RefillPrice = 0;  // the price of the refill in flight, in the money of m_BuyInfo
     float m_GaugeShown = 0; // the stamina the gauge shows while it fills

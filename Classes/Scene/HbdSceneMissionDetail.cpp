@@ -2,6 +2,8 @@
 
 #include "Scene/HbdSceneMission.h"
 
+#include "Layer/HbdLayerBuyItem.h"
+#include "Layer/HbdLayerStory.h"
 #include "Layer/HbdLayerYesNo.h"
 #include "Scene/MenuRules.h"
 #include "Scene/SceneFactory.h"
@@ -10,11 +12,14 @@
 #include "System/HbdPlaydata.h"
 #include "System/HbdSound.h"
 #include "System/Network/HbdNetCom.h"
+#include "System/Network/HbdNetComData.h"
 #include "Utility/kputil/Localization.h"
+#include "VelorinEngine/VleEnums.h"
 #include "VelorinEngine/VleIF.h"
 #include "VelorinEngine/VleWorldInfo.h"
 
 #include "engine/Label.h"
+#include "engine/MenuItem.h"
 #include "engine/ParticleSystemQuad.h"
 #include "engine/ProgressTimer.h"
 #include "engine/Sprite.h"
@@ -24,6 +29,7 @@ namespace velorin {
 namespace {
 
 constexpr int kAllTabsButHome = 47;
+constexpr int kAllTabsButMission = 48;
 constexpr int kAskAfterFrames = 30;
 constexpr int kMoneyGold = 1;
 constexpr int kMoneyGem = 2;
@@ -61,12 +67,21 @@ engine::Label* addLabel(engine::Node* parent, const std::string& text, float siz
 void SceneMission::seqQuestDetail()
 {
     switch (m_SeqStep) {
-    case DetailOpen:
-        showQuestDetail();
-        m_SeqFrame = 0;
-        m_SeqStep = DetailAsk;
+    case DetailOpen: {
+        // The step moves on before the story opens: a quest with no pages is done at once.
+        m_SeqStep = DetailWaitStory;
+        auto* talk = dynamic_cast<Dialog*>(m_OverlayLayer->getChildByTag(NodeTagTalkDialog));
+        if (talk != nullptr)
+            talk->popupClose([this] { openStory(); });
+        else
+            openStory();
         break;
+    }
     case DetailAsk:
+        if (m_SeqFrame == 0) {
+            if (auto* story = dynamic_cast<LayerStory*>(getChildByTag(LayerStory::kTag)))
+                story->removeLayer(true);
+        }
         if (m_SeqFrame++ > kAskAfterFrames) {
             addTalkDailog("comment_story_cm_msg2");
             showYesNoWindow();
@@ -74,19 +89,40 @@ void SceneMission::seqQuestDetail()
         }
         break;
     case DetailGauge: engRecovery(); break;
+    case DetailExchangeCheck: exchangeCheck(); break;
+    case DetailExchange: {
+        int gems = 0;
+        int gold = 0;
+        CmUtil::getExchangeChargeToGold(goldPrice() - static_cast<int>(Playdata::getInstance()->getValGold()), gems,
+                                        gold);
+        if (runNetStep(m_Net, 3.0f, [gems, gold] { return NetCom::getInstance()->buyMile(gems, gold); }) !=
+            NetOutcome::Ok)
+            return;
+        // Gold and gems change once the server made the exchange.
+        playSe(7);
+        Playdata* pd = Playdata::getInstance();
+        pd->addValGold(gold);
+        pd->addValCharge(-gems);
+        m_SeqStep = DetailAnswer;
+        m_SeqFrame = 0;
+        makeLifeRecoveryGold();
+        break;
+    }
+    case DetailChargeLog: {
+        const NetOutcome outcome = runChargeLogStep(m_ChargeLogs, 3.0f);
+        if (outcome == NetOutcome::Ok) {
+            m_SeqStep = -1;
+            m_SeqFrame = 0;
+        }
+        break;
+    }
     case DetailRefill: {
         const bool gold = m_BuyInfo.moneyKind == kMoneyGold;
         const int price = m_RefillPrice;
-        const NetOutcome outcome = m_Net.step(
-            [gold, price] { return NetCom::getInstance()->setItemStamina(gold ? price : 0, gold ? 0 : price); });
-        if (outcome == NetOutcome::Waiting)
+        if (runNetStep(m_Net, 3.0f, [gold, price] {
+                return NetCom::getInstance()->setItemStamina(gold ? price : 0, gold ? 0 : price);
+            }) != NetOutcome::Ok)
             return;
-        if (outcome == NetOutcome::Failed) {
-            errorConnecting();
-            m_SeqStep = -1;
-            return;
-        }
-        finishConnecting();
         // Charged and filled together, once the server took the refill.
         Playdata* pd = Playdata::getInstance();
         m_GaugeShown = static_cast<float>(pd->getValStamina());
@@ -102,6 +138,36 @@ void SceneMission::seqQuestDetail()
     }
     default: break;
     }
+}
+
+void SceneMission::openStory()
+{
+    const velorinengine::SQuestInfo* quest = velorinengine::VleIF::getInstance()->getQuestInfo(m_QuestNo);
+    auto done = [this] {
+        showQuestDetail();
+        m_SeqFrame = 0;
+        m_SeqStep = DetailAsk;
+        if (auto* story = dynamic_cast<LayerStory*>(getChildByTag(LayerStory::kTag))) {
+            story->removeGrayout();
+            story->removeSubWindow();
+        }
+    };
+    if (quest == nullptr || quest->stories.empty()) {
+        done();
+        return;
+    }
+    LayerStory* story = LayerStory::create(quest->stories, done, true, true);
+    if (story == nullptr) {
+        done();
+        return;
+    }
+    addChild(story, 1, LayerStory::kTag);
+}
+
+void SceneMission::removeStory()
+{
+    if (auto* story = dynamic_cast<LayerStory*>(getChildByTag(LayerStory::kTag)))
+        story->removeLayer(false);
 }
 
 void SceneMission::showQuestDetail()
@@ -164,6 +230,7 @@ void SceneMission::selectYesButtonCb()
     Playdata* pd = Playdata::getInstance();
     const velorinengine::SQuestInfo* quest = velorinengine::VleIF::getInstance()->getQuestInfo(m_QuestNo);
     const int cost = quest != nullptr ? quest->stamina : 0;
+    removeStory();
     if (pd->getValStaminaMax() < cost) {
         playSe(5);
         showMessage("comment_story_cm_msg7", {});
@@ -189,6 +256,7 @@ void SceneMission::selectNoButtonCb()
     if (m_SeqStep != DetailAnswer || !takeActionLock())
         return;
     playSe(3);
+    removeStory();
     closeDetailAndQuestion();
     setSequence(SeqList);
 }
@@ -257,23 +325,14 @@ void SceneMission::buyYesButtonCb()
     };
     if (held < price) {
         closeBuyWindow({});
-        // Too little gold: the gem offer; too few gems: the offer to go home (the gem shop is not
-        // part of this screen yet).
-        showMessage(gold ? "comment_story_cm_msg4" : "comment_story_cm_msg5", [this, gold] {
-            if (gold)
-                makeLifeRecoveryJem();
-            else
-                showMessage("comment_story_cm_msg6", [this] {
-                    playSe(1);
-                    replaceWithScene(SceneFactory::create(EScreen::Home, CmMenuMenu, false));
-                });
-        });
+        const int moneyKind = m_BuyInfo.moneyKind;
+        showMessage(gold ? "comment_story_cm_msg4" : "comment_story_cm_msg5",
+                    [this, moneyKind] { closeDialogCb(moneyKind); });
         return;
     }
     m_RefillPrice = m_BuyInfo.price;
     closeBuyWindow({});
     closeDetailAndQuestion();
-    startConnecting(3.0f);
     m_SeqStep = DetailRefill;
 }
 
@@ -290,12 +349,94 @@ void SceneMission::buyNoButtonCb()
         CmUtil::runClosePopupWindowAction(window, next);
     else
         next();
-    if (!gold) {
-        showMessage("comment_story_cm_msg6", [this] {
-            playSe(1);
-            replaceWithScene(SceneFactory::create(EScreen::Home, CmMenuMenu, false));
-        });
+    if (!gold)
+        backToHome();
+}
+
+void SceneMission::backToHome()
+{
+    showMessage("comment_story_cm_msg6", [this] { returnHomeCb(); });
+}
+
+void SceneMission::returnHomeCb()
+{
+    playSe(1);
+    replaceWithScene(SceneFactory::create(EScreen::Home, CmMenuMenu, false));
+}
+
+// ---- Short of gold or gems: the exchange and the gem shop ----
+
+void SceneMission::closeDialogCb(int moneyKind)
+{
+    if (moneyKind == kMoneyGold)
+        makeExchangeCharge2Gold();
+    else
+        openQuestGemShop([this] { makeLifeRecoveryJem(); });
+}
+
+void SceneMission::openQuestGemShop(const std::function<void()>& closed)
+{
+    openGemShop(ScreenKindQuestSelect, GetChargeQuestSelect, kAllTabsButMission, closed,
+                [this](const SPaymentInfo& info) {
+                    m_Payment = info;
+                    m_SeqStep = DetailChargeLog;
+                    m_SeqFrame = 0;
+                });
+}
+
+void SceneMission::makeExchangeCharge2Gold()
+{
+    if (getChildByTag(kExchangePopup) != nullptr)
+        return;
+    int gems = 0;
+    int gold = 0;
+    if (!CmUtil::getExchangeChargeToGold(goldPrice() - static_cast<int>(Playdata::getInstance()->getValGold()), gems,
+                                         gold)) {
+        // Nothing is missing any more (a purchase came in between): the gold offer again.
+        makeLifeRecoveryGold();
+        return;
     }
+    const std::vector<int32_t> values = {gems, gold};
+    addTalkDailog("comment_mission_navi_charge2gold", &values);
+    SBuyItemInfo info;
+    info.icon = "commn_icon_cng-jemtomil.png";
+    info.title = "title_exchange_charge2gold";
+    info.itemKind = velorinengine::MoneyCharge;
+    info.price = gems;
+    LayerBuyItem* popup = LayerBuyItem::create(
+        info,
+        [this] {
+            m_SeqStep = DetailExchangeCheck;
+            m_SeqFrame = 0;
+        },
+        [this] { makeLifeRecoveryJem(); }, kExchangePopup);
+    if (popup != nullptr)
+        addChild(popup, 5, kExchangePopup);
+}
+
+void SceneMission::exchangeCheck()
+{
+    int gems = 0;
+    int gold = 0;
+    CmUtil::getExchangeChargeToGold(goldPrice() - static_cast<int>(Playdata::getInstance()->getValGold()), gems, gold);
+    if (Playdata::getInstance()->getValCharge() >= static_cast<unsigned>(gems)) {
+        m_SeqStep = DetailExchange;
+        m_SeqFrame = 0;
+        return;
+    }
+    playSe(5);
+    m_SeqStep = -1;
+    Dialog* dialog = CmUtil::makeSimpleYesDialog("comment_shop_need_charge", [this](engine::Ref* sender) {
+        CmUtil::buttonLock(dynamic_cast<engine::MenuItem*>(sender));
+        playSe(1);
+        auto open = [this] { openQuestGemShop([this] { makeExchangeCharge2Gold(); }); };
+        if (auto* shown = dynamic_cast<Dialog*>(getChildByTag(kMessage)))
+            shown->popupClose(open);
+        else
+            open();
+    });
+    if (dialog != nullptr)
+        addChild(dialog, 4, kMessage);
 }
 
 void SceneMission::engRecovery()

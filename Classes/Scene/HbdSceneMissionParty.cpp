@@ -3,11 +3,13 @@
 #include "Scene/HbdSceneMission.h"
 
 #include "Layer/Chrome/DeckStrip.h"
+#include "Layer/HbdLayerHeroDetail.h"
 #include "Scene/MenuRules.h"
 #include "Scene/SceneFactory.h"
 #include "System/Character/HbdWarrior.h"
 #include "System/Dialog/HbdDialog.h"
 #include "System/HbdPlaydata.h"
+#include "System/HbdPlaydataQuest.h"
 #include "System/HbdSound.h"
 #include "System/Network/HbdNetCom.h"
 #include "System/Network/HbdNetTime.h"
@@ -80,21 +82,10 @@ void addDeckHero(engine::Node* page, engine::Node* window, const SPlaydataHero& 
 void SceneMission::seqFriendList()
 {
     switch (m_SeqStep) {
-    case 0: {
-        if (m_SeqFrame++ == 0)
-            startConnecting(0);
-        const NetOutcome outcome = m_Net.step([] { return NetCom::getInstance()->getQuestUseFriendList(); });
-        if (outcome == NetOutcome::Waiting)
-            return;
-        if (outcome == NetOutcome::Failed) {
-            errorConnecting();
-            m_SeqStep = -1;
-            return;
-        }
-        finishConnecting();
-        m_SeqStep = 1;
+    case 0:
+        if (runNetStep(m_Net, 0, [] { return NetCom::getInstance()->getQuestUseFriendList(); }) == NetOutcome::Ok)
+            m_SeqStep = 1;
         break;
-    }
     case 1:
         updateBaseHeroDeckOfLevel();
         setVisibleHeroDeckWindow(true);
@@ -146,8 +137,8 @@ void SceneMission::showFriendList()
     window->addChild(view, 0, kListView);
     for (int i = 0; i < helpers; ++i) {
         engine::Sprite* row = CmUtil::makeFriendBlock(
-            i, i, [this, i](engine::Ref*, engine::Widget::TouchEventType type) { friendIconButtonCb(type, i); }, {},
-            view);
+            i, i, [this, i](engine::Ref*, engine::Widget::TouchEventType type) { friendIconButtonCb(type, i); },
+            [this, i](engine::Ref*, engine::Widget::TouchEventType type) { friendInfoButtonCb(type, i); }, view);
         if (row == nullptr)
             continue;
         row->setPosition(row->getContentSize().width / 2 + 26, inner - 48 - static_cast<float>(i) * rowHeight);
@@ -181,6 +172,28 @@ void SceneMission::friendIconButtonCb(engine::Widget::TouchEventType type, int i
         CmUtil::runClosePopupWindowAction(window, chosen);
     else
         chosen();
+}
+
+void SceneMission::friendInfoButtonCb(engine::Widget::TouchEventType type, int index)
+{
+    if (m_Sequence != SeqFriendList || m_SeqStep != 2 || type != engine::Widget::TouchEventType::ENDED ||
+        getChildByTag(kHeroDetail) != nullptr)
+        return;
+    SPlaydataFriend helper;
+    if (!helperAt(index, helper))
+        return;
+    takeActionLock();
+    playSe(1);
+    LayerHeroDetail* detail = LayerHeroDetail::create(HeroDetailKindFriend, helper.hero, {[this] {
+                                                          m_SeqStep = 2;
+                                                          m_SeqFrame = 0;
+                                                      }},
+                                                      helper.name, kHeroDetail, true, true);
+    // A helper whose hero the popup cannot show keeps the list as it is.
+    if (detail == nullptr)
+        return;
+    addChild(detail, 0, kHeroDetail);
+    m_SeqStep = 5;
 }
 
 // ---- Sequence 7: the party confirmation and the start ----
@@ -228,26 +241,18 @@ void SceneMission::seqQuestConf()
     }
     case 3:
     case 4: {
-        if (m_SeqFrame++ == 0)
-            startConnecting(3.0f);
         const int step = m_SeqStep;
         const int deck = pd->getDataUseParty();
         const int quest = m_QuestNo;
         // No deck request for a deck index that is not one: the start goes on without it.
-        const NetOutcome outcome = m_Net.step([step, deck, quest, net]() -> NetSend {
+        const NetOutcome outcome = runNetStep(m_Net, 3.0f, [step, deck, quest, net]() -> NetSend {
             if (step == 3)
                 return deck < 0 ? NetSend::Nothing
                                 : (net->setUnitHeroCurrentUnit(deck + 1) ? NetSend::Sent : NetSend::NotSent);
             return net->setQuestStart(quest, 1) ? NetSend::Sent : NetSend::NotSent;
         });
-        if (outcome == NetOutcome::Waiting)
+        if (outcome != NetOutcome::Ok)
             return;
-        if (outcome == NetOutcome::Failed) {
-            errorConnecting();
-            m_SeqStep = -1;
-            return;
-        }
-        finishConnecting();
         m_SeqFrame = 0;
         if (step == 3) {
             m_SeqStep = 4;
@@ -352,38 +357,12 @@ void SceneMission::showQuestConf()
     const float inner = static_cast<float>(quest->missions.size()) * rowHeight + 150;
     view->setInnerContainerSize(engine::Size(size.width, inner));
     window->addChild(view, 0, kListView);
+    // The quest's main and sub missions, laid out on the row picture's height.
+    SPlaydataQuest shown;
+    shown.questId = m_QuestNo;
+    if (rowPicture != nullptr)
+        CmUtil::makeMissionMainSubList(0, view, rowPicture, &shown, false);
     Localization* text = Localization::getInstance();
-    const float top = inner - rowHeight / 4;
-    float y = -(rowHeight / 2 - 5);
-    auto addHeading = [&](const std::string& key, float at) {
-        engine::Label* label = engine::Label::createWithSystemFont(text->getString(key), CmUtil::kFont, 25);
-        label->setAnchorPoint(engine::Vec2(0, 0.5f));
-        label->setPosition(40, at);
-        view->addChild(label);
-    };
-    auto addBlocks = [&](bool main) {
-        for (const velorinengine::SMissionData& mission : quest->missions) {
-            if (mission.main != main)
-                continue;
-            engine::Sprite* block = CmUtil::makeMissionBlock(mission, main);
-            if (block == nullptr)
-                continue;
-            y += block->getContentSize().height + 10;
-            block->setAnchorPoint(engine::Vec2(0, 0.5f));
-            block->setPosition(26, top - y);
-            view->addChild(block);
-        }
-    };
-    addHeading("word_main_quest", top);
-    addBlocks(true);
-    const bool hasSub = std::any_of(quest->missions.begin(), quest->missions.end(),
-                                    [](const velorinengine::SMissionData& m) { return !m.main; });
-    if (hasSub) {
-        y += 100;
-        addHeading("word_sub_quest", top - y);
-        y -= rowHeight / 2 - 5;
-        addBlocks(false);
-    }
     if (engine::Node* title = m_ConfLayer->getChildByTag(kConfTitle)) {
         engine::Label* name = engine::Label::createWithSystemFont(text->getString(quest->name), CmUtil::kFont, 25);
         name->setAnchorPoint(engine::Vec2(0, 0.5f));

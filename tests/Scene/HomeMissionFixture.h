@@ -5,7 +5,9 @@
 
 #include "Scene/ScreenFixture.h"
 
+#include "Layer/HbdLayerCharge.h"
 #include "Layer/HbdLayerConnecting.h"
+#include "Layer/HbdLayerStory.h"
 #include "Layer/HbdLayerYesNo.h"
 #include "Scene/HbdSceneHome.h"
 #include "Scene/HbdSceneMission.h"
@@ -16,6 +18,7 @@
 #include "engine/InputHooks.h"
 #include "engine/MenuItem.h"
 #include "engine/Node.h"
+#include "engine/ScrollView.h"
 
 #include <functional>
 
@@ -120,6 +123,42 @@ protected:
         return m_driver.tapNode(findButton(m_driver.scene(), picture), "button " + picture);
     }
 
+    // Waits for the gem shop's products, then buys the first bag (100 gems).
+    bool buyFirstGemBag()
+    {
+        auto list = [this] {
+            // The buttons live in the scroll view's inner container.
+            return dynamic_cast<engine::ScrollView*>(
+                m_driver.find({velorin::SceneBase::kOverlayLayerTag, 1100001, velorin::LayerCharge::kWindowTag,
+                               velorin::LayerCharge::kScrollViewTag}));
+        };
+        if (!m_driver.runUntil(
+                [&list] { return list() != nullptr && list()->getChildByTag(velorin::LayerCharge::kBuyButtonTag); },
+                300, "the gem shop"))
+            return false;
+        m_driver.step(30);
+        m_server->clearRequests();
+        return m_driver.tapNode(list()->getChildByTag(velorin::LayerCharge::kBuyButtonTag), "the first bag");
+    }
+
+    // Taps through the quest's story pages until the detail window shows.
+    bool readStory()
+    {
+        return m_driver.runUntil(
+            [this] {
+                velorin::SceneBase* screen = m_driver.screen();
+                if (screen == nullptr || screen->getSequence() != velorin::SceneMission::SeqQuestDetail ||
+                    screen->getSeqStep() != velorin::SceneMission::DetailWaitStory)
+                    return true;
+                engine::Node* story = screen->getChildByTag(velorin::LayerStory::kTag);
+                engine::Node* talk = story != nullptr ? story->getChildByTag(velorin::LayerStory::kTalkTag) : nullptr;
+                if (talk != nullptr && m_driver.tapNode(talk, "story page"))
+                    m_driver.step(30);
+                return false;
+            },
+            600, "the story");
+    }
+
     // From the idle home to the open start question of the quest at stage position 3.
     velorin::SceneMission* goToQuestQuestion()
     {
@@ -127,7 +166,7 @@ protected:
             return nullptr;
         if (!m_driver.waitFor<velorin::SceneMission>(velorin::SceneMission::SeqList, 0, 300))
             return nullptr;
-        if (!m_driver.tapNode(findOnScreen(velorin::SceneMission::kQuestButtonBase + 3), "quest 3"))
+        if (!m_driver.tapNode(findOnScreen(velorin::SceneMission::kQuestButtonBase + 3), "quest 3") || !readStory())
             return nullptr;
         if (!m_driver.waitFor<velorin::SceneMission>(velorin::SceneMission::SeqQuestDetail,
                                                      velorin::SceneMission::DetailAnswer, 300))

@@ -4,10 +4,13 @@
 
 #include "Scene/HomeMissionFixture.h"
 
+#include "Layer/HbdLayerFriend.h"
 #include "Layer/HbdLayerHeroDetail.h"
 #include "Scene/MenuRules.h"
+#include "System/GemProducts.h"
 #include "System/Network/HbdNetCom.h"
 #include "System/Network/HbdNetTime.h"
+#include "Utility/kputil/Localization.h"
 #include "VelorinEngine/VleWorldInfo.h"
 
 #include <algorithm>
@@ -283,4 +286,135 @@ TEST_F(SceneHomeTest, ARentalOfferTakenJoinsTheHeroesAndShowsAsHeld)
     EXPECT_EQ(pd->getHeroNum(), heroes + 1);
     ASSERT_TRUE(tapMessageButton());
     EXPECT_TRUE(m_driver.waitFor<SceneHome>(SceneHome::SeqRentalHero, 4, 300));
+}
+
+// The requests received open by themselves once a run; each answer goes to the server and the
+// popup comes back with the lists fetched anew.
+class SceneHomeFriendTest : public SceneHomeTest {
+protected:
+    static constexpr int kOverlay = SceneBase::kOverlayLayerTag;
+    static constexpr int kPopup = SceneHome::kFriendPopup;
+
+    void prepareUser(gameserver::User& user) override { user.receivedRequests.insert("seed-helper-1"); }
+
+    bool openRequests()
+    {
+        pd->setReadReceiveFriend(false);
+        return m_driver.start(SceneHome::createScene(CmMenuMenu, false)) &&
+               m_driver.runUntil([this] { return rows() > 0 && m_driver.seqStep() == -1; }, 300, "the requests");
+    }
+    int rows()
+    {
+        auto* popup = dynamic_cast<LayerFriend*>(m_driver.find({kOverlay, kPopup}));
+        return popup != nullptr ? popup->getRowCount() : 0;
+    }
+    // Detail of the first request, its refuse (first) or accept (second) button, then yes.
+    bool answerFirst(int button)
+    {
+        auto* table = dynamic_cast<engine::TableView*>(
+            m_driver.find({kOverlay, kPopup, LayerFriend::kWindowTag, LayerFriend::kTableTag}));
+        engine::Node* cell = table != nullptr ? table->cellAtIndex(0) : nullptr;
+        if (!m_driver.tapNode(cell != nullptr ? cell->getChildByTag(LayerFriend::kDetailButtonTag) : nullptr, "detail"))
+            return false;
+        m_driver.step(30);
+        if (!m_driver.tap({kOverlay, kPopup, LayerFriend::kDetailTag, LayerHeroDetail::kWindowTag,
+                           LayerHeroDetail::kActionTag, button}))
+            return false;
+        m_driver.step(30);
+        return m_driver.tap({kOverlay, kPopup, LayerFriend::kYesNoTag, LayerFriend::kYesNoTag, LayerYesNo::kMenuTag,
+                             LayerYesNo::kYesTag});
+    }
+};
+
+TEST_F(SceneHomeFriendTest, AnAnsweredRequestIsSentThenThePopupComesBackWithFreshLists)
+{
+    ASSERT_TRUE(openRequests());
+    const std::vector<SPlaydataFriend> requests = net->getReceiveFriend();
+    ASSERT_GE(requests.size(), 2u);
+    const size_t friends = net->getMyFriend().size();
+    for (const auto& [button, key] : {std::pair{LayerHeroDetail::kSecondActionTag, "comment_edit_agree_friend"},
+                                      std::pair{LayerHeroDetail::kActionTag, "comment_edit_reject_friend"}}) {
+        SCOPED_TRACE(key);
+        const int before = rows();
+        m_server->clearRequests();
+        ASSERT_TRUE(answerFirst(button));
+        ASSERT_TRUE(m_driver.runUntil([this] { return findTag(m_driver.scene(), 2800008) != nullptr; }, 300,
+                                      "the answer's message"));
+        EXPECT_EQ(m_server->paths(), std::vector<std::string>{"/friend/answer"});
+        EXPECT_TRUE(m_driver.showsText(Localization::getInstance()->getString(key)));
+        ASSERT_TRUE(tapMessageButton()) << "the message lies over the popup";
+        ASSERT_TRUE(m_driver.runUntil([this, before] { return rows() == before - 1 && m_driver.seqStep() == -1; }, 300,
+                                      "the popup again"));
+        EXPECT_EQ(m_server->paths(), (std::vector<std::string>{"/friend/answer", "/friend/list", "/friend/list"}));
+    }
+    EXPECT_EQ(net->getMyFriend().size(), friends + 1) << "accepted once, refused once";
+    // Back: the news checks run on to the idle home.
+    ASSERT_TRUE(
+        m_driver.tap({kOverlay, kPopup, LayerFriend::kWindowTag, LayerFriend::kBackTag, LayerFriend::kBackTag}));
+    EXPECT_TRUE(m_driver.waitFor<SceneHome>(SceneHome::SeqInit, -1, 600));
+    EXPECT_EQ(m_driver.find({kOverlay, kPopup}), nullptr);
+}
+
+TEST_F(SceneHomeRentalEndTest, TooFewGemsToKeepOpenTheGemShopThenItsLogAndTheConfirmation)
+{
+    gemtest::addProducts(m_activity->store());
+    pd->setValCharge(5);
+    ASSERT_TRUE(m_driver.start(SceneHome::createScene(CmMenuMenu, false)));
+    ASSERT_TRUE(m_driver.runUntil([this] { return hasYesNoLayer(2800001); }, 300, "the keep question"));
+    ASSERT_TRUE(answerYesNoLayer(2800001, true));
+    ASSERT_TRUE(buyFirstGemBag());
+    // The log for the home's rentals, then the gem check again finds enough for the confirmation.
+    ASSERT_TRUE(m_driver.runUntil([this] { return findOnScreen(SceneHome::kKeepConfirm) != nullptr; }, 300,
+                                  "the keep confirmation"));
+    EXPECT_EQ(m_server->paths(), std::vector<std::string>{"/charge_log/charge"});
+    EXPECT_NE(m_server->requests().back().jsonData.find("\"kind\":\"6\""), std::string::npos);
+    EXPECT_TRUE(pd->getPendingChargeLogs().empty());
+    EXPECT_EQ(pd->getValCharge(), 105u);
+}
+
+TEST_F(SceneHomeTest, EachSideMenuRequestFailingOnceShowsTheError)
+{
+    const struct {
+        int button;
+        const char* path;
+    } cases[] = {{SceneHome::kNoticeButton, "/notice/list"},
+                 {SceneHome::kRentalButton, "/rental/list"},
+                 {SceneHome::kGiftButton, "/present/list"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        m_server->clearScripts();
+        ASSERT_NE(startHome(), nullptr);
+        m_server->clearRequests();
+        failOnce(c.path);
+        engine::Node* menu = findOnScreen(c.button);
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(m_driver.tapNode(menu->getChildByTag(c.button), c.path));
+        ASSERT_TRUE(m_driver.runUntil([this] { return showsNetworkError(); }, 300, "the error"));
+        m_driver.step(10);
+        EXPECT_EQ(m_driver.seqStep(), -1);
+        EXPECT_EQ(m_server->paths(), std::vector<std::string>{c.path});
+    }
+}
+
+// A failed release or keep leaves the hero as it was: still held, still rented, the gems kept.
+TEST_F(SceneHomeRentalEndTest, AFailedReleaseOrKeepChangesNothing)
+{
+    for (const bool keep : {false, true}) {
+        const std::string path = keep ? "/rental/contract" : "/bar/member/sale";
+        SCOPED_TRACE(path);
+        m_server->clearScripts();
+        failOnce(path);
+        const unsigned gems = pd->getValCharge();
+        ASSERT_TRUE(m_driver.start(SceneHome::createScene(CmMenuMenu, false)));
+        ASSERT_TRUE(m_driver.runUntil([this] { return hasYesNoLayer(2800001); }, 300, "the keep question"));
+        ASSERT_TRUE(answerYesNoLayer(2800001, keep));
+        ASSERT_TRUE(m_driver.runUntil([this] { return hasYesNoLayer(SceneHome::kYesNo); }, 300, "the next question"));
+        ASSERT_TRUE(answerYesNoLayer(SceneHome::kYesNo, true));
+        ASSERT_TRUE(m_driver.runUntil([this] { return showsNetworkError(); }, 300, "the error"));
+        EXPECT_EQ(m_server->paths().back(), path);
+        const SPlaydataHero* hero = pd->getDataHero(std::string("H9"));
+        ASSERT_NE(hero, nullptr);
+        EXPECT_EQ(hero->position, HeroPositionRental);
+        EXPECT_EQ(pd->getValCharge(), gems);
+    }
 }

@@ -4,10 +4,16 @@
 
 #include "Scene/HomeMissionFixture.h"
 
+#include "Layer/HbdLayerBuyItem.h"
+#include "Layer/HbdLayerHeroDetail.h"
 #include "Scene/MenuRules.h"
+#include "System/GemProducts.h"
+
 #include "System/HbdPlaydataQuest.h"
 #include "VelorinEngine/VleIF.h"
 #include "VelorinEngine/VleWorldInfo.h"
+
+#include "engine/TMXTiledMap.h"
 
 using namespace velorin;
 
@@ -129,6 +135,13 @@ TEST_F(SceneMissionTest, TheListOpensTheNextQuestAndLocksTheRestOfItsBlock)
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(findTag(view, SceneMission::kQuestButtonBase + count + 3), nullptr);
     EXPECT_NE(findOnScreen(SceneMission::kEventBanner), nullptr) << "the seeded event runs";
+    // The stage map lies behind the list in four pieces.
+    engine::Node* listLayer = findOnScreen(SceneMission::kListLayer);
+    ASSERT_NE(listLayer, nullptr);
+    int pieces = 0;
+    for (engine::Node* child : listLayer->getChildren())
+        pieces += dynamic_cast<engine::TMXTiledMap*>(child) != nullptr ? 1 : 0;
+    EXPECT_EQ(pieces, 4);
 }
 
 TEST_F(SceneMissionTest, ARefillPaidWithGoldChargesTheSentPriceAndFillsTheGauge)
@@ -214,6 +227,7 @@ TEST_F(SceneMissionTest, EachRequestOfTheRoadFailingOnceShowsTheErrorAndChangesN
         if (path != "/event/list") {
             ASSERT_TRUE(m_driver.waitFor<SceneMission>(SceneMission::SeqList, 0, 300));
             ASSERT_TRUE(m_driver.tapNode(findOnScreen(SceneMission::kQuestButtonBase + 3), "quest 3"));
+            ASSERT_TRUE(readStory());
             ASSERT_TRUE(m_driver.waitFor<SceneMission>(SceneMission::SeqQuestDetail, SceneMission::DetailAnswer, 300));
             ASSERT_TRUE(m_driver.tapPicture("commn_button_yes_off.png"));
         }
@@ -232,4 +246,123 @@ TEST_F(SceneMissionTest, EachRequestOfTheRoadFailingOnceShowsTheErrorAndChangesN
         EXPECT_EQ(pd->getDataQuest(), nullptr);
         EXPECT_EQ(pd->getValStamina(), stamina);
     }
+}
+
+TEST_F(SceneMissionTest, TooLittleGoldIsCoveredByAnExchangeMadeOnlyOnceTheServerTookIt)
+{
+    pd->setValGold(300);
+    SceneMission* mission = openGoldOffer();
+    ASSERT_NE(mission, nullptr);
+    const unsigned gems = pd->getValCharge();
+    int exchangeGems = 0;
+    int exchangeGold = 0;
+    ASSERT_TRUE(CmUtil::getExchangeChargeToGold(700, exchangeGems, exchangeGold));
+    m_server->clearRequests();
+    ASSERT_TRUE(answerYesNoLayer(SceneMission::kBuyYesNo, true));
+    ASSERT_TRUE(m_driver.runUntil([this] { return findOnScreen(2800008) != nullptr; }, 60, "too little gold"));
+    m_driver.step(20);
+    ASSERT_TRUE(tapMessageButton());
+    ASSERT_TRUE(m_driver.runUntil([this] { return findOnScreen(SceneMission::kExchangePopup) != nullptr; }, 60,
+                                  "the exchange"));
+    m_driver.step(30);
+    ASSERT_TRUE(answerYesNoLayer(LayerBuyItem::kYesNoTag, true));
+    // The exchange, then the gold offer again with the gold now held.
+    ASSERT_TRUE(m_driver.runUntil([this] { return hasYesNoLayer(SceneMission::kBuyYesNo); }, 200, "the gold offer"));
+    EXPECT_EQ(m_server->paths(), std::vector<std::string>{"/shop/gem2mile"});
+    EXPECT_EQ(pd->getValGold(), 300u + static_cast<unsigned>(exchangeGold));
+    EXPECT_EQ(pd->getValCharge(), gems - static_cast<unsigned>(exchangeGems));
+    m_driver.step(10);
+    ASSERT_TRUE(answerYesNoLayer(SceneMission::kBuyYesNo, true));
+    ASSERT_TRUE(waitForQuestionAgain());
+    EXPECT_EQ(m_server->paths(), (std::vector<std::string>{"/shop/gem2mile", "/shop/life/recovery"}));
+    EXPECT_EQ(pd->getValGold(), 300u + static_cast<unsigned>(exchangeGold) - 1000u);
+    EXPECT_EQ(pd->getValStamina(), pd->getValStaminaMax());
+}
+
+TEST_F(SceneMissionTest, AFailedExchangeChangesNeitherGoldNorGems)
+{
+    pd->setValGold(300);
+    SceneMission* mission = openGoldOffer();
+    ASSERT_NE(mission, nullptr);
+    const unsigned gems = pd->getValCharge();
+    failOnce("/shop/gem2mile");
+    ASSERT_TRUE(answerYesNoLayer(SceneMission::kBuyYesNo, true));
+    ASSERT_TRUE(m_driver.runUntil([this] { return findOnScreen(2800008) != nullptr; }, 60, "too little gold"));
+    m_driver.step(20);
+    ASSERT_TRUE(tapMessageButton());
+    ASSERT_TRUE(m_driver.runUntil([this] { return hasYesNoLayer(LayerBuyItem::kYesNoTag); }, 90, "the exchange"));
+    ASSERT_TRUE(answerYesNoLayer(LayerBuyItem::kYesNoTag, true));
+    ASSERT_TRUE(m_driver.runUntil([this] { return showsNetworkError(); }, 300, "the error"));
+    EXPECT_EQ(pd->getValGold(), 300u);
+    EXPECT_EQ(pd->getValCharge(), gems);
+    EXPECT_EQ(m_driver.seqStep(), -1);
+}
+
+TEST_F(SceneMissionTest, TooFewGemsOpenTheGemShopWhosePurchaseIsLoggedForQuestSelection)
+{
+    gemtest::addProducts(m_activity->store());
+    pd->setValCharge(5);
+    SceneMission* mission = openGoldOffer();
+    ASSERT_NE(mission, nullptr);
+    ASSERT_TRUE(answerYesNoLayer(SceneMission::kBuyYesNo, false));
+    ASSERT_TRUE(m_driver.runUntil([this] { return hasYesNoLayer(SceneMission::kBuyYesNo); }, 120, "the gem offer"));
+    m_driver.step(10);
+    ASSERT_TRUE(answerYesNoLayer(SceneMission::kBuyYesNo, true));
+    ASSERT_TRUE(m_driver.runUntil([this] { return findOnScreen(2800008) != nullptr; }, 60, "too few gems"));
+    m_driver.step(20);
+    ASSERT_TRUE(tapMessageButton());
+    ASSERT_TRUE(buyFirstGemBag());
+    ASSERT_TRUE(m_driver.runUntil(
+        [this] { return !m_server->paths().empty() && !showsNetworkError() && pd->getPendingChargeLogs().empty(); },
+        300, "the charge log"));
+    EXPECT_EQ(m_server->paths(), std::vector<std::string>{"/charge_log/charge"});
+    ASSERT_FALSE(m_server->requests().empty());
+    EXPECT_NE(m_server->requests().back().jsonData.find("\"kind\":\"7\""), std::string::npos)
+        << m_server->requests().back().jsonData;
+    EXPECT_EQ(pd->getValCharge(), 105u);
+    // Leaving the shop offers the gem refill again, which the purchase now pays for.
+    m_driver.step(30);
+    ASSERT_TRUE(m_driver.tap({SceneBase::kOverlayLayerTag, SceneMission::kGemShop, LayerCharge::kDialogTag,
+                              dialogtag::kWindow, LayerCharge::kDialogButtonTag, LayerCharge::kDialogButtonTag}));
+    m_driver.step(60);
+    ASSERT_TRUE(m_driver.tap({SceneBase::kOverlayLayerTag, SceneMission::kGemShop, LayerCharge::kWindowTag,
+                              LayerCharge::kBackButtonTag, LayerCharge::kBackButtonTag}));
+    ASSERT_TRUE(m_driver.runUntil([this] { return hasYesNoLayer(SceneMission::kBuyYesNo); }, 120, "the gem offer"));
+    m_driver.step(10);
+    ASSERT_TRUE(answerYesNoLayer(SceneMission::kBuyYesNo, true));
+    ASSERT_TRUE(waitForQuestionAgain());
+    EXPECT_EQ(pd->getValCharge(), 95u);
+    EXPECT_EQ(pd->getValStamina(), pd->getValStaminaMax());
+}
+
+TEST_F(SceneMissionTest, AHelpersDetailOpensOverTheListAndBackChoosesAgain)
+{
+    startHome();
+    ASSERT_NE(goToQuestQuestion(), nullptr);
+    ASSERT_TRUE(m_driver.tapPicture("commn_button_yes_off.png"));
+    ASSERT_TRUE(m_driver.waitFor<SceneMission>(SceneMission::SeqFriendList, 2, 300));
+    ASSERT_TRUE(tapButton("commn_button_detailinfo_off.png"));
+    ASSERT_TRUE(m_driver.waitFor<SceneMission>(SceneMission::SeqFriendList, 5, 60));
+    auto* detail = dynamic_cast<LayerHeroDetail*>(findOnScreen(SceneMission::kHeroDetail));
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->getKind(), HeroDetailKindFriend);
+    m_driver.step(30);
+    ASSERT_TRUE(m_driver.tap({SceneBase::kScreenLayerTag, SceneMission::kHeroDetail, LayerHeroDetail::kWindowTag,
+                              LayerHeroDetail::kBackTag, LayerHeroDetail::kBackTag}));
+    EXPECT_TRUE(m_driver.waitFor<SceneMission>(SceneMission::SeqFriendList, 2, 120));
+    EXPECT_EQ(findOnScreen(SceneMission::kHeroDetail), nullptr);
+}
+
+TEST_F(SceneMissionTest, AQuestsStoryComesBeforeItsDetailAndLeavesWithTheQuestion)
+{
+    startHome();
+    ASSERT_TRUE(tapTab(1));
+    ASSERT_TRUE(m_driver.waitFor<SceneMission>(SceneMission::SeqList, 0, 300));
+    ASSERT_TRUE(m_driver.tapNode(findOnScreen(SceneMission::kQuestButtonBase + 3), "quest 3"));
+    ASSERT_TRUE(m_driver.runUntil([this] { return findOnScreen(SceneMission::kStory) != nullptr; }, 60, "the story"));
+    EXPECT_EQ(findOnScreen(SceneMission::kDetailWindow), nullptr) << "the detail waits for the last page";
+    ASSERT_TRUE(readStory());
+    EXPECT_NE(findOnScreen(SceneMission::kDetailWindow), nullptr);
+    ASSERT_TRUE(m_driver.waitFor<SceneMission>(SceneMission::SeqQuestDetail, SceneMission::DetailAnswer, 300));
+    EXPECT_EQ(findOnScreen(SceneMission::kStory), nullptr);
 }
