@@ -4,6 +4,7 @@
 
 #include "Scene/HbdSceneBase.h"
 
+#include "System/HbdCommnUtility.h"
 #include "System/HbdSound.h"
 #include "Utility/kputil/FlashConvert.h"
 
@@ -101,6 +102,21 @@ void SceneBase::clickTabShop()
 void SceneBase::clickTabOther()
 {
     markTab(TabOther);
+}
+
+void SceneBase::showYesMessage(const std::string& key, int tag, int z, const std::function<void()>& closed)
+{
+    removeChildByTag(tag);
+    Dialog* dialog = CmUtil::makeSimpleYesDialog(key, [this, tag, closed](engine::Ref* sender) {
+        CmUtil::buttonLockFree(sender, 0.5f);
+        Sound::getInstance()->playSe(static_cast<ESoundSe>(1));
+        if (auto* shown = dynamic_cast<Dialog*>(getChildByTag(tag)))
+            shown->popupClose(closed);
+        else if (closed)
+            closed();
+    });
+    if (dialog != nullptr)
+        addChild(dialog, z, tag);
 }
 
 } // namespace velorin

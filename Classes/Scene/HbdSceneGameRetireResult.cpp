@@ -263,17 +263,7 @@ void SceneGameRetireResult::startRefill()
 
 void SceneGameRetireResult::showMessage(const std::string& key, const std::function<void()>& closed)
 {
-    removeChildByTag(TagMessage);
-    Dialog* dialog = CmUtil::makeSimpleYesDialog(key, [this, closed](engine::Ref* sender) {
-        CmUtil::buttonLockFree(sender, 0.5f);
-        playSe(1);
-        if (auto* shown = dynamic_cast<Dialog*>(getChildByTag(TagMessage)))
-            shown->popupClose(closed);
-        else if (closed)
-            closed();
-    });
-    if (dialog != nullptr)
-        addChild(dialog, 99999999, TagMessage);
+    showYesMessage(key, TagMessage, 99999999, closed);
 }
 
 void SceneGameRetireResult::shortOfMoney(int payKind)

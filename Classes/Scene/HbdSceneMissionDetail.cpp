@@ -263,16 +263,7 @@ void SceneMission::selectNoButtonCb()
 
 void SceneMission::showMessage(const std::string& key, const std::function<void()>& then)
 {
-    Dialog* dialog = CmUtil::makeSimpleYesDialog(key, [this, then](engine::Ref* sender) {
-        CmUtil::buttonLockFree(sender, 0.5f);
-        playSe(1);
-        if (auto* shown = dynamic_cast<Dialog*>(getChildByTag(kMessage)))
-            shown->popupClose(then);
-        else if (then)
-            then();
-    });
-    if (dialog != nullptr)
-        addChild(dialog, 99999999, kMessage);
+    showYesMessage(key, kMessage, 99999999, then);
 }
 
 // ---- Refill offers ----
