@@ -104,7 +104,8 @@ void SceneBase::clickTabOther()
     markTab(TabOther);
 }
 
-void SceneBase::showYesMessage(const std::string& key, int tag, int z, const std::function<void()>& closed)
+void SceneBase::showYesMessage(const std::string& key, int tag, int z, const std::function<void()>& closed,
+                               const std::vector<int32_t>* numbers)
 {
     removeChildByTag(tag);
     Dialog* dialog = CmUtil::makeSimpleYesDialog(key, [this, tag, closed](engine::Ref* sender) {
@@ -114,7 +115,7 @@ void SceneBase::showYesMessage(const std::string& key, int tag, int z, const std
             shown->popupClose(closed);
         else if (closed)
             closed();
-    });
+    }, numbers);
     if (dialog != nullptr)
         addChild(dialog, z, tag);
 }

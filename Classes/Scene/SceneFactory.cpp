@@ -1,13 +1,14 @@
 #include "Scene/SceneFactory.h"
 
+#include "Scene/HbdSceneBlacksmith.h"
 #include "Scene/HbdSceneBoot.h"
 #include "Scene/HbdSceneGameBasic.h"
 #include "Scene/HbdSceneGameResult.h"
 #include "Scene/HbdSceneGameRetireResult.h"
 #include "Scene/HbdSceneHome.h"
 #include "Scene/HbdSceneMission.h"
+#include "Scene/HbdSceneShop.h"
 #include "Scene/HbdSceneTitle.h"
-#include "Scene/SceneBlacksmithStandIn.h"
 #include "Scene/SceneStandIn.h"
 
 namespace velorin {
@@ -30,8 +31,8 @@ const ScreenRow kScreens[] = {
     {EScreen::Home, "SceneHome", SaveTypeHome, &SceneHome::createScene},
     {EScreen::Mission, "SceneMission", SaveTypeMission, &SceneMission::createScene},
     {EScreen::Bar, "SceneBar", SaveTypeBar, nullptr},
-    {EScreen::Blacksmith, "SceneBlacksmith", SaveTypeBlacksmith, &SceneBlacksmithStandIn::createScene},
-    {EScreen::Shop, "SceneShop", SaveTypeShop, nullptr},
+    {EScreen::Blacksmith, "SceneBlacksmith", SaveTypeBlacksmith, &SceneBlacksmith::createScene},
+    {EScreen::Shop, "SceneShop", SaveTypeShop, &SceneShop::createScene},
     {EScreen::Other, "SceneOther", SaveTypeOther, nullptr},
     {EScreen::GameResult, "SceneGameResult", SaveTypeQuestResult, &SceneGameResult::createScene},
     {EScreen::GameBasic, "SceneGameBasic", SaveTypeNone, &SceneGameBasic::createScene},

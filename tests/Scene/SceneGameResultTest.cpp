@@ -11,7 +11,8 @@
 #include "Scene/HbdSceneGameResult.h"
 #include "Scene/HbdSceneGameRetireResult.h"
 #include "Scene/ResultStaminaRefill.h"
-#include "Scene/SceneBlacksmithStandIn.h"
+#include "Scene/HbdSceneBlacksmith.h"
+#include "driver/RoadBlacksmithShop.h"
 #include "System/HbdCommnUtility.h"
 #include "System/HbdPlaydata.h"
 #include "Utility/archive/AtcPassword.h"
@@ -408,26 +409,41 @@ TEST_F(SceneGameResultTest, RefillIsReportedAndPaidOnlyAfterTheServerTookIt)
     EXPECT_TRUE(m_driver.waitForScreen("SceneGameBasic", 120));
 }
 
-// A full material box sends the player to the blacksmith; the screen made again on the way back
-// starts at the score, opens nothing twice, and still counts the materials' gold.
+// A full material box sends the player to the blacksmith, which sells without a request; the
+// screen made again on the way back starts at the score, opens nothing twice, counts the
+// materials' gold and reports the sale.
 TEST_F(SceneGameResultTest, BlacksmithDetourResumesAtTheScoreWithTheMaterialGold)
 {
     playQuest(9);
-    pd->addValItemMaterial(1, 150); // the box holds 100
+    pd->addValItemMaterial(1, 100); // the box holds 100
     ASSERT_TRUE(startResult());
     ClearResultWalk::Options fast{true, true, true};
     ASSERT_TRUE(m_walk.toScore(fast));
     ASSERT_TRUE(m_walk.tapMessage()); // the box is full
     ASSERT_TRUE(m_driver.waitForScreen("SceneBlacksmith", 60));
     EXPECT_EQ(pd->getSceneStartIndex(), 2);
-    ASSERT_TRUE(m_driver.tap({kScreen, velorin::SceneBlacksmithStandIn::kBackButtonTag}));
-    EXPECT_EQ(m_driver.screenName(), "SceneBlacksmith"); // still over the box: it stays
-    ASSERT_TRUE(m_driver.tap({kScreen, velorin::SceneBlacksmithStandIn::kSellButtonTag}));
+    const size_t requestsBefore = m_server->paths().size();
+    ASSERT_TRUE(m_driver.waitFor<velorin::SceneBlacksmith>(velorin::SceneBlacksmith::SeqMaterialList, 1, 300));
+    // Still over the box: the back button refuses.
+    ASSERT_TRUE(m_driver.tap({kScreen, velorin::SceneBlacksmith::kMaterialWindow, velorin::SceneBlacksmith::kBackButton,
+                              velorin::SceneBlacksmith::kBackButton}));
+    m_driver.step(40);
+    EXPECT_EQ(m_driver.screenName(), "SceneBlacksmith");
+    EXPECT_NE(m_driver.find({kScreen, velorin::SceneBlacksmith::kMessage}), nullptr);
+    EXPECT_TRUE(m_walk.tapMessage());
+    const unsigned goldBefore = pd->getValGold();
+    const int over = static_cast<int>(pd->getItemMaterialNum()) - pd->getValStockMaterial();
+    ASSERT_GT(over, 0);
+    driver::RoadBlacksmithShop leg(m_driver);
+    ASSERT_TRUE(leg.sellSurplusForResult());
+    EXPECT_EQ(m_server->paths().size(), requestsBefore); // no request for the sale
     const auto sold = pd->getItemMaterialSell();
-    ASSERT_EQ(sold.size(), 1u);
+    int soldUnits = 0;
+    for (const auto& entry : sold)
+        soldUnits += entry.second;
+    EXPECT_EQ(soldUnits, over);
     const unsigned goldAfterSale = pd->getValGold();
-    ASSERT_TRUE(m_driver.tap({kScreen, velorin::SceneBlacksmithStandIn::kBackButtonTag}));
-    ASSERT_TRUE(m_driver.waitForScreen("SceneGameResult", 60));
+    EXPECT_GT(goldAfterSale, goldBefore);
     EXPECT_EQ(pd->getSceneStartIndex(), 0);
     EXPECT_EQ(m_driver.sequence(), SceneGameResult::SeqScore);
     EXPECT_EQ(pd->getQuestClearNum(1), 2); // not opened a second time

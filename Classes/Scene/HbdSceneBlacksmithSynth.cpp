@@ -1,0 +1,224 @@
+// Blacksmith: the hero grid, its sort, the synthesis popup and the synthesis request.
+
+#include "Scene/HbdSceneBlacksmith.h"
+
+#include "Layer/HbdLayerSynthesis.h"
+#include "System/HbdCommnUtility.h"
+#include "System/HbdPlaydata.h"
+#include "System/HbdSound.h"
+#include "System/Network/HbdNetCom.h"
+#include "System/SynthesisCost.h"
+#include "Utility/kputil/FlashConvert.h"
+#include "Utility/kputil/KpLog.h"
+
+#include "engine/Button.h"
+#include "engine/ScrollView.h"
+#include "engine/Sprite.h"
+
+namespace velorin {
+
+namespace {
+
+constexpr int kRentalPosition = 3;
+
+void playSe(int se)
+{
+    Sound::getInstance()->playSe(static_cast<ESoundSe>(se));
+}
+
+bool standsInAnyDeck(const Playdata& pd, int heroIndex)
+{
+    for (int deck = 0; deck < pd.getUnitNum(); ++deck) {
+        for (int slot = 0; slot < 3; ++slot) {
+            if (pd.getHeroIndex(deck, slot) == heroIndex)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+void SceneBlacksmith::seqSynthesis()
+{
+    switch (m_SeqStep) {
+    case 0: {
+        m_ListKind = ListHero;
+        showTalk("comment_custom_navi_synth");
+        engine::Node* window = openListWindow(kHeroWindow, "title_synthesis");
+        if (window == nullptr) {
+            m_SeqStep = -1;
+            return;
+        }
+        SSwfLayout sort{"commn_button_sort00", 465, 808, 0, 1, 1, kHeroSortButton, [this](engine::Ref* s) {
+                            if (m_SortTarget != 0 || m_SelectIndex >= 0)
+                                return;
+                            playSe(1);
+                            CmUtil::buttonLockFree(s, 0.5f);
+                            openSortWindow(kHeroWindow, SortTargetHero);
+                        }};
+        FlashConvert::getInstance()->addSwfLayoutMenuSwitchPut(&sort, 1, window, 3, true);
+        addItem(kHeroWindow);
+        m_SeqStep = -1;
+        break;
+    }
+    case 1:
+        if (m_SelectIndex < 0)
+            return;
+        if (getChildByTag(kSynthesisPopup) == nullptr) {
+            LayerSynthesis* popup = LayerSynthesis::create(
+                m_SelectIndex,
+                [this](ESynthItemKind kind) {
+                    m_SynthKind = kind;
+                    m_Net.reset();
+                    m_SeqStep = 3;
+                    m_SeqFrame = 0;
+                },
+                [this] {
+                    m_SelectIndex = -1;
+                    m_SeqStep = 1;
+                },
+                getOverlayLayer(), kSynthesisPopup);
+            if (popup == nullptr) {
+                m_SelectIndex = -1;
+                return;
+            }
+            addChild(popup, 3, kSynthesisPopup);
+        }
+        m_SeqStep = -1;
+        break;
+    case 2:
+        if (getChildByTag(kHeroWindow) != nullptr)
+            openSortWindow(kHeroWindow, SortTargetHero);
+        m_SeqStep = -1;
+        break;
+    case 3: runSynthesisStep(); break;
+    default: break;
+    }
+}
+
+void SceneBlacksmith::runSynthesisStep()
+{
+    Playdata* pd = Playdata::getInstance();
+    const SPlaydataHero* hero = pd->getDataHero(m_SelectIndex);
+    const SSynthesisCost cost = hero != nullptr ? synthesisCostOf(*hero, m_SynthKind) : SSynthesisCost{};
+    if (!m_Net.isSent() && !cost.sendable()) {
+        // Nothing to send is no success: the popup stays as it was, nothing is written.
+        KPLOG("no synthesis to send for hero %d kind %d", m_SelectIndex, static_cast<int>(m_SynthKind));
+        m_SeqStep = 1;
+        return;
+    }
+    const std::string trnHeroId = hero != nullptr ? hero->trnHeroId : std::string();
+    const NetOutcome outcome = runNetStep(m_Net, 3.0f, [&] {
+        return NetCom::getInstance()->doMaterialSynthesis(trnHeroId, cost.gold, m_SynthKind, cost.nextItemNo,
+                                                          cost.materialMap());
+    });
+    if (outcome != NetOutcome::Ok)
+        return;
+    if (auto* popup = dynamic_cast<LayerSynthesis*>(getChildByTag(kSynthesisPopup)))
+        popup->startSynthesis();
+    m_SeqStep = -1;
+}
+
+void SceneBlacksmith::addPowerupHeros(engine::ScrollView* view, float top)
+{
+    Playdata* pd = Playdata::getInstance();
+    engine::Sprite* background = CmUtil::getSprite("commn_black_bg_00.png");
+    const engine::Size cell = background != nullptr ? background->getContentSize() : engine::Size(80, 80);
+    for (int i = 0; i < pd->getHeroNum(); ++i) {
+        const int column = i % 5;
+        const int row = i / 5;
+        const engine::Vec2 centre(cell.width / 2 + 20 + (cell.width + 16) * static_cast<float>(column),
+                                  top - static_cast<float>(row) * (cell.height + 18) - cell.height / 2);
+        engine::Button* button = CmUtil::makeHeroBlockButton(
+            this, view, centre, i, i,
+            [this](engine::Ref* s, engine::Widget::TouchEventType type) { touchPowerupTableToIndexCb(s, type); });
+        if (button == nullptr)
+            continue;
+        const engine::Size size = button->getContentSize();
+        const SPlaydataHero* hero = pd->getDataHero(i);
+        if (hero != nullptr && hero->position == kRentalPosition) {
+            if (engine::Sprite* mark = CmUtil::getSprite("commn_icon_rentalhero.png")) {
+                mark->setAnchorPoint(engine::Vec2(1, 1));
+                mark->setPosition(size.width - 2, size.height + 3);
+                button->addChild(mark, 10000);
+            }
+        }
+        if (standsInAnyDeck(*pd, i)) {
+            if (engine::Sprite* mark = CmUtil::getSprite("commn_icon_partymember.png")) {
+                mark->setAnchorPoint(engine::Vec2(0, 1));
+                mark->setPosition(2, size.height + 3);
+                button->addChild(mark, 10000);
+            }
+        }
+    }
+}
+
+void SceneBlacksmith::touchPowerupTableToIndexCb(engine::Ref* sender, engine::Widget::TouchEventType type)
+{
+    auto* cell = dynamic_cast<engine::Node*>(sender);
+    if (cell == nullptr)
+        return;
+    switch (type) {
+    case engine::Widget::TouchEventType::BEGAN: cell->setScale(1.05f); break;
+    case engine::Widget::TouchEventType::ENDED:
+        cell->setScale(1.0f);
+        if (m_SelectIndex < 0 && m_SortTarget == 0) {
+            playSe(1);
+            m_SelectIndex = cell->getTag();
+        }
+        break;
+    case engine::Widget::TouchEventType::CANCELED: cell->setScale(1.0f); break;
+    default: break;
+    }
+}
+
+void SceneBlacksmith::openSortWindow(int windowTag, int target)
+{
+    engine::Node* window = getChildByTag(windowTag);
+    if (window == nullptr || window->getChildByTag(kSortWindow) != nullptr)
+        return;
+    m_SortTarget = target;
+    const bool heroes = target == SortTargetHero;
+    engine::Node* sortWindow = CmUtil::makeSortSelectWindow(
+        window, static_cast<ESortTargetType>(target),
+        [this, heroes](engine::Ref* s, engine::Widget::TouchEventType type) {
+            if (heroes)
+                heroSortBtnTouchCb(s, type);
+            else
+                materialSortBtnTouchCb(s, type);
+        },
+        10);
+    if (sortWindow != nullptr)
+        sortWindow->setTag(kSortWindow);
+}
+
+void SceneBlacksmith::heroSortBtnTouchCb(engine::Ref* sender, engine::Widget::TouchEventType type)
+{
+    auto* button = dynamic_cast<engine::Node*>(sender);
+    if (button == nullptr)
+        return;
+    if (type == engine::Widget::TouchEventType::BEGAN) {
+        button->setScale(1.05f);
+        return;
+    }
+    button->setScale(1.0f);
+    if (type != engine::Widget::TouchEventType::ENDED || m_SortTarget == 0)
+        return;
+    playSe(6);
+    const int kind = button->getTag();
+    if (kind == 1 || kind == 2 || kind == 4 || kind == 5 || kind == 6)
+        Playdata::getInstance()->sortHero(kind);
+    engine::Node* window = getChildByTag(kHeroWindow);
+    if (window != nullptr) {
+        window->removeChildByTag(kScrollView);
+        addItem(kHeroWindow);
+        if (engine::Node* sortWindow = window->getChildByTag(kSortWindow)) {
+            sortWindow->setTag(-1);
+            CmUtil::runClosePopupWindowAction(sortWindow, [this, sortWindow] { windowDeleteCb(nullptr, sortWindow); });
+        }
+    }
+    m_SortTarget = 0;
+}
+
+} // namespace velorin
