@@ -174,7 +174,7 @@ TEST_F(CmUtilBlockTest, MissionListsWithoutSubMissionsOrRewards)
     CmUtil::makeMissionMainSubList(0, content, header, &last, true);
     engine::Node* main = content->getChildByTag(1000);
     ASSERT_NE(main, nullptr);
-    EXPECT_EQ(rewardFrameXs(main), (std::vector<float>{600 - 5 - 128 * 0.8f, 600 - 5}));
+    EXPECT_EQ(rewardFrameXs(main), (std::vector<float>{600 - 5 - 80 * 0.8f, 600 - 5}));
     EXPECT_EQ(texts(content->getChildByTag(1001)), (std::vector<std::string>{"800", "Defeat 20 monsters"}));
     content->removeAllChildren();
     CmUtil::makeMissionMainSubList(0, content, header, &last, false);

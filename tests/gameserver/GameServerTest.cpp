@@ -168,13 +168,15 @@ TEST_F(GameServerTest, HostileAmountsNeitherOverflowNorCreditTwice)
         post("/bar/member/sale", "{" + t + R"(,"trnHeroId":"none","mileage":)" + amount + "}");
         post("/shop/gem2mile", "{" + t + R"(,"gem":"0","mileage":)" + amount + "}");
     }
-    EXPECT_STREQ(post("/user/get", "{" + t + "}")["results"]["user"]["mileage"].GetString(), "2147483647");
-    post(
-        "/shop/item/buy",
-        "{" + t +
-            R"(,"mileage":"0","gem":"0","items":{"consumes":[{"itemId":"23","itemCount":"2147483647"},{"itemId":"23","itemCount":"9"}]}})");
-    EXPECT_STREQ(post("/consume/item/list", "{" + t + "}")["results"]["consumes"][0]["itemCount"].GetString(),
-                 "2147483647");
+    // Neither is a figure the server computes: no gold at all.
+    EXPECT_STREQ(post("/user/get", "{" + t + "}")["results"]["user"]["mileage"].GetString(), "3000");
+    EXPECT_STREQ(post("/shop/item/buy",
+                      "{" + t +
+                          R"(,"mileage":"0","gem":"0","items":{"consumes":[{"itemId":"23","itemCount":"2147483647"},{"itemId":"23","itemCount":"9"}]}})")
+                     ["status"]
+                         .GetString(),
+                 "NG");
+    EXPECT_EQ(post("/consume/item/list", "{" + t + "}")["results"]["consumes"].Size(), 0u);
 
     // A quest only looked at does not join the quest list.
     post("/mission/quest/detail", "{" + t + R"(,"questId":"8"})");

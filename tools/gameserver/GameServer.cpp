@@ -74,6 +74,16 @@ struct GameServer::Impl {
 
 namespace {
 
+std::string masterDataFolder(const GameServer::Options& options)
+{
+    if (!options.masterDataDir.empty() || options.seedFile.empty())
+        return options.masterDataDir;
+    const std::filesystem::path beside =
+        std::filesystem::path(options.seedFile).parent_path().parent_path() / "masterdata";
+    std::error_code error;
+    return std::filesystem::is_directory(beside, error) ? beside.string() : std::string();
+}
+
 std::string serialise(const rapidjson::Value& value)
 {
     rapidjson::StringBuffer buffer;
@@ -282,7 +292,8 @@ GameServer::GameServer(Options options) : m_impl(std::make_unique<Impl>())
     m_impl->world.startedAt = m_impl->nowLocked();
     m_impl->world.finishedTutorial = m_impl->options.finishedTutorial;
     m_impl->world.weakParty = m_impl->options.weakParty;
-    for (const auto* table : {&accountRoutes(), &partyRoutes()}) {
+    m_impl->world.master = ServerMaster(masterDataFolder(m_impl->options));
+    for (const auto* table : {&accountRoutes(), &partyRoutes(), &shopRoutes()}) {
         for (const auto& route : *table) {
             m_impl->routes[route.path] = &route;
         }

@@ -67,6 +67,9 @@ public:
         // Every device that registers brings a weak party: its heroes at level 1 (with
         // finishedTutorial, a player the next quest is too hard for).
         bool weakParty = false;
+        // The master-data documents (content/masterdata); empty: the folder "masterdata" beside
+        // the seed's folder, when there is a seed file.
+        std::string masterDataDir{};
     };
 
     explicit GameServer(Options options);

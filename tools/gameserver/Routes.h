@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gameserver/JsonIo.h"
+#include "gameserver/ServerMaster.h"
 #include "gameserver/ServerModel.h"
 
 #include <deque>
@@ -24,6 +25,8 @@ struct ServerWorld {
     bool finishedTutorial = false;
     // New devices register with a weak party (seedWeakParty).
     bool weakParty = false;
+    // The master data the blacksmith and shop routes compute their figures from.
+    ServerMaster master;
 };
 
 // Makes the user a player who went through the whole tutorial: an own hero, the two rental heroes
@@ -58,6 +61,7 @@ struct Route {
 
 const std::vector<Route>& accountRoutes();
 const std::vector<Route>& partyRoutes();
+const std::vector<Route>& shopRoutes(); // the blacksmith and the shop
 
 // Shared by the handlers.
 rapidjson::Value heroJson(ResultWriter& out, const Hero& hero, bool withStatus);
@@ -65,6 +69,8 @@ rapidjson::Value itemArray(ResultWriter& out, const std::map<int, int>& items);
 std::map<int, int> itemsOf(const rapidjson::Value& array); // [{"itemId","itemCount"}] -> map
 // value + amount, kept within 0 and the largest int: client-sent amounts never overflow a count.
 void addClamped(int& value, int64_t amount);
+// Takes the gold and gems from the user; fails (nothing taken) on a negative amount or too little.
+bool spend(RouteContext& c, int64_t gold, int64_t gem);
 Hero* findHero(User& user, const std::string& trnHeroId);
 const Player* findPlayer(const ServerWorld& world, const std::string& userId);
 std::string newId(ServerWorld& world, const char* prefix);

@@ -1,21 +1,10 @@
-// Heroes, rentals, decks, friends, blacksmith and shop.
+// Heroes, rentals, decks and friends.
 #include "gameserver/Routes.h"
 
 #include <algorithm>
 
 namespace gameserver {
 namespace {
-
-bool spend(RouteContext& c, int64_t gold, int64_t gem)
-{
-    if (gold < 0 || gem < 0 || gold > c.user->mileage || gem > c.user->gem) {
-        c.fail("not enough gold or gems");
-        return false;
-    }
-    c.user->mileage -= static_cast<int>(gold);
-    c.user->gem -= static_cast<int>(gem);
-    return true;
-}
 
 void ownedHeroes(RouteContext& c)
 {
@@ -329,143 +318,6 @@ void searchFriend(RouteContext& c)
     }
 }
 
-bool takeMaterials(RouteContext& c, const std::map<int, int>& wanted)
-{
-    for (const auto& [id, count] : wanted) {
-        const auto held = c.user->materials.find(id);
-        if (held == c.user->materials.end() || held->second < count) {
-            c.fail("not enough materials");
-            return false;
-        }
-    }
-    for (const auto& [id, count] : wanted) {
-        c.user->materials[id] -= count;
-    }
-    return true;
-}
-
-std::map<int, int> materialsOf(const rapidjson::Value& body)
-{
-    const auto member = body.FindMember("materials");
-    return member == body.MemberEnd() ? std::map<int, int>() : itemsOf(member->value);
-}
-
-void strengthen(RouteContext& c)
-{
-    Hero* hero = findHero(*c.user, textOf(c.body, "trnHeroId"));
-    const int64_t kind = numberOf(c.body, "kind");
-    if (hero == nullptr || (kind != 0 && kind != 1)) {
-        return c.fail("bad synthesis");
-    }
-    const auto wanted = materialsOf(c.body);
-    const int64_t gold = numberOf(c.body, "mileage");
-    if (gold < 0 || gold > c.user->mileage) {
-        return c.fail("not enough gold");
-    }
-    if (!takeMaterials(c, wanted)) {
-        return;
-    }
-    c.user->mileage -= static_cast<int>(gold);
-    const int item = static_cast<int>(numberOf(c.body, "equipageId"));
-    (kind == 0 ? hero->weaponId : hero->armorId) = item;
-    c.out.putText(c.results, "trnHeroId", hero->trnHeroId);
-    c.out.putNumber(c.results, "weponId", hero->weaponId);
-    c.out.putNumber(c.results, "armorId", hero->armorId);
-    std::map<int, int> left;
-    for (const auto& [id, count] : wanted) {
-        left[id] = c.user->materials[id];
-        (void)count;
-    }
-    c.out.put(c.results, "materials", itemArray(c.out, left));
-}
-
-void materialList(RouteContext& c)
-{
-    std::map<int, int> held;
-    for (const auto& [id, count] : c.user->materials) {
-        if (count > 0) {
-            held[id] = count;
-        }
-    }
-    c.out.put(c.results, "materials", itemArray(c.out, held));
-}
-
-void sellMaterials(RouteContext& c)
-{
-    const auto wanted = materialsOf(c.body);
-    if (wanted.empty() || !takeMaterials(c, wanted)) {
-        if (c.failure.empty()) {
-            c.fail("nothing to sell");
-        }
-        return;
-    }
-    addClamped(c.user->mileage, std::max<int64_t>(0, numberOf(c.body, "mileage")));
-    std::map<int, int> left;
-    for (const auto& entry : wanted) {
-        left[entry.first] = c.user->materials[entry.first];
-    }
-    c.out.putNumber(c.results, "mileage", c.user->mileage);
-    c.out.put(c.results, "items", itemArray(c.out, left));
-}
-
-void staminaRefill(RouteContext& c)
-{
-    if (spend(c, numberOf(c.body, "mileage"), numberOf(c.body, "gem"))) {
-        c.out.putNumber(c.results, "gem", c.user->gem);
-    }
-}
-
-void buyItems(RouteContext& c)
-{
-    std::map<int, int> bought;
-    const auto items = c.body.FindMember("items");
-    if (items != c.body.MemberEnd() && items->value.IsObject()) {
-        const auto consumes = items->value.FindMember("consumes");
-        if (consumes != items->value.MemberEnd()) {
-            bought = itemsOf(consumes->value);
-        }
-    }
-    if (!spend(c, numberOf(c.body, "mileage"), numberOf(c.body, "gem"))) {
-        return;
-    }
-    for (const auto& [id, count] : bought) {
-        addClamped(c.user->consumes[id], count);
-    }
-}
-
-void buyHeroPlaces(RouteContext& c)
-{
-    const int64_t count = numberOf(c.body, "addHeroCount");
-    if (count > 0 && spend(c, 0, numberOf(c.body, "gem"))) {
-        addClamped(c.user->heroBoxCount, count);
-    } else if (c.failure.empty()) {
-        c.fail("bad count");
-    }
-}
-
-void buyMaterialPlaces(RouteContext& c)
-{
-    const int64_t count = numberOf(c.body, "materialBox");
-    if (count > 0 && spend(c, 0, numberOf(c.body, "gem"))) {
-        addClamped(c.user->materialBoxCount, count);
-    } else if (c.failure.empty()) {
-        c.fail("bad count");
-    }
-}
-
-void consumableList(RouteContext& c)
-{
-    c.out.put(c.results, "consumes", itemArray(c.out, c.user->consumes));
-}
-
-void gemToGold(RouteContext& c)
-{
-    const int64_t gold = numberOf(c.body, "mileage");
-    if (gold >= 0 && spend(c, 0, numberOf(c.body, "gem"))) {
-        addClamped(c.user->mileage, gold);
-    }
-}
-
 } // namespace
 
 const std::vector<Route>& partyRoutes()
@@ -490,15 +342,6 @@ const std::vector<Route>& partyRoutes()
         {"/friend/release", friendRelease, true},
         {"/friend/attendant", helpers, true},
         {"/friend/search", searchFriend, true},
-        {"/blacksmith/strengthening", strengthen, true},
-        {"/blacksmith/item/list", materialList, true},
-        {"/blacksmith/item/sale", sellMaterials, true},
-        {"/shop/life/recovery", staminaRefill, true},
-        {"/shop/item/buy", buyItems, true},
-        {"/shop/bar/buy", buyHeroPlaces, true},
-        {"/shop/itembox/buy", buyMaterialPlaces, true},
-        {"/consume/item/list", consumableList, true},
-        {"/shop/gem2mile", gemToGold, true},
     };
     return routes;
 }

@@ -88,4 +88,15 @@ std::string newId(ServerWorld& world, const char* prefix)
     return text;
 }
 
+bool spend(RouteContext& c, int64_t gold, int64_t gem)
+{
+    if (gold < 0 || gem < 0 || gold > c.user->mileage || gem > c.user->gem) {
+        c.fail("not enough gold or gems");
+        return false;
+    }
+    c.user->mileage -= static_cast<int>(gold);
+    c.user->gem -= static_cast<int>(gem);
+    return true;
+}
+
 } // namespace gameserver
