@@ -4,6 +4,7 @@
 #include "Layer/HbdLayerSynthesis.h"
 #include "Layer/HbdLayerYesNo.h"
 #include "Scene/HbdSceneBlacksmith.h"
+#include "Scene/HbdSceneShop.h"
 #include "System/HbdPlaydata.h"
 #include "System/SynthesisCost.h"
 #include "driver/ScreenDriver.h"
@@ -84,7 +85,9 @@ bool RoadBlacksmithShop::tapMessage(const std::string& what)
 {
     return tapWhen(
         [this]() -> engine::Node* {
-            for (engine::Node* root : {m_Driver.find({kScreen}), m_Driver.find({SceneBase::kOverlayLayerTag})}) {
+            for (engine::Node* root : {m_Driver.find({kScreen}), m_Driver.find({kScreen, SceneBlacksmith::kSynthesisPopup}),
+                                       m_Driver.find({kScreen, velorin::SceneShop::kPopup}),
+                                       m_Driver.find({SceneBase::kOverlayLayerTag})}) {
                 engine::Node* dialog = root != nullptr ? root->getChildByTag(SceneBlacksmith::kMessage) : nullptr;
                 engine::Node* menu = ScreenDriver::findTagBelow(dialog, kMessageButton);
                 if (menu != nullptr && menu->getChildByTag(kMessageButton) != nullptr)
