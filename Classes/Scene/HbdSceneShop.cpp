@@ -405,6 +405,8 @@ void SceneShop::onExchange(int moneyKind, int amount)
 
 void SceneShop::seqItemBuy()
 {
+    if (m_SeqStep != 0)
+        return;
     const std::map<int, int> items{{m_ItemId, m_ItemCount}};
     const int gems = m_GemsSpent;
     const int gold = m_GoldSpent;

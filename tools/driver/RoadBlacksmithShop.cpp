@@ -1,12 +1,14 @@
 #include "driver/RoadBlacksmithShop.h"
 
 #include "Layer/HbdLayerItemDetail.h"
+#include "Layer/HbdLayerShopItem.h"
 #include "Layer/HbdLayerSynthesis.h"
 #include "Layer/HbdLayerYesNo.h"
 #include "Scene/HbdSceneBlacksmith.h"
 #include "Scene/HbdSceneShop.h"
 #include "System/HbdPlaydata.h"
 #include "System/SynthesisCost.h"
+#include "VelorinEngine/VleIF.h"
 #include "driver/ScreenDriver.h"
 
 #include "engine/Director.h"
@@ -15,6 +17,7 @@
 #include "engine/ScrollView.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace driver {
 
@@ -96,6 +99,24 @@ bool RoadBlacksmithShop::tapMessage(const std::string& what)
             return nullptr;
         },
         what);
+}
+
+void RoadBlacksmithShop::bringIntoView(engine::Node* list, const std::function<engine::Node*()>& find)
+{
+    using Phase = engine::Event::TouchPhase;
+    for (int swipe = 0; swipe < 8 && list != nullptr && find() != nullptr && !ScreenDriver::reachable(find());
+         ++swipe) {
+        const engine::Size size = list->getContentSize();
+        const engine::Vec2 from = list->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 4));
+        m_Driver.touch(Phase::Began, from.x, from.y);
+        m_Driver.step();
+        for (int move = 1; move <= 10; ++move) {
+            m_Driver.touch(Phase::Moved, from.x, from.y + size.height * 0.05f * static_cast<float>(move));
+            m_Driver.step();
+        }
+        m_Driver.touch(Phase::Ended, from.x, from.y + size.height * 0.5f);
+        m_Driver.step(60);
+    }
 }
 
 bool RoadBlacksmithShop::answerYes(const std::string& what)
@@ -245,6 +266,79 @@ bool RoadBlacksmithShop::sellOneFromDetail()
                                                   SceneBlacksmith::kBackButton, SceneBlacksmith::kBackButton}); },
                    "material list back") &&
            m_Driver.waitFor<SceneBlacksmith>(SceneBlacksmith::SeqInit, -1, kCap);
+}
+
+// ---- Shop ----
+
+bool RoadBlacksmithShop::buyOneItem()
+{
+    using velorin::LayerShopItem;
+    using velorin::SceneShop;
+    if (!tapWhen([this] { return m_Driver.find({kScreen, SceneShop::kWindow, SceneShop::kMenuButton + 2,
+                                                SceneShop::kMenuButton + 2}); },
+                 "items menu") ||
+        !m_Driver.runUntil([this] { return m_Driver.find({kScreen, SceneShop::kPopup}) != nullptr; }, kCap,
+                           "the item shop"))
+        return false;
+    auto* shop = dynamic_cast<LayerShopItem*>(m_Driver.find({kScreen, SceneShop::kPopup}));
+    Playdata* pd = Playdata::getInstance();
+    int block = -1;
+    for (size_t i = 0; shop != nullptr && i < shop->getBlockItems().size() && block < 0; ++i) {
+        const auto* record = velorinengine::VleIF::getInstance()->getConsumInfo(shop->getBlockItems()[i]);
+        const unsigned held = record->priceKind == 2 ? pd->getValGold() : pd->getValCharge();
+        if (record->no > 0 && held >= static_cast<unsigned>(record->buyPrice) &&
+            pd->getValItemConsum(record->no) < LayerShopItem::kMaxHeld)
+            block = static_cast<int>(i);
+    }
+    if (block < 0)
+        return m_Driver.fail("no consumable the player can pay");
+    const int item = shop->getBlockItems()[static_cast<size_t>(block)];
+    const int heldBefore = pd->getValItemConsum(item);
+    const auto inShop = [this](std::vector<int> path) {
+        return [this, path = std::move(path)]() -> engine::Node* {
+            engine::Node* node = m_Driver.find({kScreen, SceneShop::kPopup});
+            for (int tag : path) {
+                auto* view = dynamic_cast<engine::ScrollView*>(node);
+                node = node == nullptr ? nullptr : view != nullptr ? view->getChildByTag(tag) : node->getChildByTag(tag);
+            }
+            return node;
+        };
+    };
+    const auto blockButton =
+        inShop({LayerShopItem::kMainWindowTag, LayerShopItem::kScrollViewTag, LayerShopItem::kBlockButtonTag + block});
+    m_Driver.step(40); // the shop opens
+    bringIntoView(inShop({LayerShopItem::kMainWindowTag, LayerShopItem::kScrollViewTag})(), blockButton);
+    if (!tapWhen(blockButton, "buy of block " + std::to_string(block)) ||
+        !tapWhen(inShop({LayerShopItem::kMainWindowTag, LayerShopItem::kNumberWindowTag, LayerShopItem::kDecideTag}),
+                 "decide") ||
+        !answerYes("purchase yes") || !tapMessage("purchase message") ||
+        !m_Driver.runUntil(
+            [this] {
+                const auto* s = dynamic_cast<const SceneShop*>(m_Driver.screen());
+                return s != nullptr && s->getSequence() == SceneShop::SeqItem && !s->existConnectingLayer();
+            },
+            kCap, "the purchase reported"))
+        return false;
+    say("bought item " + std::to_string(item) + " (" + std::to_string(heldBefore) + " held before, " +
+        std::to_string(pd->getValItemConsum(item)) + " after): " + figures());
+    return tapWhen(inShop({LayerShopItem::kMainWindowTag, LayerShopItem::kBackTag, LayerShopItem::kBackTag}),
+                   "item shop back") &&
+           m_Driver.waitFor<SceneShop>(SceneShop::SeqInit, -1, kCap);
+}
+
+bool RoadBlacksmithShop::playFromHome()
+{
+    say("from home: " + figures());
+    if (!m_Driver.tapTab(3) || !m_Driver.waitFor<SceneBlacksmith>(SceneBlacksmith::SeqInit, -1, kCap))
+        return false;
+    if (!powerUpOnce() || !sellOneFromDetail())
+        return false;
+    if (!m_Driver.tapTab(4) || !m_Driver.waitFor<velorin::SceneShop>(velorin::SceneShop::SeqInit, -1, kCap))
+        return false;
+    if (!buyOneItem() || !m_Driver.tapTab(0) || !m_Driver.waitForScreen("SceneHome", kCap))
+        return false;
+    say("back home: " + figures());
+    return true;
 }
 
 } // namespace driver

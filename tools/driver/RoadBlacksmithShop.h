@@ -28,6 +28,7 @@ public:
     explicit RoadBlacksmithShop(ScreenDriver& driver, Say say = {}) : m_Driver(driver), m_Say(std::move(say)) {}
 
     bool sellSurplusForResult();
+    bool playFromHome();
 
     // In the blacksmith's material list: up to `count` units sold through sale mode.
     bool sellUnits(int count);
@@ -36,11 +37,16 @@ public:
     bool powerUpOnce();
     // In the blacksmith's menu: the first material sold alone, through its detail.
     bool sellOneFromDetail();
+    // In the shop's menu: one unit of the first consumable the player can pay, bought, and the
+    // item shop closed.
+    bool buyOneItem();
 
 private:
     // Waits until the node is reachable and has stood still, then taps it.
     bool tapWhen(const std::function<engine::Node*()>& find, const std::string& what, int cap = kCap);
     bool tapMessage(const std::string& what);
+    // Drags the list up a finger's swipe, until the node lies inside it (a few swipes at most).
+    void bringIntoView(engine::Node* list, const std::function<engine::Node*()>& find);
     bool answerYes(const std::string& what);
     void say(const std::string& line) const;
     std::string figures() const;
