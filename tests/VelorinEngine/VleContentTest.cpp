@@ -131,7 +131,7 @@ TEST_F(VleContentTest, ConsumablesAndShop)
     EXPECT_EQ(coin->sellPrice, 0);
     const SShopInfo* shop = vle()->getShopInfo(vle()->getPeopleInfo(4)->shopNo);
     EXPECT_EQ(shop->no, 1);
-    ASSERT_EQ(shop->items.consums.size(), 4u);
+    ASSERT_EQ(shop->items.consums.size(), 5u); // one of them for gems
     for (const SItemDrop& good : shop->items.consums) {
         EXPECT_GT(vle()->getConsumInfo(good.no)->buyPrice, 0);
     }

@@ -1,5 +1,6 @@
 #include "driver/RoadQuest.h"
 
+#include "driver/RoadBlacksmithShop.h"
 #include "driver/ScreenDriver.h"
 
 #include "Layer/HbdLayerDescription.h"
@@ -224,8 +225,13 @@ bool RoadQuest::clearResultToHome()
     const auto windowButton = [this](int window, int button) {
         return [this, window, button] { return childOf(m_driver, window, button); };
     };
-    // What the result asks a finger for, window by window; the home button last, on the totals.
-    return answerAsks(
+    const auto atHome = [this] { return m_driver.screenName() == "SceneHome" && !transitionRunning(); };
+    const auto inBlacksmith = [this] { return m_driver.screenName() == "SceneBlacksmith" && !transitionRunning(); };
+    // What the result asks a finger for, window by window; the home button last, on the totals. A
+    // material box over capacity sends the player to the blacksmith, who sells the surplus and
+    // comes back to the result.
+    for (int detour = 0; detour < 2; ++detour) {
+        const bool walked = answerAsks(
         {
             {windowButton(R::TagMissionWindow, R::TagNextButton), "missions next"},
             {windowButton(R::TagRewardWindow, R::TagNextButton), "reward next"},
@@ -251,8 +257,13 @@ bool RoadQuest::clearResultToHome()
              },
              "home"},
         },
-        [this] { return m_driver.screenName() == "SceneHome" && !transitionRunning(); }, kResultFrames,
-        "the clear result to go home");
+        [&] { return atHome() || inBlacksmith(); }, kResultFrames, "the clear result to go home");
+        if (!walked || atHome())
+            return walked;
+        if (!RoadBlacksmithShop(m_driver).sellSurplusForResult())
+            return false;
+    }
+    return m_driver.fail("the clear result sent the player to the blacksmith twice");
 }
 
 bool RoadQuest::gameOverToRetireResult()

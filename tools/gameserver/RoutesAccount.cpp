@@ -60,15 +60,14 @@ void registerDevice(RouteContext& c)
 void seedFinishedTutorial(ServerWorld& world, User& user)
 {
     constexpr int kOwnHero = 1;        // the prologue's first choice
-    constexpr int kOwnWeapon = 1001;   // its master record's weapon and armour
-    constexpr int kOwnArmor = 2001;
+    constexpr int kOwnWeapon = 1;
+    constexpr int kOwnArmor = 2001; // its master record's armour, at the start of its recipe line
     constexpr int kTutorialQuests = 3; // the prologue and the two tutorial quests
     constexpr int kLastTutorialStep = 10;
     if (findHero(user, user.myHeroId) == nullptr) {
         Hero own;
         own.trnHeroId = newId(world, "H");
         own.heroId = kOwnHero;
-        // The hero's own equipment, at the start of its recipe lines.
         own.weaponId = kOwnWeapon;
         own.armorId = kOwnArmor;
         user.heroes.push_back(own);

@@ -13,6 +13,7 @@
 #include "Utility/kputil/Localization.h"
 #include "VelorinEngine/VleIF.h"
 #include "activity/DesktopActivity.h"
+#include "driver/RoadBlacksmithShop.h"
 #include "driver/RoadOne.h"
 #include "driver/RoadQuest.h"
 #include "driver/ScreenDriver.h"
@@ -216,6 +217,35 @@ bool PlayRoad::playQuestRoad(const char* name, const char* course, bool cleared)
     return true;
 }
 
+bool PlayRoad::playRoadFive()
+{
+    Narration& n = *m_narration;
+    const auto say = [this](const std::string& line) { m_say("  " + line); };
+    struct Leg {
+        const char* course;
+        std::function<bool()> play;
+    };
+    const std::vector<Leg> legs = {
+        {"the blacksmith tab (a power-up and a sale), the shop tab (an item bought), home",
+         [&] { return driver::RoadBlacksmithShop(n.driver, say).playFromHome(); }},
+    };
+    n.watch.watchPlayer("road 5");
+    bool walked = true;
+    for (const Leg& leg : legs) {
+        m_say("road 5: " + std::string(leg.course));
+        walked = leg.play() && n.quest.toIdleHome();
+        if (!walked)
+            break;
+    }
+    n.watch.endRoad();
+    if (!walked) {
+        m_say("play: road 5 stopped on " + n.driver.screenName());
+        return false;
+    }
+    describePlayer();
+    return true;
+}
+
 int PlayRoad::run()
 {
     if (!prepareWorkDir(m_options.workDir)) {
@@ -285,6 +315,9 @@ int PlayRoad::run()
                                "home, the quest tab, the first open quest, its story and detail, yes, a helper, the "
                                "party, start; the quest to its clear; the result's windows; home",
                                true);
+    }
+    if (walked) {
+        walked = playRoadFive();
     }
     Device third{(fs::path(m_options.workDir) / "device-3").string() + "/", nullptr};
     if (walked && !local) {

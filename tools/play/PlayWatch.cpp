@@ -38,6 +38,8 @@ const SWords kScreenWords[] = {
     {"SceneTutorialBar", "the tutorial's tavern"},
     {"SceneHome", "home"},
     {"SceneMission", "quest selection: the stage map, its quests, their details, the helper and the party"},
+    {"SceneBlacksmith", "the blacksmith: equipment power-ups and the material list"},
+    {"SceneShop", "the shop: gems, a stamina refill, items and bigger boxes"},
     {"SceneGameBasic", "the quest: the party's automatic battle on the scrolling field"},
     {"SceneGameResult", "the clear result: missions, experience, materials, score and gold, points"},
     {"SceneGameRetireResult", "the retire result: what the run gathered and what a retire loses"},
@@ -53,6 +55,11 @@ const SWords kWindowWords[] = {
     {"LayerDescription", "a help page"},
     {"LayerCharge", "the gem shop"},
     {"LayerHeroDetail", "a hero's details"},
+    {"LayerSynthesis", "a hero's equipment and its power-up"},
+    {"LayerSellItem", "the materials chosen for sale"},
+    {"LayerItemDetail", "a material's details"},
+    {"LayerShopItem", "the item shop"},
+    {"LayerBuyItem", "a purchase to confirm"},
 };
 
 // The windows a screen builds itself, by the screen and the window's tag.
