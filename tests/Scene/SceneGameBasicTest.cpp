@@ -62,7 +62,7 @@ protected:
         for (SPlaydataHero& hero : record->heroes)
             hero.lv = 30;
         prepareRecord();
-        EXPECT_TRUE(m_driver.start(SceneGameBasic::createScene()));
+        EXPECT_TRUE(m_driver.start([&] { return SceneGameBasic::createScene(); }));
         return scene();
     }
     virtual void prepareRecord() {}

@@ -163,6 +163,14 @@ TEST_F(QuestManagerTest, StartItemButtonsChooseTheItemsThatActAtTheWalkIn)
     EXPECT_EQ(buttons[1]->getNormalTextureName(), "quest_item_button_off.png");
 
     toBattle();
+    // The chosen item's mark, placed from the top-left like the banner, near the top.
+    engine::Node* mark = m_Run->field()->getChildByTag(2500007);
+    ASSERT_NE(mark, nullptr);
+    const engine::Size markSize = mark->getContentSize();
+    EXPECT_FLOAT_EQ(mark->getPositionX() - markSize.width * 0.5f, 8.0f);
+    EXPECT_FLOAT_EQ(mark->getPositionY() + markSize.height * 0.5f, 1136.0f - 248.0f);
+    EXPECT_EQ(mark->getLocalZOrder(), 6000);
+    EXPECT_EQ(m_Run->field()->getChildByTag(2500008), nullptr); // experience doubled went back
     EXPECT_TRUE(playdata->getConsumItemAction(velorinengine::ConsumActionSp2));
     EXPECT_FALSE(playdata->getConsumItemAction(velorinengine::ConsumActionExp2));
     EXPECT_EQ(playdata->getValQuestUseItemConsum(25), 1);
@@ -656,16 +664,21 @@ TEST_F(QuestManagerTest, BossDeathClearsTheFieldAndEveryKillGivesExperience)
     EXPECT_EQ(quest->getStatus(), QuestStsWarp);
 }
 
-TEST_F(QuestManagerTest, ClearEffectWithoutItsBannerCallsBackAtOnce)
+TEST_F(QuestManagerTest, ClearEffectSlidesItsBannerInAndCallsBackAfterIt)
 {
-    // The sample content has no clear banner: the clear sequence must not wait for one.
     toBattle();
     int called = 0;
     quest->effectClear([&called] { ++called; });
-    EXPECT_EQ(called, 1);
+    engine::Node* banner = m_Run->field()->getChildByTag(QuestManager::kClearBannerTag);
+    ASSERT_NE(banner, nullptr);
     engine::Node* black = m_Run->field()->getChildByTag(QuestManager::kClearBlackTag);
     ASSERT_NE(black, nullptr);
     EXPECT_EQ(black->getOpacity(), 0);
+    step(60 * 5); // slid in, the screen darkened
+    EXPECT_EQ(called, 0);
+    EXPECT_EQ(black->getOpacity(), 255);
+    step(60);
+    EXPECT_EQ(called, 1);
 }
 
 } // namespace
