@@ -440,6 +440,36 @@ TEST_F(SceneGameResultTest, BlacksmithDetourResumesAtTheScoreWithTheMaterialGold
     EXPECT_EQ(serverGold(), static_cast<int>(pd->getValGold()));
 }
 
+// Each large window's title stands in its title bar, halfway up the bar.
+TEST_F(SceneGameResultTest, WindowTitlesStandHalfwayUpTheirTitleBars)
+{
+    playQuest(9);
+    ASSERT_TRUE(startResult());
+    auto expectTitle = [this](int window, const std::string& text) {
+        SCOPED_TRACE(text);
+        engine::Node* bar = m_driver.find({kScreen, window, 1000});
+        ASSERT_NE(bar, nullptr);
+        engine::Label* title = nullptr;
+        for (engine::Node* child : bar->getChildren()) {
+            if (auto* label = dynamic_cast<engine::Label*>(child); label != nullptr && label->getString() == text)
+                title = label;
+        }
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->getPosition(), engine::Vec2(85, bar->getContentSize().height / 2));
+    };
+    ASSERT_TRUE(m_walk.toLevelUp());
+    expectTitle(SceneGameResult::TagLevelUpWindow, "勇者ステータス");
+    m_driver.step(3);
+    ASSERT_TRUE(m_driver.tap({kOverlay, SceneGameResult::TagTouchSkip}));
+    ASSERT_TRUE(m_walk.tapWhenShown({kScreen, SceneGameResult::TagLevelUpWindow, SceneGameResult::TagNextButton},
+                                    "level-up next"));
+    ASSERT_TRUE(m_driver.waitFor<SceneGameResult>(SceneGameResult::SeqMaterial, SceneGameResult::MaterialIdle, 900));
+    expectTitle(SceneGameResult::TagMaterialWindow, "入手素材");
+    ASSERT_TRUE(m_driver.tap({kScreen, SceneGameResult::TagMaterialWindow, SceneGameResult::TagNextButton}));
+    ASSERT_TRUE(m_driver.waitFor<SceneGameResult>(SceneGameResult::SeqScore, SceneGameResult::ScoreReveal, 300));
+    expectTitle(SceneGameResult::TagScoreWindow, "リザルト");
+}
+
 // A hero fell and a revival (or a continue) brought it back: the record's dead flags are clear
 // again, but the run was not perfect, so no bonus and no stamp, also in the result made again
 // after the blacksmith.

@@ -115,6 +115,25 @@ TEST_F(RoadQuestTest, RoadTwoClearsTheFirstOpenQuestWalksItsResultAndComesHome)
     EXPECT_EQ(user.quests.at(quest).clear, 1);
 }
 
+// A richer run than the sample's: its score counts up for longer than the result's windows take
+// on their own; the road taps the count through, as a player does, and comes home.
+TEST_F(RoadQuestTest, ARichRunsLongCountUpIsTappedThroughToHome)
+{
+    const driver::SQuestScript script = driver::roadTwoScript();
+    ASSERT_TRUE(m_quest.toIdleHome());
+    ASSERT_TRUE(m_quest.toQuestQuestion());
+    ASSERT_TRUE(m_quest.toQuestScene(script));
+    ASSERT_EQ(m_quest.playQuest(script), driver::RoadQuest::QuestEnd::Cleared);
+    SPlaydataQuest* run = pd()->getDataQuest();
+    ASSERT_NE(run, nullptr);
+    run->coin += driver::RoadQuest::kResultFrames / 10; // 10 gold a coin: the count alone takes longer
+    const unsigned before = pd()->getValGold();
+    ASSERT_TRUE(m_quest.clearResultToHome());
+    EXPECT_EQ(m_driver.screenName(), "SceneHome");
+    EXPECT_GT(pd()->getValGold(), before + static_cast<unsigned>(driver::RoadQuest::kResultFrames));
+    EXPECT_EQ(serverUser().mileage, static_cast<int>(pd()->getValGold()));
+}
+
 class RoadThreeTest : public RoadQuestTest {
 protected:
     bool weakParty() const override { return true; }
