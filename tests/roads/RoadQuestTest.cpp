@@ -12,6 +12,8 @@
 
 #include "engine/Director.h"
 
+#include <algorithm>
+
 namespace {
 
 std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> parts)
@@ -132,6 +134,25 @@ TEST_F(RoadQuestTest, ARichRunsLongCountUpIsTappedThroughToHome)
     EXPECT_EQ(m_driver.screenName(), "SceneHome");
     EXPECT_GT(pd()->getValGold(), before + static_cast<unsigned>(driver::RoadQuest::kResultFrames));
     EXPECT_EQ(serverUser().mileage, static_cast<int>(pd()->getValGold()));
+}
+
+// A player who holds a start item meets the help page on the item buttons in the first quest:
+// the road taps it away, as a player does, and clears; the step is reported with the result.
+TEST_F(RoadQuestTest, APlayerHoldingAStartItemTapsItsHelpPageAwayAndClears)
+{
+    static constexpr int kCoinCharm = 27;
+    m_server->withState([](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+        users.at(pd()->getUserUUID()).consumes[kCoinCharm] = 1;
+    });
+    pd()->setValItemConsum(kCoinCharm, 1);
+    ASSERT_FALSE(pd()->isCompTutorial(12));
+
+    ASSERT_TRUE(m_quest.playRoadTwo(driver::roadTwoScript()));
+
+    EXPECT_TRUE(pd()->isCompTutorial(12));
+    const std::vector<std::string> paths = m_server->paths();
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), "/etc/tutorial/save"), 1);
+    EXPECT_EQ(m_driver.screenName(), "SceneHome");
 }
 
 class RoadThreeTest : public RoadQuestTest {

@@ -198,12 +198,24 @@ RoadQuest::QuestEnd RoadQuest::playQuest(const SQuestScript& script)
     static constexpr engine::Event::TouchPhase kPhases[] = {
         engine::Event::TouchPhase::Began, engine::Event::TouchPhase::Moved, engine::Event::TouchPhase::Ended};
     size_t next = 0;
+    int helpSteady = 0;
     for (m_QuestFrames = 0; m_QuestFrames < script.frameCap; ++m_QuestFrames) {
         const auto* quest = dynamic_cast<const SceneGameBasic*>(m_driver.screen());
         if (quest == nullptr || quest->getSequence() == SceneGameBasic::SeqClear)
             break;
         if (quest->getSequence() == SceneGameBasic::SeqGameOver)
             return QuestEnd::WipedOut;
+        // A player holding start items meets the help page on them once: its button, once it
+        // stands still.
+        engine::Node* help = m_driver.find({SceneBase::kScreenLayerTag, SceneGameBasic::kItemHelpTag,
+                                            velorin::LayerDescription::kWindowTag});
+        engine::Node* helpYes = help != nullptr ? menuItem(m_driver, velorin::LayerDescription::kButtonTag, help) : nullptr;
+        helpSteady = ScreenDriver::reachable(helpYes) ? helpSteady + 1 : 0;
+        if (helpSteady >= kSteadyFrames) {
+            if (!m_driver.tapNode(helpYes, "item help yes"))
+                return QuestEnd::None;
+            helpSteady = 0;
+        }
         for (; next < script.touches.size() && script.touches[next].frame <= m_QuestFrames; ++next) {
             const SQuestTouch& touch = script.touches[next];
             m_driver.touch(kPhases[std::clamp(touch.phase, 0, 2)], touch.x, touch.y);
