@@ -1,0 +1,44 @@
+// The web-view test scene: the test page in the framed web view, a page message closing it, BACK.
+#include "Debug/DebugFixture.h"
+
+#include "Debug/WebViewTest.h"
+
+#include "engine/Scene.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class WebViewTestSceneTest : public DebugFixture {};
+
+TEST_F(WebViewTestSceneTest, APageMessageClosesTheViewAndBackThenOnlyPopsTheScene)
+{
+    engine::Scene* below = engine::Director::getInstance()->getRunningScene();
+    engine::Director::getInstance()->pushScene(velorin::WebViewTestScene::createScene());
+    m_driver.step();
+    auto* test = dynamic_cast<velorin::WebViewTestScene*>(
+        engine::Director::getInstance()->getRunningScene()->getChildren().front());
+    ASSERT_NE(test, nullptr);
+    engine::WebView* view = test->getWebView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(view->getURL(), net->getServerUrl() + "/public/webviewtest/");
+    EXPECT_GT(view->getFrame().width, 0);
+
+    view->pushMessageFromPage("hello from the page");
+    m_driver.step();
+    EXPECT_EQ(test->getWebView(), nullptr);
+    EXPECT_TRUE(engine::WebView::openViews().empty());
+
+    engine::Node* backMenu = nullptr;
+    for (engine::Node* child : test->getChildren()) {
+        if (child->getLocalZOrder() == 10)
+            backMenu = child;
+    }
+    ASSERT_NE(backMenu, nullptr);
+    ASSERT_TRUE(m_driver.tapNode(backMenu->getChildren().front(), "BACK"));
+    m_driver.step();
+    EXPECT_EQ(engine::Director::getInstance()->getRunningScene(), below);
+}
+
+} // namespace
