@@ -4,6 +4,7 @@
 
 #include "engine/Director.h"
 #include "engine/Label.h"
+#include "engine/Log.h"
 #include "engine/Menu.h"
 #include "engine/MenuItemLabel.h"
 
@@ -25,12 +26,29 @@ engine::Menu* addCaptionButton(engine::Node* parent, const std::string& caption,
 engine::Menu* addBackButton(engine::Node* parent, const std::function<void(engine::Ref*)>& onTap)
 {
     const engine::Size window = engine::Director::getInstance()->getWinSize();
-    return addCaptionButton(parent, "BACK", window.width - 100, 25, onTap);
+    engine::Menu* menu = addCaptionButton(parent, "BACK", window.width - 100, 25, onTap);
+    menu->setTag(kBackMenuTag);
+    return menu;
 }
 
 void playSe(int se)
 {
     Sound::getInstance()->playSe(static_cast<ESoundSe>(se));
+}
+
+void LoggingEditBoxDelegate::editBoxEditingDidBegin(engine::EditBox* box)
+{
+    engine::Log::write("editBox %p DidBegin !", static_cast<void*>(box));
+}
+
+void LoggingEditBoxDelegate::editBoxEditingDidEnd(engine::EditBox* box)
+{
+    engine::Log::write("editBox %p DidEnd !", static_cast<void*>(box));
+}
+
+void LoggingEditBoxDelegate::editBoxTextChanged(engine::EditBox* box, const std::string& text)
+{
+    engine::Log::write("editBox %p TextChanged, text: %s ", static_cast<void*>(box), text.c_str());
 }
 
 } // namespace velorin::debugtools

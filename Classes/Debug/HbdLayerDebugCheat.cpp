@@ -19,7 +19,7 @@ bool LayerDebugCheat::init()
     const engine::Size window = engine::Director::getInstance()->getWinSize();
     if (!initWithColor(engine::Color4B::WHITE, window.width, window.height))
         return false;
-    debugtools::addBackButton(this, [this](engine::Ref*) { removeFromParentAndCleanup(true); })->setTag(kBackTag);
+    debugtools::addBackButton(this, [this](engine::Ref*) { removeFromParentAndCleanup(true); });
     viewEditBox();
 
     m_Rows = makeRows();
@@ -135,21 +135,6 @@ void LayerDebugCheat::menuCallback(engine::Ref* sender)
         return;
     debugtools::playSe(m_Items[static_cast<size_t>(index)]->action());
     updateText();
-}
-
-void LayerDebugCheat::editBoxEditingDidBegin(engine::EditBox* box)
-{
-    engine::Log::write("editBox %p DidBegin !", static_cast<void*>(box));
-}
-
-void LayerDebugCheat::editBoxEditingDidEnd(engine::EditBox* box)
-{
-    engine::Log::write("editBox %p DidEnd !", static_cast<void*>(box));
-}
-
-void LayerDebugCheat::editBoxTextChanged(engine::EditBox* box, const std::string& text)
-{
-    engine::Log::write("editBox %p TextChanged, text: %s ", static_cast<void*>(box), text.c_str());
 }
 
 void LayerDebugCheat::editBoxReturn(engine::EditBox* box)

@@ -6,7 +6,7 @@
 // on the player state in memory, plays its sound and refreshes the labels. Nothing is sent or
 // saved here.
 
-#include "engine/EditBox.h"
+#include "Debug/DebugWidgets.h"
 #include "engine/LayerColor.h"
 
 #include <functional>
@@ -21,12 +21,11 @@ class Ref;
 
 namespace velorin {
 
-class LayerDebugCheat : public engine::LayerColor, public engine::EditBoxDelegate {
+class LayerDebugCheat : public engine::LayerColor, public debugtools::LoggingEditBoxDelegate {
 public:
     static constexpr int kMenuTag = 3200101;
     static constexpr int kNoBoxTag = 3200102;
     static constexpr int kValueBoxTag = 3200103;
-    static constexpr int kBackTag = 3200104;
     // Items of the rows are tagged from here on, in row order.
     static constexpr int kFirstItemTag = 3200110;
 
@@ -52,9 +51,6 @@ public:
     void updateText();
     void menuCallback(engine::Ref* sender);
 
-    void editBoxEditingDidBegin(engine::EditBox* box) override;
-    void editBoxEditingDidEnd(engine::EditBox* box) override;
-    void editBoxTextChanged(engine::EditBox* box, const std::string& text) override;
     void editBoxReturn(engine::EditBox* box) override;
 
     int getNo() const { return m_No; }
@@ -75,18 +71,5 @@ private:
     engine::EditBox* m_ValueBox = nullptr;
     engine::Menu* m_Menu = nullptr;
 };
-
-// Construct, init, autorelease; null when init fails.
-template <class Layer>
-Layer* createDebugLayer()
-{
-    auto* layer = new Layer();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
-}
 
 } // namespace velorin

@@ -9,7 +9,7 @@ namespace velorin {
 // The hero book, rental heroes made up for tests, owned heroes' levels and the user rank.
 class LayerDebugHero : public LayerDebugCheat {
 public:
-    static LayerDebugHero* create() { return createDebugLayer<LayerDebugHero>(); }
+    static LayerDebugHero* create() { return debugtools::createLayer<LayerDebugHero>(); }
 
     // A rental hero of hero number `no` as the cheat makes one: its master record's level and
     // equipment, a day's rental from now.

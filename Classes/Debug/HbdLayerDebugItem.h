@@ -7,7 +7,7 @@ namespace velorin {
 // Gold, gems, the materials and consumables by number, and the two box extensions.
 class LayerDebugItem : public LayerDebugCheat {
 public:
-    static LayerDebugItem* create() { return createDebugLayer<LayerDebugItem>(); }
+    static LayerDebugItem* create() { return debugtools::createLayer<LayerDebugItem>(); }
 
 protected:
     std::vector<Row> makeRows() override;

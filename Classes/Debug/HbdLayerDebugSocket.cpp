@@ -152,13 +152,7 @@ void LayerDebugSocket::buttonPlace(int n, float windowHeight, float& x, float& y
 
 LayerDebugSocket* LayerDebugSocket::create()
 {
-    auto* layer = new LayerDebugSocket();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return debugtools::createLayer<LayerDebugSocket>();
 }
 
 bool LayerDebugSocket::init()

@@ -109,13 +109,7 @@ void LayerDebugTop::resetSavedMenuPosition()
 
 LayerDebugTop* LayerDebugTop::create()
 {
-    auto* layer = new LayerDebugTop();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return debugtools::createLayer<LayerDebugTop>();
 }
 
 bool LayerDebugTop::init()
@@ -362,21 +356,6 @@ void LayerDebugTop::viewEditBox(const std::string& placeholder)
     box->setInputMode(engine::EditBox::InputMode::ANY);
     box->setDelegate(this);
     addChild(box);
-}
-
-void LayerDebugTop::editBoxEditingDidBegin(engine::EditBox* box)
-{
-    engine::Log::write("editBox %p DidBegin !", static_cast<void*>(box));
-}
-
-void LayerDebugTop::editBoxEditingDidEnd(engine::EditBox* box)
-{
-    engine::Log::write("editBox %p DidEnd !", static_cast<void*>(box));
-}
-
-void LayerDebugTop::editBoxTextChanged(engine::EditBox* box, const std::string& text)
-{
-    engine::Log::write("editBox %p TextChanged, text: %s ", static_cast<void*>(box), text.c_str());
 }
 
 void LayerDebugTop::editBoxReturn(engine::EditBox* box)

@@ -6,7 +6,7 @@
 // sets live in the player state's memory only. No screen of the game creates it; a development
 // build attaches it on request (DebugOverlay), a release build has none of it.
 
-#include "engine/EditBox.h"
+#include "Debug/DebugWidgets.h"
 #include "engine/Geometry.h"
 #include "engine/Layer.h"
 
@@ -23,7 +23,7 @@ class Touch;
 
 namespace velorin {
 
-class LayerDebugTop : public engine::Layer, public engine::EditBoxDelegate {
+class LayerDebugTop : public engine::Layer, public debugtools::LoggingEditBoxDelegate {
 public:
     static constexpr int kMenuTag = 3200001;
     static constexpr int kEntryCount = 15;
@@ -66,9 +66,6 @@ public:
     void onMouseScroll(engine::Event* event);
     void viewEditBox(const std::string& placeholder);
 
-    void editBoxEditingDidBegin(engine::EditBox* box) override;
-    void editBoxEditingDidEnd(engine::EditBox* box) override;
-    void editBoxTextChanged(engine::EditBox* box, const std::string& text) override;
     void editBoxReturn(engine::EditBox* box) override;
 
     bool getIsMenuOpen() const { return m_MenuOpen; }

@@ -31,13 +31,7 @@ engine::Scene* WebViewTestScene::createScene()
 
 WebViewTestScene* WebViewTestScene::create()
 {
-    auto* layer = new WebViewTestScene();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return debugtools::createLayer<WebViewTestScene>();
 }
 
 WebViewTestScene::~WebViewTestScene()

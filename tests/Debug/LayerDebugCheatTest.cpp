@@ -27,7 +27,7 @@ protected:
     Layer* openLayer()
     {
         Layer* layer = Layer::create();
-        overlay()->addChild(layer, velorin::LayerDebugTop::kSubLayerZ);
+        debugTop()->addChild(layer, velorin::LayerDebugTop::kSubLayerZ);
         m_driver.step();
         m_layer = layer;
         return layer;
@@ -71,7 +71,7 @@ TEST_F(LayerDebugCheatTest, TypedNumbersAndTheirDefaults)
     EXPECT_EQ(m_layer->getValue(), 250);
     type(LayerDebugCheat::kNoBoxTag, "abc");
     EXPECT_EQ(m_layer->getNo(), 0) << "a non-numeric entry reads as 0";
-    EXPECT_FALSE(driver::ScreenDriver::reachable(overlay()->getDebugButton()->getChildren().front()))
+    EXPECT_FALSE(driver::ScreenDriver::reachable(debugTop()->getDebugButton()->getChildren().front()))
         << "the layer is modal";
 }
 

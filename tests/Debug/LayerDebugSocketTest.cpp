@@ -92,7 +92,7 @@ TEST_F(LayerDebugSocketTest, EveryButtonSendsItsRequestOnceWithTheTablesArgument
 {
     auto* layer = LayerDebugSocket::create();
     ASSERT_NE(layer, nullptr);
-    overlay()->addChild(layer, velorin::LayerDebugTop::kSubLayerZ);
+    debugTop()->addChild(layer, velorin::LayerDebugTop::kSubLayerZ);
     m_driver.step();
     for (int tag = 0; tag < LayerDebugSocket::kButtonCount; ++tag) {
         m_server->clearRequests();

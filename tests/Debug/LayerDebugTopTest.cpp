@@ -1,6 +1,7 @@
 // The debug overlay: its button, its menu and flags, the scrolling and the entries' actions.
 #include "Debug/DebugFixture.h"
 
+#include "Debug/DebugWidgets.h"
 #include "Debug/HbdLayerDebugCheat.h"
 #include "Debug/HbdLayerDebugEnemy.h"
 #include "Debug/HbdLayerDebugHero.h"
@@ -23,11 +24,11 @@ class LayerDebugTopTest : public DebugFixture {};
 
 TEST_F(LayerDebugTopTest, TheButtonOpensTheMenuWithTheFlagTextsAndClosesItSaving)
 {
-    EXPECT_EQ(overlay()->getDebugButton()->getNumberOfRunningActions(), 1u) << "the button blinks while closed";
+    EXPECT_EQ(debugTop()->getDebugButton()->getNumberOfRunningActions(), 1u) << "the button blinks while closed";
     ASSERT_TRUE(tapDebugButton());
-    ASSERT_TRUE(overlay()->getIsMenuOpen());
-    EXPECT_EQ(overlay()->getDebugButton()->getNumberOfRunningActions(), 0u);
-    EXPECT_EQ(overlay()->getDebugButton()->getOpacity(), 255);
+    ASSERT_TRUE(debugTop()->getIsMenuOpen());
+    EXPECT_EQ(debugTop()->getDebugButton()->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(debugTop()->getDebugButton()->getOpacity(), 255);
     ASSERT_NE(menu(), nullptr);
     for (int i = 0; i < LayerDebugTop::kEntryCount; ++i)
         ASSERT_NE(entry(i), nullptr) << i;
@@ -46,9 +47,9 @@ TEST_F(LayerDebugTopTest, TheButtonOpensTheMenuWithTheFlagTextsAndClosesItSaving
     const int sortKind = pd->getMaterialSortKind() == 2 ? 3 : 2;
     pd->sortMaterial(sortKind);
     ASSERT_TRUE(tapDebugButton());
-    EXPECT_FALSE(overlay()->getIsMenuOpen());
-    EXPECT_EQ(overlay()->getOverlay(), nullptr);
-    EXPECT_EQ(overlay()->getDebugButton()->getNumberOfRunningActions(), 1u);
+    EXPECT_FALSE(debugTop()->getIsMenuOpen());
+    EXPECT_EQ(debugTop()->getOverlay(), nullptr);
+    EXPECT_EQ(debugTop()->getDebugButton()->getNumberOfRunningActions(), 1u);
     EXPECT_TRUE(pd->getDebugFlag(1)) << "flags outlive the menu";
     Playdata::deleteInstance();
     pd = Playdata::getInstance();
@@ -129,21 +130,18 @@ TEST_F(LayerDebugTopTest, EntriesOpenTheirLayersAndBackClosesThem)
         {LayerDebugTop::EntrySocketTest, &opens<velorin::LayerDebugSocket>},
     };
     for (const Case& c : cases) {
-        const size_t before = overlay()->getChildrenCount();
+        const size_t before = debugTop()->getChildrenCount();
         ASSERT_TRUE(tapEntry(c.entry)) << c.entry;
         m_driver.step();
-        EXPECT_TRUE(c.opened(overlay())) << c.entry;
+        EXPECT_TRUE(c.opened(debugTop())) << c.entry;
         // The layer is modal: the menu below can no longer be tapped.
         EXPECT_FALSE(driver::ScreenDriver::reachable(entry(LayerDebugTop::EntryRestart))) << c.entry;
-        engine::Node* layer = overlay()->getChildren().at(overlay()->getChildrenCount() - 1);
-        engine::Node* back = nullptr;
-        for (engine::Node* child : layer->getChildren()) {
-            if (child->getLocalZOrder() == 10 && !child->getChildren().empty())
-                back = child->getChildren().front();
-        }
-        ASSERT_TRUE(m_driver.tapNode(back, "BACK")) << c.entry;
+        engine::Node* layer = debugTop()->getChildren().at(debugTop()->getChildrenCount() - 1);
+        engine::Node* back = layer->getChildByTag(velorin::debugtools::kBackMenuTag);
+        ASSERT_NE(back, nullptr) << c.entry;
+        ASSERT_TRUE(m_driver.tapNode(back->getChildren().front(), "BACK")) << c.entry;
         m_driver.step();
-        EXPECT_EQ(overlay()->getChildrenCount(), before) << c.entry;
+        EXPECT_EQ(debugTop()->getChildrenCount(), before) << c.entry;
     }
 }
 
