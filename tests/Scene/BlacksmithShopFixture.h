@@ -17,7 +17,8 @@ protected:
     template <class Screen>
     Screen* startScreen(velorin::ENextScene target)
     {
-        EXPECT_TRUE(m_driver.start(velorin::SceneFactory::create(target, velorin::CmMenuMenu, false)));
+        EXPECT_TRUE(
+            m_driver.start([target] { return velorin::SceneFactory::create(target, velorin::CmMenuMenu, false); }));
         EXPECT_TRUE(m_driver.waitFor<Screen>(0, -1, 600));
         m_server->clearRequests();
         return dynamic_cast<Screen*>(m_driver.screen());

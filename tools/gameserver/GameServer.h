@@ -70,7 +70,10 @@ public:
         // The master-data documents (content/masterdata); empty: the folder "masterdata" beside
         // the seed's folder, when there is a seed file.
         std::string masterDataDir{};
+        // Every device that registers starts rich: a purse of kGenerousGold.
+        bool generousGold = false;
     };
+    static constexpr int kGenerousGold = 1000000;
 
     explicit GameServer(Options options);
     ~GameServer();

@@ -27,6 +27,8 @@ struct ServerWorld {
     bool weakParty = false;
     // The master data the blacksmith and shop routes compute their figures from.
     ServerMaster master;
+    // New devices register with this much gold (0: the seed's).
+    int generousGold = 0;
 };
 
 // Makes the user a player who went through the whole tutorial: an own hero, the two rental heroes
