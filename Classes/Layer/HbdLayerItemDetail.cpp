@@ -2,6 +2,7 @@
 
 #include "Layer/HbdLayerYesNo.h"
 #include "Layer/PopupLabel.h"
+#include "Layer/PopupRemoval.h"
 #include "System/Dialog/HbdDialog.h"
 #include "System/Dialog/HbdDialogBuilder.h"
 #include "System/HbdCommnUtility.h"
@@ -204,15 +205,7 @@ void LayerItemDetail::sellButtonCb(engine::Ref* sender)
 void LayerItemDetail::removeLayer(bool animated)
 {
     removeTalk();
-    if (!animated) {
-        removeFromParentAndCleanup(true);
-        return;
-    }
-    engine::Node* window = getChildByTag(kWindowTag);
-    if (window == nullptr || m_Closing)
-        return;
-    m_Closing = true;
-    CmUtil::runClosePopupWindowAction(window, [this] { removeFromParentAndCleanup(true); });
+    removePopupLayer(this, getChildByTag(kWindowTag), animated, m_Closing);
 }
 
 } // namespace velorin

@@ -103,6 +103,9 @@ private:
     void touchPowerupTableToIndexCb(engine::Ref* sender, engine::Widget::TouchEventType type);
     void heroSortBtnTouchCb(engine::Ref* sender, engine::Widget::TouchEventType type);
     void openSortWindow(int windowTag, int target);
+    // A sort button's touch: scaled while pressed; on its end the sort window closes and the
+    // button's kind is returned (-1 for any other touch).
+    int sortChoice(engine::Ref* sender, engine::Widget::TouchEventType type, int windowTag);
     void runSynthesisStep();
 
     // Materials.

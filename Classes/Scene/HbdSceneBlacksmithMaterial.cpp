@@ -328,33 +328,16 @@ void SceneBlacksmith::touchMaterialTableToIndexCb(engine::Ref* sender, engine::W
 
 void SceneBlacksmith::materialSortBtnTouchCb(engine::Ref* sender, engine::Widget::TouchEventType type)
 {
-    auto* button = dynamic_cast<engine::Node*>(sender);
-    if (button == nullptr)
+    const int kind = sortChoice(sender, type, kMaterialWindow);
+    if (kind < 0)
         return;
-    if (type == engine::Widget::TouchEventType::BEGAN) {
-        button->setScale(1.05f);
-        return;
-    }
-    button->setScale(1.0f);
-    if (type != engine::Widget::TouchEventType::ENDED || m_SortTarget == 0)
-        return;
-    playSe(6);
-    const int kind = button->getTag();
-    Playdata* pd = Playdata::getInstance();
     if (kind >= 1 && kind <= 3)
-        pd->sortMaterial(kind);
-    if (engine::Node* window = getChildByTag(kMaterialWindow)) {
-        if (engine::Node* sortWindow = window->getChildByTag(kSortWindow)) {
-            sortWindow->setTag(-1);
-            CmUtil::runClosePopupWindowAction(sortWindow, [this, sortWindow] { windowDeleteCb(nullptr, sortWindow); });
-        }
-    }
+        Playdata::getInstance()->sortMaterial(kind);
     if (m_IsSellMode) {
         m_SellSelect.clear();
         sellAllNaviMaterial();
     }
     updateMaterialListScroll();
-    m_SortTarget = 0;
 }
 
 void SceneBlacksmith::sellAllButtonCb(engine::Ref* sender)

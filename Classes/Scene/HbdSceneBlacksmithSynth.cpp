@@ -193,32 +193,40 @@ void SceneBlacksmith::openSortWindow(int windowTag, int target)
         sortWindow->setTag(kSortWindow);
 }
 
-void SceneBlacksmith::heroSortBtnTouchCb(engine::Ref* sender, engine::Widget::TouchEventType type)
+int SceneBlacksmith::sortChoice(engine::Ref* sender, engine::Widget::TouchEventType type, int windowTag)
 {
     auto* button = dynamic_cast<engine::Node*>(sender);
     if (button == nullptr)
-        return;
+        return -1;
     if (type == engine::Widget::TouchEventType::BEGAN) {
         button->setScale(1.05f);
-        return;
+        return -1;
     }
     button->setScale(1.0f);
     if (type != engine::Widget::TouchEventType::ENDED || m_SortTarget == 0)
-        return;
+        return -1;
     playSe(6);
-    const int kind = button->getTag();
-    if (kind == 1 || kind == 2 || kind == 4 || kind == 5 || kind == 6)
-        Playdata::getInstance()->sortHero(kind);
-    engine::Node* window = getChildByTag(kHeroWindow);
-    if (window != nullptr) {
-        window->removeChildByTag(kScrollView);
-        addItem(kHeroWindow);
+    if (engine::Node* window = getChildByTag(windowTag)) {
         if (engine::Node* sortWindow = window->getChildByTag(kSortWindow)) {
             sortWindow->setTag(-1);
             CmUtil::runClosePopupWindowAction(sortWindow, [this, sortWindow] { windowDeleteCb(nullptr, sortWindow); });
         }
     }
     m_SortTarget = 0;
+    return button->getTag();
+}
+
+void SceneBlacksmith::heroSortBtnTouchCb(engine::Ref* sender, engine::Widget::TouchEventType type)
+{
+    const int kind = sortChoice(sender, type, kHeroWindow);
+    if (kind < 0)
+        return;
+    if (kind == 1 || kind == 2 || kind == 4 || kind == 5 || kind == 6)
+        Playdata::getInstance()->sortHero(kind);
+    if (engine::Node* window = getChildByTag(kHeroWindow)) {
+        window->removeChildByTag(kScrollView);
+        addItem(kHeroWindow);
+    }
 }
 
 } // namespace velorin

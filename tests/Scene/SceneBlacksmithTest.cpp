@@ -28,6 +28,36 @@ protected:
     }
 
     SceneBlacksmith* start() { return startScreen<SceneBlacksmith>(velorin::NextSceneBlacksmith); }
+
+    // From the menu: the hero grid, owned hero 0, its power-up of the kind: the check window.
+    bool openCheckWindow(int kind)
+    {
+        if (!m_driver.tap({kScreen, SceneBlacksmith::kMenuWindow, SceneBlacksmith::kMenuSynthButton,
+                           SceneBlacksmith::kMenuSynthButton}) ||
+            !m_driver.waitFor<SceneBlacksmith>(SceneBlacksmith::SeqSynthesis, 1, 120))
+            return false;
+        m_driver.step(5);
+        auto* view = dynamic_cast<engine::ScrollView*>(
+            m_driver.find({kScreen, SceneBlacksmith::kHeroWindow, SceneBlacksmith::kScrollView}));
+        if (view == nullptr || !m_driver.tapNode(view->getChildByTag(0), "hero 0"))
+            return false;
+        m_driver.step(40);
+        const int button = kind == SynthItemWeapon ? LayerSynthesis::kWeaponButtonTag : LayerSynthesis::kArmorButtonTag;
+        if (!m_driver.tap({kScreen, SceneBlacksmith::kSynthesisPopup, LayerSynthesis::kMainWindowTag, button, button}))
+            return false;
+        m_driver.step(30);
+        return true;
+    }
+
+    // The check window's power-up, up to its question.
+    bool askPowerUp()
+    {
+        if (!m_driver.tap({kScreen, SceneBlacksmith::kSynthesisPopup, LayerSynthesis::kCheckWindowTag,
+                           LayerSynthesis::kPowerUpButtonTag, LayerSynthesis::kPowerUpButtonTag}))
+            return false;
+        m_driver.step(30);
+        return true;
+    }
 };
 
 std::string member(const std::string& key, int value)
@@ -70,20 +100,7 @@ TEST_F(SceneBlacksmithTest, TheCheckWindowShowsAndTestsEveryMaterialOfTheStep)
     SPlaydataHero* hero = pd->getDataHero(0);
     hero->armorId = 2003;
     ASSERT_NE(start(), nullptr);
-    ASSERT_TRUE(m_driver.tap({kScreen, SceneBlacksmith::kMenuWindow, SceneBlacksmith::kMenuSynthButton,
-                              SceneBlacksmith::kMenuSynthButton}));
-    ASSERT_TRUE(m_driver.waitFor<SceneBlacksmith>(SceneBlacksmith::SeqSynthesis, 1, 120));
-    m_driver.step(5);
-    auto* view = dynamic_cast<engine::ScrollView*>(
-        m_driver.find({kScreen, SceneBlacksmith::kHeroWindow, SceneBlacksmith::kScrollView}));
-    ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(m_driver.tapNode(view->getChildByTag(0), "hero 0"));
-    ASSERT_TRUE(m_driver.runUntil([this] { return m_driver.find({kScreen, SceneBlacksmith::kSynthesisPopup}); }, 60,
-                                  "the popup"));
-    m_driver.step(30);
-    ASSERT_TRUE(m_driver.tap({kScreen, SceneBlacksmith::kSynthesisPopup, LayerSynthesis::kMainWindowTag,
-                              LayerSynthesis::kArmorButtonTag, LayerSynthesis::kArmorButtonTag}));
-    m_driver.step(30);
+    ASSERT_TRUE(openCheckWindow(SynthItemArmor));
     auto* popup = dynamic_cast<LayerSynthesis*>(m_driver.find({kScreen, SceneBlacksmith::kSynthesisPopup}));
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->getNextItemNo(), 2004);
@@ -104,20 +121,8 @@ TEST_F(SceneBlacksmithTest, TheCheckWindowShowsAndTestsEveryMaterialOfTheStep)
 TEST_F(SceneBlacksmithTest, ASynthesisWithNothingToSendIsNeverASuccess)
 {
     ASSERT_NE(start(), nullptr);
-    ASSERT_TRUE(m_driver.tap({kScreen, SceneBlacksmith::kMenuWindow, SceneBlacksmith::kMenuSynthButton,
-                              SceneBlacksmith::kMenuSynthButton}));
-    ASSERT_TRUE(m_driver.waitFor<SceneBlacksmith>(SceneBlacksmith::SeqSynthesis, 1, 120));
-    m_driver.step(5);
-    auto* view = dynamic_cast<engine::ScrollView*>(
-        m_driver.find({kScreen, SceneBlacksmith::kHeroWindow, SceneBlacksmith::kScrollView}));
-    ASSERT_TRUE(m_driver.tapNode(view->getChildByTag(0), "hero 0"));
-    m_driver.step(40);
-    ASSERT_TRUE(m_driver.tap({kScreen, SceneBlacksmith::kSynthesisPopup, LayerSynthesis::kMainWindowTag,
-                              LayerSynthesis::kWeaponButtonTag, LayerSynthesis::kWeaponButtonTag}));
-    m_driver.step(30);
-    ASSERT_TRUE(m_driver.tap({kScreen, SceneBlacksmith::kSynthesisPopup, LayerSynthesis::kCheckWindowTag,
-                              LayerSynthesis::kPowerUpButtonTag, LayerSynthesis::kPowerUpButtonTag}));
-    m_driver.step(30);
+    ASSERT_TRUE(openCheckWindow(SynthItemWeapon));
+    ASSERT_TRUE(askPowerUp());
     pd->getDataHero(0)->weaponId = 1004; // the end of the line: no next equipment
     const unsigned gold = pd->getValGold();
     const auto materials = pd->getItemMaterial();
@@ -192,20 +197,8 @@ TEST_F(SceneBlacksmithTest, AFailedSynthesisOrSaleAppliesNothing)
         const int weapon = pd->getDataHero(0)->weaponId;
         failOnce(path);
         if (std::string(path) == "/blacksmith/strengthening") {
-            ASSERT_TRUE(m_driver.tap({kScreen, SceneBlacksmith::kMenuWindow, SceneBlacksmith::kMenuSynthButton,
-                                      SceneBlacksmith::kMenuSynthButton}));
-            ASSERT_TRUE(m_driver.waitFor<SceneBlacksmith>(SceneBlacksmith::SeqSynthesis, 1, 120));
-            m_driver.step(5);
-            auto* view = dynamic_cast<engine::ScrollView*>(
-                m_driver.find({kScreen, SceneBlacksmith::kHeroWindow, SceneBlacksmith::kScrollView}));
-            ASSERT_TRUE(m_driver.tapNode(view->getChildByTag(0), "hero 0"));
-            m_driver.step(40);
-            ASSERT_TRUE(m_driver.tap({kScreen, SceneBlacksmith::kSynthesisPopup, LayerSynthesis::kMainWindowTag,
-                                      LayerSynthesis::kWeaponButtonTag, LayerSynthesis::kWeaponButtonTag}));
-            m_driver.step(30);
-            ASSERT_TRUE(m_driver.tap({kScreen, SceneBlacksmith::kSynthesisPopup, LayerSynthesis::kCheckWindowTag,
-                                      LayerSynthesis::kPowerUpButtonTag, LayerSynthesis::kPowerUpButtonTag}));
-            m_driver.step(30);
+            ASSERT_TRUE(openCheckWindow(SynthItemWeapon));
+            ASSERT_TRUE(askPowerUp());
             ASSERT_TRUE(answerYesNoLayer(LayerSynthesis::kYesNoTag, true));
         } else {
             ASSERT_TRUE(m_driver.tap({kScreen, SceneBlacksmith::kMenuWindow, SceneBlacksmith::kMenuMaterialButton,
