@@ -37,6 +37,7 @@
 namespace engine {
 class Event;
 class MenuItem;
+class ProgressTimer;
 class Scene;
 class Touch;
 } // namespace engine
@@ -124,6 +125,11 @@ public:
     void updateExp();
     void setName(const std::string& name);
     MenuChrome& getMenuChrome() { return m_MenuChrome; }
+    // The chrome's stamina gauge and its bar (a progress timer), or null.
+    engine::Node* getStaminaGauge() const;
+    engine::ProgressTimer* getStaminaBar() const;
+    // The particle that marks a refilled gauge full.
+    void addStaminaFullEffect();
     // The talk windows on the overlay layer.
     Dialog* addTalkDailog(const std::string& textKey, DialogTouchCallback touchCallback, bool showNextIcon, int charNo,
                           const std::vector<int32_t>* numbers, bool openAnimation, ECharKind kind, int z);

@@ -5,6 +5,9 @@
 
 #include "Layer/Chrome/TalkWindows.h"
 
+#include "engine/ParticleSystemQuad.h"
+#include "engine/ProgressTimer.h"
+
 namespace velorin {
 
 void SceneBase::tabButtonCb(engine::Ref* sender, int tag)
@@ -98,6 +101,33 @@ void SceneBase::initNavigatorgTalkWindow()
 void SceneBase::setVisibleNavigatorgTalkWindow(bool show, bool animate)
 {
     TalkWindows::setVisibleNavigatorgTalkWindow(m_OverlayLayer, show, animate);
+}
+
+engine::Node* SceneBase::getStaminaGauge() const
+{
+    engine::Node* status = m_OverlayLayer != nullptr ? m_OverlayLayer->getChildByTag(MenuChrome::kStatusWindow) : nullptr;
+    return status != nullptr ? status->getChildByTag(MenuChrome::kStaminaFrame) : nullptr;
+}
+
+engine::ProgressTimer* SceneBase::getStaminaBar() const
+{
+    engine::Node* gauge = getStaminaGauge();
+    return gauge != nullptr ? dynamic_cast<engine::ProgressTimer*>(gauge->getChildByTag(MenuChrome::kStaminaBar))
+                            : nullptr;
+}
+
+void SceneBase::addStaminaFullEffect()
+{
+    engine::Node* gauge = getStaminaGauge();
+    if (gauge == nullptr)
+        return;
+    if (engine::ParticleSystemQuad* particle = engine::ParticleSystemQuad::create("particle_ui_effect_01.plist")) {
+        particle->setAnchorPoint(engine::Vec2(0.0f, 0.5f));
+        particle->setPosition(gauge->getContentSize().width * 0.5f, 0);
+        particle->setContentSize(gauge->getContentSize());
+        particle->setScaleY(0.5f);
+        gauge->addChild(particle, 0);
+    }
 }
 
 } // namespace velorin

@@ -120,10 +120,7 @@ void SceneHome::runStaminaRefillFrame()
 {
     Playdata* pd = Playdata::getInstance();
     const int maximum = pd->getValStaminaMax();
-    engine::Node* status = m_OverlayLayer->getChildByTag(MenuChrome::kStatusWindow);
-    engine::Node* gauge = status != nullptr ? status->getChildByTag(MenuChrome::kStaminaFrame) : nullptr;
-    auto* bar = gauge != nullptr ? dynamic_cast<engine::ProgressTimer*>(gauge->getChildByTag(MenuChrome::kStaminaBar))
-                                 : nullptr;
+    engine::ProgressTimer* bar = getStaminaBar();
     const int stamina = pd->getValStamina();
     if (stamina < maximum) {
         const int next = static_cast<int>(static_cast<float>(stamina) + staminaStep(maximum));
@@ -135,15 +132,7 @@ void SceneHome::runStaminaRefillFrame()
     if (bar != nullptr)
         bar->setPercentage(100.0f);
     pd->setValStamina(999);
-    if (gauge != nullptr) {
-        if (engine::ParticleSystemQuad* particle = engine::ParticleSystemQuad::create("particle_ui_effect_01.plist")) {
-            particle->setAnchorPoint(engine::Vec2(0.0f, 0.5f));
-            particle->setPosition(gauge->getContentSize().width * 0.5f, 0);
-            particle->setContentSize(gauge->getContentSize());
-            particle->setScaleY(0.5f);
-            gauge->addChild(particle, 0);
-        }
-    }
+    addStaminaFullEffect();
     playSe(10);
     m_SeqStep = CheckStaminaDialog;
 }

@@ -434,10 +434,7 @@ void SceneMission::engRecovery()
 {
     Playdata* pd = Playdata::getInstance();
     const int maximum = pd->getValStaminaMax();
-    engine::Node* status = m_OverlayLayer->getChildByTag(MenuChrome::kStatusWindow);
-    engine::Node* gauge = status != nullptr ? status->getChildByTag(MenuChrome::kStaminaFrame) : nullptr;
-    auto* bar = gauge != nullptr ? dynamic_cast<engine::ProgressTimer*>(gauge->getChildByTag(MenuChrome::kStaminaBar))
-                                 : nullptr;
+    engine::ProgressTimer* bar = getStaminaBar();
     if (m_GaugeShown < static_cast<float>(maximum)) {
         m_GaugeShown = static_cast<float>(static_cast<int>(m_GaugeShown + staminaStep(maximum)));
         if (bar != nullptr && maximum > 0)
@@ -446,15 +443,7 @@ void SceneMission::engRecovery()
     }
     setTabButtonIs(true, kAllTabsButHome);
     playSe(10);
-    if (gauge != nullptr) {
-        if (engine::ParticleSystemQuad* particle = engine::ParticleSystemQuad::create("particle_ui_effect_01.plist")) {
-            particle->setAnchorPoint(engine::Vec2(0.0f, 0.5f));
-            particle->setPosition(gauge->getContentSize().width / 2, 0);
-            particle->setContentSize(gauge->getContentSize());
-            particle->setScaleY(0.5f);
-            gauge->addChild(particle, 0);
-        }
-    }
+    addStaminaFullEffect();
     showQuestDetail();
     m_SeqStep = DetailAsk;
     m_SeqFrame = 0;

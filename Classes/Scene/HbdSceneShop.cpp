@@ -284,10 +284,7 @@ void SceneShop::seqStamina()
 void SceneShop::riseStaminaBar()
 {
     const int maximum = Playdata::getInstance()->getValStaminaMax();
-    engine::Node* status = m_OverlayLayer->getChildByTag(MenuChrome::kStatusWindow);
-    engine::Node* gauge = status != nullptr ? status->getChildByTag(MenuChrome::kStaminaFrame) : nullptr;
-    auto* bar = gauge != nullptr ? dynamic_cast<engine::ProgressTimer*>(gauge->getChildByTag(MenuChrome::kStaminaBar))
-                                 : nullptr;
+    engine::ProgressTimer* bar = getStaminaBar();
     if (m_BarStamina < maximum) {
         ++m_BarStamina;
         if (bar != nullptr && maximum > 0)
@@ -296,15 +293,7 @@ void SceneShop::riseStaminaBar()
     }
     if (bar != nullptr)
         bar->setPercentage(100);
-    if (gauge != nullptr) {
-        if (engine::ParticleSystemQuad* particle = engine::ParticleSystemQuad::create("particle_ui_effect_01.plist")) {
-            particle->setAnchorPoint(engine::Vec2(0.0f, 0.5f));
-            particle->setPosition(gauge->getContentSize().width * 0.5f, 0);
-            particle->setContentSize(gauge->getContentSize());
-            particle->setScaleY(0.5f);
-            gauge->addChild(particle, 0);
-        }
-    }
+    addStaminaFullEffect();
     playSe(10);
     m_SeqStep = -1;
 }
