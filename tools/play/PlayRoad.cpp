@@ -15,6 +15,7 @@
 #include "activity/DesktopActivity.h"
 #include "driver/RoadOne.h"
 #include "driver/RoadQuest.h"
+#include "driver/RoadTavern.h"
 #include "driver/ScreenDriver.h"
 #include "gameserver/GameServer.h"
 #include "gameserver/SeedLoader.h"
@@ -216,6 +217,32 @@ bool PlayRoad::playQuestRoad(const char* name, const char* course, bool cleared)
     return true;
 }
 
+bool PlayRoad::playLeg(const char* what, const std::function<bool()>& leg)
+{
+    m_say("  leg: " + std::string(what));
+    if (leg())
+        return true;
+    m_say("play: the leg stopped on " + m_narration->driver.screenName());
+    return false;
+}
+
+bool PlayRoad::playRoadFive()
+{
+    Narration& n = *m_narration;
+    m_say("road 5: the menu screens, each a leg from home and back");
+    n.watch.watchPlayer("road 5");
+    bool walked = n.quest.toIdleHome();
+    walked = walked && playLeg("the tavern: the footer tab, the first two places of the party swapped, the home "
+                               "tab, which saves the decks",
+                               [&n] { return driver::RoadTavern(n.driver).playDeckEditLeg(); });
+    n.watch.endRoad();
+    if (walked) {
+        m_say("  road 5 ends at " + n.driver.screenName());
+        describePlayer();
+    }
+    return walked;
+}
+
 int PlayRoad::run()
 {
     if (!prepareWorkDir(m_options.workDir)) {
@@ -298,6 +325,9 @@ int PlayRoad::run()
                                "the newest open quest, too hard for the weak party: a wipe-out, the game-over popup, "
                                "the retire result, home",
                                false);
+    }
+    if (walked) {
+        walked = playRoadFive();
     }
     m_narration->watch.summary();
     m_narration->app.reset();
