@@ -207,7 +207,10 @@ TEST_F(SceneEditTest, ADeckEditIsSavedWhenTheTavernIsLeftInDeckThenPlaceOrder)
     m_server->clearRequests();
     ASSERT_TRUE(tapTab(0));
     ASSERT_TRUE(m_driver.waitForScreen("SceneHome", 600));
-    EXPECT_EQ(m_server->paths(), kDeckSavePaths);
+    std::vector<std::string> paths = m_server->paths();
+    ASSERT_GE(paths.size(), kDeckSavePaths.size());
+    paths.resize(kDeckSavePaths.size()); // home's own requests follow
+    EXPECT_EQ(paths, kDeckSavePaths);
     const gameserver::User user = serverUser();
     EXPECT_EQ(user.decks[0], (std::array<std::string, 3>{"H4", "H2", "H3"}));
     EXPECT_EQ(user.activeDeckNo, 1);
@@ -382,8 +385,12 @@ protected:
         if (!m_driver.tapNode(cell != nullptr ? cell->getChildByTag(LayerFriend::kDetailButtonTag) : nullptr, "detail"))
             return false;
         m_driver.step(30);
-        if (!m_driver.tap({kScreen, SceneEdit::kFriendPopup, LayerFriend::kDetailTag, LayerHeroDetail::kWindowTag,
-                           LayerHeroDetail::kActionTag, button}))
+        // The release is a button of its own, the answers items of one menu.
+        engine::Node* action = m_driver.find({kScreen, SceneEdit::kFriendPopup, LayerFriend::kDetailTag,
+                                              LayerHeroDetail::kWindowTag, LayerHeroDetail::kActionTag});
+        if (action != nullptr && dynamic_cast<engine::Widget*>(action) == nullptr)
+            action = action->getChildByTag(button);
+        if (!m_driver.tapNode(action, "the detail's button"))
             return false;
         m_driver.step(30);
         return m_driver.tap({kScreen, SceneEdit::kFriendPopup, LayerFriend::kYesNoTag, LayerFriend::kYesNoTag,
