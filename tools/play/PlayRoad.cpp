@@ -217,6 +217,24 @@ bool PlayRoad::playQuestRoad(const char* name, const char* course, bool cleared)
     return true;
 }
 
+namespace {
+
+// The active deck's places by hero name ("-" for an empty place).
+std::string activeDeckWords()
+{
+    Playdata* pd = Playdata::getInstance();
+    std::string words = "deck " + std::to_string(pd->getDataUseParty() + 1) + ":";
+    for (int slot = 0; slot < Playdata::kDeckSlots; ++slot) {
+        const SPlaydataHero* hero = pd->getDataPartyHero(slot);
+        const auto* info = hero != nullptr ? velorinengine::VleIF::getInstance()->getHeroInfo(hero->heroId) : nullptr;
+        words += std::string(slot == 0 ? " " : ", ") +
+                 (info != nullptr && info->no > 0 ? Localization::getInstance()->getString(info->name) : "-");
+    }
+    return words;
+}
+
+} // namespace
+
 bool PlayRoad::playLeg(const char* what, const std::function<bool()>& leg)
 {
     m_say("  leg: " + std::string(what));
@@ -234,7 +252,12 @@ bool PlayRoad::playRoadFive()
     bool walked = n.quest.toIdleHome();
     walked = walked && playLeg("the tavern: the footer tab, the first two places of the party swapped, the home "
                                "tab, which saves the decks",
-                               [&n] { return driver::RoadTavern(n.driver).playDeckEditLeg(); });
+                               [this, &n] {
+                                   m_say("  the party before: " + activeDeckWords());
+                                   const bool played = driver::RoadTavern(n.driver).playDeckEditLeg();
+                                   m_say("  the party after: " + activeDeckWords());
+                                   return played;
+                               });
     n.watch.endRoad();
     if (walked) {
         m_say("  road 5 ends at " + n.driver.screenName());
