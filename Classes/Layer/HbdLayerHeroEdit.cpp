@@ -196,23 +196,28 @@ void LayerHeroEdit::seqHeroEdit()
     openConfirm();
 }
 
-void LayerHeroEdit::refuse(const char* key)
+void LayerHeroEdit::showMessage(const char* key, const Callback& closed)
 {
-    Dialog* dialog = CmUtil::makeSimpleYesDialog(key, [this](engine::Ref* sender) {
+    removeChildByTag(kDialogTag);
+    Dialog* dialog = CmUtil::makeSimpleYesDialog(key, [this, closed](engine::Ref* sender) {
         CmUtil::buttonLockFree(sender, 0.5f);
         playSe(1);
-        auto done = [this] {
-            tintChosen(false);
-            m_Chosen = -1;
-            m_SeqStep = 0;
-        };
         if (auto* shown = dynamic_cast<Dialog*>(getChildByTag(kDialogTag)))
-            shown->popupClose(done);
-        else
-            done();
+            shown->popupClose(closed);
+        else if (closed)
+            closed();
     });
     if (dialog != nullptr)
         addChild(dialog, 4, kDialogTag);
+}
+
+void LayerHeroEdit::refuse(const char* key)
+{
+    showMessage(key, [this] {
+        tintChosen(false);
+        m_Chosen = -1;
+        m_SeqStep = 0;
+    });
 }
 
 void LayerHeroEdit::openConfirm()
@@ -245,20 +250,10 @@ void LayerHeroEdit::openConfirm()
         },
         [this, chosen, closeThen] {
             closeThen([this] {
-                Dialog* dialog = CmUtil::makeSimpleYesDialog("comment_edit_change_hero", [this](engine::Ref* sender) {
-                    CmUtil::buttonLockFree(sender, 0.5f);
-                    playSe(1);
-                    auto done = [this] {
-                        selectCancel();
-                        m_SeqStep = 0;
-                    };
-                    if (auto* shown = dynamic_cast<Dialog*>(getChildByTag(kDialogTag)))
-                        shown->popupClose(done);
-                    else
-                        done();
+                showMessage("comment_edit_change_hero", [this] {
+                    selectCancel();
+                    m_SeqStep = 0;
                 });
-                if (dialog != nullptr)
-                    addChild(dialog, 4, kDialogTag);
             });
             if (m_Pick)
                 m_Pick(chosen);

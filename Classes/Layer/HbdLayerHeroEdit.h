@@ -49,6 +49,8 @@ public:
 private:
     void seqHeroEdit();
     void touchTableCb(engine::Ref* sender, engine::Widget::TouchEventType type);
+    // A message with one yes button, which closes it, then calls closed.
+    void showMessage(const char* key, const Callback& closed);
     // A refusal: its button closes it, unmarks the chosen block and waits for the next choice.
     void refuse(const char* key);
     void openConfirm();

@@ -10,17 +10,14 @@
 #include "Layer/HbdLayerHeroDetail.h"
 #include "Layer/HbdLayerHeroList.h"
 #include "Layer/HbdLayerYesNo.h"
+#include "Scene/ContractEffect.h"
 #include "Scene/MenuRules.h"
-#include "System/Character/HbdWarrior.h"
 #include "System/HbdCommnUtility.h"
 #include "System/HbdPlaydata.h"
 #include "System/HbdSound.h"
 #include "System/Network/HbdNetCom.h"
 #include "Utility/kputil/KpLog.h"
-#include "VelorinEngine/VleIF.h"
 
-#include "engine/Layer.h"
-#include "engine/ParticleSystemQuad.h"
 
 namespace velorin {
 
@@ -299,76 +296,26 @@ void SceneEdit::openContractGemShop()
 
 void SceneEdit::applyContract()
 {
-    engine::Layer* layer = engine::Layer::create();
-    addChild(layer, 5, kEffectLayerTag);
-    CmUtil::touchEnableThisOnly(layer);
-    const engine::Vec2 centre(320, 568);
-    int tag = 1;
-    for (const char* name : {"particle_hero_get_00.plist", "particle_upgrade_01.plist"}) {
-        if (engine::ParticleSystemQuad* particle = engine::ParticleSystemQuad::create(name)) {
-            particle->setPosition(centre);
-            particle->setScale(1.5f);
-            particle->setVisible(false);
-            layer->addChild(particle, 0, tag);
-        }
-        ++tag;
-    }
-    // A hero without a figure still joins; the effect then has only its sparks.
-    const velorinengine::SHeroInfo* info = velorinengine::VleIF::getInstance()->getHeroInfo(m_ContractHeroNo);
-    if (Warrior* figure = info != nullptr ? Warrior::create(*info, CharDirDown) : nullptr) {
-        figure->setScale(2.0f);
-        figure->setUpdateZorder(false);
-        figure->stopAnime();
-        figure->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-        figure->setPosition(centre);
-        layer->addChild(figure);
-    }
+    ContractEffect::add(this, 5, kEffectLayerTag, m_ContractHeroNo, true);
 }
 
 void SceneEdit::runContractEffect()
 {
-    engine::Node* layer = getChildByTag(kEffectLayerTag);
-    ++m_SeqFrame;
-    if (m_SeqFrame == 10 && layer != nullptr) {
-        for (int tag : {1, 2}) {
-            if (engine::Node* particle = layer->getChildByTag(tag))
-                particle->setVisible(true);
-        }
-    }
-    if (m_SeqFrame == 60) {
-        playSe(9);
-        engine::ParticleSystemQuad* particle = engine::ParticleSystemQuad::create("particle_ui_custom_02.plist");
-        if (particle != nullptr && layer != nullptr) {
-            particle->setPosition(320, 568);
-            layer->addChild(particle);
-        }
-    }
-    if (m_SeqFrame <= 120)
+    if (!ContractEffect::step(getChildByTag(kEffectLayerTag), ++m_SeqFrame))
         return;
     m_SeqStep = -1;
     const std::vector<int32_t> values = {m_ContractHeroNo};
     if (LayerHeroList* list = getHeroList())
         list->updateScroll();
-    removeChildByTag(kDialog);
-    Dialog* dialog = CmUtil::makeSimpleYesDialog(
-        "comment_cm_get_hero",
-        [this](engine::Ref* sender) {
-            CmUtil::buttonLockFree(sender, 0.5f);
-            playSe(1);
-            auto done = [this] {
-                removeChildByTag(kEffectLayerTag);
-                removeAgreeDetail();
-                m_SeqStep = AgreeAsk;
-                m_SeqFrame = 0;
-            };
-            if (auto* shown = dynamic_cast<Dialog*>(getChildByTag(kDialog)))
-                shown->popupClose(done);
-            else
-                done();
+    showYesMessage(
+        "comment_cm_get_hero", kDialog, 6,
+        [this] {
+            removeChildByTag(kEffectLayerTag);
+            removeAgreeDetail();
+            m_SeqStep = AgreeAsk;
+            m_SeqFrame = 0;
         },
         &values);
-    if (dialog != nullptr)
-        addChild(dialog, 6, kDialog);
 }
 
 void SceneEdit::applySale()
@@ -383,24 +330,13 @@ void SceneEdit::applySale()
     pd->deleteHero(hero->trnHeroId);
     playSe(7);
     const std::vector<int32_t> values = {static_cast<int32_t>(price)};
-    removeChildByTag(kDialog);
-    Dialog* dialog = CmUtil::makeSimpleYesDialog(
-        "comment_edit_sell_hero",
-        [this](engine::Ref* sender) {
-            CmUtil::buttonLockFree(sender, 0.5f);
-            playSe(1);
-            auto done = [this] {
-                removeAgreeDetail();
-                m_SeqStep = AgreeAsk;
-            };
-            if (auto* shown = dynamic_cast<Dialog*>(getChildByTag(kDialog)))
-                shown->popupClose(done);
-            else
-                done();
+    showYesMessage(
+        "comment_edit_sell_hero", kDialog, 5,
+        [this] {
+            removeAgreeDetail();
+            m_SeqStep = AgreeAsk;
         },
         &values);
-    if (dialog != nullptr)
-        addChild(dialog, 5, kDialog);
     if (LayerHeroList* list = getHeroList())
         list->updateScroll();
 }
