@@ -18,6 +18,9 @@ struct PlayOptions {
     // The devices register as players who finished the tutorial (the local server is started so;
     // a server elsewhere must have been started with --finished-tutorial).
     bool finishedTutorial = false;
+    // Road 7 after the others: the debug overlay attached and each debug screen used once
+    // (development builds only).
+    bool debug = false;
 };
 
 class PlayRoad {
@@ -35,6 +38,7 @@ private:
     // Road 5 from the home the last road arrived at: one leg per menu screen, each back home.
     bool playRoadFive();
     bool playLeg(const char* what, const std::function<bool()>& leg);
+    bool playDebugRoad();
     std::string questWords() const;
     void narrateFrame();
     void describePlayer();
