@@ -263,6 +263,10 @@ TEST_F(SceneEditTest, ARentalHeroKeptForGemsBecomesAnAgreeHeroOnBothSides)
     ASSERT_TRUE(openMenu(SceneEdit::kAgreeButton, SceneEdit::SeqAgreeChange, SceneEdit::AgreeWaitChoice));
     ASSERT_TRUE(tapListHero("H5"));
     ASSERT_TRUE(answerDetail(true));
+    // Applied as the answer arrives, before the effect plays.
+    ASSERT_TRUE(m_driver.runUntil([this] { return !m_server->paths().empty(); }, 300, "the contract"));
+    m_driver.step(1);
+    EXPECT_EQ(pd->getDataHero(std::string("H5"))->position, HeroPositionAgree);
     ASSERT_TRUE(m_driver.runUntil([this] { return messageShown(); }, 400, "the joined message"));
     EXPECT_EQ(m_server->paths(), std::vector<std::string>{"/rental/contract"});
     EXPECT_EQ(pd->getDataHero(std::string("H5"))->position, HeroPositionAgree);
@@ -578,9 +582,19 @@ TEST_F(SceneEditFailureTest, EachRequestFailingOnceShowsTheErrorLeadsToTheTitleA
              return openList(SceneEdit::kRequestsButton, SceneEdit::SeqFriendAgree) &&
                     answerFirstRow(LayerHeroDetail::kSecondActionTag);
          }},
+        {"/charge_log/charge",
+         [this] {
+             // Too few gems on both sides: the gem shop, a bag bought, its log.
+             m_server->withState([this](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+                 users.at(pd->getUserUUID()).gem = 5;
+             });
+             pd->setValCharge(5);
+             return keepRental() && buyFirstGemBag();
+         }},
         {"/friend/search", [this] { return search("300001"); }},
         {"/friend/request", [this] { return search("300001"); }},
     };
+    gemtest::addProducts(m_activity->store());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         m_server->clearScripts();
