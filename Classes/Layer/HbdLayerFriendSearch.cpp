@@ -47,12 +47,15 @@ bool LayerFriendSearch::init(const SearchCallback& onSearch, const Callback& onB
     m_OnSearch = onSearch;
     m_OnBack = onBack;
     setTag(tag);
-    engine::Node* window = CmUtil::makeCmWindowL(this, kWindowTag, [this](engine::Ref* sender) {
-        playSe(3);
-        CmUtil::buttonLockFree(sender, 0.5f);
-        if (m_OnBack)
-            m_OnBack();
-    }, 0);
+    engine::Node* window = CmUtil::makeCmWindowL(
+        this, kWindowTag,
+        [this](engine::Ref* sender) {
+            playSe(3);
+            CmUtil::buttonLockFree(sender, 0.5f);
+            if (m_OnBack)
+                m_OnBack();
+        },
+        0);
     if (window == nullptr)
         return false;
     if (engine::Node* title = window->getChildByTag(1000)) {
@@ -61,7 +64,8 @@ bool LayerFriendSearch::init(const SearchCallback& onSearch, const Callback& onB
         CmUtil::setWindowTitleLabel(title, "title_friend_search", true);
     }
     const engine::Size size = window->getContentSize();
-    engine::Scale9Sprite* panel = engine::Scale9Sprite::createWithSpriteFrameName("commn_window_base.png", kPanelInsets);
+    engine::Scale9Sprite* panel =
+        engine::Scale9Sprite::createWithSpriteFrameName("commn_window_base.png", kPanelInsets);
     if (panel == nullptr)
         return false;
     panel->setContentSize(engine::Size(size.width - 60, size.height - 350));
@@ -73,10 +77,12 @@ bool LayerFriendSearch::init(const SearchCallback& onSearch, const Callback& onB
         text->getString("word_your_id") + " : " + Playdata::getInstance()->getUserCode(), CmUtil::kFont, 25);
     own->setPosition(inner.width / 2, panel->getPositionY() - 50);
     panel->addChild(own, 0, kOwnCodeTag);
-    engine::Label* hint = engine::Label::createWithSystemFont(text->getString("word_please_id_input"), CmUtil::kFont, 25);
+    engine::Label* hint =
+        engine::Label::createWithSystemFont(text->getString("word_please_id_input"), CmUtil::kFont, 25);
     hint->setPosition(inner.width / 2, panel->getPositionY() - 100);
     panel->addChild(hint);
-    engine::Scale9Sprite* field = engine::Scale9Sprite::createWithSpriteFrameName("commn_window_base.png", kPanelInsets);
+    engine::Scale9Sprite* field =
+        engine::Scale9Sprite::createWithSpriteFrameName("commn_window_base.png", kPanelInsets);
     m_EditBox = engine::EditBox::create(engine::Size(500, 80), field);
     if (m_EditBox != nullptr) {
         m_EditBox->setPosition(engine::Vec2(inner.width / 2, inner.height / 2));
@@ -84,8 +90,8 @@ bool LayerFriendSearch::init(const SearchCallback& onSearch, const Callback& onB
         m_EditBox->setDelegate(this);
         panel->addChild(m_EditBox, 0, kEditBoxTag);
     }
-    SSwfLayout search{"edit_button_search", 230, 870, 0, 1, 1, kSearchMenuTag,
-                      [this](engine::Ref* sender) { searchCb(sender); }};
+    SSwfLayout search{
+        "edit_button_search", 230, 870, 0, 1, 1, kSearchMenuTag, [this](engine::Ref* sender) { searchCb(sender); }};
     FlashConvert::getInstance()->addSwfLayoutMenuSwitchPut(&search, 1, panel, 0, true);
     CmUtil::touchEnableThisOnly(this);
     return true;

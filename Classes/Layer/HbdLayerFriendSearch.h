@@ -20,9 +20,9 @@ public:
     static constexpr int kLayerTag = 1900001; // the opener's tag
     static constexpr int kWindowTag = 1900002;
     static constexpr int kPanelTag = 1900003;
-    static constexpr int kEditBoxTag = 1900004;  // in the panel
+    static constexpr int kEditBoxTag = 1900004;    // in the panel
     static constexpr int kSearchMenuTag = 1900005; // in the panel
-    static constexpr int kOwnCodeTag = 1900006;  // in the panel
+    static constexpr int kOwnCodeTag = 1900006;    // in the panel
 
     static LayerFriendSearch* create(const SearchCallback& onSearch, const Callback& onBack, int tag);
     bool init(const SearchCallback& onSearch, const Callback& onBack, int tag);

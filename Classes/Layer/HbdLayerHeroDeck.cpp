@@ -149,7 +149,8 @@ void LayerHeroDeck::fillPage(engine::Layout* page, int deck, bool labelEmpty)
         const velorinengine::SHeroInfo* info =
             hero != nullptr ? velorinengine::VleIF::getInstance()->getHeroInfo(hero->heroId) : nullptr;
         if (button != nullptr && info != nullptr) {
-            const velorinengine::SSkillInfo* skill = velorinengine::VleIF::getInstance()->getHeroSkillInfo(info->skillNo);
+            const velorinengine::SSkillInfo* skill =
+                velorinengine::VleIF::getInstance()->getHeroSkillInfo(info->skillNo);
             engine::Node* figure = button->getChildByTag(kFigureTag);
             engine::Sprite* icon =
                 skill != nullptr ? CmUtil::getSprite("quest_cockpit_skill_0" + std::to_string(skill->type) + ".png")
@@ -220,8 +221,8 @@ void LayerHeroDeck::changeDeckCb()
     if (engine::Node* right = getChildByTag(kRightArrowTag))
         right->setVisible(page < kDecks - 1);
     engine::Node* background = getChildByTag(kDeckBackgroundTag);
-    if (auto* label = background != nullptr ? dynamic_cast<engine::Label*>(background->getChildByTag(kDeckLabelTag))
-                                            : nullptr)
+    if (auto* label =
+            background != nullptr ? dynamic_cast<engine::Label*>(background->getChildByTag(kDeckLabelTag)) : nullptr)
         label->setString(Localization::getInstance()->getString("word_deck") + std::to_string(page + 1));
 }
 
@@ -279,11 +280,13 @@ void LayerHeroDeck::changeDeckHero(int deck, int, int)
     engine::Layout* page = pages != nullptr ? pages->getPage(deck) : nullptr;
     if (page == nullptr)
         return;
-    scheduleOnce([this, deck](float) {
-        engine::PageView* view = getPageView();
-        if (engine::Layout* shown = view != nullptr ? view->getPage(deck) : nullptr)
-            fillPage(shown, deck, true);
-    }, 0, "changeDeckHero");
+    scheduleOnce(
+        [this, deck](float) {
+            engine::PageView* view = getPageView();
+            if (engine::Layout* shown = view != nullptr ? view->getPage(deck) : nullptr)
+                fillPage(shown, deck, true);
+        },
+        0, "changeDeckHero");
 }
 
 } // namespace velorin

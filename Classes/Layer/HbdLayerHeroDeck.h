@@ -30,7 +30,7 @@ public:
     static constexpr int kLeftArrowTag = 2000005;
     static constexpr int kRightArrowTag = 2000006;
     static constexpr int kFigureTag = 2000007;
-    static constexpr int kSlotTag = 2000011;    // + slot: the hero block of the slot on a page
+    static constexpr int kSlotTag = 2000011;     // + slot: the hero block of the slot on a page
     static constexpr int kHitPointTag = 2000015; // + slot
     static constexpr int kDecks = 4;
 

@@ -50,12 +50,15 @@ bool LayerHeroEdit::init(const Callback& close, const Callback& update, const He
     m_Change = change;
     m_Pick = pick;
     setTag(tag);
-    engine::Node* shown = CmUtil::makeCmWindowM(this, kWindowTag, [this](engine::Ref* sender) {
-        CmUtil::buttonLockFree(sender, 0.5f);
-        playSe(3);
-        if (m_Close)
-            m_Close();
-    }, 0);
+    engine::Node* shown = CmUtil::makeCmWindowM(
+        this, kWindowTag,
+        [this](engine::Ref* sender) {
+            CmUtil::buttonLockFree(sender, 0.5f);
+            playSe(3);
+            if (m_Close)
+                m_Close();
+        },
+        0);
     if (shown == nullptr)
         return false;
     if (engine::Node* title = shown->getChildByTag(1000)) {
@@ -70,9 +73,8 @@ bool LayerHeroEdit::init(const Callback& close, const Callback& update, const He
                 m_Update();
         });
     });
-    HeroGrid::makeScroll(shown, [this](engine::Ref* sender, engine::Widget::TouchEventType type) {
-        touchTableCb(sender, type);
-    });
+    HeroGrid::makeScroll(
+        shown, [this](engine::Ref* sender, engine::Widget::TouchEventType type) { touchTableCb(sender, type); });
     setTableCtlEnable(false);
     m_Sequence = 1;
     return true;
@@ -172,9 +174,8 @@ void LayerHeroEdit::tintChosen(bool on)
 void LayerHeroEdit::rebuild()
 {
     engine::ScrollView* view = HeroGrid::viewOf(window());
-    HeroGrid::rebuild(view, [this](engine::Ref* sender, engine::Widget::TouchEventType type) {
-        touchTableCb(sender, type);
-    });
+    HeroGrid::rebuild(view,
+                      [this](engine::Ref* sender, engine::Widget::TouchEventType type) { touchTableCb(sender, type); });
     // The new blocks take touches only while a slot is being filled.
     setTableCtlEnable(m_HeroInSlot >= -1);
     tintChosen(true);
@@ -260,9 +261,9 @@ void LayerHeroEdit::openConfirm()
             rebuild();
         },
     };
-    LayerHeroDetail* detail = hero != nullptr ? LayerHeroDetail::create(HeroDetailKindEdit, *hero, buttons, "",
-                                                                        kConfirmTag, true, true)
-                                              : nullptr;
+    LayerHeroDetail* detail =
+        hero != nullptr ? LayerHeroDetail::create(HeroDetailKindEdit, *hero, buttons, "", kConfirmTag, true, true)
+                        : nullptr;
     if (detail == nullptr) {
         // Nothing to confirm with: the choice is let go.
         tintChosen(false);

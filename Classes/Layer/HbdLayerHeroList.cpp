@@ -28,12 +28,15 @@ bool LayerHeroList::init(const SHeroListInfo& info, const Callback& back, const 
     m_Back = back;
     m_Select = select;
     setTag(tag);
-    engine::Node* shown = CmUtil::makeCmWindowL(this, kWindowTag, [this](engine::Ref* sender) {
-        CmUtil::buttonLock(dynamic_cast<engine::MenuItem*>(sender));
-        Sound::getInstance()->playSe(static_cast<ESoundSe>(3));
-        if (m_Back)
-            m_Back();
-    }, 0);
+    engine::Node* shown = CmUtil::makeCmWindowL(
+        this, kWindowTag,
+        [this](engine::Ref* sender) {
+            CmUtil::buttonLock(dynamic_cast<engine::MenuItem*>(sender));
+            Sound::getInstance()->playSe(static_cast<ESoundSe>(3));
+            if (m_Back)
+                m_Back();
+        },
+        0);
     if (shown == nullptr)
         return false;
     if (engine::Node* title = shown->getChildByTag(1000)) {
@@ -42,9 +45,8 @@ bool LayerHeroList::init(const SHeroListInfo& info, const Callback& back, const 
         CmUtil::setWindowTitleLabel(title, info.titleKey, true);
     }
     HeroGrid::addSortButton(shown, [this] { HeroGrid::openSortWindow(window(), [this] { updateScroll(); }); });
-    HeroGrid::makeScroll(shown, [this](engine::Ref* sender, engine::Widget::TouchEventType type) {
-        touchTableCb(sender, type);
-    });
+    HeroGrid::makeScroll(
+        shown, [this](engine::Ref* sender, engine::Widget::TouchEventType type) { touchTableCb(sender, type); });
     m_Sequence = 1;
     return true;
 }
@@ -73,9 +75,8 @@ void LayerHeroList::update(float)
 
 void LayerHeroList::updateScroll()
 {
-    HeroGrid::rebuild(HeroGrid::viewOf(window()), [this](engine::Ref* sender, engine::Widget::TouchEventType type) {
-        touchTableCb(sender, type);
-    });
+    HeroGrid::rebuild(HeroGrid::viewOf(window()),
+                      [this](engine::Ref* sender, engine::Widget::TouchEventType type) { touchTableCb(sender, type); });
 }
 
 void LayerHeroList::touchTableCb(engine::Ref* sender, engine::Widget::TouchEventType type)

@@ -39,7 +39,8 @@ bool inAnyDeck(int heroIndex)
     return false;
 }
 
-void addIcon(engine::Node* block, const char* picture, const engine::Vec2& anchor, const engine::Vec2& position, int tag)
+void addIcon(engine::Node* block, const char* picture, const engine::Vec2& anchor, const engine::Vec2& position,
+             int tag)
 {
     if (engine::Sprite* icon = CmUtil::getSprite(picture)) {
         icon->setAnchorPoint(anchor);
@@ -72,8 +73,7 @@ engine::ScrollView* HeroGrid::makeScroll(engine::Node* window, const CmUtil::Tou
     window->addChild(view, 0, kScrollViewTag);
     addHero(view, inner, touch);
     if (inner > viewHeight) {
-        window->addChild(ScrollBar::create(viewHeight, inner, engine::Vec2(size.width - 23, 95), -1), 0,
-                         kScrollBarTag);
+        window->addChild(ScrollBar::create(viewHeight, inner, engine::Vec2(size.width - 23, 95), -1), 0, kScrollBarTag);
     }
     return view;
 }

@@ -65,11 +65,14 @@ bool SceneEdit::init()
 
 void SceneEdit::buildWindow()
 {
-    engine::Node* window = CmUtil::makeCmWindowM(this, kWindowTag, [this](engine::Ref* sender) {
-        CmUtil::buttonLock(dynamic_cast<engine::MenuItem*>(sender));
-        playSe(3);
-        goToScene(NextSceneHome);
-    }, 0);
+    engine::Node* window = CmUtil::makeCmWindowM(
+        this, kWindowTag,
+        [this](engine::Ref* sender) {
+            CmUtil::buttonLock(dynamic_cast<engine::MenuItem*>(sender));
+            playSe(3);
+            goToScene(NextSceneHome);
+        },
+        0);
     if (window == nullptr)
         return;
     if (engine::Node* title = window->getChildByTag(1000)) {
@@ -87,8 +90,8 @@ void SceneEdit::buildWindow()
     SSwfLayout cut{"edit_cut.png", 40, 590, 0, 1, 1, 0};
     FlashConvert::getInstance()->addSwfLayoutPut(&cut, 1, window);
     auto button = [this](const char* name, float x, float y, int tag, int sequence) {
-        return SSwfLayout{name, x, y, 0, 1, 1, tag,
-                          [this, sequence](engine::Ref* sender) { menuButtonCb(sender, sequence); }};
+        return SSwfLayout{name, x, y,   0,
+                          1,    1, tag, [this, sequence](engine::Ref* sender) { menuButtonCb(sender, sequence); }};
     };
     SSwfLayout buttons[] = {
         button("edit_button_menu0", 30, 460, kDeckButton, SeqEdit),

@@ -160,8 +160,8 @@ void SceneEdit::seqFriendSearch()
     case SearchOpen: {
         m_SeqStep = -1;
         talk("comment_edit_navi_friend_search");
-        LayerFriendSearch* search = LayerFriendSearch::create(
-            [this](const std::string& code) { onSearch(code); }, [this] { closeSearch(); }, kSearchPopup);
+        LayerFriendSearch* search = LayerFriendSearch::create([this](const std::string& code) { onSearch(code); },
+                                                              [this] { closeSearch(); }, kSearchPopup);
         if (search == nullptr) {
             setSequence(SeqInit);
             return;

@@ -18,7 +18,6 @@
 #include "System/Network/HbdNetCom.h"
 #include "Utility/kputil/KpLog.h"
 
-
 namespace velorin {
 
 namespace {

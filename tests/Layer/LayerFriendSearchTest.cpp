@@ -17,7 +17,8 @@ TEST_F(PopupFixture, TheFriendSearchHandsOnTheLastReportedCodeOnce)
                                                  [&backs] { ++backs; }, LayerFriendSearch::kLayerTag),
                        LayerFriendSearch::kLayerTag);
     ASSERT_NE(popup, nullptr);
-    engine::Node* panel = popup->getChildByTag(LayerFriendSearch::kWindowTag)->getChildByTag(LayerFriendSearch::kPanelTag);
+    engine::Node* panel =
+        popup->getChildByTag(LayerFriendSearch::kWindowTag)->getChildByTag(LayerFriendSearch::kPanelTag);
     EXPECT_EQ(labelText(panel, LayerFriendSearch::kOwnCodeTag),
               Localization::getInstance()->getString("word_your_id") + " : " + pd->getUserCode());
     const std::initializer_list<int> search = {LayerFriendSearch::kLayerTag, LayerFriendSearch::kWindowTag,

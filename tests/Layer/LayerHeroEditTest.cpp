@@ -12,12 +12,11 @@ class LayerHeroEditTest : public TavernPopupFixture {
 protected:
     LayerHeroEdit* openPicker()
     {
-        return open(LayerHeroEdit::create([this] { m_calls.push_back("close"); },
-                                          [this] { m_calls.push_back("update"); },
-                                          [this](int i) { m_calls.push_back("add " + std::to_string(i)); },
-                                          [this](int i) { m_calls.push_back("change " + std::to_string(i)); },
-                                          [this](int i) { m_calls.push_back("pick " + std::to_string(i)); },
-                                          LayerHeroEdit::kLayerTag),
+        return open(LayerHeroEdit::create(
+                        [this] { m_calls.push_back("close"); }, [this] { m_calls.push_back("update"); },
+                        [this](int i) { m_calls.push_back("add " + std::to_string(i)); },
+                        [this](int i) { m_calls.push_back("change " + std::to_string(i)); },
+                        [this](int i) { m_calls.push_back("pick " + std::to_string(i)); }, LayerHeroEdit::kLayerTag),
                     LayerHeroEdit::kLayerTag);
     }
     bool tapHero(LayerHeroEdit* picker, int index)

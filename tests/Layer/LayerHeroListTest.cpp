@@ -12,9 +12,9 @@ class LayerHeroListTest : public TavernPopupFixture {};
 TEST_F(LayerHeroListTest, ATapReachesTheOpenerOnceAFrameLater)
 {
     std::vector<int> chosen;
-    LayerHeroList* list = open(LayerHeroList::create({"edit_titlebg_00.png", "title_hero_check"}, {},
-                                                     [&chosen](int i) { chosen.push_back(i); },
-                                                     LayerHeroList::kLayerTag),
+    LayerHeroList* list = open(LayerHeroList::create(
+                                   {"edit_titlebg_00.png", "title_hero_check"}, {},
+                                   [&chosen](int i) { chosen.push_back(i); }, LayerHeroList::kLayerTag),
                                LayerHeroList::kLayerTag);
     ASSERT_NE(list, nullptr);
     // Two taps in one frame: the second finds the first still pending.

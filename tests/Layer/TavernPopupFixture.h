@@ -22,7 +22,7 @@ protected:
             const char* id;
             EHeroPosition position;
             int heroId;
-        } heroes[] = {{"H1", HeroPositionUser, 1},   {"H2", HeroPositionNormal, 5},  {"H3", HeroPositionNormal, 26},
+        } heroes[] = {{"H1", HeroPositionUser, 1},    {"H2", HeroPositionNormal, 5},  {"H3", HeroPositionNormal, 26},
                       {"H4", HeroPositionNormal, 12}, {"H5", HeroPositionRental, 81}, {"H6", HeroPositionNormal, 15},
                       {"A1", HeroPositionAgree, 41},  {"A2", HeroPositionAgree, 55}};
         for (const auto& h : heroes) {

@@ -246,8 +246,8 @@ TEST_F(SceneEditTest, TheJumpToTheBlacksmithAfterAnEditSavesTheDecksFirst)
     engine::Node* detail = findOnScreen(LayerHeroDetail::kWindowTag);
     engine::Node* menu = detail != nullptr ? detail->getChildByTag(LayerHeroDetail::kActionTag) : nullptr;
     m_server->clearRequests();
-    ASSERT_TRUE(m_driver.tapNode(menu != nullptr ? menu->getChildByTag(LayerHeroDetail::kActionTag) : nullptr,
-                                 "power-up"));
+    ASSERT_TRUE(
+        m_driver.tapNode(menu != nullptr ? menu->getChildByTag(LayerHeroDetail::kActionTag) : nullptr, "power-up"));
     ASSERT_TRUE(answerDetail(true));
     ASSERT_TRUE(m_driver.waitForScreen("SceneBlacksmith", 600));
     EXPECT_EQ(m_server->paths(), kDeckSavePaths);
@@ -346,8 +346,8 @@ TEST_F(SceneEditTest, HeroesThatMayNotBeSoldSendNothing)
         ASSERT_TRUE(openMenu(SceneEdit::kAgreeButton, SceneEdit::SeqAgreeChange, SceneEdit::AgreeWaitChoice));
         ASSERT_TRUE(tapListHero(c.id));
         if (*c.key == '\0') {
-            ASSERT_TRUE(m_driver.runUntil([this] { return findOnScreen(LayerHeroDetail::kWindowTag) != nullptr; },
-                                          60, "the own hero's detail"));
+            ASSERT_TRUE(m_driver.runUntil([this] { return findOnScreen(LayerHeroDetail::kWindowTag) != nullptr; }, 60,
+                                          "the own hero's detail"));
             m_driver.step(60);
             EXPECT_EQ(openYesNoWindow(LayerHeroDetail::kYesNoTag), nullptr) << "no sale is offered";
         } else {
@@ -376,10 +376,7 @@ protected:
         LayerFriend* popup = tavern() != nullptr ? tavern()->getFriendPopup() : nullptr;
         return popup != nullptr ? popup->getRowCount() : 0;
     }
-    bool openList(int button, int sequence)
-    {
-        return openMenu(button, sequence, -1) && rows() > 0;
-    }
+    bool openList(int button, int sequence) { return openMenu(button, sequence, -1) && rows() > 0; }
     // The first row's detail, its button, then yes.
     bool answerFirstRow(int button)
     {
@@ -434,8 +431,8 @@ TEST_F(SceneEditFriendTest, ARequestAcceptedAndOneRefused)
         ASSERT_TRUE(m_driver.runUntil([this] { return messageShown(); }, 300, "the answer's message"));
         EXPECT_EQ(m_server->paths(), std::vector<std::string>{"/friend/answer"});
         ASSERT_TRUE(settle() && tapMessageButton());
-        ASSERT_TRUE(m_driver.runUntil([this, before] { return rows() == before - 1 && m_driver.seqStep() == -1; },
-                                      300, "the requests again"));
+        ASSERT_TRUE(m_driver.runUntil([this, before] { return rows() == before - 1 && m_driver.seqStep() == -1; }, 300,
+                                      "the requests again"));
     }
     const gameserver::User user = serverUser();
     EXPECT_TRUE(user.receivedRequests.empty());
@@ -491,9 +488,9 @@ TEST_F(SceneEditFriendTest, TheSearchFindsAPlayerByCodeAndSendsARequest)
         const std::string code = *c.code != '\0' ? c.code : pd->getUserCode();
         ASSERT_TRUE(engine::InputHooks::typeInto(popup->getEditBox(), code));
         m_server->clearRequests();
-        ASSERT_TRUE(m_driver.tap({kScreen, SceneEdit::kSearchPopup, LayerFriendSearch::kWindowTag,
-                                  LayerFriendSearch::kPanelTag, LayerFriendSearch::kSearchMenuTag,
-                                  LayerFriendSearch::kSearchMenuTag}));
+        ASSERT_TRUE(
+            m_driver.tap({kScreen, SceneEdit::kSearchPopup, LayerFriendSearch::kWindowTag, LayerFriendSearch::kPanelTag,
+                          LayerFriendSearch::kSearchMenuTag, LayerFriendSearch::kSearchMenuTag}));
         ASSERT_TRUE(m_driver.runUntil([this] { return messageShown(); }, 300, "the search's message"));
         EXPECT_EQ(m_server->paths(), c.paths);
         EXPECT_TRUE(m_driver.showsText(Localization::getInstance()->getString(c.key)));
