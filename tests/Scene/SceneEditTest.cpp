@@ -440,6 +440,32 @@ TEST_F(SceneEditFriendTest, ARequestAcceptedAndOneRefused)
     EXPECT_EQ(net->getMyFriend().size(), friends + 1);
 }
 
+TEST_F(SceneEditFriendTest, AcceptingAtTheFriendMaximumSendsNothing)
+{
+    // Twenty friends: the sample settings' maximum at level 1.
+    m_server->withState([this](gameserver::Seed& seed, std::map<std::string, gameserver::User>& users) {
+        for (int i = 0; i < 20; ++i) {
+            gameserver::Player player;
+            player.userId = "many-" + std::to_string(i);
+            player.userCode = std::to_string(500000 + i);
+            player.hero.heroId = 5;
+            seed.players.push_back(player);
+            users.at(pd->getUserUUID()).friends.insert(player.userId);
+        }
+    });
+    ASSERT_NE(startTavern(), nullptr);
+    ASSERT_TRUE(openList(SceneEdit::kRequestsButton, SceneEdit::SeqFriendAgree));
+    ASSERT_GE(net->getMyFriend().size(), 20u);
+    m_server->clearRequests();
+    ASSERT_TRUE(answerFirstRow(LayerHeroDetail::kSecondActionTag));
+    ASSERT_TRUE(m_driver.runUntil([this] { return messageShown(); }, 120, "the maximum's message"));
+    EXPECT_TRUE(m_driver.showsText(Localization::getInstance()->getString("comment_edit_friend_max")));
+    ASSERT_TRUE(settle() && tapMessageButton());
+    m_driver.step(30);
+    EXPECT_TRUE(m_server->paths().empty());
+    EXPECT_EQ(serverUser().receivedRequests.size(), 2u);
+}
+
 // The release step reached with no list left to name a friend: no finger gets there, so the
 // step is set through the scene base's step field.
 struct StepField : SceneEdit {
