@@ -55,7 +55,7 @@ protected:
 
     SceneEdit* startTavern()
     {
-        EXPECT_TRUE(m_driver.start(SceneEdit::createScene(CmMenuMenu, false)));
+        EXPECT_TRUE(m_driver.start([] { return SceneEdit::createScene(CmMenuMenu, false); }));
         EXPECT_TRUE(m_driver.waitFor<SceneEdit>(SceneEdit::SeqInit, -1, 300));
         return tavern();
     }
