@@ -24,9 +24,9 @@ public:
     // in memory and the save flag stays set, so the next save writes it).
     static bool keep(const SPaymentInfo& info, int kind);
 
-    // One frame of sending. Done once nothing is pending; Failed when the server refused a log,
-    // the request failed or the client cannot send (no log-in): the log stays kept and the next
-    // step starts over with it. A request dropped because another was in flight is asked again
+    // One frame of sending. Done once nothing is pending; Failed when the request failed or the
+    // client cannot send (no log-in): the log stays kept and the next step starts over with it.
+    // A log the server refused (a status other than "OK") is dropped and logged. A request dropped because another was in flight is asked again
     // once that one has been answered.
     Outcome step();
 

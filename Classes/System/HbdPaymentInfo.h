@@ -15,4 +15,5 @@ enum EScreenKind : int {
 struct SPaymentInfo {
     std::string payment; // the product's price text without the currency sign and the first comma
     std::string charge;  // gems bought, decimal
+    std::string sku = {}; // the store's product
 };

@@ -8,6 +8,8 @@
 #include "Utility/kputil/KpLog.h"
 #include "Utility/kputil/Localization.h"
 
+#include <string_view>
+
 #include "engine/Application.h"
 #include "engine/HttpClient.h"
 #include "engine/HttpRequest.h"
@@ -88,6 +90,7 @@ bool NetCom::beginRequest(const char* label, const std::string& arguments)
         return false;
     }
     m_IsNetResult = false;
+    m_IsNetRefused = false;
     return true;
 }
 
@@ -177,6 +180,9 @@ void NetCom::handle(engine::HttpResponse* response, const Apply& apply)
 {
     rapidjson::Document document;
     const bool succeeded = getHttpResponseData(document, response) && apply(resultsOf(document));
+    const auto status = document.IsObject() ? document.FindMember("status") : document.MemberEnd();
+    m_IsNetRefused = !succeeded && document.IsObject() && status != document.MemberEnd() &&
+                     status->value.IsString() && std::string_view(status->value.GetString()) != "OK";
     finish(succeeded);
 }
 
