@@ -84,8 +84,7 @@ bool LayerCharge::init(EScreenKind kind, const CloseCallback& close, const Payme
     m_PaymentCallback = payment;
     m_BusyCallback = busy;
     m_Shop = std::make_unique<ChargeShop>([this](const SPaymentInfo& info) { onCredited(info); },
-                                          [this](bool on) { setBusy(on); }, ChargeShop::kStoreAnswerFrames,
-                                          chargeKind);
+                                          [this](bool on) { setBusy(on); }, ChargeShop::kStoreAnswerFrames, chargeKind);
     velorinengine::VleManager::getInstance()->loadTexture("ui_shop");
 
     if (engine::Node* window = CmUtil::makeCmWindowL(

@@ -409,7 +409,8 @@ void SceneGameResult::keepReportFrom(EReportPart first)
     const int points = questPoints();
     if (first <= ReportUserPoints && points > 0) {
         const std::string userId = Playdata::getInstance()->getUserID();
-        reports.push_back({"/result/point2user", net->keptBodyOf(net->makeJsonResultFriendDetailByUser(userId, points))});
+        reports.push_back(
+            {"/result/point2user", net->keptBodyOf(net->makeJsonResultFriendDetailByUser(userId, points))});
     }
     const int helperPoints = ResultRules::helperPoints(points);
     if (first <= ReportHelperPoints && helperPoints >= 1 && !m_Friend.userId.empty()) {

@@ -38,7 +38,8 @@ ChargeLogSender::Outcome ChargeLogSender::step()
             return Outcome::Failed;
         }
         // Sent again it would be refused again, and block every later start.
-        KPLOG("charge log of %s gems refused by the server: dropped", playdata->getPendingChargeLogs().front().gem.c_str());
+        KPLOG("charge log of %s gems refused by the server: dropped",
+              playdata->getPendingChargeLogs().front().gem.c_str());
         break;
     case velorin::NetOutcome::Ok: break;
     }

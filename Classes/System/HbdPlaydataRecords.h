@@ -88,9 +88,9 @@ struct SPlaydataFriend {
 // A gem purchase the store has charged and the client has credited, whose charge log the server
 // has not accepted yet: kept in the save document and sent again until it is.
 struct SPendingChargeLog {
-    std::string payment; // the price text as the charge log carries it
-    std::string gem;     // gems bought, decimal
-    int32_t kind = 0;    // EGetChargeKind of the screen that reports it
+    std::string payment;  // the price text as the charge log carries it
+    std::string gem;      // gems bought, decimal
+    int32_t kind = 0;     // EGetChargeKind of the screen that reports it
     std::string sku = {}; // the store's product, consumed once the server accepted the log
 };
 

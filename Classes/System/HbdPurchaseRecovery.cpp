@@ -31,9 +31,10 @@ PurchaseRecovery::Outcome PurchaseRecovery::step()
         break;
     case State::Asking:
         if (++m_Frames >= m_StoreAnswerFrames) {
-            KPLOG("no store answer for %s; asked again at the next start", m_ProductIds[m_Index].c_str());
+            // The answer names no product: a late one must not be read as the next product's.
+            KPLOG("no store answer for %s; the rest is asked at the next start", m_ProductIds[m_Index].c_str());
             pif::PifPost::release(this);
-            m_State = State::Next;
+            m_State = State::Done;
         }
         break;
     case State::SendLog:
@@ -51,9 +52,13 @@ PurchaseRecovery::Outcome PurchaseRecovery::step()
             m_State = State::Next;
         break;
     case State::Consuming:
-        if (!PurchaseConsumer::shared().isWaiting() || ++m_Frames >= m_StoreAnswerFrames) {
-            pif::PifPost::release(&PurchaseConsumer::shared());
+        if (!PurchaseConsumer::shared().isWaiting()) {
             m_State = State::Next;
+        } else if (++m_Frames >= m_StoreAnswerFrames) {
+            KPLOG("no store answer to consuming %s; the rest is asked at the next start",
+                  m_ProductIds[m_Index].c_str());
+            pif::PifPost::release(&PurchaseConsumer::shared());
+            m_State = State::Done;
         }
         break;
     case State::Next:

@@ -6,7 +6,8 @@
 // never happened: one the save document does not list as credited is credited now, with a
 // charge log of the price text read at the boot and the charge kind kept when it was bought;
 // each is consumed once the server has accepted its log. A product no longer held drops what
-// the document kept of it.
+// the document kept of it. A store that does not answer within the time limit ends the step:
+// its answer names no product, so a late one must not meet the next question.
 
 #include "Platform/PurchaseListener.h"
 #include "System/HbdChargeLog.h"

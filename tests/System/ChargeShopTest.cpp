@@ -398,11 +398,11 @@ TEST_F(ChargeShopTest, EveryChargeIsCreditedOnceAcrossShopsAndStarts)
         const char* name;
         // Plays the session; leaves the shop it still holds open, or null.
         std::function<std::unique_ptr<ChargeShop>()> session;
-        int creditedInSession;              // gems the player sees before the next start (-1: killed)
-        std::vector<std::string> owned;     // bought and not consumed when the session ends
-        std::vector<std::string> credited;  // of those, the ones the save document lists as credited
-        std::vector<std::string> logs;      // charge logs the server saw in the end ("gem/kind")
-        std::vector<std::string> consumed;  // in the store's order
+        int creditedInSession;             // gems the player sees before the next start (-1: killed)
+        std::vector<std::string> owned;    // bought and not consumed when the session ends
+        std::vector<std::string> credited; // of those, the ones the save document lists as credited
+        std::vector<std::string> logs;     // charge logs the server saw in the end ("gem/kind")
+        std::vector<std::string> consumed; // in the store's order
     };
     const std::string bag = kIds[0], pack = kIds[1], chest = kIds[2];
     const auto lateBuy = [this](int index) {
@@ -568,6 +568,25 @@ TEST_F(ChargeShopTest, EveryChargeIsCreditedOnceAcrossShopsAndStarts)
         ASSERT_TRUE(startRecovery());
         EXPECT_EQ(serverGems(), m_startGems + gems);
     }
+}
+
+// The store's answer about a product names none: one that comes past the time limit ends the
+// step, so it is never read as the next product's; the next start asks again.
+TEST_F(ChargeShopTest, AStoreAnswerPastTheTimeLimitEndsTheRecoveryUntilTheNextStart)
+{
+    store().recordSuccess(DesktopStore::Operation::Purchase, kIds[1]); // charged, its answer lost
+    store().script(DesktopStore::Operation::IsPurchased, DesktopStore::success().after(40));
+    ASSERT_TRUE(startRecovery()); // gives up on the first product after 30 frames
+    runFrames(nullptr, 20);       // the late answer reaches nobody
+    EXPECT_EQ(chargeLogsSeen(), 0);
+    EXPECT_EQ(serverGems(), m_startGems);
+    EXPECT_TRUE(store().isOwned(kIds[1]));
+
+    restart();
+    ASSERT_TRUE(startRecovery());
+    EXPECT_EQ(chargeLogs(), std::vector<std::string>{"600/5"});
+    EXPECT_EQ(serverGems(), m_startGems + 600);
+    EXPECT_FALSE(store().isOwned(kIds[1]));
 }
 
 // The answer of a charge log lost on a reused connection after the server applied it: the

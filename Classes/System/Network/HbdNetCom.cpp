@@ -8,14 +8,13 @@
 #include "Utility/kputil/KpLog.h"
 #include "Utility/kputil/Localization.h"
 
-#include <string_view>
-
 #include "engine/Application.h"
 #include "engine/HttpClient.h"
 #include "engine/HttpRequest.h"
 #include "engine/HttpResponse.h"
 
 #include <cstdlib>
+#include <string_view>
 
 NetCom* NetCom::s_instance = nullptr;
 
@@ -180,9 +179,12 @@ void NetCom::handle(engine::HttpResponse* response, const Apply& apply)
 {
     rapidjson::Document document;
     const bool succeeded = getHttpResponseData(document, response) && apply(resultsOf(document));
-    const auto status = document.IsObject() ? document.FindMember("status") : document.MemberEnd();
-    m_IsNetRefused = !succeeded && document.IsObject() && status != document.MemberEnd() &&
-                     status->value.IsString() && std::string_view(status->value.GetString()) != "OK";
+    m_IsNetRefused = false;
+    if (!succeeded && document.IsObject()) {
+        const auto status = document.FindMember("status");
+        m_IsNetRefused = status != document.MemberEnd() && status->value.IsString() &&
+                         std::string_view(status->value.GetString()) != "OK";
+    }
     finish(succeeded);
 }
 
