@@ -13,11 +13,12 @@
 // sent again and applied again. The server cannot tell the two apart.
 
 #include "Scene/NetStep.h"
+#include "System/HbdKeptDelivery.h"
 #include "System/HbdPaymentInfo.h"
 
 class ChargeLogSender {
 public:
-    enum class Outcome { Waiting, Done, Failed };
+    using Outcome = KeptDelivery::Outcome;
 
     // Keeps one credited purchase for the screen kind's charge log (EGetChargeKind) and writes
     // the save document at once; false when the document could not be written (the record stays

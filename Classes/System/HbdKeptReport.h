@@ -7,13 +7,14 @@
 // dropped and logged; only a failed transfer keeps it for the next start.
 
 #include "Scene/NetStep.h"
+#include "System/HbdKeptDelivery.h"
 #include "System/HbdPlaydataRecords.h"
 
 #include <vector>
 
 class KeptReportSender {
 public:
-    enum class Outcome { Waiting, Done, Failed };
+    using Outcome = KeptDelivery::Outcome;
 
     // Replaces the kept report with these bodies and writes the save document at once; false
     // when it could not be written (the save flag stays set).
