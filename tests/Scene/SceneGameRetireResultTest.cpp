@@ -157,7 +157,7 @@ TEST_F(SceneGameRetireResultTest, ARetryKeepsStaminaAndRecordWhenTheQuestStartFa
 TEST_F(SceneGameRetireResultTest, AFailedReportIsKeptAndTheNextStartDeliversItOnce)
 {
     failOnce("/result/save");
-    EXPECT_TRUE(m_driver.start(SceneGameRetireResult::createScene(velorin::CmMenuMenu, false)));
+    EXPECT_TRUE(m_driver.start([] { return SceneGameRetireResult::createScene(velorin::CmMenuMenu, false); }));
     ASSERT_TRUE(m_driver.runUntil([this] { return showsNetworkError(); }, 300, "network error"));
     ASSERT_EQ(pd->getKeptReports().size(), 1u);
     EXPECT_EQ(pd->getKeptReports()[0].path, "/result/save");
