@@ -19,6 +19,7 @@
 #endif
 #include "driver/RoadOne.h"
 #include "driver/RoadQuest.h"
+#include "driver/RoadTavern.h"
 #include "driver/ScreenDriver.h"
 #include "gameserver/GameServer.h"
 #include "gameserver/SeedLoader.h"
@@ -220,33 +221,59 @@ bool PlayRoad::playQuestRoad(const char* name, const char* course, bool cleared)
     return true;
 }
 
+namespace {
+
+// The active deck's places by hero name ("-" for an empty place).
+std::string activeDeckWords()
+{
+    Playdata* pd = Playdata::getInstance();
+    std::string words = "deck " + std::to_string(pd->getDataUseParty() + 1) + ":";
+    for (int slot = 0; slot < Playdata::kDeckSlots; ++slot) {
+        const SPlaydataHero* hero = pd->getDataPartyHero(slot);
+        const auto* info = hero != nullptr ? velorinengine::VleIF::getInstance()->getHeroInfo(hero->heroId) : nullptr;
+        words += std::string(slot == 0 ? " " : ", ") +
+                 (info != nullptr && info->no > 0 ? Localization::getInstance()->getString(info->name) : "-");
+    }
+    return words;
+}
+
+} // namespace
+
+bool PlayRoad::playLeg(const char* what, const std::function<bool()>& leg)
+{
+    m_say("  leg: " + std::string(what));
+    if (leg())
+        return true;
+    m_say("play: the leg stopped on " + m_narration->driver.screenName());
+    return false;
+}
+
 bool PlayRoad::playRoadFive()
 {
     Narration& n = *m_narration;
-    const auto say = [this](const std::string& line) { m_say("  " + line); };
-    struct Leg {
-        const char* course;
-        std::function<bool()> play;
-    };
-    const std::vector<Leg> legs = {
-        {"the blacksmith tab (a power-up and a sale), the shop tab (an item bought), home",
-         [&] { return driver::RoadBlacksmithShop(n.driver, say).playFromHome(); }},
-    };
+    m_say("road 5: the menu screens, each a leg from home and back");
     n.watch.watchPlayer("road 5");
-    bool walked = true;
-    for (const Leg& leg : legs) {
-        m_say("road 5: " + std::string(leg.course));
-        walked = leg.play() && n.quest.toIdleHome();
-        if (!walked)
-            break;
-    }
+    bool walked = n.quest.toIdleHome();
+    walked = walked && playLeg("the tavern: the footer tab, the first two places of the party swapped, the home "
+                               "tab, which saves the decks",
+                               [this, &n] {
+                                   m_say("  the party before: " + activeDeckWords());
+                                   const bool played = driver::RoadTavern(n.driver).playDeckEditLeg();
+                                   m_say("  the party after: " + activeDeckWords());
+                                   return played;
+                               });
+    walked = walked && playLeg("the blacksmith tab (a power-up and a sale), the shop tab (an item bought), home",
+                               [this, &n] {
+                                   const auto say = [this](const std::string& line) { m_say("  " + line); };
+                                   return driver::RoadBlacksmithShop(n.driver, say).playFromHome() &&
+                                          n.quest.toIdleHome();
+                               });
     n.watch.endRoad();
-    if (!walked) {
-        m_say("play: road 5 stopped on " + n.driver.screenName());
-        return false;
+    if (walked) {
+        m_say("  road 5 ends at " + n.driver.screenName());
+        describePlayer();
     }
-    describePlayer();
-    return true;
+    return walked;
 }
 
 bool PlayRoad::playDebugRoad()
@@ -342,6 +369,7 @@ int PlayRoad::run()
                                "party, start; the quest to its clear; the result's windows; home",
                                true);
     }
+    // On the device of road 2, whose own hero wears its armour from the start of its recipe line.
     if (walked) {
         walked = playRoadFive();
     }
