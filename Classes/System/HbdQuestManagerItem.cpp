@@ -19,6 +19,7 @@
 #include "engine/Button.h"
 
 #include <algorithm>
+#include <cstdint>
 
 using namespace velorinengine;
 
@@ -429,7 +430,8 @@ void QuestManager::takeConsumable(const SConsumInfo& item)
     addSpGain(static_cast<float>(item.basicSpg));
     Playdata* playdata = Playdata::getInstance();
     playdata->addValQuestGold(item.basicGold);
-    playdata->addValQuestCoin(playdata->getConsumItemAction(ConsumActionCoin2) ? item.basicCoin * 2 : item.basicCoin);
+    const int64_t coin = playdata->getConsumItemAction(ConsumActionCoin2) ? int64_t(item.basicCoin) * 2 : item.basicCoin;
+    playdata->addValQuestCoin(static_cast<int>(std::clamp<int64_t>(coin, INT32_MIN, INT32_MAX))); // doubled, no overflow
 }
 
 Item* QuestManager::getDropConsumItem()
