@@ -20,7 +20,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Threads made as jobs arrive, up to a cap; jobs beyond it wait in order. `waiting` counts them.
+// Threads made as jobs arrive, up to a cap; jobs beyond it wait in order. `waiting` counts the
+// jobs no free thread is there for.
 class GrowingPool : public httplib::TaskQueue {
 public:
     GrowingPool(size_t maxThreads, std::atomic<size_t>& waiting) : m_max(maxThreads), m_waiting(waiting) {}
@@ -29,12 +30,13 @@ public:
     {
         std::lock_guard lock(m_mutex);
         m_jobs.push_back(std::move(job));
-        ++m_waiting;
-        if (m_idle == 0 && m_threads.size() < m_max) {
+        // A thread woken for an earlier job still counts as idle until it takes it.
+        if (m_jobs.size() > m_idle && m_threads.size() < m_max) {
             m_threads.emplace_back([this] { work(); });
         } else {
             m_wake.notify_one();
         }
+        count();
     }
 
     void shutdown() override
@@ -50,6 +52,8 @@ public:
     }
 
 private:
+    void count() { m_waiting = m_jobs.size() > m_idle + (m_max - m_threads.size()) ? m_jobs.size() - m_idle : 0; }
+
     void work()
     {
         for (;;) {
@@ -64,7 +68,7 @@ private:
                 }
                 job = std::move(m_jobs.front());
                 m_jobs.pop_front();
-                --m_waiting;
+                count();
             }
             job();
         }
