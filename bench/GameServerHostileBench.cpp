@@ -2,11 +2,10 @@
 // read from /proc) after 40 bodies of 5 MB one after another and after 48 parallel bodies of
 // 16 MiB, and the latency of a normal request while 60 connections send a byte every 4 s and
 // while 2,000 connections sit idle.
-#include <arpa/inet.h>
-#include <netinet/in.h>
+#include "support/RawConnection.h"
+
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,45 +23,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-class Connection {
-public:
-    explicit Connection(int port) : m_fd(::socket(AF_INET, SOCK_STREAM, 0))
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        timeval timeout{30, 0};
-        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-        m_connected = ::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    }
-    ~Connection() { ::close(m_fd); }
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-
-    bool connected() const { return m_connected; }
-    bool send(const char* bytes, size_t size) const
-    {
-        return m_connected && ::send(m_fd, bytes, size, MSG_NOSIGNAL) == static_cast<ssize_t>(size);
-    }
-    bool send(const std::string& bytes) const { return send(bytes.data(), bytes.size()); }
-    // The status of the answer, 0 when none came.
-    int status() const
-    {
-        char buffer[512];
-        const ssize_t got = ::recv(m_fd, buffer, sizeof buffer - 1, 0);
-        if (got < 12) {
-            return 0;
-        }
-        buffer[got] = '\0';
-        return std::atoi(buffer + 9);
-    }
-
-private:
-    int m_fd;
-    bool m_connected = false;
-};
 
 // The server program, started on an ephemeral port; it is stopped with the object.
 class ServerProcess {
@@ -124,7 +84,7 @@ std::string postHead(size_t length)
 // Sends the head and as much of the body as the server takes; the answer's status.
 int sendBody(int port, const std::string& body)
 {
-    Connection connection(port);
+    RawConnection connection(port, 30);
     const std::string head = postHead(body.size());
     if (!connection.send(head)) {
         return 0;
@@ -134,17 +94,17 @@ int sendBody(int port, const std::string& body)
             break;
         }
     }
-    return connection.status();
+    return RawConnection::statusOf(connection.receiveAll());
 }
 
 // Milliseconds of one normal request on a fresh connection (-1: no answer).
 double normalRequest(int port)
 {
     const auto started = Clock::now();
-    Connection connection(port);
+    RawConnection connection(port, 30);
     if (!connection.send("POST /common/date HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n"
                          "Content-Length: 0\r\n\r\n") ||
-        connection.status() != 200) {
+        RawConnection::statusOf(connection.receiveAll()) != 200) {
         return -1;
     }
     return std::chrono::duration<double, std::milli>(Clock::now() - started).count();
@@ -207,9 +167,9 @@ int main()
         }
         printLatencies("a normal request, nothing else", quiet);
 
-        std::vector<std::unique_ptr<Connection>> slow;
+        std::vector<std::unique_ptr<RawConnection>> slow;
         for (int i = 0; i < 60; ++i) {
-            slow.push_back(std::make_unique<Connection>(server.port()));
+            slow.push_back(std::make_unique<RawConnection>(server.port()));
         }
         std::vector<double> underSlow;
         const std::string request = postHead(100);
@@ -225,9 +185,9 @@ int main()
         printLatencies("... while 60 connections send 1 byte / 4 s", underSlow);
         slow.clear();
 
-        std::vector<std::unique_ptr<Connection>> idle;
+        std::vector<std::unique_ptr<RawConnection>> idle;
         for (int i = 0; i < 2000; ++i) {
-            idle.push_back(std::make_unique<Connection>(server.port()));
+            idle.push_back(std::make_unique<RawConnection>(server.port()));
         }
         std::vector<double> underIdle;
         for (int i = 0; i < 20; ++i) {

@@ -3,65 +3,25 @@
 
 #include "gameserver/GameServer.h"
 #include "gameserver/Routes.h"
+#include "support/RawConnection.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <rapidjson/document.h>
 
-#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
 #include <climits>
 #include <filesystem>
 #include <fstream>
-#include <netinet/in.h>
 #include <set>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 
 using gameserver::GameServer;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// A connection of raw bytes, for requests no well-behaved client library would send.
-class RawConnection {
-public:
-    explicit RawConnection(int port) : m_fd(::socket(AF_INET, SOCK_STREAM, 0))
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        timeval timeout{5, 0};
-        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-        m_connected = ::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    }
-    ~RawConnection() { ::close(m_fd); }
-    RawConnection(const RawConnection&) = delete;
-    RawConnection& operator=(const RawConnection&) = delete;
-
-    bool send(const std::string& bytes) const
-    {
-        return m_connected && ::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size());
-    }
-    // Everything until the server closes (or 5 s of silence).
-    std::string receiveAll() const
-    {
-        std::string answer;
-        char buffer[4096];
-        for (ssize_t got; (got = ::recv(m_fd, buffer, sizeof buffer, 0)) > 0;) {
-            answer.append(buffer, static_cast<size_t>(got));
-        }
-        return answer;
-    }
-
-private:
-    int m_fd;
-    bool m_connected = false;
-};
 
 struct RawAnswer {
     int status = 0;
@@ -74,9 +34,7 @@ RawAnswer exchange(int port, const std::string& request)
     EXPECT_TRUE(connection.send(request));
     const std::string answer = connection.receiveAll();
     RawAnswer parsed;
-    if (answer.rfind("HTTP/1.1 ", 0) == 0) {
-        parsed.status = std::atoi(answer.c_str() + 9);
-    }
+    parsed.status = RawConnection::statusOf(answer);
     const size_t bodyStart = answer.find("\r\n\r\n");
     parsed.body = bodyStart == std::string::npos ? std::string() : answer.substr(bodyStart + 4);
     return parsed;

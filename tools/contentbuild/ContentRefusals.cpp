@@ -182,49 +182,45 @@ void checkStage(Refusals& out, const fs::path& file, const std::string& stem, co
     }
 }
 
-void checkMasterData(Refusals& out)
+// Calls f(file, root element) for every document of the extension under the folder whose root
+// is `rootName`; the reference check refuses the others.
+template <typename F>
+void forEachDocument(const fs::path& folder, const char* extension, const char* rootName, F&& f)
 {
     std::error_code ec;
-    for (fs::recursive_directory_iterator it(out.content() / "masterdata", ec), end; !ec && it != end;
-         it.increment(ec)) {
-        if (!it->is_regular_file() || it->path().extension() != ".xml") {
+    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file() || it->path().extension() != extension) {
             continue;
         }
         tinyxml2::XMLDocument doc;
-        const XMLElement* root =
-            doc.LoadFile(it->path().c_str()) == tinyxml2::XML_SUCCESS ? doc.FirstChildElement("root") : nullptr;
-        if (root == nullptr) {
-            continue; // the reference check refuses it
-        }
-        const std::string stem = it->path().stem().string();
-        checkRanges(out, it->path(), stem, root);
-        if (stem.rfind("recipe_", 0) == 0) {
-            checkRecipe(out, it->path(), stem, root);
-        } else if (stem.rfind("stage_no", 0) == 0) {
-            checkStage(out, it->path(), stem, root);
+        if (doc.LoadFile(it->path().c_str()) == tinyxml2::XML_SUCCESS && doc.FirstChildElement(rootName)) {
+            f(it->path(), doc.FirstChildElement(rootName));
         }
     }
+}
+
+void checkMasterData(Refusals& out)
+{
+    forEachDocument(out.content() / "masterdata", ".xml", "root", [&](const fs::path& file, const XMLElement* root) {
+        const std::string stem = file.stem().string();
+        checkRanges(out, file, stem, root);
+        if (stem.rfind("recipe_", 0) == 0) {
+            checkRecipe(out, file, stem, root);
+        } else if (stem.rfind("stage_no", 0) == 0) {
+            checkStage(out, file, stem, root);
+        }
+    });
 }
 
 void checkMaps(Refusals& out, const std::set<std::string>& pictureFiles)
 {
     const fs::path maps = out.content() / "maps";
-    std::error_code ec;
-    for (fs::recursive_directory_iterator it(maps, ec), end; !ec && it != end; it.increment(ec)) {
-        if (!it->is_regular_file() || it->path().extension() != ".tmx") {
-            continue;
-        }
-        tinyxml2::XMLDocument doc;
-        const XMLElement* map =
-            doc.LoadFile(it->path().c_str()) == tinyxml2::XML_SUCCESS ? doc.FirstChildElement("map") : nullptr;
-        if (map == nullptr) {
-            continue; // the reference check refuses it
-        }
-        const std::string name = it->path().stem().string();
-        const std::string folder = fs::relative(it->path().parent_path(), maps).generic_string();
+    forEachDocument(maps, ".tmx", "map", [&](const fs::path& file, const XMLElement* map) {
+        const std::string name = file.stem().string();
+        const std::string folder = fs::relative(file.parent_path(), maps).generic_string();
         const XMLElement* tileset = map->FirstChildElement("tileset");
         if (tileset == nullptr) {
-            out.refuse(it->path(), name, "has no tile set");
+            out.refuse(file, name, "has no tile set");
         }
         for (; tileset; tileset = tileset->NextSiblingElement("tileset")) {
             const char* named = tileset->Attribute("name");
@@ -232,12 +228,12 @@ void checkMaps(Refusals& out, const std::set<std::string>& pictureFiles)
             const XMLElement* image = tileset->FirstChildElement("image");
             const char* source = image ? image->Attribute("source") : nullptr;
             if (source == nullptr || *source == '\0') {
-                out.refuse(it->path(), record, "names no picture");
+                out.refuse(file, record, "names no picture");
             } else if (!pictureFiles.count(folder + "/" + source)) {
-                out.refuse(it->path(), record, std::string("its picture ") + source + " is missing from " + folder);
+                out.refuse(file, record, std::string("its picture ") + source + " is missing from " + folder);
             }
         }
-    }
+    });
 }
 
 void checkSeedValue(Refusals& out, const fs::path& file, const std::string& path, const rapidjson::Value& v)
