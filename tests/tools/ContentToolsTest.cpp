@@ -103,6 +103,28 @@ TEST_F(ContentToolsTest, ZipPackagingWritesThroughNoPlantedNameAndConcurrentRuns
     EXPECT_EQ(names, (std::set<std::string>{"UI.zip", "UI.zip.part"})); // no temporary left behind
 }
 
+TEST_F(ContentToolsTest, PicturesReplaceALinkPlantedAtAnOutputInsteadOfWritingThroughIt)
+{
+    const fs::path packages = m_scratch / "packages";
+    fs::create_directories(packages / "UI");
+    std::ofstream(m_scratch / "victim") << "keep me";
+    std::ofstream(m_scratch / "pictures.tsv") << "p.png\t4\t4\tUI\n";
+    std::ofstream(m_scratch / "particles.tsv") << "spark\tUI\tp.png\tffffff\n";
+    for (const char* name : {"p.png", "spark.plist"}) {
+        fs::create_symlink(m_scratch / "victim", packages / "UI" / name);
+    }
+    const auto result = run(tool("contentbuild", "contentpictures") + " " + (m_scratch / "pictures.tsv").string() +
+                                " " + (m_scratch / "particles.tsv").string() + " " + packages.string() + " " +
+                                (m_scratch / "stamp").string(),
+                            m_scratch);
+    ASSERT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_EQ(toolrun::readText(m_scratch / "victim"), "keep me");
+    for (const char* name : {"p.png", "spark.plist"}) {
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(packages / "UI" / name))) << name;
+    }
+    EXPECT_EQ(toolrun::readText(packages / "UI" / "p.png").substr(1, 3), "PNG");
+}
+
 TEST_F(ContentToolsTest, PicturesRefuseAManifestPlaceOutsideThePackageFolder)
 {
     const fs::path packages = m_scratch / "packages" / "inner";
