@@ -8,8 +8,8 @@
 #include "System/Network/NetTimeSource.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 

@@ -67,10 +67,7 @@ protected:
         auto answer = handle("/user/login", R"({"uuid":")" + uuid + R"("})");
         return answer["results"].HasMember("token") ? answer["results"]["token"].GetString() : "";
     }
-    bool tokenWorks(const std::string& token)
-    {
-        return status("/user/get", R"({"token":")" + token + R"("})") == "OK";
-    }
+    bool tokenWorks(const std::string& token) { return status("/user/get", R"({"token":")" + token + R"("})") == "OK"; }
     std::string status(const std::string& path, const std::string& json)
     {
         const auto answer = handle(path, json);
@@ -229,8 +226,8 @@ TEST_F(GameServerLimitsTest, ABodyLargerThanAnyRequestOfTheGameIsRefusedUnread)
     // A large body the game could send still goes through whole.
     httplib::Client client("127.0.0.1", m_server->port());
     const std::string data = std::string(gameserver::ServerWorld::kMaxSaveTextBytes / 2, 'd');
-    auto answer = client.Post("/common/mode", "json_data={\"data\":\"" + data + "\"}",
-                              "application/x-www-form-urlencoded");
+    auto answer =
+        client.Post("/common/mode", "json_data={\"data\":\"" + data + "\"}", "application/x-www-form-urlencoded");
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->status, 200);
 }
@@ -273,21 +270,26 @@ TEST_F(GameServerLimitsTest, NumbersOutOfTheirRangeAreRefusedNotClamped)
         const char* gem;
         const char* status;
     } cases[] = {
-        {R"("99999999999999999999")", "NG"}, {R"("1e999")", "NG"}, {"99999999999999999999", "NG"},
-        {"1e999", "NG"},                     {R"("5000000000")", "NG"}, {R"("12abc")", "NG"},
-        {"2.5", "NG"},                       {R"("2147483647")", "OK"},
+        {R"("99999999999999999999")", "NG"},
+        {R"("1e999")", "NG"},
+        {"99999999999999999999", "NG"},
+        {"1e999", "NG"},
+        {R"("5000000000")", "NG"},
+        {R"("12abc")", "NG"},
+        {"2.5", "NG"},
+        {R"("2147483647")", "OK"},
     };
     for (const auto& c : cases) {
-        m_server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
-            users["device-3"].gem = before;
-        });
+        m_server->withState(
+            [&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) { users["device-3"].gem = before; });
         const std::string json = R"({"token":")" + token + R"(","payment":"1","gem":)" + c.gem + R"(,"kind":"1"})";
         EXPECT_EQ(status("/charge_log/charge", json), c.status) << c.gem;
         EXPECT_EQ(gems("device-3"), std::string(c.status) == "OK" ? INT_MAX : before) << c.gem;
     }
     // Deep inside the body too: nothing of the request is applied.
-    const std::string buy = R"({"token":")" + token +
-                            R"(","mileage":"0","gem":"0","items":{"consumes":[{"itemId":"23","itemCount":"99999999999999999999"}]}})";
+    const std::string buy =
+        R"({"token":")" + token +
+        R"(","mileage":"0","gem":"0","items":{"consumes":[{"itemId":"23","itemCount":"99999999999999999999"}]}})";
     EXPECT_EQ(status("/shop/item/buy", buy), "NG");
     m_server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
         EXPECT_EQ(users["device-3"].consumes[23], 0);
@@ -312,8 +314,8 @@ TEST_F(GameServerLimitsTest, RegistrationsAndStoredTextsAreBoundedPerDeviceAndIn
     EXPECT_EQ(save(ServerWorld::kMaxSaveTextBytes + 1), "NG");
     EXPECT_EQ(savedBytes("device-4"), ServerWorld::kMaxSaveTextBytes); // the last accepted text is kept
     EXPECT_EQ(status("/user/save", R"({"uuid":")" + std::string(ServerWorld::kMaxIdBytes + 1, 'u') + R"("})"), "NG");
-    EXPECT_EQ(status("/user/save", R"({"uuid":"long-name","name":")" + std::string(ServerWorld::kMaxNameBytes + 1, 'n') +
-                                       R"("})"),
+    EXPECT_EQ(status("/user/save",
+                     R"({"uuid":"long-name","name":")" + std::string(ServerWorld::kMaxNameBytes + 1, 'n') + R"("})"),
               "NG");
     EXPECT_EQ(status("/user/mod", R"({"token":")" + token + R"(","name":"a","mail":")" +
                                       std::string(ServerWorld::kMaxMailBytes + 1, 'm') + R"("})"),

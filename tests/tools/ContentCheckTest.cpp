@@ -39,8 +39,7 @@ protected:
     }
     toolrun::Run check(const fs::path& content)
     {
-        return run(tool("contentbuild", "contentcheck") + " " + content.string() + " " +
-                       (m_scratch / "stamp").string(),
+        return run(tool("contentbuild", "contentcheck") + " " + content.string() + " " + (m_scratch / "stamp").string(),
                    m_scratch);
     }
 
@@ -64,15 +63,15 @@ TEST_F(ContentCheckTest, BrokenContentIsRefusedWithTheFileTheRecordAndTheReason)
         std::string record;
         std::string reason;
     } cases[] = {
-        {quest, R"(<reward type="gold" no="0" value="100")", R"(<reward type="gold" no="0" value="-100")",
-         "quest_no1", "<reward> value -100 is out of range for a reward"},
+        {quest, R"(<reward type="gold" no="0" value="100")", R"(<reward type="gold" no="0" value="-100")", "quest_no1",
+         "<reward> value -100 is out of range for a reward"},
         {quest, R"(type="collect" target="enemy" no="0" value="5")",
          R"(type="collect" target="enemy" no="0" value="-5")", "quest_no1", "<mission> value -5 is out of range"},
         {quest, R"(<phase speed="1.0" shift="640" encountCycle="3.3" cost="12" level="2")",
          R"(<phase speed="1.0" shift="640" encountCycle="3.3" cost="12" level="0")", "quest_no1",
          "<phase> level 0 is out of range for a level"},
-        {"masterdata/Character/Enemy/enemy_no1.xml", R"(<material no="1" rate="40"/>)", R"(<material no="1" rate="140"/>)",
-         "enemy_no1", "<material> rate 140 is out of range for a percentage"},
+        {"masterdata/Character/Enemy/enemy_no1.xml", R"(<material no="1" rate="40"/>)",
+         R"(<material no="1" rate="140"/>)", "enemy_no1", "<material> rate 140 is out of range for a percentage"},
         {"masterdata/Character/Enemy/enemy_no1.xml", R"(<gold value="3"/>)", R"(<gold value="99999999999999999999"/>)",
          "enemy_no1", "<gold> value 99999999999999999999 is out of range for a reward"},
         {"masterdata/Item/Material/material_no8.xml", "<sell>90</sell>", "<sell>9.5</sell>", "material_no8",

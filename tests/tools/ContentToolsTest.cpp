@@ -113,10 +113,10 @@ TEST_F(ContentToolsTest, PicturesReplaceALinkPlantedAtAnOutputInsteadOfWritingTh
     for (const char* name : {"p.png", "spark.plist"}) {
         fs::create_symlink(m_scratch / "victim", packages / "UI" / name);
     }
-    const auto result = run(tool("contentbuild", "contentpictures") + " " + (m_scratch / "pictures.tsv").string() +
-                                " " + (m_scratch / "particles.tsv").string() + " " + packages.string() + " " +
-                                (m_scratch / "stamp").string(),
-                            m_scratch);
+    const auto result =
+        run(tool("contentbuild", "contentpictures") + " " + (m_scratch / "pictures.tsv").string() + " " +
+                (m_scratch / "particles.tsv").string() + " " + packages.string() + " " + (m_scratch / "stamp").string(),
+            m_scratch);
     ASSERT_EQ(result.exitCode, 0) << result.errors;
     EXPECT_EQ(toolrun::readText(m_scratch / "victim"), "keep me");
     for (const char* name : {"p.png", "spark.plist"}) {

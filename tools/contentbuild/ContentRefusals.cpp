@@ -68,11 +68,21 @@ const Range kRanges[] = {
 
 // The seed's numbers, by member name wherever they stand.
 const std::map<std::string, std::pair<long long, long long>> kSeedRanges = {
-    {"gold", {0, kMoneyMax}},          {"gems", {0, kMoneyMax}},     {"gem", {0, kMoneyMax}},
-    {"mileage", {0, kMoneyMax}},       {"price", {0, kMoneyMax}},    {"totalExp", {0, kMoneyMax}},
-    {"count", {0, kMoneyMax}},         {"consumeCount", {0, kMoneyMax}}, {"materialCount", {0, kMoneyMax}},
-    {"level", {1, 99}},                {"lv", {1, kLevelMax}},       {"rank", {1, 99}},
-    {"stamina", {0, 999}},             {"hours", {1, 24 * 366}},     {"stockHeroEx", {0, 9999}},
+    {"gold", {0, kMoneyMax}},
+    {"gems", {0, kMoneyMax}},
+    {"gem", {0, kMoneyMax}},
+    {"mileage", {0, kMoneyMax}},
+    {"price", {0, kMoneyMax}},
+    {"totalExp", {0, kMoneyMax}},
+    {"count", {0, kMoneyMax}},
+    {"consumeCount", {0, kMoneyMax}},
+    {"materialCount", {0, kMoneyMax}},
+    {"level", {1, 99}},
+    {"lv", {1, kLevelMax}},
+    {"rank", {1, 99}},
+    {"stamina", {0, 999}},
+    {"hours", {1, 24 * 366}},
+    {"stockHeroEx", {0, 9999}},
     {"stockMaterialEx", {0, 9999}},
 };
 

@@ -171,7 +171,7 @@ std::string GameServer::Impl::answer(const std::string& path, const std::string&
     if (route == routes.end()) {
         failure = "unknown path";
     } else if (!outOfRange.empty()) {
-        failure = outOfRange + " is not a whole number in range";
+        failure = outOfRange;
     } else {
         User* user = nullptr;
         if (route->second->needsUser) {

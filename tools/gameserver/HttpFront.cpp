@@ -111,7 +111,8 @@ public:
     ssize_t read(char* ptr, size_t size) override
     {
         if (m_used == m_filled) {
-            if (waitFor(m_sock, POLLIN, readWait()) <= 0) {
+            const int wait = readWait();
+            if (wait <= 0 || waitFor(m_sock, POLLIN, wait) <= 0) { // past the deadline, or silent
                 return -1;
             }
             ssize_t got;

@@ -17,10 +17,10 @@ class HttpFront : public httplib::Server {
 public:
     struct Limits {
         size_t maxThreads = 512;
-        int requestSeconds = 10;   // from a request's first byte to its last
-        int readSeconds = 5;       // silence within a request
-        int writeSeconds = 5;      // a client that stops reading its answer
-        int idleSeconds = 2;       // a connection waiting for its next request
+        int requestSeconds = 10;       // from a request's first byte to its last
+        int readSeconds = 5;           // silence within a request
+        int writeSeconds = 5;          // a client that stops reading its answer
+        int idleSeconds = 2;           // a connection waiting for its next request
         int busyIdleMilliseconds = 50; // the same while other connections wait for a thread
         size_t requestsPerConnection = 100;
     };

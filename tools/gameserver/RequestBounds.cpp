@@ -14,9 +14,31 @@ namespace {
 bool isNumberKey(std::string_view key)
 {
     static const std::unordered_set<std::string_view> keys = {
-        "addHeroCount", "deckNo", "equipageId", "exp", "gem", "getGem", "heroId", "itemCount", "itemId",
-        "killCount", "kind", "location", "lv", "materialBox", "mileage", "monsterId", "os", "progressId",
-        "punitivePoint", "questId", "rank", "restExp", "restPunitivePoint", "status", "usedGem",
+        "addHeroCount",
+        "deckNo",
+        "equipageId",
+        "exp",
+        "gem",
+        "getGem",
+        "heroId",
+        "itemCount",
+        "itemId",
+        "killCount",
+        "kind",
+        "location",
+        "lv",
+        "materialBox",
+        "mileage",
+        "monsterId",
+        "os",
+        "progressId",
+        "punitivePoint",
+        "questId",
+        "rank",
+        "restExp",
+        "restPunitivePoint",
+        "status",
+        "usedGem",
     };
     return keys.count(key) != 0;
 }
@@ -51,7 +73,7 @@ bool fitsInt(const rapidjson::Value& value)
 std::string firstOutOfRange(const rapidjson::Value& value, int depth)
 {
     if (depth > 64) {
-        return "the body's nesting";
+        return "the body nests too deeply"; // no request of the game comes near
     }
     if (value.IsArray()) {
         for (const auto& element : value.GetArray()) {
@@ -63,7 +85,7 @@ std::string firstOutOfRange(const rapidjson::Value& value, int depth)
         for (const auto& member : value.GetObject()) {
             const std::string_view key(member.name.GetString(), member.name.GetStringLength());
             if (isNumberKey(key) && !fitsInt(member.value)) {
-                return std::string(key);
+                return std::string(key) + " is not a whole number in range";
             }
             if (auto found = firstOutOfRange(member.value, depth + 1); !found.empty()) {
                 return found;

@@ -6,9 +6,9 @@
 
 namespace gameserver {
 
-// The first member of a request body that the server reads as a count, an amount or an id and
-// whose value is not a whole number the player's state can hold (a 32-bit integer): its name, or
-// empty when every such number fits. Such a request is refused whole, rather than clamped.
+// Why the request body is refused, empty when it is not: its first member that the server reads
+// as a count, an amount or an id and whose value is not a whole number the player's state can
+// hold (a 32-bit integer). Such a request is refused whole, rather than clamped.
 std::string numberOutOfRange(const rapidjson::Value& body);
 
 } // namespace gameserver
