@@ -42,8 +42,8 @@ struct SeenRequest {
 //
 // It stays small and answers while it runs, whatever its clients do: the log keeps the last
 // kMaxSeenRequests requests, log-in tokens, registrations and stored texts are capped (Routes.h),
-// a body above kMaxBodyBytes is refused unread, and slow or idle connections hold no thread
-// another client needs (HttpFront.h).
+// a body above kMaxBodyBytes is refused unread, and slow or idle connections do not keep other
+// clients waiting (HttpFront.h).
 class GameServer {
 public:
     static constexpr size_t kMaxSeenRequests = 256;

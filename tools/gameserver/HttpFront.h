@@ -31,7 +31,7 @@ private:
     bool process_and_close_socket(socket_t sock) override;
 
     Limits m_limits;
-    std::atomic<size_t> m_waiting{0}; // connections accepted and not yet given a thread
+    std::atomic<size_t> m_waiting{0}; // connections accepted for which no thread is free
 };
 
 } // namespace gameserver
