@@ -131,10 +131,14 @@ bool nameMatches(const char* pattern, const XMLElement* e)
     return p == e->Name();
 }
 
-std::string placeOf(const XMLElement* e, const char* attribute)
+std::string fieldOf(const XMLElement* e, const char* attribute)
 {
-    return "line " + std::to_string(e->GetLineNum()) + ", <" + e->Name() + ">" +
-           (*attribute ? std::string(" ") + attribute : std::string(" text"));
+    return std::string("<") + e->Name() + ">" + (*attribute ? std::string(" ") + attribute : std::string(" text"));
+}
+
+std::string lineOf(const XMLElement* e)
+{
+    return " (line " + std::to_string(e->GetLineNum()) + ")";
 }
 
 void checkRanges(Refusals& out, const fs::path& file, const std::string& stem, const XMLElement* e)
@@ -150,11 +154,12 @@ void checkRanges(Refusals& out, const fs::path& file, const std::string& stem, c
             }
             long long number = 0;
             if (!wholeNumber(text, number)) {
-                out.refuse(file, stem, placeOf(e, range.attribute) + " \"" + text + "\" is not a whole number");
+                out.refuse(file, stem,
+                           fieldOf(e, range.attribute) + " \"" + text + "\" is not a whole number" + lineOf(e));
             } else if (number < range.min || number > range.max) {
                 out.refuse(file, stem,
-                           placeOf(e, range.attribute) + " " + text + " is out of range for " + range.what + " (" +
-                               std::to_string(range.min) + " to " + std::to_string(range.max) + ")");
+                           fieldOf(e, range.attribute) + " " + text + " is out of range for " + range.what + ", " +
+                               std::to_string(range.min) + " to " + std::to_string(range.max) + lineOf(e));
             }
         }
         checkRanges(out, file, stem, e->FirstChildElement());
