@@ -104,12 +104,12 @@ void SceneBase::clickTabOther()
     markTab(TabOther);
 }
 
-void SceneBase::showYesMessage(const std::string& key, int tag, int z, const std::function<void()>& closed)
+void SceneBase::showYesMessage(const std::string& key, int tag, int z, const std::function<void()>& closed, int se)
 {
     removeChildByTag(tag);
-    Dialog* dialog = CmUtil::makeSimpleYesDialog(key, [this, tag, closed](engine::Ref* sender) {
+    Dialog* dialog = CmUtil::makeSimpleYesDialog(key, [this, tag, closed, se](engine::Ref* sender) {
         CmUtil::buttonLockFree(sender, 0.5f);
-        Sound::getInstance()->playSe(static_cast<ESoundSe>(1));
+        Sound::getInstance()->playSe(static_cast<ESoundSe>(se));
         if (auto* shown = dynamic_cast<Dialog*>(getChildByTag(tag)))
             shown->popupClose(closed);
         else if (closed)

@@ -6,6 +6,7 @@
 #include "Scene/HbdSceneGameRetireResult.h"
 #include "Scene/HbdSceneHome.h"
 #include "Scene/HbdSceneMission.h"
+#include "Scene/HbdSceneOther.h"
 #include "Scene/HbdSceneTitle.h"
 #include "Scene/SceneBlacksmithStandIn.h"
 #include "Scene/SceneStandIn.h"
@@ -32,7 +33,7 @@ const ScreenRow kScreens[] = {
     {EScreen::Bar, "SceneBar", SaveTypeBar, nullptr},
     {EScreen::Blacksmith, "SceneBlacksmith", SaveTypeBlacksmith, &SceneBlacksmithStandIn::createScene},
     {EScreen::Shop, "SceneShop", SaveTypeShop, nullptr},
-    {EScreen::Other, "SceneOther", SaveTypeOther, nullptr},
+    {EScreen::Other, "SceneOther", SaveTypeOther, &SceneOther::createScene},
     {EScreen::GameResult, "SceneGameResult", SaveTypeQuestResult, &SceneGameResult::createScene},
     {EScreen::GameBasic, "SceneGameBasic", SaveTypeNone, &SceneGameBasic::createScene},
     {EScreen::GameRetireResult, "SceneGameRetireResult", SaveTypeNone, &SceneGameRetireResult::createScene},

@@ -14,6 +14,7 @@
 #include "VelorinEngine/VleIF.h"
 #include "activity/DesktopActivity.h"
 #include "driver/RoadOne.h"
+#include "driver/RoadOther.h"
 #include "driver/RoadQuest.h"
 #include "driver/ScreenDriver.h"
 #include "gameserver/GameServer.h"
@@ -86,6 +87,7 @@ struct PlayRoad::Narration {
     driver::ScreenDriver driver;
     driver::RoadOne road{driver};
     driver::RoadQuest quest{driver};
+    driver::RoadOther other{driver};
     PlayWatch watch;
     std::unique_ptr<GameApp> app;
     std::string screen;
@@ -216,6 +218,39 @@ bool PlayRoad::playQuestRoad(const char* name, const char* course, bool cleared)
     return true;
 }
 
+bool PlayRoad::playRoadFive()
+{
+    Narration& n = *m_narration;
+    struct Leg {
+        const char* course;
+        std::function<bool()> play;
+    };
+    const Leg legs[] = {
+        {"the other menu: both volumes, the hero book and a hero's detail, the monster and boss books, the staff "
+         "credits, the help, inquiry and terms pages, a gift code; home",
+         [&n] { return n.other.playOtherMenu(); }},
+    };
+    m_say("road 5: from home, every menu screen and popup reached and used once through the footer tabs and "
+          "buttons");
+    n.watch.watchPlayer("road 5");
+    bool walked = n.quest.toIdleHome();
+    for (const Leg& leg : legs) {
+        if (!walked)
+            break;
+        m_say("  leg: " + std::string(leg.course));
+        walked = leg.play() && n.quest.toIdleHome();
+    }
+    n.watch.endRoad();
+    if (!walked) {
+        m_say("play: road 5 stopped on " + n.driver.screenName());
+        return false;
+    }
+    m_say(std::string("  road 5 ends at ") + n.driver.screenName() + "; the gift code " +
+          (n.other.getGiftReceived() ? "gave a present" : "gave nothing"));
+    describePlayer();
+    return true;
+}
+
 int PlayRoad::run()
 {
     if (!prepareWorkDir(m_options.workDir)) {
@@ -285,6 +320,9 @@ int PlayRoad::run()
                                "home, the quest tab, the first open quest, its story and detail, yes, a helper, the "
                                "party, start; the quest to its clear; the result's windows; home",
                                true);
+    }
+    if (walked) {
+        walked = playRoadFive();
     }
     Device third{(fs::path(m_options.workDir) / "device-3").string() + "/", nullptr};
     if (walked && !local) {
