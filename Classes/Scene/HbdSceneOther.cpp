@@ -468,8 +468,7 @@ void SceneOther::makeFacebookLinkBtn()
     engine::Node* window = getChildByTag(kOptionWindow);
     if (window == nullptr)
         return;
-    if (CmUtil::getSwfConvBtn(window, kFacebookToggle) != nullptr)
-        window->removeChildByTag(kFacebookToggle);
+    window->removeChildByTag(kFacebookToggle);
     SSwfLayout toggle =
         layout("etc_chkbox_fb", 160, 665, 95, kFacebookToggle, [this](engine::Ref* s) { facebookButtonCb(s); });
     FlashConvert::getInstance()->addSwfLayoutMenuSwitchPut(&toggle, 1, window, 500, true);

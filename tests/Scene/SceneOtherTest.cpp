@@ -17,6 +17,8 @@
 
 #include "engine/EditBox.h"
 #include "engine/Label.h"
+#include "engine/MenuItemSprite.h"
+#include "engine/Sprite.h"
 #include "engine/Layout.h"
 #include "engine/TableView.h"
 #include "engine/WebView.h"
@@ -520,7 +522,12 @@ TEST_F(SceneOtherTest, TheFacebookToggleFollowsTheLogInAndALateAnswerReachesNoLe
     EXPECT_TRUE(pif::PifPost::isPending(pif::EPifSlot::Sns));
     m_driver.step(5);
     EXPECT_FALSE(pif::PifPost::isPending(pif::EPifSlot::Sns));
-    EXPECT_NE(CmUtil::getSwfConvBtn(findOnScreen(SceneOther::kOptionWindow), SceneOther::kFacebookToggle), nullptr);
+    auto* toggle = dynamic_cast<engine::MenuItemSprite*>(
+        CmUtil::getSwfConvBtn(findOnScreen(SceneOther::kOptionWindow), SceneOther::kFacebookToggle));
+    ASSERT_NE(toggle, nullptr);
+    auto* look = dynamic_cast<engine::Sprite*>(toggle->getNormalImage());
+    ASSERT_NE(look, nullptr);
+    EXPECT_EQ(look->getSpriteFrameName(), "etc_chkbox_fb_on.png") << "the switched-on look";
     // The Twitter post goes out with the basic text.
     other()->twitterButtonCb(nullptr);
     m_driver.step(5);
