@@ -39,28 +39,6 @@ std::string localized(const std::string& key)
     return Localization::getInstance()->getString(key);
 }
 
-SSwfLayout layout(const char* name, float x, float y, float z, int tag, std::function<void(engine::Ref*)> cb = {})
-{
-    SSwfLayout record;
-    record.name = name;
-    record.x = x;
-    record.y = y;
-    record.z = z;
-    record.tag = tag;
-    record.callback = std::move(cb);
-    return record;
-}
-
-// The title bar of a window shows the other menu's frame and the title.
-void setWindowTitle(engine::Node* window, const std::string& titleKey)
-{
-    engine::Node* bar = window != nullptr ? window->getChildByTag(SceneOther::kTitleBar) : nullptr;
-    if (bar == nullptr)
-        return;
-    if (auto* sprite = dynamic_cast<engine::Sprite*>(bar))
-        sprite->setSpriteFrame("etc_titlebg_00.png");
-    CmUtil::setWindowTitleLabel(bar, titleKey, true);
-}
 
 // The pictures of a three-state menu item.
 void setItemPictures(engine::MenuItem* item, const char* normal, const char* selected, const char* disabled)
@@ -105,6 +83,16 @@ const WebPage* webPageOf(int sequence)
 } // namespace
 
 // ---- Life cycle ----
+
+void SceneOther::setWindowTitle(engine::Node* window, const std::string& titleKey)
+{
+    engine::Node* bar = window != nullptr ? window->getChildByTag(kTitleBar) : nullptr;
+    if (bar == nullptr)
+        return;
+    if (auto* sprite = dynamic_cast<engine::Sprite*>(bar))
+        sprite->setSpriteFrame("etc_titlebg_00.png");
+    CmUtil::setWindowTitleLabel(bar, titleKey, true);
+}
 
 engine::Scene* SceneOther::createScene()
 {
@@ -253,17 +241,17 @@ void SceneOther::initOther()
                         "commn_button_gohome_off.png", "commn_button_gohome_on.png",
                         "commn_button_gohome_disable.png");
     SSwfLayout buttons[] = {
-        layout("etc_button_menu0", 30, 460, 9, kOptionButton, [this](engine::Ref*) { onMenuEntry(SeqOption); }),
-        layout("etc_button_menu2", 325, 460, 11, kHelpButton, [this](engine::Ref*) { onMenuEntry(SeqHelp); }),
-        layout("etc_button_menu4", 325, 700, 13, kCreditButton, [this](engine::Ref*) { onMenuEntry(SeqCredit); }),
-        layout("etc_button_menu6", 325, 780, 15, kTermsButton, [this](engine::Ref*) { onMenuEntry(SeqTerms); }),
-        layout("etc_button_menu1", 30, 540, 17, kBookButton, [this](engine::Ref*) { onMenuEntry(SeqHeroBook); }),
-        layout("etc_button_menu5", 325, 620, 19, kInquiryButton, [this](engine::Ref*) { onMenuEntry(SeqInquiry); }),
-        layout("etc_button_menu3", 325, 540, 21, kPasswordButton,
+        swfLayout("etc_button_menu0", 30, 460, 9, kOptionButton, [this](engine::Ref*) { onMenuEntry(SeqOption); }),
+        swfLayout("etc_button_menu2", 325, 460, 11, kHelpButton, [this](engine::Ref*) { onMenuEntry(SeqHelp); }),
+        swfLayout("etc_button_menu4", 325, 700, 13, kCreditButton, [this](engine::Ref*) { onMenuEntry(SeqCredit); }),
+        swfLayout("etc_button_menu6", 325, 780, 15, kTermsButton, [this](engine::Ref*) { onMenuEntry(SeqTerms); }),
+        swfLayout("etc_button_menu1", 30, 540, 17, kBookButton, [this](engine::Ref*) { onMenuEntry(SeqHeroBook); }),
+        swfLayout("etc_button_menu5", 325, 620, 19, kInquiryButton, [this](engine::Ref*) { onMenuEntry(SeqInquiry); }),
+        swfLayout("etc_button_menu3", 325, 540, 21, kPasswordButton,
                [this](engine::Ref*) { onMenuEntry(SeqPassword); }),
     };
     FlashConvert::getInstance()->addSwfLayoutMenuSwitchPut(buttons, 7, window, 100, true);
-    SSwfLayout cut = layout("etc_cut", 40, 590, 7, 0);
+    SSwfLayout cut = swfLayout("etc_cut", 40, 590, 7, 0);
     FlashConvert::getInstance()->addSwfLayoutPut(&cut, 1, window);
 }
 
@@ -390,13 +378,13 @@ void SceneOther::showOptionMenu()
         return;
     CmUtil::touchEnableThisOnly(window);
     setWindowTitle(window, "title_option");
-    SSwfLayout review = layout("etc_button_review", 190, 765, 79, 0, [this](engine::Ref* s) { reviewButtonCb(s); });
+    SSwfLayout review = swfLayout("etc_button_review", 190, 765, 79, 0, [this](engine::Ref* s) { reviewButtonCb(s); });
     FlashConvert::getInstance()->addSwfLayoutMenuSwitchPut(&review, 1, window, 500, true);
     SSwfLayout pictures[] = {
-        layout("etc_option_bgm", 40, 345, 63, 0),
-        layout("etc_option_min_max", 230, 310, 67, 0),
-        layout("etc_option_se", 40, 455, 69, 0),
-        layout("etc_option_min_max", 230, 420, 73, 0),
+        swfLayout("etc_option_bgm", 40, 345, 63, 0),
+        swfLayout("etc_option_min_max", 230, 310, 67, 0),
+        swfLayout("etc_option_se", 40, 455, 69, 0),
+        swfLayout("etc_option_min_max", 230, 420, 73, 0),
     };
     FlashConvert::getInstance()->addSwfLayoutMenuPut(pictures, 4, window, 500);
     Playdata* pd = Playdata::getInstance();
@@ -470,7 +458,7 @@ void SceneOther::makeFacebookLinkBtn()
         return;
     window->removeChildByTag(kFacebookToggle);
     SSwfLayout toggle =
-        layout("etc_chkbox_fb", 160, 665, 95, kFacebookToggle, [this](engine::Ref* s) { facebookButtonCb(s); });
+        swfLayout("etc_chkbox_fb", 160, 665, 95, kFacebookToggle, [this](engine::Ref* s) { facebookButtonCb(s); });
     FlashConvert::getInstance()->addSwfLayoutMenuSwitchPut(&toggle, 1, window, 500, true);
     if (pif::PlatformIF::isLoginFacebook())
         CmUtil::chgSwfConvBtn(window, kFacebookToggle);
@@ -628,7 +616,7 @@ void SceneOther::showPassword()
             panel->addChild(m_CodeEditBox);
         }
         SSwfLayout decide =
-            layout("commn_button_decide", 230, 870, 50, 0, [this](engine::Ref* s) { decideButtonCb(s); });
+            swfLayout("commn_button_decide", 230, 870, 50, 0, [this](engine::Ref* s) { decideButtonCb(s); });
         FlashConvert::getInstance()->addSwfLayoutMenuSwitchPut(&decide, 1, panel, 500, true);
     }
     slideIn(window, {});

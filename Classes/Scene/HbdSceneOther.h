@@ -143,6 +143,8 @@ public:
     int getCreditCount() const { return m_CreditCount; }
 
 private:
+    // The title bar of a window shows the other menu's frame and the title.
+    static void setWindowTitle(engine::Node* window, const std::string& titleKey);
     void goToScene(int next);
     void initOther();
     void onMenuEntry(int sequence);

@@ -63,16 +63,6 @@ const Book* bookOfSequence(int sequence)
     return nullptr;
 }
 
-SSwfLayout button(const char* name, float x, float y, float z, std::function<void(engine::Ref*)> callback)
-{
-    SSwfLayout record;
-    record.name = name;
-    record.x = x;
-    record.y = y;
-    record.z = z;
-    record.callback = std::move(callback);
-    return record;
-}
 
 } // namespace
 
@@ -122,13 +112,9 @@ void SceneOther::showBookList(int kind, int from)
     if (window == nullptr)
         return;
     CmUtil::touchEnableThisOnly(window);
-    SSwfLayout switcher = button("etc_button_dexcng", 430, 795, 77, [this](engine::Ref* s) { bookSelectWindowCb(s); });
+    SSwfLayout switcher = swfLayout("etc_button_dexcng", 430, 795, 77, 0, [this](engine::Ref* s) { bookSelectWindowCb(s); });
     FlashConvert::getInstance()->addSwfLayoutMenuSwitchPut(&switcher, 1, window, 500, true);
-    if (engine::Node* bar = window->getChildByTag(kTitleBar)) {
-        if (auto* sprite = dynamic_cast<engine::Sprite*>(bar))
-            sprite->setSpriteFrame("etc_titlebg_00.png");
-        CmUtil::setWindowTitleLabel(bar, book->title, true);
-    }
+    setWindowTitle(window, book->title);
     if (kind == BookHero) {
         addPicBlock(book->window, kind);
         addTalkDailog(book->talk);
@@ -249,8 +235,7 @@ void SceneOther::showBookDetail(int kind)
     if (popup == nullptr)
         return;
     popup->removeChildByTag(kTitleBar);
-    SSwfLayout bar = button("etc_titlebg_00", 25, 212, 63, {});
-    bar.tag = kTitleBar;
+    SSwfLayout bar = swfLayout("etc_titlebg_00", 25, 212, 63, kTitleBar);
     FlashConvert::getInstance()->addSwfLayoutPut(&bar, 1, popup);
     if (engine::Node* title = popup->getChildByTag(kTitleBar)) {
         engine::Label* label =
@@ -328,10 +313,10 @@ void SceneOther::bookSelectWindowCb(engine::Ref*)
     popup->setPosition(517, 200);
     window->addChild(popup, 1000, kBookSwitchPopup);
     SSwfLayout choices[] = {
-        button("commn_button_sort08", 452, 810, 40, [this, popup](engine::Ref* s) { chooseBook(s, BookHero, popup); }),
-        button("commn_button_sort10", 452, 910, 40,
+        swfLayout("commn_button_sort08", 452, 810, 40, 0, [this, popup](engine::Ref* s) { chooseBook(s, BookHero, popup); }),
+        swfLayout("commn_button_sort10", 452, 910, 40, 0,
                [this, popup](engine::Ref* s) { chooseBook(s, BookEnemy, popup); }),
-        button("commn_button_sort09", 452, 1010, 40, [this, popup](engine::Ref* s) { chooseBook(s, BookBoss, popup); }),
+        swfLayout("commn_button_sort09", 452, 1010, 40, 0, [this, popup](engine::Ref* s) { chooseBook(s, BookBoss, popup); }),
     };
     FlashConvert::getInstance()->addSwfLayoutMenuSwitchPut(choices, 3, popup, 100, true);
     CmUtil::runOpenPopupWindowAction(popup, nullptr, nullptr);

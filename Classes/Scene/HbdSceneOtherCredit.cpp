@@ -71,11 +71,7 @@ void SceneOther::showCredit()
     if (window == nullptr)
         return;
     CmUtil::touchEnableThisOnly(window);
-    if (engine::Node* bar = window->getChildByTag(kTitleBar)) {
-        if (auto* sprite = dynamic_cast<engine::Sprite*>(bar))
-            sprite->setSpriteFrame("etc_titlebg_00.png");
-        CmUtil::setWindowTitleLabel(bar, "title_credit", true);
-    }
+    setWindowTitle(window, "title_credit");
     addCreditBlocks(window);
     slideIn(window, [this] { nextSeqStepCb(this); });
 }
@@ -112,13 +108,8 @@ void SceneOther::addCreditBlocks(engine::Node* window)
         window->addChild(button, 1);
     }
     window->removeChildByTag(kBackButton);
-    SSwfLayout back;
-    back.name = "commn_button_back";
-    back.x = 455;
-    back.y = 210;
-    back.z = 100;
-    back.tag = kBackButton;
-    back.callback = [this](engine::Ref* sender) { backButtonCb(sender); };
+    SSwfLayout back =
+        swfLayout("commn_button_back", 455, 210, 100, kBackButton, [this](engine::Ref* s) { backButtonCb(s); });
     FlashConvert::getInstance()->addSwfLayoutMenuSwitchPut(&back, 1, window, 100, true);
 }
 
@@ -203,30 +194,16 @@ void SceneOther::showCreditDetail()
     if (credit == nullptr)
         return;
     addTalkDailog("comment_etc_navi_credit");
-    SSwfLayout records[2];
-    records[0].name = "commn_window_06";
-    records[0].x = 10;
-    records[0].y = 195;
-    records[0].z = 23;
-    records[0].tag = kCreditDetail;
-    FlashConvert::getInstance()->addSwfLayout(records, 1, this);
+    const SSwfLayout frame = swfLayout("commn_window_06", 10, 195, 23, kCreditDetail);
+    FlashConvert::getInstance()->addSwfLayout(&frame, 1, this);
     engine::Node* popup = getChildByTag(kCreditDetail);
     if (popup == nullptr)
         return;
-    SSwfLayout back;
-    back.name = "commn_button_back";
-    back.x = 455;
-    back.y = 210;
-    back.z = 25;
-    back.tag = kBackButton;
-    back.callback = [this](engine::Ref* sender) { detailRetButtonCb(sender); };
+    SSwfLayout back =
+        swfLayout("commn_button_back", 455, 210, 25, kBackButton, [this](engine::Ref* s) { detailRetButtonCb(s); });
     FlashConvert::getInstance()->addSwfLayoutMenuSwitchPut(&back, 1, popup, 1, true);
-    records[1].name = "commn_subscr_titlebg_00";
-    records[1].x = 25;
-    records[1].y = 212;
-    records[1].z = 63;
-    records[1].tag = kTitleBar;
-    FlashConvert::getInstance()->addSwfLayoutPut(&records[1], 1, popup);
+    SSwfLayout bar = swfLayout("commn_subscr_titlebg_00", 25, 212, 63, kTitleBar);
+    FlashConvert::getInstance()->addSwfLayoutPut(&bar, 1, popup);
     if (engine::Node* bar = popup->getChildByTag(kTitleBar)) {
         engine::Label* title = creditLabel(bar, "title_credit_detail", 25, engine::Vec2(0.0f, 0.5f),
                                            engine::Vec2(50, bar->getContentSize().height / 2 + 2), 1001);

@@ -34,18 +34,9 @@ std::string text(const std::string& key)
     return Localization::getInstance()->getString(key);
 }
 
-// The first menu item with the tag below the root, depth first.
 engine::MenuItem* itemBelow(engine::Node* root, int tag)
 {
-    if (root == nullptr)
-        return nullptr;
-    for (engine::Node* child : root->getChildren()) {
-        if (auto* item = dynamic_cast<engine::MenuItem*>(child); item != nullptr && item->getTag() == tag)
-            return item;
-        if (engine::MenuItem* found = itemBelow(child, tag))
-            return found;
-    }
-    return nullptr;
+    return driver::ScreenDriver::findItemBelow(root, tag);
 }
 
 } // namespace
@@ -353,6 +344,21 @@ protected:
         return count;
     }
 
+    // A known block's detail opened by a tap and closed by its back button.
+    bool detailAndBack(engine::Node* window, int block, int sequence, int detailTag)
+    {
+        auto* view = dynamic_cast<engine::ScrollView*>(findTag(window, SceneOther::kBookScrollView));
+        if (view == nullptr || !m_driver.tapNode(view->getChildByTag(block), "block " + std::to_string(block)) ||
+            !m_driver.waitFor<SceneOther>(sequence, SceneOther::DetailShown, 10))
+            return false;
+        if (findOnScreen(detailTag) == nullptr)
+            return m_driver.fail("no detail " + std::to_string(detailTag));
+        m_driver.step(30);
+        return m_driver.tapNode(itemBelow(findOnScreen(detailTag), SceneOther::kBackButton), "detail back") &&
+               m_driver.waitFor<SceneOther>(sequence, SceneOther::ListShown, 60) &&
+               findOnScreen(detailTag) == nullptr && findTag(window, CmUtil::kGrayoutTag) == nullptr;
+    }
+
     bool switchTo(int window, int choice, int sequence)
     {
         if (!m_driver.tapNode(itemBelow(findOnScreen(window), 0), "switch button"))
@@ -410,13 +416,7 @@ TEST_F(SceneOtherBookTest, EachBookShowsItsKnownBlocksWithTheirDetailAndTheRestA
     EXPECT_EQ(numberLabels(enemies), settings->enemyMaxNo);
     EXPECT_EQ(knownBlocks(enemies), std::vector<int>{1003});
     EXPECT_EQ(findTag(enemies, SceneOther::kScrollBar), nullptr) << "12 enemies fit the view";
-    view = dynamic_cast<engine::ScrollView*>(findTag(enemies, SceneOther::kBookScrollView));
-    ASSERT_TRUE(m_driver.tapNode(view->getChildByTag(1003), "enemy 1003"));
-    ASSERT_TRUE(m_driver.waitFor<SceneOther>(SceneOther::SeqEnemyBook, SceneOther::DetailShown, 10));
-    EXPECT_NE(findOnScreen(SceneOther::kEnemyDetail), nullptr);
-    m_driver.step(30);
-    ASSERT_TRUE(m_driver.tapNode(itemBelow(findOnScreen(SceneOther::kEnemyDetail), SceneOther::kBackButton), "back"));
-    ASSERT_TRUE(m_driver.waitFor<SceneOther>(SceneOther::SeqEnemyBook, SceneOther::ListShown, 60));
+    EXPECT_TRUE(detailAndBack(enemies, 1003, SceneOther::SeqEnemyBook, SceneOther::kEnemyDetail));
 
     // The bosses: block 2 is enemy 2.
     ASSERT_TRUE(switchTo(SceneOther::kEnemyBookWindow, 2, SceneOther::SeqBossBook));
@@ -425,13 +425,7 @@ TEST_F(SceneOtherBookTest, EachBookShowsItsKnownBlocksWithTheirDetailAndTheRestA
     ASSERT_NE(bosses, nullptr);
     EXPECT_EQ(findOnScreen(SceneOther::kEnemyBookWindow), nullptr);
     EXPECT_EQ(knownBlocks(bosses), std::vector<int>{2});
-    view = dynamic_cast<engine::ScrollView*>(findTag(bosses, SceneOther::kBookScrollView));
-    ASSERT_TRUE(m_driver.tapNode(view->getChildByTag(2), "boss 2"));
-    ASSERT_TRUE(m_driver.waitFor<SceneOther>(SceneOther::SeqBossBook, SceneOther::DetailShown, 10));
-    EXPECT_NE(findOnScreen(SceneOther::kBossDetail), nullptr);
-    m_driver.step(30);
-    ASSERT_TRUE(m_driver.tapNode(itemBelow(findOnScreen(SceneOther::kBossDetail), SceneOther::kBackButton), "back"));
-    ASSERT_TRUE(m_driver.waitFor<SceneOther>(SceneOther::SeqBossBook, SceneOther::ListShown, 60));
+    EXPECT_TRUE(detailAndBack(bosses, 2, SceneOther::SeqBossBook, SceneOther::kBossDetail));
 
     // Choosing the book shown only closes the popup; the ring goes on to the heroes, once.
     ASSERT_TRUE(switchTo(SceneOther::kBossBookWindow, 2, SceneOther::SeqBossBook));

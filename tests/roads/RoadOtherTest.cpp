@@ -22,15 +22,9 @@ protected:
         playRoad("SceneHome");
         ASSERT_TRUE(m_quest.toIdleHome());
         m_server->clearRequests();
-        m_driver.setOnFrame([this] {
-            const std::string name = m_driver.screenName();
-            if (!engine::Director::getInstance()->isTransitionRunning() &&
-                (m_screens.empty() || m_screens.back() != name))
-                m_screens.push_back(name);
-        });
+        recordScreens();
     }
 
-    std::vector<std::string> m_screens;
     driver::RoadQuest m_quest{m_driver};
     driver::RoadOther m_other{m_driver};
 };

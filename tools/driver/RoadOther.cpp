@@ -21,18 +21,9 @@ namespace {
 
 using velorin::SceneOther;
 
-// The first menu item with the tag below the root, depth first.
 engine::MenuItem* itemBelow(engine::Node* root, int tag)
 {
-    if (root == nullptr)
-        return nullptr;
-    for (engine::Node* child : root->getChildren()) {
-        if (auto* item = dynamic_cast<engine::MenuItem*>(child); item != nullptr && item->getTag() == tag)
-            return item;
-        if (engine::MenuItem* found = itemBelow(child, tag))
-            return found;
-    }
-    return nullptr;
+    return ScreenDriver::findItemBelow(root, tag);
 }
 
 } // namespace
