@@ -39,7 +39,6 @@ std::string localized(const std::string& key)
     return Localization::getInstance()->getString(key);
 }
 
-
 // The pictures of a three-state menu item.
 void setItemPictures(engine::MenuItem* item, const char* normal, const char* selected, const char* disabled)
 {
@@ -238,8 +237,7 @@ void SceneOther::initOther()
     setWindowTitle(window, "title_etc");
     if (engine::Node* menu = window->getChildByTag(kGoHomeButton))
         setItemPictures(dynamic_cast<engine::MenuItem*>(menu->getChildByTag(kGoHomeButton)),
-                        "commn_button_gohome_off.png", "commn_button_gohome_on.png",
-                        "commn_button_gohome_disable.png");
+                        "commn_button_gohome_off.png", "commn_button_gohome_on.png", "commn_button_gohome_disable.png");
     SSwfLayout buttons[] = {
         swfLayout("etc_button_menu0", 30, 460, 9, kOptionButton, [this](engine::Ref*) { onMenuEntry(SeqOption); }),
         swfLayout("etc_button_menu2", 325, 460, 11, kHelpButton, [this](engine::Ref*) { onMenuEntry(SeqHelp); }),
@@ -248,7 +246,7 @@ void SceneOther::initOther()
         swfLayout("etc_button_menu1", 30, 540, 17, kBookButton, [this](engine::Ref*) { onMenuEntry(SeqHeroBook); }),
         swfLayout("etc_button_menu5", 325, 620, 19, kInquiryButton, [this](engine::Ref*) { onMenuEntry(SeqInquiry); }),
         swfLayout("etc_button_menu3", 325, 540, 21, kPasswordButton,
-               [this](engine::Ref*) { onMenuEntry(SeqPassword); }),
+                  [this](engine::Ref*) { onMenuEntry(SeqPassword); }),
     };
     FlashConvert::getInstance()->addSwfLayoutMenuSwitchPut(buttons, 7, window, 100, true);
     SSwfLayout cut = swfLayout("etc_cut", 40, 590, 7, 0);
@@ -516,8 +514,8 @@ void SceneOther::seqWebPage()
         return;
     CmUtil::touchEnableThisOnly(window);
     if (engine::Node* menu = window->getChildByTag(kBackButton))
-        setItemPictures(dynamic_cast<engine::MenuItem*>(menu->getChildByTag(kBackButton)),
-                        "etc_button_gonemu_off.png", "etc_button_gonemu_on.png", nullptr);
+        setItemPictures(dynamic_cast<engine::MenuItem*>(menu->getChildByTag(kBackButton)), "etc_button_gonemu_off.png",
+                        "etc_button_gonemu_on.png", nullptr);
 }
 
 void SceneOther::initWebView(engine::Node* window, const std::string& address)
@@ -556,8 +554,8 @@ void SceneOther::seqPassword()
         m_SeqStep = -1;
         break;
     case 1:
-        switch (runNetStep(m_Net, kConnectingDelay,
-                           [this] { return NetCom::getInstance()->getGiftOfCode(m_GiftCode); })) {
+        switch (
+            runNetStep(m_Net, kConnectingDelay, [this] { return NetCom::getInstance()->getGiftOfCode(m_GiftCode); })) {
         case NetOutcome::Ok: m_SeqStep = 2; break;
         default: break;
         }

@@ -39,8 +39,8 @@ struct Book {
 const Book kBooks[] = {
     {BookHero, SceneOther::SeqHeroBook, SceneOther::kHeroBookWindow, SceneOther::kHeroDetail, "title_hero_book",
      "comment_etc_navi_book_hero"},
-    {BookEnemy, SceneOther::SeqEnemyBook, SceneOther::kEnemyBookWindow, SceneOther::kEnemyDetail,
-     "title_enemy_book", "comment_etc_navi_book_enemy"},
+    {BookEnemy, SceneOther::SeqEnemyBook, SceneOther::kEnemyBookWindow, SceneOther::kEnemyDetail, "title_enemy_book",
+     "comment_etc_navi_book_enemy"},
     {BookBoss, SceneOther::SeqBossBook, SceneOther::kBossBookWindow, SceneOther::kBossDetail, "title_boss_book",
      "comment_etc_navi_book_boss"},
 };
@@ -62,7 +62,6 @@ const Book* bookOfSequence(int sequence)
     }
     return nullptr;
 }
-
 
 } // namespace
 
@@ -112,7 +111,8 @@ void SceneOther::showBookList(int kind, int from)
     if (window == nullptr)
         return;
     CmUtil::touchEnableThisOnly(window);
-    SSwfLayout switcher = swfLayout("etc_button_dexcng", 430, 795, 77, 0, [this](engine::Ref* s) { bookSelectWindowCb(s); });
+    SSwfLayout switcher =
+        swfLayout("etc_button_dexcng", 430, 795, 77, 0, [this](engine::Ref* s) { bookSelectWindowCb(s); });
     FlashConvert::getInstance()->addSwfLayoutMenuSwitchPut(&switcher, 1, window, 500, true);
     setWindowTitle(window, book->title);
     if (kind == BookHero) {
@@ -123,7 +123,8 @@ void SceneOther::showBookList(int kind, int from)
         addPicBlock(book->window, kind);
     }
     const bool fromMenu = kind == BookHero && from == BookHero;
-    slideIn(window, [this] { nextSeqStepCb(this); }, bookSlideOffset(kind, from), fromMenu);
+    slideIn(
+        window, [this] { nextSeqStepCb(this); }, bookSlideOffset(kind, from), fromMenu);
 }
 
 void SceneOther::addPicBlock(int windowTag, int kind)
@@ -231,7 +232,8 @@ void SceneOther::showBookDetail(int kind)
         CmUtil::bossBookDetailWindow(this, m_SelectedEntry, back, 0);
         return;
     }
-    engine::Node* popup = CmUtil::commnBaseHeroDetailWindow(this, m_SelectedEntry, kHeroDetail, kHeroBookWindow, back, 0);
+    engine::Node* popup =
+        CmUtil::commnBaseHeroDetailWindow(this, m_SelectedEntry, kHeroDetail, kHeroBookWindow, back, 0);
     if (popup == nullptr)
         return;
     popup->removeChildByTag(kTitleBar);
@@ -313,10 +315,12 @@ void SceneOther::bookSelectWindowCb(engine::Ref*)
     popup->setPosition(517, 200);
     window->addChild(popup, 1000, kBookSwitchPopup);
     SSwfLayout choices[] = {
-        swfLayout("commn_button_sort08", 452, 810, 40, 0, [this, popup](engine::Ref* s) { chooseBook(s, BookHero, popup); }),
+        swfLayout("commn_button_sort08", 452, 810, 40, 0,
+                  [this, popup](engine::Ref* s) { chooseBook(s, BookHero, popup); }),
         swfLayout("commn_button_sort10", 452, 910, 40, 0,
-               [this, popup](engine::Ref* s) { chooseBook(s, BookEnemy, popup); }),
-        swfLayout("commn_button_sort09", 452, 1010, 40, 0, [this, popup](engine::Ref* s) { chooseBook(s, BookBoss, popup); }),
+                  [this, popup](engine::Ref* s) { chooseBook(s, BookEnemy, popup); }),
+        swfLayout("commn_button_sort09", 452, 1010, 40, 0,
+                  [this, popup](engine::Ref* s) { chooseBook(s, BookBoss, popup); }),
     };
     FlashConvert::getInstance()->addSwfLayoutMenuSwitchPut(choices, 3, popup, 100, true);
     CmUtil::runOpenPopupWindowAction(popup, nullptr, nullptr);

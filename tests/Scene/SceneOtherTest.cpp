@@ -17,9 +17,9 @@
 
 #include "engine/EditBox.h"
 #include "engine/Label.h"
+#include "engine/Layout.h"
 #include "engine/MenuItemSprite.h"
 #include "engine/Sprite.h"
-#include "engine/Layout.h"
 #include "engine/TableView.h"
 #include "engine/WebView.h"
 
@@ -61,9 +61,9 @@ TEST(OtherMenuRulesTest, BooksAndCreditRows)
     // The slide of each book by where the player comes from.
     const struct {
         int book, from, offset;
-    } slides[] = {{BookHero, BookHero, 640},    {BookHero, BookEnemy, -640}, {BookHero, BookBoss, 640},
-                  {BookEnemy, BookHero, 640},   {BookEnemy, BookEnemy, 640}, {BookEnemy, BookBoss, -640},
-                  {BookBoss, BookHero, -640},   {BookBoss, BookEnemy, 640},  {BookBoss, BookBoss, 640}};
+    } slides[] = {{BookHero, BookHero, 640},  {BookHero, BookEnemy, -640}, {BookHero, BookBoss, 640},
+                  {BookEnemy, BookHero, 640}, {BookEnemy, BookEnemy, 640}, {BookEnemy, BookBoss, -640},
+                  {BookBoss, BookHero, -640}, {BookBoss, BookEnemy, 640},  {BookBoss, BookBoss, 640}};
     for (const auto& row : slides)
         EXPECT_EQ(bookSlideOffset(row.book, row.from), row.offset) << row.book << " from " << row.from;
 
@@ -152,8 +152,8 @@ TEST_F(SceneOtherTest, TheVolumesChangeAsTheFingerMovesAndAreKeptOverARelaunch)
 
     // Home through the go-home button: the scene change saves, and a fresh player state reads it.
     ASSERT_TRUE(backToMenu(SceneOther::kOptionWindow));
-    ASSERT_TRUE(m_driver.tapNode(itemBelow(findOnScreen(SceneOther::kMenuWindow), SceneOther::kGoHomeButton),
-                                 "go home"));
+    ASSERT_TRUE(
+        m_driver.tapNode(itemBelow(findOnScreen(SceneOther::kMenuWindow), SceneOther::kGoHomeButton), "go home"));
     ASSERT_TRUE(m_driver.waitForScreen("SceneHome", 600));
     Playdata::deleteInstance();
     pd = Playdata::getInstance();
@@ -187,7 +187,7 @@ TEST_F(SceneOtherTest, EachGiftCodeGetsItsAnswerAndAPresentOnlyOnce)
     const struct {
         const char* code;
         bool received;
-    } cases[] = {{"VELORIN-GEMS", true}, {"SALVE-3", true},   {"LAUNCH-DAY", false},
+    } cases[] = {{"VELORIN-GEMS", true}, {"SALVE-3", true},       {"LAUNCH-DAY", false},
                  {"WINTER-2025", false}, {"VELORIN-GEMS", false}, {"NO-SUCH-CODE", false}};
     ASSERT_NE(startOther(), nullptr);
     ASSERT_TRUE(open(SceneOther::kPasswordButton, SceneOther::SeqPassword, -1));
@@ -212,11 +212,11 @@ TEST_F(SceneOtherTest, EachGiftCodeGetsItsAnswerAndAPresentOnlyOnce)
         ASSERT_TRUE(engine::InputHooks::typeInto(other()->getCodeEditBox(), c.code));
         m_driver.step(31); // the decide button's lock
         ASSERT_TRUE(m_driver.tapNode(decide, "decide"));
-        ASSERT_TRUE(m_driver.runUntil([this] { return findOnScreen(SceneOther::kMessage) != nullptr; }, 300,
-                                      "the answer"));
+        ASSERT_TRUE(
+            m_driver.runUntil([this] { return findOnScreen(SceneOther::kMessage) != nullptr; }, 300, "the answer"));
         EXPECT_EQ(m_server->paths(), std::vector<std::string>{"/giftcode/receive"});
-        EXPECT_TRUE(m_driver.showsText(
-            text(c.received ? "comment_etc_password_get_item" : "comment_etc_password_failure")));
+        EXPECT_TRUE(
+            m_driver.showsText(text(c.received ? "comment_etc_password_get_item" : "comment_etc_password_failure")));
         presents += c.received ? 1 : 0;
         m_server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
             EXPECT_EQ(users.at(pd->getUserUUID()).presents.size(), presents);
@@ -306,7 +306,8 @@ TEST_F(SceneOtherTest, ATabChangeWhileAPageIsShownClosesTheWebViewBeforeTheFade)
     ASSERT_TRUE(m_driver.runUntil([this] { return other()->getWebView() != nullptr; }, 60, "the web view"));
     engine::Node* tabs = m_driver.find({SceneBase::kOverlayLayerTag, NodeTagTabHome});
     ASSERT_NE(tabs, nullptr);
-    ASSERT_TRUE(engine::InputHooks::activateMenuItem(dynamic_cast<engine::MenuItem*>(tabs->getChildByTag(NodeTagTabHome))));
+    ASSERT_TRUE(
+        engine::InputHooks::activateMenuItem(dynamic_cast<engine::MenuItem*>(tabs->getChildByTag(NodeTagTabHome))));
     ASSERT_EQ(framesUntilSceneChange(600) > 0, true);
     EXPECT_TRUE(engine::WebView::openViews().empty()) << "closed before the fade";
     EXPECT_TRUE(m_driver.waitForScreen("SceneHome", 300));

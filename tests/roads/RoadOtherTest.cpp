@@ -42,8 +42,8 @@ TEST_F(RoadOtherTest, TheOtherMenuLegUsesEveryWindowOnceAndComesHome)
 
     EXPECT_EQ(m_screens, (std::vector<std::string>{"SceneHome", "SceneOther", "SceneHome"}));
     // The gift code is the leg's one request; the home's start requests follow on the way back.
-    EXPECT_EQ(m_server->paths(), (std::vector<std::string>{"/giftcode/receive", "/user/punitive/get",
-                                                           "/notice/list", "/present/list", "/rental/new"}));
+    EXPECT_EQ(m_server->paths(), (std::vector<std::string>{"/giftcode/receive", "/user/punitive/get", "/notice/list",
+                                                           "/present/list", "/rental/new"}));
     EXPECT_TRUE(m_other.getGiftReceived());
     EXPECT_EQ(pd->getBgmVol(), 40);
     EXPECT_EQ(pd->getSeVol(), 70);
