@@ -18,6 +18,9 @@ struct PlayOptions {
     // The devices register as players who finished the tutorial (the local server is started so;
     // a server elsewhere must have been started with --finished-tutorial).
     bool finishedTutorial = false;
+    // Road 7 after the others: the debug overlay attached and each debug screen used once
+    // (development builds only).
+    bool debug = false;
 };
 
 class PlayRoad {
@@ -34,6 +37,7 @@ private:
     bool playQuestRoad(const char* name, const char* course, bool cleared);
     // Road 5 from the home the last road arrived at: every menu screen's leg, back home each time.
     bool playRoadFive();
+    bool playDebugRoad();
     std::string questWords() const;
     void narrateFrame();
     void describePlayer();
