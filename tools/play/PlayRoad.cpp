@@ -16,6 +16,7 @@
 #ifdef VELORIN_DEBUG_TOOLS
 #include "driver/RoadDebug.h"
 #endif
+#include "driver/RoadHome.h"
 #include "driver/RoadOne.h"
 #include "driver/RoadOther.h"
 #include "driver/RoadQuest.h"
@@ -91,6 +92,7 @@ struct PlayRoad::Narration {
     driver::RoadOne road{driver};
     driver::RoadQuest quest{driver};
     driver::RoadOther other{driver};
+    driver::RoadHome home{driver};
     PlayWatch watch;
     std::unique_ptr<GameApp> app;
     std::string screen;
@@ -232,6 +234,8 @@ bool PlayRoad::playRoadFive()
         {"the other menu: both volumes, the hero book and a hero's detail, the monster and boss books, the staff "
          "credits, the help, inquiry and terms pages, a gift code; home",
          [&n] { return n.other.playOtherMenu(); }},
+        {"the home's gift box, its first present received; the rental heroes, the first offer rented",
+         [&n] { return n.home.playGiftsAndRentals(); }},
     };
     m_say("road 5: from home, every menu screen and popup reached and used once through the footer tabs and "
           "buttons");
@@ -249,7 +253,9 @@ bool PlayRoad::playRoadFive()
         return false;
     }
     m_say(std::string("  road 5 ends at ") + n.driver.screenName() + "; the gift code " +
-          (n.other.getGiftReceived() ? "gave a present" : "gave nothing"));
+          (n.other.getGiftReceived() ? "gave a present" : "gave nothing") + ", " +
+          std::to_string(n.home.getGiftsReceived()) + (n.home.getGiftsReceived() == 1 ? " present" : " presents") +
+          " received, " + (n.home.getRented() ? "a rental hero taken" : "no rental hero offered"));
     describePlayer();
     return true;
 }
