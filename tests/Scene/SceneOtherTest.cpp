@@ -290,6 +290,16 @@ TEST_F(SceneOtherTest, HelpInquiryAndTermsShowTheirPageInTheWebViewUntilBack)
         EXPECT_EQ(other()->getWebView(), nullptr);
         EXPECT_TRUE(engine::WebView::openViews().empty());
     }
+    // Back while the window still slides in: no page opens over the menu afterwards.
+    ASSERT_TRUE(open(SceneOther::kHelpButton, SceneOther::SeqHelp, 1));
+    m_driver.step(2);
+    ASSERT_NE(findOnScreen(SceneOther::kHelpWindow), nullptr);
+    other()->backButtonCb(nullptr);
+    ASSERT_TRUE(m_driver.waitFor<SceneOther>(SceneOther::SeqWelcome, 1, 120));
+    m_driver.step(30);
+    EXPECT_TRUE(engine::WebView::openViews().empty());
+    EXPECT_EQ(other()->getWebView(), nullptr);
+
     // A message from the page closes the view as well.
     ASSERT_TRUE(open(SceneOther::kHelpButton, SceneOther::SeqHelp, 1));
     ASSERT_TRUE(m_driver.runUntil([this] { return other()->getWebView() != nullptr; }, 60, "the web view"));
@@ -385,9 +395,22 @@ TEST_F(SceneOtherBookTest, EachBookShowsItsKnownBlocksWithTheirDetailAndTheRestA
 {
     const velorinengine::SSettingInfo* settings = velorinengine::VleIF::getInstance()->getSettingInfo();
     ASSERT_NE(startOther(), nullptr);
-    ASSERT_TRUE(open(SceneOther::kBookButton, SceneOther::SeqHeroBook, SceneOther::ListShown));
+    // A block touched while the list still slides in asks for no detail.
+    ASSERT_TRUE(m_driver.tapNode(menuButton(SceneOther::kBookButton), "books"));
+    ASSERT_TRUE(m_driver.runUntil([this] { return findOnScreen(SceneOther::kHeroBookWindow) != nullptr; }, 10,
+                                  "the hero book"));
     engine::Node* heroes = findOnScreen(SceneOther::kHeroBookWindow);
-    ASSERT_NE(heroes, nullptr);
+    auto* sliding = dynamic_cast<engine::ScrollView*>(findTag(heroes, SceneOther::kBookScrollView));
+    ASSERT_NE(sliding, nullptr);
+    auto* early = dynamic_cast<engine::Button*>(sliding->getChildByTag(5));
+    ASSERT_NE(early, nullptr);
+    ASSERT_EQ(m_driver.seqStep(), SceneOther::ListOpening);
+    ASSERT_TRUE(engine::InputHooks::fireButton(early, engine::Widget::TouchEventType::BEGAN));
+    ASSERT_TRUE(engine::InputHooks::fireButton(early, engine::Widget::TouchEventType::ENDED));
+    ASSERT_TRUE(m_driver.waitFor<SceneOther>(SceneOther::SeqHeroBook, SceneOther::ListShown, 60));
+    m_driver.step(5);
+    EXPECT_EQ(m_driver.seqStep(), SceneOther::ListShown);
+    EXPECT_EQ(findOnScreen(SceneOther::kHeroDetail), nullptr);
     EXPECT_EQ(numberLabels(heroes), settings->heroMaxNo);
     EXPECT_EQ(knownBlocks(heroes), (std::vector<int>{1, 5, 26})) << "the heroes the player owns";
     EXPECT_NE(findTag(heroes, SceneOther::kScrollBar), nullptr) << "81 heroes are more than the view";
@@ -417,6 +440,17 @@ TEST_F(SceneOtherBookTest, EachBookShowsItsKnownBlocksWithTheirDetailAndTheRestA
     EXPECT_EQ(numberLabels(enemies), settings->enemyMaxNo);
     EXPECT_EQ(knownBlocks(enemies), std::vector<int>{1003});
     EXPECT_EQ(findTag(enemies, SceneOther::kScrollBar), nullptr) << "12 enemies fit the view";
+    // A grid shorter than the view starts at the view's top.
+    auto* grid = dynamic_cast<engine::ScrollView*>(findTag(enemies, SceneOther::kBookScrollView));
+    ASSERT_NE(grid, nullptr);
+    engine::Label* first = nullptr;
+    for (engine::Node* child : grid->getInnerContainer()->getChildren())
+        if (auto* label = dynamic_cast<engine::Label*>(child); label != nullptr && first == nullptr)
+            first = label;
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->getString(), "No.1");
+    const float cell = CmUtil::getSprite("commn_black_bg_00.png")->getContentSize().height;
+    EXPECT_FLOAT_EQ(first->getPositionY(), grid->getContentSize().height - cell / 7 * 6);
     EXPECT_TRUE(detailAndBack(enemies, 1003, SceneOther::SeqEnemyBook, SceneOther::kEnemyDetail));
 
     // The bosses: block 2 is enemy 2.
