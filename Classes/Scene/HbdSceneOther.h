@@ -9,8 +9,9 @@
 // 7 gift code, 8 credits, 9 inquiry, 10 terms, 11 scene change. Menu entries act only in
 // sequence 1, so at most one sub-window is open.
 //
-// Sources: HbdSceneOther (life cycle, tabs, menu, closing, options, web pages, gift code, scene
-// change), HbdSceneOtherBook (picture books), HbdSceneOtherCredit (staff credits).
+// Sources: HbdSceneOther (life cycle, tabs, menu, opening and closing, scene change),
+// HbdSceneOtherOption (options), HbdSceneOtherWebPage (help, inquiry, terms), HbdSceneOtherPassword
+// (gift code), HbdSceneOtherBook (picture books), HbdSceneOtherCredit (staff credits).
 
 #include "Platform/SnsListener.h"
 #include "Scene/HbdSceneBase.h"
@@ -145,6 +146,8 @@ public:
 private:
     // The title bar of a window shows the other menu's frame and the title.
     static void setWindowTitle(engine::Node* window, const std::string& titleKey);
+    // The pictures of a three-state menu item (the disabled one only when given).
+    static void setItemPictures(engine::MenuItem* item, const char* normal, const char* selected, const char* disabled);
     void goToScene(int next);
     void initOther();
     void onMenuEntry(int sequence);
