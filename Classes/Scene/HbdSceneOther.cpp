@@ -267,7 +267,12 @@ void SceneOther::closeSubWindow(int tag)
     // Closing: the step no back button answers to, until the menu is back.
     m_SeqStep = -1;
     CmUtil::runSideInReverseWindowAction(
-        window, [this, tag] { closeWindowCb(nullptr, this, tag); }, [this] { setSequence(SeqWelcome); });
+        window, [this, tag] { closeWindowCb(nullptr, this, tag); },
+        [this] {
+            // A footer tab tapped meanwhile keeps its scene change.
+            if (m_Sequence != SeqSceneNext)
+                setSequence(SeqWelcome);
+        });
     slideMenuBack();
 }
 

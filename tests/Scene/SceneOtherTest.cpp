@@ -162,7 +162,7 @@ TEST_F(SceneOtherTest, TheVolumesChangeAsTheFingerMovesAndAreKeptOverARelaunch)
     EXPECT_EQ(pd->getSeVol(), 80);
 }
 
-TEST_F(SceneOtherTest, MenuEntriesActOnlyInTheMenuAndBackWaitsForTheSlide)
+TEST_F(SceneOtherTest, MenuEntriesActOnlyInTheMenuAndBackWaitsForTheSlideAndATabDuringTheClose)
 {
     ASSERT_NE(startOther(), nullptr);
     ASSERT_TRUE(m_driver.tapNode(menuButton(SceneOther::kOptionButton), "options"));
@@ -179,7 +179,11 @@ TEST_F(SceneOtherTest, MenuEntriesActOnlyInTheMenuAndBackWaitsForTheSlide)
     menuButton(SceneOther::kCreditButton)->activate();
     EXPECT_EQ(m_driver.sequence(), SceneOther::SeqOption);
     EXPECT_EQ(findOnScreen(SceneOther::kCreditWindow), nullptr);
-    EXPECT_TRUE(backToMenu(SceneOther::kOptionWindow));
+    // A footer tab tapped while the window slides out keeps its scene change.
+    ASSERT_TRUE(tapBack(SceneOther::kOptionWindow));
+    m_driver.step(10); // the slide's last frames
+    ASSERT_TRUE(m_driver.tapTab(0));
+    EXPECT_TRUE(m_driver.waitForScreen("SceneHome", 600));
 }
 
 TEST_F(SceneOtherTest, EachGiftCodeGetsItsAnswerAndAPresentOnlyOnce)
