@@ -251,6 +251,14 @@ void SceneOther::slideIn(engine::Node* window, const std::function<void()>& slid
     CmUtil::runSideInWindowAction(window, slidIn, offset);
 }
 
+std::function<void()> SceneOther::nextStepWhileIn(int sequence)
+{
+    return [this, sequence] {
+        if (m_Sequence == sequence)
+            nextSeqStep();
+    };
+}
+
 void SceneOther::slideMenuBack()
 {
     if (engine::Node* menu = getChildByTag(kMenuWindow))

@@ -158,6 +158,8 @@ private:
     // window out of its way.
     void slideIn(engine::Node* window, const std::function<void()>& slidIn, int offset = 640, bool moveMenu = true);
     void closeSubWindow(int tag);
+    // The end of a slide-in: the next step, unless a footer tab changed the sequence meanwhile.
+    std::function<void()> nextStepWhileIn(int sequence);
     void slideMenuBack();
 
     void seqWelcome();

@@ -123,8 +123,7 @@ void SceneOther::showBookList(int kind, int from)
         addPicBlock(book->window, kind);
     }
     const bool fromMenu = kind == BookHero && from == BookHero;
-    slideIn(
-        window, [this] { nextSeqStepCb(this); }, bookSlideOffset(kind, from), fromMenu);
+    slideIn(window, nextStepWhileIn(book->sequence), bookSlideOffset(kind, from), fromMenu);
 }
 
 void SceneOther::addPicBlock(int windowTag, int kind)
@@ -289,11 +288,13 @@ void SceneOther::detailRetButtonCb(engine::Ref* sender)
         return;
     // Closing: no second close, no new detail until the list is back.
     m_SeqStep = -1;
+    const int sequence = m_Sequence;
     CmUtil::runClosePopupWindowAction(
         popup,
-        [this, popupTag] {
+        [this, popupTag, sequence] {
             removeChildByTag(popupTag);
-            m_SeqStep = ListShown;
+            if (m_Sequence == sequence)
+                m_SeqStep = ListShown;
         },
         [this, listTag] {
             if (engine::Node* list = getChildByTag(listTag))

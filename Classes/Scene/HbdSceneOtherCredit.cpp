@@ -73,7 +73,7 @@ void SceneOther::showCredit()
     CmUtil::touchEnableThisOnly(window);
     setWindowTitle(window, "title_credit");
     addCreditBlocks(window);
-    slideIn(window, [this] { nextSeqStepCb(this); });
+    slideIn(window, nextStepWhileIn(SeqCredit));
 }
 
 void SceneOther::addCreditBlocks(engine::Node* window)

@@ -86,7 +86,7 @@ void SceneOther::showOptionMenu()
             [this](engine::Ref* sender, engine::Slider::EventType type) { sliderEvent(sender, type); });
         window->addChild(slider, 0, row.tag);
     }
-    slideIn(window, [this] { nextSeqStepCb(this); });
+    slideIn(window, nextStepWhileIn(SeqOption));
 }
 
 void SceneOther::sliderEvent(engine::Ref* sender, engine::Slider::EventType type)

@@ -186,6 +186,22 @@ TEST_F(SceneOtherTest, MenuEntriesActOnlyInTheMenuAndBackWaitsForTheSlideAndATab
     EXPECT_TRUE(m_driver.waitForScreen("SceneHome", 600));
 }
 
+TEST_F(SceneOtherTest, ATabTappedWhileAWindowSlidesInChangesTheSceneOnce)
+{
+    ASSERT_NE(startOther(), nullptr);
+    ASSERT_TRUE(m_driver.tapNode(menuButton(SceneOther::kCreditButton), "credits"));
+    ASSERT_TRUE(
+        m_driver.runUntil([this] { return findOnScreen(SceneOther::kCreditWindow) != nullptr; }, 10, "the credits"));
+    m_server->clearRequests();
+    ASSERT_TRUE(m_driver.tapTab(0));
+    ASSERT_TRUE(m_driver.waitForScreen("SceneHome", 600));
+    ASSERT_TRUE(m_driver.waitFor<SceneHome>(SceneHome::SeqInit, -1, 600));
+    m_driver.step(60);
+    EXPECT_EQ(m_driver.serverPaths(),
+              (std::vector<std::string>{"/user/punitive/get", "/notice/list", "/present/list", "/rental/new"}))
+        << "one home";
+}
+
 TEST_F(SceneOtherTest, EachGiftCodeGetsItsAnswerAndAPresentOnlyOnce)
 {
     const struct {
