@@ -54,9 +54,10 @@ void SceneOther::seqWebPage()
     ++m_SeqFrame;
     const int tag = page->window;
     const std::string address = NetCom::getInstance()->getServerUrl() + page->path;
-    engine::Node* window = openSubWindow(tag, page->title, page->talk, [this, tag, address] {
-        // Closed again while it slid in: no page for a window that is going.
-        if (m_SeqStep == 1)
+    const int sequence = m_Sequence;
+    engine::Node* window = openSubWindow(tag, page->title, page->talk, [this, tag, address, sequence] {
+        // Closed again, or left by a footer tab, while it slid in: no page for a window that is going.
+        if (m_Sequence == sequence && m_SeqStep == 1)
             initWebView(getChildByTag(tag), address);
     });
     if (window == nullptr || tag != kHelpWindow)
