@@ -53,7 +53,7 @@ void SceneOther::seqPassword()
             Playdata::getInstance()->setNewInfoGift(true);
         showYesMessage(
             received ? "comment_etc_password_get_item" : "comment_etc_password_failure", kMessage, 1,
-            [this] { m_SeqStep = -1; }, received ? 2 : 1);
+            [this] { m_SeqStep = -1; }, nullptr, received ? 2 : 1);
         m_SeqStep = -1;
         break;
     }

@@ -81,7 +81,7 @@ class SceneOtherTest : public HomeMissionFixture {
 protected:
     SceneOther* startOther()
     {
-        EXPECT_TRUE(m_driver.start(SceneOther::createScene(CmMenuMenu, false)));
+        EXPECT_TRUE(m_driver.start([] { return SceneOther::createScene(CmMenuMenu, false); }));
         EXPECT_TRUE(m_driver.waitFor<SceneOther>(SceneOther::SeqWelcome, 1, 60));
         return dynamic_cast<SceneOther*>(m_driver.screen());
     }
@@ -587,6 +587,6 @@ TEST_F(SceneOtherTest, TheFacebookToggleFollowsTheLogInAndALateAnswerReachesNoLe
     m_activity->settings().answerDelayFrames = 600;
     other()->facebookButtonCb(nullptr);
     ASSERT_TRUE(pif::PifPost::isPending(pif::EPifSlot::Sns));
-    ASSERT_TRUE(m_driver.start(SceneHome::createScene(CmMenuMenu, false)));
+    ASSERT_TRUE(m_driver.start([] { return SceneHome::createScene(CmMenuMenu, false); }));
     EXPECT_FALSE(pif::PifPost::isPending(pif::EPifSlot::Sns)) << "the scene let go of its slot";
 }

@@ -20,6 +20,7 @@
 #include "driver/RoadOne.h"
 #include "driver/RoadOther.h"
 #include "driver/RoadQuest.h"
+#include "driver/RoadTavern.h"
 #include "driver/ScreenDriver.h"
 #include "gameserver/GameServer.h"
 #include "gameserver/SeedLoader.h"
@@ -223,41 +224,62 @@ bool PlayRoad::playQuestRoad(const char* name, const char* course, bool cleared)
     return true;
 }
 
+namespace {
+
+// The active deck's places by hero name ("-" for an empty place).
+std::string activeDeckWords()
+{
+    Playdata* pd = Playdata::getInstance();
+    std::string words = "deck " + std::to_string(pd->getDataUseParty() + 1) + ":";
+    for (int slot = 0; slot < Playdata::kDeckSlots; ++slot) {
+        const SPlaydataHero* hero = pd->getDataPartyHero(slot);
+        const auto* info = hero != nullptr ? velorinengine::VleIF::getInstance()->getHeroInfo(hero->heroId) : nullptr;
+        words += std::string(slot == 0 ? " " : ", ") +
+                 (info != nullptr && info->no > 0 ? Localization::getInstance()->getString(info->name) : "-");
+    }
+    return words;
+}
+
+} // namespace
+
+bool PlayRoad::playLeg(const char* what, const std::function<bool()>& leg)
+{
+    m_say("  leg: " + std::string(what));
+    if (leg())
+        return true;
+    m_say("play: the leg stopped on " + m_narration->driver.screenName());
+    return false;
+}
+
 bool PlayRoad::playRoadFive()
 {
     Narration& n = *m_narration;
-    struct Leg {
-        const char* course;
-        std::function<bool()> play;
-    };
-    const Leg legs[] = {
-        {"the other menu: both volumes, the hero book and a hero's detail, the monster and boss books, the staff "
-         "credits, the help, inquiry and terms pages, a gift code; home",
-         [&n] { return n.other.playOtherMenu(); }},
-        {"the home's gift box, its first present received; the rental heroes, the first offer rented",
-         [&n] { return n.home.playGiftsAndRentals(); }},
-    };
-    m_say("road 5: from home, every menu screen and popup reached and used once through the footer tabs and "
-          "buttons");
+    m_say("road 5: the menu screens, each a leg from home and back");
     n.watch.watchPlayer("road 5");
     bool walked = n.quest.toIdleHome();
-    for (const Leg& leg : legs) {
-        if (!walked)
-            break;
-        m_say("  leg: " + std::string(leg.course));
-        walked = leg.play() && n.quest.toIdleHome();
-    }
+    walked = walked && playLeg("the tavern: the footer tab, the first two places of the party swapped, the home "
+                               "tab, which saves the decks",
+                               [this, &n] {
+                                   m_say("  the party before: " + activeDeckWords());
+                                   const bool played = driver::RoadTavern(n.driver).playDeckEditLeg();
+                                   m_say("  the party after: " + activeDeckWords());
+                                   return played;
+                               });
+    walked = walked && playLeg("the other menu: both volumes, the hero book and a hero's detail, the monster and "
+                               "boss books, the staff credits, the help, inquiry and terms pages, a gift code; home",
+                               [&n] { return n.other.playOtherMenu() && n.quest.toIdleHome(); });
+    walked = walked && playLeg("the home's gift box, its first present received; the rental heroes, the first offer "
+                               "rented",
+                               [&n] { return n.home.playGiftsAndRentals() && n.quest.toIdleHome(); });
     n.watch.endRoad();
-    if (!walked) {
-        m_say("play: road 5 stopped on " + n.driver.screenName());
-        return false;
+    if (walked) {
+        m_say("  road 5 ends at " + n.driver.screenName() + "; the gift code " +
+              (n.other.getGiftReceived() ? "gave a present" : "gave nothing") + ", " +
+              std::to_string(n.home.getGiftsReceived()) + (n.home.getGiftsReceived() == 1 ? " present" : " presents") +
+              " received, " + (n.home.getRented() ? "a rental hero taken" : "no rental hero offered"));
+        describePlayer();
     }
-    m_say(std::string("  road 5 ends at ") + n.driver.screenName() + "; the gift code " +
-          (n.other.getGiftReceived() ? "gave a present" : "gave nothing") + ", " +
-          std::to_string(n.home.getGiftsReceived()) + (n.home.getGiftsReceived() == 1 ? " present" : " presents") +
-          " received, " + (n.home.getRented() ? "a rental hero taken" : "no rental hero offered"));
-    describePlayer();
-    return true;
+    return walked;
 }
 
 bool PlayRoad::playDebugRoad()
@@ -353,9 +375,6 @@ int PlayRoad::run()
                                "party, start; the quest to its clear; the result's windows; home",
                                true);
     }
-    if (walked) {
-        walked = playRoadFive();
-    }
     Device third{(fs::path(m_options.workDir) / "device-3").string() + "/", nullptr};
     if (walked && !local) {
         m_say("play: road 3 is left out: it needs a device with a weak party, which only the local game server seeds "
@@ -368,6 +387,9 @@ int PlayRoad::run()
                                "the newest open quest, too hard for the weak party: a wipe-out, the game-over popup, "
                                "the retire result, home",
                                false);
+    }
+    if (walked) {
+        walked = playRoadFive();
     }
     if (walked && m_options.debug) {
         walked = playDebugRoad();
