@@ -21,6 +21,7 @@
 #include "engine/Sprite.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace velorin {
 
@@ -41,13 +42,13 @@ int sellPriceOf(int id)
 
 int SceneBlacksmith::makeSellItemList(std::map<int, int>& materials) const
 {
-    int total = 0;
+    int64_t total = 0;
     for (const auto& [index, id] : m_SellSelect) {
         (void)index;
         ++materials[id];
-        total += sellPriceOf(id);
+        total += std::max(0, sellPriceOf(id));
     }
-    return total;
+    return static_cast<int>(std::min<int64_t>(total, INT32_MAX));
 }
 
 void SceneBlacksmith::seqMaterialList()

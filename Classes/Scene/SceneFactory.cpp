@@ -9,6 +9,7 @@
 #include "Scene/HbdSceneHome.h"
 #include "Scene/HbdSceneMission.h"
 #include "Scene/HbdSceneShop.h"
+#include "Scene/HbdSceneOther.h"
 #include "Scene/HbdSceneTitle.h"
 #include "Scene/SceneStandIn.h"
 
@@ -34,7 +35,7 @@ const ScreenRow kScreens[] = {
     {EScreen::Bar, "SceneEdit", SaveTypeBar, &SceneEdit::createScene},
     {EScreen::Blacksmith, "SceneBlacksmith", SaveTypeBlacksmith, &SceneBlacksmith::createScene},
     {EScreen::Shop, "SceneShop", SaveTypeShop, &SceneShop::createScene},
-    {EScreen::Other, "SceneOther", SaveTypeOther, nullptr},
+    {EScreen::Other, "SceneOther", SaveTypeOther, &SceneOther::createScene},
     {EScreen::GameResult, "SceneGameResult", SaveTypeQuestResult, &SceneGameResult::createScene},
     {EScreen::GameBasic, "SceneGameBasic", SaveTypeNone, &SceneGameBasic::createScene},
     {EScreen::GameRetireResult, "SceneGameRetireResult", SaveTypeNone, &SceneGameRetireResult::createScene},
