@@ -157,7 +157,6 @@ private:
     void seqQuestConf();
     void setStartDeck();
     void showQuestConf();
-    void updateDeckNo();
     void startButtonCb(engine::Ref* sender);
     void closeConf();
 

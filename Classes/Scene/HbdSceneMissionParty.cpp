@@ -323,11 +323,11 @@ void SceneMission::setStartDeck()
             return;
         playSe(1);
         Playdata::getInstance()->setDataUseParty(static_cast<int>(view->getCurrentPageIndex()));
-        DeckStrip::visibleEditLeftRight(this);
+        visibleEditLeftRight();
     });
     addChild(pages, 0, kPageView);
     pages->scrollToPage(std::max(pd->getDataUseParty(), 0));
-    DeckStrip::addHeroDeckEditLeftRight(this);
+    addHeroDeckEditLeftRight();
 }
 
 void SceneMission::showQuestConf()
@@ -371,12 +371,6 @@ void SceneMission::showQuestConf()
         title->addChild(name);
     }
     CmUtil::runOpenPopupWindowAction(window, {}, nullptr);
-}
-
-void SceneMission::updateDeckNo()
-{
-    if (getChildByTag(kPageView) != nullptr)
-        DeckStrip::updateDeckNo(this);
 }
 
 void SceneMission::startButtonCb(engine::Ref* sender)

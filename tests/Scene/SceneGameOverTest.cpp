@@ -302,8 +302,8 @@ TEST_F(SceneGameOverFirstTest, AFirstGameOverShowsTheHelpPageOnceAndReportsTheTu
     m_driver.step(30);
     engine::Node* help = popup()->getChildByTag(LayerGameOver::kHelpTag);
     engine::Node* window = help->getChildByTag(LayerDescription::kWindowTag);
-    engine::Node* menu = window != nullptr ? window->getChildByTag(LayerDescription::kButtonTag) : nullptr;
-    ASSERT_TRUE(m_driver.tapNode(menu != nullptr ? menu->getChildByTag(LayerDescription::kButtonTag) : nullptr, "ok"));
+    ASSERT_TRUE(
+        m_driver.tapNode(window != nullptr ? window->getChildByTag(LayerDescription::kButtonTag) : nullptr, "ok"));
     // Three clears of stage 1: no free revival, the offer at once.
     ASSERT_TRUE(m_driver.runUntil([this] { return hasYesNoLayer(LayerGameOver::kRecoverYesNoTag); }, 60, "revive?"));
     EXPECT_EQ(popup()->getChildByTag(LayerGameOver::kHelpTag), nullptr);

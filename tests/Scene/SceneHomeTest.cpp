@@ -13,6 +13,9 @@
 #include "Utility/kputil/Localization.h"
 #include "VelorinEngine/VleWorldInfo.h"
 
+#include "engine/TableView.h"
+#include "engine/TableViewCell.h"
+
 #include <algorithm>
 #include <ctime>
 
@@ -161,6 +164,69 @@ TEST_F(SceneHomeTest, ReceiveAllIsOneRequestCreditsEveryGiftAndDisablesItsButton
     ASSERT_NE(all, nullptr);
     EXPECT_FALSE(all->isEnabled()) << "nothing left to receive";
     EXPECT_TRUE(net->getGiftData().empty());
+}
+
+// Every row's receive button takes a finger's tap inside its list, from the last row shown up.
+TEST_F(SceneHomeTest, EveryGiftRowsReceiveButtonTakesATap)
+{
+    ASSERT_NE(startHome(), nullptr);
+    ASSERT_TRUE(openGifts());
+    const size_t total = net->getGiftData().size();
+    ASSERT_GE(total, 3u);
+    auto button = [this](ssize_t row) -> engine::Node* {
+        auto* table = dynamic_cast<engine::TableView*>(findOnScreen(SceneHome::kGiftTable));
+        engine::TableViewCell* cell = table != nullptr ? table->cellAtIndex(row) : nullptr;
+        engine::Node* block = cell != nullptr ? cell->getChildByTag(SceneHome::kGiftBlock) : nullptr;
+        return block != nullptr ? block->getChildByTag(SceneHome::kGiftReceiveButton) : nullptr;
+    };
+    ssize_t shown = 0;
+    while (shown < static_cast<ssize_t>(total) && button(shown) != nullptr)
+        ++shown;
+    ASSERT_GE(shown, 3) << "rows shown at once";
+    for (ssize_t row = shown - 1; row >= 0; --row) {
+        SCOPED_TRACE(row);
+        ASSERT_TRUE(m_driver.tapNode(button(row), "receive button"));
+        ASSERT_TRUE(m_driver.runUntil([this] { return findOnScreen(2800008) != nullptr; }, 300, "the receipt"));
+        ASSERT_TRUE(tapMessageButton());
+        ASSERT_TRUE(m_driver.waitFor<SceneHome>(SceneHome::SeqGift, 3, 300));
+    }
+    EXPECT_EQ(net->getGiftData().size(), total - static_cast<size_t>(shown));
+}
+
+// A gift of a kind this client does not know (no gold, gems or items) among known ones.
+class SceneHomeUnknownGiftTest : public SceneHomeTest {
+protected:
+    void prepareUser(gameserver::User& user) override
+    {
+        gameserver::Present odd;
+        odd.id = "P-odd";
+        odd.title = "odd";
+        user.presents.insert(user.presents.begin(), odd);
+    }
+};
+
+TEST_F(SceneHomeUnknownGiftTest, ReceiveAllSendsTheUnknownKindTooAndCreditsOnlyTheKnown)
+{
+    ASSERT_NE(startHome(), nullptr);
+    ASSERT_TRUE(openGifts());
+    const std::vector<SNetGiftData> gifts = net->getGiftData();
+    ASSERT_GE(gifts.size(), 2u);
+    ASSERT_EQ(gifts.front().kind, GiftKindNone);
+    const unsigned gold = pd->getValGold();
+    const unsigned gems = pd->getValCharge();
+    ASSERT_TRUE(tapButton("home_button_present_00_off.png"));
+    ASSERT_TRUE(m_driver.waitFor<SceneHome>(SceneHome::SeqGift, -1, 300));
+    unsigned giftGold = 0;
+    unsigned giftGems = 0;
+    for (const SNetGiftData& gift : gifts) {
+        giftGold += gift.kind == GiftKindGold ? static_cast<unsigned>(gift.mileage) : 0;
+        giftGems += gift.kind == GiftKindGem ? static_cast<unsigned>(gift.gem) : 0;
+    }
+    EXPECT_EQ(pd->getValGold(), gold + giftGold);
+    EXPECT_EQ(pd->getValCharge(), gems + giftGems);
+    ASSERT_TRUE(tapMessageButton());
+    ASSERT_TRUE(m_driver.waitFor<SceneHome>(SceneHome::SeqGift, 3, 300));
+    EXPECT_TRUE(net->getGiftData().empty()) << "the unknown gift left the server's list too";
 }
 
 class SceneHomeRentalEndTest : public SceneHomeTest {
@@ -417,4 +483,23 @@ TEST_F(SceneHomeRentalEndTest, AFailedReleaseOrKeepChangesNothing)
         EXPECT_EQ(hero->position, HeroPositionRental);
         EXPECT_EQ(pd->getValCharge(), gems);
     }
+}
+
+// Without its detail popup (no hero record to show) the release is still asked, and "no" asks again.
+TEST_F(SceneHomeRentalEndTest, AnExpiredRentalHeroWithoutADetailIsReleasedOnlyWhenAsked)
+{
+    pd->getDataHero(std::string("H9"))->heroId = 0;
+    m_server->clearRequests();
+    ASSERT_TRUE(m_driver.start(SceneHome::createScene(CmMenuMenu, false)));
+    ASSERT_TRUE(m_driver.runUntil([this] { return hasYesNoLayer(SceneHome::kYesNo); }, 300, "the release question"));
+    EXPECT_TRUE(m_driver.showsText(Localization::getInstance()->getString("comment_home_navi_rental_advice")));
+    EXPECT_TRUE(m_server->paths().empty()) << "nothing sent before the answer";
+    ASSERT_TRUE(answerYesNoLayer(SceneHome::kYesNo, false));
+    ASSERT_TRUE(m_driver.runUntil([this] { return hasYesNoLayer(SceneHome::kYesNo); }, 300, "the question again"));
+    EXPECT_TRUE(m_server->paths().empty());
+    ASSERT_NE(pd->getDataHero(std::string("H9")), nullptr);
+    ASSERT_TRUE(answerYesNoLayer(SceneHome::kYesNo, true));
+    ASSERT_TRUE(m_driver.runUntil([this] { return findOnScreen(2800008) != nullptr; }, 300, "the release message"));
+    EXPECT_EQ(m_server->paths(), (std::vector<std::string>{"/bar/member/sale"}));
+    EXPECT_EQ(pd->getDataHero(std::string("H9")), nullptr);
 }

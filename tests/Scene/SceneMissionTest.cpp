@@ -366,3 +366,24 @@ TEST_F(SceneMissionTest, AQuestsStoryComesBeforeItsDetailAndLeavesWithTheQuestio
     ASSERT_TRUE(m_driver.waitFor<SceneMission>(SceneMission::SeqQuestDetail, SceneMission::DetailAnswer, 300));
     EXPECT_EQ(findOnScreen(SceneMission::kStory), nullptr);
 }
+
+// A quest whose master data is incomplete is refused at its start question: nothing is sent and
+// no stamina taken, and the list comes back.
+TEST_F(SceneMissionTest, AnUnplayableQuestIsRefusedBeforeAnythingIsSentOrTaken)
+{
+    startHome();
+    SceneMission* mission = goToQuestQuestion();
+    ASSERT_NE(mission, nullptr);
+    auto* quest = const_cast<velorinengine::SQuestInfo*>(
+        velorinengine::VleIF::getInstance()->getQuestInfo(mission->getQuestNo()));
+    ASSERT_NE(quest, nullptr);
+    quest->phases.clear();
+    const int stamina = pd->getValStamina();
+    m_server->clearRequests();
+    ASSERT_TRUE(m_driver.tapPicture("commn_button_yes_off.png"));
+    ASSERT_TRUE(m_driver.waitFor<SceneMission>(SceneMission::SeqList, 0, 300));
+    m_driver.step(60);
+    EXPECT_EQ(m_driver.screen(), mission);
+    EXPECT_TRUE(m_server->paths().empty());
+    EXPECT_EQ(pd->getValStamina(), stamina);
+}

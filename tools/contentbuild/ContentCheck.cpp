@@ -1,7 +1,8 @@
 // contentcheck <content dir> <stamp>: fails the build when a record names a number, a text key or
 // a file that the content does not have. It reads the source documents, both languages' text
-// tables, the picture and particle manifests, the tile maps and the game server's seed.
+// tables, the picture, particle and text-key manifests, the tile maps and the game server's seed.
 
+#include "ContentTextKeys.h"
 #include "Tsv.h"
 
 #include "Utility/kputil/Localization.h"
@@ -694,6 +695,8 @@ bool Checker::run()
     checkDocuments();
     checkMaps();
     checkSeed();
+    checkTextKeys(m_content / "textkeys.tsv", m_docs, m_texts,
+                  [this](const std::string& where, const std::string& what) { fail(where, what); });
     if (m_errors) {
         std::fprintf(stderr, "contentcheck: %d fault(s) in the content\n", m_errors);
     }

@@ -269,7 +269,7 @@ bool RoadQuest::gameOverToRetireResult()
         {
             {inPopup([this](engine::Node* popup) {
                  engine::Node* help = m_driver.findTag(velorin::LayerDescription::kWindowTag, popup);
-                 return help != nullptr ? menuItem(m_driver, velorin::LayerDescription::kButtonTag, help) : nullptr;
+                 return help != nullptr ? help->getChildByTag(velorin::LayerDescription::kButtonTag) : nullptr;
              }),
              "help page yes"},
             {inPopup([this](engine::Node*) { return yesNoItem(kRetireYesNo, true); }), "retire yes"},

@@ -67,6 +67,9 @@ public:
         // Every device that registers brings a weak party: its heroes at level 1 (with
         // finishedTutorial, a player the next quest is too hard for).
         bool weakParty = false;
+        // The master-data documents the server computes prices from; empty: the folder
+        // "masterdata" beside the seed file's folder, when there is one.
+        std::string masterDataDir{};
     };
 
     explicit GameServer(Options options);

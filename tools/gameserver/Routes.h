@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gameserver/JsonIo.h"
+#include "gameserver/MasterFigures.h"
 #include "gameserver/ServerModel.h"
 
 #include <deque>
@@ -15,6 +16,7 @@ struct ServerWorld {
     static constexpr size_t kMaxTokens = 1024;
 
     Seed seed;
+    MasterFigures master; // the figures the server computes (not loaded: the priced routes refuse)
     std::map<std::string, User> users;         // by device id
     std::map<std::string, std::string> tokens; // token -> device id
     std::deque<std::string> tokenOrder;        // the tokens, oldest first

@@ -126,10 +126,14 @@ void rentalContract(RouteContext& c)
     if (hero == nullptr || hero->status != 3) {
         return c.fail("not a rental hero");
     }
-    if (!spend(c, 0, numberOf(c.body, "gem"))) {
+    // The price of keeping the hero is the server's own, the one it listed.
+    if (numberOf(c.body, "gem") != hero->gem) {
+        return c.fail("not the contract's price");
+    }
+    if (!spend(c, 0, hero->gem)) {
         return;
     }
-    hero->status = 0; // kept for good
+    hero->status = 4; // an agree hero: kept for good
     hero->rentalEnd = 0;
 }
 
@@ -199,11 +203,19 @@ void sellHero(RouteContext& c)
     if (found == heroes.end() || id == c.user->myHeroId) {
         return c.fail("hero cannot be sold");
     }
+    if (!c.world.master.loaded) {
+        return c.fail("no master data for the price");
+    }
+    // A rental hero is released for nothing; any hero sells for its own price.
+    const int64_t price = numberOf(c.body, "mileage");
+    if (price != c.world.master.heroSalePrice(found->heroId, found->lv) && !(found->status == 3 && price == 0)) {
+        return c.fail("not the hero's sale price");
+    }
     heroes.erase(found);
     for (auto& deck : c.user->decks) {
         std::replace(deck.begin(), deck.end(), id, std::string());
     }
-    addClamped(c.user->mileage, std::max<int64_t>(0, numberOf(c.body, "mileage")));
+    addClamped(c.user->mileage, price);
 }
 
 void chooseDeck(RouteContext& c)
@@ -410,7 +422,15 @@ void sellMaterials(RouteContext& c)
 
 void staminaRefill(RouteContext& c)
 {
-    if (spend(c, numberOf(c.body, "mileage"), numberOf(c.body, "gem"))) {
+    const MasterFigures& master = c.world.master;
+    const int64_t gold = numberOf(c.body, "mileage");
+    const int64_t gem = numberOf(c.body, "gem");
+    // Paid either way, at the settings' price.
+    const bool priced = (gold == master.goldStaminaPrice && gem == 0) || (gold == 0 && gem == master.gemStaminaPrice);
+    if (!master.loaded || !priced) {
+        return c.fail("not the refill's price");
+    }
+    if (spend(c, gold, gem)) {
         c.out.putNumber(c.results, "gem", c.user->gem);
     }
 }

@@ -20,8 +20,9 @@ void onSignal(int)
 void usage()
 {
     std::fprintf(stderr,
-                 "usage: gameserver [--port N] [--seed FILE] [--packages DIR] [--seconds N] [--finished-tutorial] "
-                 "[--weak-party]\n"
+                 "usage: gameserver [--port N] [--seed FILE] [--packages DIR] [--masterdata DIR] [--seconds N] "
+                 "[--finished-tutorial] [--weak-party]\n"
+                 "  --masterdata DIR     the master data prices are computed from (default: beside the seed)\n"
                  "  --finished-tutorial  devices that register start as players who finished the tutorial\n"
                  "  --weak-party         devices that register bring a party of level-1 heroes\n");
 }
@@ -42,6 +43,8 @@ int main(int argc, char** argv)
             options.seedFile = argv[++i];
         } else if (arg == "--packages" && hasValue) {
             options.packageDir = argv[++i];
+        } else if (arg == "--masterdata" && hasValue) {
+            options.masterDataDir = argv[++i];
         } else if (arg == "--finished-tutorial") {
             options.finishedTutorial = true;
         } else if (arg == "--weak-party") {
