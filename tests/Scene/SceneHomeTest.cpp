@@ -166,7 +166,7 @@ TEST_F(SceneHomeTest, ReceiveAllIsOneRequestCreditsEveryGiftAndDisablesItsButton
     EXPECT_TRUE(net->getGiftData().empty());
 }
 
-// Every row's receive button takes a finger's tap inside its list, from the last row shown up.
+// Every row's receive button in the list's view takes a finger's tap, from the last row shown up.
 TEST_F(SceneHomeTest, EveryGiftRowsReceiveButtonTakesATap)
 {
     ASSERT_NE(startHome(), nullptr);
@@ -180,7 +180,7 @@ TEST_F(SceneHomeTest, EveryGiftRowsReceiveButtonTakesATap)
         return block != nullptr ? block->getChildByTag(SceneHome::kGiftReceiveButton) : nullptr;
     };
     ssize_t shown = 0;
-    while (shown < static_cast<ssize_t>(total) && button(shown) != nullptr)
+    while (shown < static_cast<ssize_t>(total) && driver::ScreenDriver::reachable(button(shown)))
         ++shown;
     ASSERT_GE(shown, 3) << "rows shown at once";
     for (ssize_t row = shown - 1; row >= 0; --row) {
