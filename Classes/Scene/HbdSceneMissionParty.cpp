@@ -373,6 +373,12 @@ void SceneMission::showQuestConf()
     CmUtil::runOpenPopupWindowAction(window, {}, nullptr);
 }
 
+engine::Node* SceneMission::getStartButton() const
+{
+    engine::Node* menu = m_ConfLayer != nullptr ? m_ConfLayer->getChildByTag(kStartMenu) : nullptr;
+    return menu != nullptr ? menu->getChildByTag(kStartMenu) : nullptr;
+}
+
 void SceneMission::startButtonCb(engine::Ref* sender)
 {
     if (m_Sequence != SeqQuestConf || m_SeqStep != 1)

@@ -505,9 +505,7 @@ TEST_F(SceneGameBasicFromHomeTest, QuestStartedFromTheSelectionShowsTheDeckAndHe
     ASSERT_TRUE(m_driver.waitFor<velorin::SceneMission>(velorin::SceneMission::SeqFriendList, 2, 300));
     ASSERT_TRUE(tapButton("mission_button_choose_off.png"));
     ASSERT_TRUE(m_driver.waitFor<velorin::SceneMission>(velorin::SceneMission::SeqQuestConf, 1, 300));
-    engine::Node* startMenu = findOnScreen(velorin::SceneMission::kStartMenu);
-    ASSERT_NE(startMenu, nullptr);
-    ASSERT_TRUE(m_driver.tapNode(startMenu->getChildByTag(velorin::SceneMission::kStartMenu), "start"));
+    ASSERT_TRUE(tapStart());
     ASSERT_TRUE(m_driver.waitForScreen("SceneGameBasic", 600));
     m_driver.step();
 

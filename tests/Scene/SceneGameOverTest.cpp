@@ -42,8 +42,7 @@ protected:
             !tapButton("mission_button_choose_off.png") ||
             !m_driver.waitFor<SceneMission>(SceneMission::SeqQuestConf, 1, 300))
             return nullptr;
-        engine::Node* go = findOnScreen(SceneMission::kStartMenu);
-        if (!m_driver.tapNode(go != nullptr ? go->getChildByTag(SceneMission::kStartMenu) : nullptr, "start") ||
+        if (!tapStart() ||
             !m_driver.waitForScreen("SceneGameBasic", 600))
             return nullptr;
         m_questId = pd->getDataQuest()->questId;

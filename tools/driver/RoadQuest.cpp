@@ -148,13 +148,15 @@ bool RoadQuest::toQuestQuestion(int position)
         // Open quests have a reachable button; the newest is the last of them.
         const int wanted = position;
         position = 0;
-        for (int p = 1; p <= clear; ++p) {
-            if (ScreenDriver::reachable(m_driver.findTag(SceneMission::kQuestButtonBase + p)) &&
+        const auto* mission = dynamic_cast<const SceneMission*>(m_driver.screen());
+        for (int p = 1; mission != nullptr && p <= clear; ++p) {
+            if (ScreenDriver::reachable(mission->getQuestButton(p)) &&
                 (position == 0 || wanted == kNewestQuest))
                 position = p;
         }
     }
-    if (!m_driver.tapNode(m_driver.findTag(SceneMission::kQuestButtonBase + position),
+    const auto* list = dynamic_cast<const SceneMission*>(m_driver.screen());
+    if (!m_driver.tapNode(list != nullptr ? list->getQuestButton(position) : nullptr,
                           "quest at position " + std::to_string(position)))
         return false;
     // Story pages: one tap on the talk each.
@@ -187,7 +189,8 @@ bool RoadQuest::toQuestScene(const SQuestScript& script)
         !m_driver.waitFor<SceneMission>(SceneMission::SeqQuestConf, 1, kScreenFrames))
         return false;
     startReplayableRun(script.seed);
-    if (!m_driver.tapNode(menuItem(m_driver, SceneMission::kStartMenu, m_driver.scene()), "start"))
+    const auto* mission = dynamic_cast<const SceneMission*>(m_driver.screen());
+    if (!m_driver.tapNode(mission != nullptr ? mission->getStartButton() : nullptr, "start"))
         return false;
     return m_driver.waitForScreen("SceneGameBasic", kScreenFrames);
 }
