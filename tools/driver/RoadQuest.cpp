@@ -272,7 +272,7 @@ bool RoadQuest::gameOverToRetireResult()
         {
             {inPopup([this](engine::Node* popup) {
                  engine::Node* help = m_driver.findTag(velorin::LayerDescription::kWindowTag, popup);
-                 return help != nullptr ? help->getChildByTag(velorin::LayerDescription::kButtonTag) : nullptr;
+                 return help != nullptr ? m_driver.findTag(velorin::LayerDescription::kButtonTag, help) : nullptr;
              }),
              "help page yes"},
             {inPopup([this](engine::Node*) { return yesNoItem(kRetireYesNo, true); }), "retire yes"},
