@@ -283,6 +283,7 @@ TEST_F(CmUtilWindowTest, BookWindowsOfAMonsterAndABoss)
 
 TEST_F(CmUtilWindowTest, MaterialDetailWindowShowsCountAndPrice)
 {
+    addButtonBelow();
     Playdata::getInstance()->setValItemMaterial(1003, 4);
     engine::Node* cover = engine::Node::create();
     layer->addChild(cover, 0, 600001);
