@@ -15,7 +15,6 @@
 #include "VelorinEngine/VleIF.h"
 #include "VelorinEngine/VleManager.h"
 
-#include "engine/Layout.h"
 #include "engine/ActionInstant.h"
 #include "engine/Button.h"
 #include "engine/CallFunc.h"
@@ -23,6 +22,7 @@
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Layer.h"
+#include "engine/Layout.h"
 #include "engine/ScrollView.h"
 #include "engine/Sequence.h"
 #include "engine/Sprite.h"

@@ -50,8 +50,8 @@ TEST_F(LayerDescriptionTest, TheWindowShowsThePagePictureAndTheButtonCallsTheHan
         auto* yes = dynamic_cast<engine::Button*>(window->getChildByTag(LayerDescription::kButtonTag));
         ASSERT_NE(yes, nullptr) << "a button";
         EXPECT_TRUE(yes->isPressedActionEnabled()) << "it zooms while pressed";
-        ASSERT_TRUE(m_driver.tap({SceneBase::kOverlayLayerTag, 9, LayerDescription::kWindowTag,
-                                  LayerDescription::kButtonTag}));
+        ASSERT_TRUE(
+            m_driver.tap({SceneBase::kOverlayLayerTag, 9, LayerDescription::kWindowTag, LayerDescription::kButtonTag}));
         ASSERT_FALSE(phases.empty());
         EXPECT_EQ(phases.front(), 0) << "the handler hears the touch begin";
         EXPECT_EQ(phases.back(), LayerDescription::kTouchEnded);

@@ -5,8 +5,8 @@
 
 #include "Layer/HbdLayerSns.h"
 #include "System/Character/HbdNavigator.h"
-#include "VelorinEngine/VleIF.h"
 #include "System/WindowTestSupport.h"
+#include "VelorinEngine/VleIF.h"
 
 #include "Platform/PifPost.h"
 #include "activity/Reply.h"

@@ -115,7 +115,8 @@ TEST_F(SceneBaseCockpitTest, ScoreCoinAndGemsWriteTheOverlayTexts)
     m_Screen->setCoin(56);
     m_Screen->setJem(7); // the cockpit has no gem text
     EXPECT_EQ(cockpit(SceneBase::kJemTextTag), nullptr);
-    for (const auto& [tag, text] : {std::pair{SceneBase::kScoreTextTag, "1234"}, std::pair{SceneBase::kCoinTextTag, "56"}}) {
+    for (const auto& [tag, text] :
+         {std::pair{SceneBase::kScoreTextTag, "1234"}, std::pair{SceneBase::kCoinTextTag, "56"}}) {
         auto* label = dynamic_cast<engine::Label*>(cockpit(tag));
         ASSERT_NE(label, nullptr) << tag;
         EXPECT_EQ(label->getString(), text);

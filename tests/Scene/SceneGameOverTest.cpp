@@ -42,8 +42,7 @@ protected:
             !tapButton("mission_button_choose_off.png") ||
             !m_driver.waitFor<SceneMission>(SceneMission::SeqQuestConf, 1, 300))
             return nullptr;
-        if (!tapStart() ||
-            !m_driver.waitForScreen("SceneGameBasic", 600))
+        if (!tapStart() || !m_driver.waitForScreen("SceneGameBasic", 600))
             return nullptr;
         m_questId = pd->getDataQuest()->questId;
         m_driver.runUntil([] { return QuestManager::getInstance()->getStatus() == QuestStsBattle; }, 600, "battle");

@@ -366,8 +366,8 @@ TEST_F(SceneHomeTest, HelperPointsEarnedWhileAwayLevelUpFillTheStaminaAndAreUplo
     login.Parse(m_server->handle("POST", "/user/login", R"(json_data={"uuid":"other-device"})").body.c_str());
     ASSERT_TRUE(login.IsObject() && login["results"].IsObject());
     const std::string token = login["results"]["token"].GetString();
-    const std::string thanks = R"(json_data={"token":")" + token + R"(","friendUserId":")" + pd->getUserID() +
-                               R"(","punitivePoint":"300"})";
+    const std::string thanks =
+        R"(json_data={"token":")" + token + R"(","friendUserId":")" + pd->getUserID() + R"(","punitivePoint":"300"})";
     ASSERT_NE(m_server->handle("POST", "/result/point2friend", thanks).body.find("\"OK\""), std::string::npos);
     const int level = pd->getUserInfo().level;
     const unsigned exp = pd->getUserInfo().totalExp;

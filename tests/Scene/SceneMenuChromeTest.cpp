@@ -8,8 +8,8 @@
 #include "Scene/HbdSceneBaseTypes.h"
 
 #include "engine/Label.h"
-#include "engine/MenuItemSprite.h"
 #include "engine/Layout.h"
+#include "engine/MenuItemSprite.h"
 #include "engine/PageView.h"
 
 using namespace velorin;

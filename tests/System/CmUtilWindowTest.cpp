@@ -3,7 +3,6 @@
 #include "ContentFixture.h"
 #include "WindowTestSupport.h"
 
-
 #include "engine/Button.h"
 
 #include <gtest/gtest.h>

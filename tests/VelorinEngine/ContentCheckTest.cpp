@@ -96,10 +96,10 @@ TEST(ContentCheckTest, KeysTheScreensReadMustBeInEveryTable)
         const char* message;
     };
     const Case cases[] = {
-        {"localized/ja.lproj/Localizable.strings", "\"word_rental\" =", "\"word_rent\" =",
-         "\"word_rental\" is missing in ja"},
-        {"masterdata/Character/Hero/hero_no81.xml", "<class no=", "<class no=\"9\" was=",
-         "\"hero_class_no9\" is missing in en"},
+        {"localized/ja.lproj/Localizable.strings",
+         "\"word_rental\" =", "\"word_rent\" =", "\"word_rental\" is missing in ja"},
+        {"masterdata/Character/Hero/hero_no81.xml",
+         "<class no=", "<class no=\"9\" was=", "\"hero_class_no9\" is missing in en"},
         {"textkeys.tsv", "tutorial_window_title_\trange\t0-18", "tutorial_window_title_\trange\t0-19",
          "\"tutorial_window_title_19\" is missing"},
         {"textkeys.tsv", "word_rental\n", "word_rental\tno source\n", "neither a key nor a pattern"},

@@ -60,9 +60,8 @@ protected:
     gameserver::User user()
     {
         gameserver::User copy;
-        m_server->withState([&copy](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
-            copy = users.at("dev");
-        });
+        m_server->withState(
+            [&copy](gameserver::Seed&, std::map<std::string, gameserver::User>& users) { copy = users.at("dev"); });
         return copy;
     }
 
@@ -121,9 +120,9 @@ TEST_F(GameServerFiguresTest, AHeroSellsOnlyForItsOwnPriceAndARentalHeroIsReleas
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.id) + " for " + c.mileage);
-        EXPECT_EQ(status("/bar/member/sale", std::string(R"(,"trnHeroId":")") + c.id + R"(","mileage":")" +
-                                                 c.mileage + "\""),
-                  c.status);
+        EXPECT_EQ(
+            status("/bar/member/sale", std::string(R"(,"trnHeroId":")") + c.id + R"(","mileage":")" + c.mileage + "\""),
+            c.status);
         EXPECT_EQ(user().mileage, c.gold);
     }
     EXPECT_EQ(hero(user(), "H2"), nullptr);
@@ -158,8 +157,8 @@ TEST(GameServerNoFiguresTest, PricedRoutesAreRefusedWithoutMasterData)
     const std::string token = login["results"]["token"].GetString();
     for (const std::string path : {"/shop/life/recovery", "/bar/member/sale"}) {
         rapidjson::Document answer;
-        answer.Parse(
-            server.handle("POST", path, R"(json_data={"token":")" + token + R"(","mileage":"1000","gem":"0"})").body.c_str());
+        answer.Parse(server.handle("POST", path, R"(json_data={"token":")" + token + R"(","mileage":"1000","gem":"0"})")
+                         .body.c_str());
         EXPECT_STREQ(answer["status"].GetString(), "NG") << path;
     }
 }
@@ -171,9 +170,10 @@ TEST_F(GameServerFiguresTest, ThePowerUpTakesItsMaterialsAndGoldAndRefusesWhatIs
     EXPECT_EQ(status("/blacksmith/strengthening", R"(,"trnHeroId":"none","mileage":"0","kind":"0","equipageId":"2")"),
               "NG");
     EXPECT_EQ(user().materials.at(8), 3) << "a refused power-up takes nothing";
-    rapidjson::Document answer = post("/blacksmith/strengthening",
-                                      R"({"token":")" + m_token + "\"" + weapon +
-                                          R"("materials":[{"itemId":"8","itemCount":"1"},{"itemId":"1004","itemCount":"5"}]})");
+    rapidjson::Document answer =
+        post("/blacksmith/strengthening",
+             R"({"token":")" + m_token + "\"" + weapon +
+                 R"("materials":[{"itemId":"8","itemCount":"1"},{"itemId":"1004","itemCount":"5"}]})");
     ASSERT_STREQ(answer["status"].GetString(), "OK");
     EXPECT_STREQ(answer["results"]["weponId"].GetString(), "1002");
     const gameserver::User after = user();
@@ -215,7 +215,8 @@ TEST_F(GameServerFiguresTest, AGiftCodeCreditsOnceAndFriendsAreReleasedAndFoundB
         users.at("dev").friends = {other.userId};
     });
     auto received = [this](const std::string& code) -> bool {
-        rapidjson::Document answer = post("/giftcode/receive", R"({"token":")" + m_token + R"(","code":")" + code + "\"}");
+        rapidjson::Document answer =
+            post("/giftcode/receive", R"({"token":")" + m_token + R"(","code":")" + code + "\"}");
         return answer["results"]["receive"].IsTrue();
     };
     EXPECT_TRUE(received("HELLO"));

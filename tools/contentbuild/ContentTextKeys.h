@@ -16,8 +16,10 @@ namespace tinyxml2 {
 class XMLDocument;
 }
 
-using TextTables = std::map<std::string, std::map<std::string, std::string>>; // language -> key -> text
-using MasterDocuments = std::map<std::string, std::unique_ptr<tinyxml2::XMLDocument>>; // file stem -> document
+// language -> key -> text
+using TextTables = std::map<std::string, std::map<std::string, std::string>>;
+// file stem -> document
+using MasterDocuments = std::map<std::string, std::unique_ptr<tinyxml2::XMLDocument>>;
 using FaultReport = std::function<void(const std::string& where, const std::string& what)>;
 
 void checkTextKeys(const std::filesystem::path& manifest, const MasterDocuments& documents, const TextTables& texts,

@@ -150,8 +150,7 @@ bool RoadQuest::toQuestQuestion(int position)
         position = 0;
         const auto* mission = dynamic_cast<const SceneMission*>(m_driver.screen());
         for (int p = 1; mission != nullptr && p <= clear; ++p) {
-            if (ScreenDriver::reachable(mission->getQuestButton(p)) &&
-                (position == 0 || wanted == kNewestQuest))
+            if (ScreenDriver::reachable(mission->getQuestButton(p)) && (position == 0 || wanted == kNewestQuest))
                 position = p;
         }
     }

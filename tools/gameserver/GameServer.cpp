@@ -281,7 +281,8 @@ GameServer::GameServer(Options options) : m_impl(std::make_unique<Impl>())
     m_impl->seedLoaded = loadSeed(m_impl->options.seedFile, m_impl->world.seed);
     std::string masterDir = m_impl->options.masterDataDir;
     if (masterDir.empty() && !m_impl->options.seedFile.empty()) {
-        masterDir = (std::filesystem::path(m_impl->options.seedFile).parent_path().parent_path() / "masterdata").string();
+        masterDir =
+            (std::filesystem::path(m_impl->options.seedFile).parent_path().parent_path() / "masterdata").string();
     }
     if (!masterDir.empty()) {
         loadMasterFigures(masterDir, m_impl->world.master);

@@ -12,8 +12,7 @@ namespace gameserver {
 int MasterFigures::heroSalePrice(int heroId, int lv) const
 {
     const auto rarity = heroRarity.find(heroId);
-    if (rarity == heroRarity.end() || rarity->second < 1 ||
-        static_cast<size_t>(rarity->second) > heroSellBase.size()) {
+    if (rarity == heroRarity.end() || rarity->second < 1 || static_cast<size_t>(rarity->second) > heroSellBase.size()) {
         return 0;
     }
     const int base = heroSellBase[static_cast<size_t>(rarity->second - 1)];
@@ -61,7 +60,8 @@ bool loadMasterFigures(const std::string& dir, MasterFigures& figures)
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(fs::path(dir) / "Character" / "Hero", error)) {
         tinyxml2::XMLDocument hero;
-        if (entry.path().extension() != ".xml" || hero.LoadFile(entry.path().string().c_str()) != tinyxml2::XML_SUCCESS) {
+        if (entry.path().extension() != ".xml" ||
+            hero.LoadFile(entry.path().string().c_str()) != tinyxml2::XML_SUCCESS) {
             continue;
         }
         const tinyxml2::XMLElement* root = hero.RootElement();

@@ -11,8 +11,8 @@ namespace gameserver {
 
 struct MasterFigures {
     bool loaded = false;
-    int goldStaminaPrice = 0; // a full stamina refill paid with gold
-    int gemStaminaPrice = 0;  // the same paid with gems
+    int goldStaminaPrice = 0;      // a full stamina refill paid with gold
+    int gemStaminaPrice = 0;       // the same paid with gems
     std::vector<int> heroSellBase; // by rarity, from 1
     std::map<int, int> heroRarity; // hero number -> rarity
 

@@ -16,7 +16,8 @@ struct ServerWorld {
     static constexpr size_t kMaxTokens = 1024;
 
     Seed seed;
-    MasterFigures master; // the figures the server computes (not loaded: the priced routes refuse)
+    // The figures the server computes (not loaded: the priced routes refuse).
+    MasterFigures master;
     std::map<std::string, User> users;         // by device id
     std::map<std::string, std::string> tokens; // token -> device id
     std::deque<std::string> tokenOrder;        // the tokens, oldest first

@@ -19,12 +19,11 @@ void onSignal(int)
 
 void usage()
 {
-    std::fprintf(stderr,
-                 "usage: gameserver [--port N] [--seed FILE] [--packages DIR] [--masterdata DIR] [--seconds N] "
-                 "[--finished-tutorial] [--weak-party]\n"
-                 "  --masterdata DIR     the master data prices are computed from (default: beside the seed)\n"
-                 "  --finished-tutorial  devices that register start as players who finished the tutorial\n"
-                 "  --weak-party         devices that register bring a party of level-1 heroes\n");
+    std::fprintf(stderr, "usage: gameserver [--port N] [--seed FILE] [--packages DIR] [--masterdata DIR] [--seconds N] "
+                         "[--finished-tutorial] [--weak-party]\n"
+                         "  --masterdata DIR     the master data prices are computed from (default: beside the seed)\n"
+                         "  --finished-tutorial  devices that register start as players who finished the tutorial\n"
+                         "  --weak-party         devices that register bring a party of level-1 heroes\n");
 }
 
 } // namespace
