@@ -332,6 +332,13 @@ GameServer::GameServer(Options options) : m_impl(std::make_unique<Impl>())
     impl->http.Get("/public/package/(.*)", [impl](const httplib::Request& request, httplib::Response& response) {
         impl->handlePackage(request.path, request.matches[1], request.get_header_value("Content-Type"), response);
     });
+    // The web-view test scene's page: one button that sends a message to the game.
+    impl->http.Get("/public/webviewtest/", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>web view test</title></head>"
+                             "<body><p>web view test</p><button onclick=\"location.href='velorin://hello'\">"
+                             "send a message to the game</button></body></html>",
+                             "text/html; charset=utf-8");
+    });
 }
 
 GameServer::~GameServer()

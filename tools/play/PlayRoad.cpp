@@ -13,6 +13,9 @@
 #include "Utility/kputil/Localization.h"
 #include "VelorinEngine/VleIF.h"
 #include "activity/DesktopActivity.h"
+#ifdef VELORIN_DEBUG_TOOLS
+#include "driver/RoadDebug.h"
+#endif
 #include "driver/RoadOne.h"
 #include "driver/RoadQuest.h"
 #include "driver/ScreenDriver.h"
@@ -216,6 +219,29 @@ bool PlayRoad::playQuestRoad(const char* name, const char* course, bool cleared)
     return true;
 }
 
+bool PlayRoad::playDebugRoad()
+{
+#ifdef VELORIN_DEBUG_TOOLS
+    Narration& n = *m_narration;
+    m_say("road 7: the debug overlay on " + n.driver.screenName() +
+          ": its menu, the hero, item, quest and monster book cheats, three read-only requests of the request "
+          "tester, the web-view test page");
+    n.watch.watchPlayer("road 7");
+    const bool walked = driver::RoadDebug(n.driver, m_say).play();
+    n.watch.endRoad();
+    if (!walked) {
+        m_say("play: road 7 stopped on " + n.driver.screenName());
+        return false;
+    }
+    m_say("  road 7 ends at " + n.driver.screenName());
+    describePlayer();
+    return true;
+#else
+    m_say("play: road 7 is left out: this is a release build, which has no debug tools");
+    return true;
+#endif
+}
+
 int PlayRoad::run()
 {
     if (!prepareWorkDir(m_options.workDir)) {
@@ -298,6 +324,9 @@ int PlayRoad::run()
                                "the newest open quest, too hard for the weak party: a wipe-out, the game-over popup, "
                                "the retire result, home",
                                false);
+    }
+    if (walked && m_options.debug) {
+        walked = playDebugRoad();
     }
     m_narration->watch.summary();
     m_narration->app.reset();

@@ -18,6 +18,9 @@ struct PlayOptions {
     // The devices register as players who finished the tutorial (the local server is started so;
     // a server elsewhere must have been started with --finished-tutorial).
     bool finishedTutorial = false;
+    // Road 7 after the others: the debug overlay attached and each debug screen used once
+    // (development builds only).
+    bool debug = false;
 };
 
 class PlayRoad {
@@ -32,6 +35,7 @@ private:
     std::string playLaunch(Device& device, const std::string& what);
     // Road 2 (cleared) or 3 (lost) from the home the last launch arrived at.
     bool playQuestRoad(const char* name, const char* course, bool cleared);
+    bool playDebugRoad();
     std::string questWords() const;
     void narrateFrame();
     void describePlayer();
