@@ -61,10 +61,18 @@ TEST(ContentCheckTest, PlantedFaultsFailTheCheck)
         // A line without "=", which the game's text reader skips.
         {"localized/en.lproj/Localizable.strings",
          "\"hero_name_81\" = ", "\"hero_name_81\" : ", "en.lproj/Localizable.strings: line 126"},
+        // The keys the screens read (textkeys.tsv), as they stand or built from master-data numbers.
+        {"localized/ja.lproj/Localizable.strings",
+         "\"word_rental\" =", "\"word_rent\" =", "\"word_rental\" is missing in ja"},
+        {"masterdata/Character/Hero/hero_no81.xml",
+         "<class no=", "<class no=\"9\" was=", "\"hero_class_no9\" is missing in en"},
+        {"textkeys.tsv", "tutorial_window_title_\trange\t0-18", "tutorial_window_title_\trange\t0-19",
+         "\"tutorial_window_title_19\" is missing"},
+        {"textkeys.tsv", "word_rental\n", "word_rental\tno source\n", "neither a key nor a pattern"},
     };
     const fs::path source = fs::path(VELORIN_SOURCE_DIR) / "content";
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
+        SCOPED_TRACE(std::string(c.file) + " " + c.to);
         const fs::path copy = vletest::uniqueFolder("check");
         fs::copy(source, copy, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         std::string text = readFile(copy / c.file);
@@ -83,42 +91,6 @@ TEST(ContentCheckTest, PlantedFaultsFailTheCheck)
     std::string output;
     EXPECT_EQ(runCheck(clean, output), 0) << output;
     fs::remove_all(clean);
-}
-
-// The keys the code reads (content/textkeys.tsv): a key or a number from the master data whose
-// text a table lacks fails the check.
-TEST(ContentCheckTest, KeysTheScreensReadMustBeInEveryTable)
-{
-    struct Case {
-        const char* file;
-        const char* from;
-        const char* to;
-        const char* message;
-    };
-    const Case cases[] = {
-        {"localized/ja.lproj/Localizable.strings",
-         "\"word_rental\" =", "\"word_rent\" =", "\"word_rental\" is missing in ja"},
-        {"masterdata/Character/Hero/hero_no81.xml",
-         "<class no=", "<class no=\"9\" was=", "\"hero_class_no9\" is missing in en"},
-        {"textkeys.tsv", "tutorial_window_title_\trange\t0-18", "tutorial_window_title_\trange\t0-19",
-         "\"tutorial_window_title_19\" is missing"},
-        {"textkeys.tsv", "word_rental\n", "word_rental\tno source\n", "neither a key nor a pattern"},
-    };
-    const fs::path source = fs::path(VELORIN_SOURCE_DIR) / "content";
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.file) + " " + c.to);
-        const fs::path copy = vletest::uniqueFolder("keys");
-        fs::copy(source, copy, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        std::string text = readFile(copy / c.file);
-        const size_t at = text.find(c.from);
-        ASSERT_NE(at, std::string::npos);
-        text.replace(at, std::string(c.from).size(), c.to);
-        std::ofstream(copy / c.file) << text;
-        std::string output;
-        EXPECT_NE(runCheck(copy, output), 0);
-        EXPECT_NE(output.find(c.message), std::string::npos) << output;
-        fs::remove_all(copy);
-    }
 }
 
 } // namespace
