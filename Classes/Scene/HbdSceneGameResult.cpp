@@ -2,6 +2,7 @@
 
 #include "Layer/HbdLayerItemDetail.h"
 #include "System/HbdPlaydata.h"
+#include "System/HbdQuestManager.h"
 #include "System/HbdSound.h"
 #include "System/MasterLookup.h"
 #include "System/Network/HbdNetCom.h"
@@ -80,7 +81,8 @@ bool SceneGameResult::init()
         if (kills > 0)
             pd->getEnemy(enemy);
     }
-    m_Perfect = ResultRules::perfect(*quest);
+    // The run's own flag: the record's dead flags are cleared again by a revival or a continue.
+    m_Perfect = QuestManager::getInstance()->getPerfect();
     if (pd->getSceneStartIndex() == kStartIndexBack) {
         pd->setSceneStartIndex(0);
         setSequence(SeqScore);

@@ -42,7 +42,7 @@ protected:
 
     SceneGameRetireResult* startRetire()
     {
-        EXPECT_TRUE(m_driver.start(SceneGameRetireResult::createScene(velorin::CmMenuMenu, false)));
+        EXPECT_TRUE(m_driver.start([&] { return SceneGameRetireResult::createScene(velorin::CmMenuMenu, false); }));
         EXPECT_TRUE(m_driver.waitFor<SceneGameRetireResult>(SceneGameRetireResult::SeqRetire,
                                                             SceneGameRetireResult::StepIdle, 120));
         m_driver.step(200); // the lost lines, then the buttons after 3 s

@@ -67,10 +67,13 @@ public:
         // Every device that registers brings a weak party: its heroes at level 1 (with
         // finishedTutorial, a player the next quest is too hard for).
         bool weakParty = false;
+        // Every device that registers starts rich: a purse of kGenerousGold.
+        bool generousGold = false;
         // The master-data documents the server computes prices from; empty: the folder
         // "masterdata" beside the seed file's folder, when there is one.
         std::string masterDataDir{};
     };
+    static constexpr int kGenerousGold = 1000000;
 
     explicit GameServer(Options options);
     ~GameServer();
