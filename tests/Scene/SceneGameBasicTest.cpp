@@ -27,8 +27,8 @@
 #include <algorithm>
 #include <fstream>
 
-using velorin::SceneBase;
 using velorin::LayerDescription;
+using velorin::SceneBase;
 using velorin::SceneGameBasic;
 
 namespace {
@@ -296,15 +296,16 @@ TEST_F(SceneGameBasicItemTutorialTest, HelpOnTheItemButtonsHoldsTheStartUntilIts
     ASSERT_TRUE(m_driver.runUntil([&] { return m_driver.find(help) != nullptr; }, 300, "item help"));
     EXPECT_TRUE(pd->isCompTutorial(QuestManager::kItemTutorialStep));
     EXPECT_TRUE(pd->getDataQuest()->tutorial);
-    auto* picture = dynamic_cast<engine::Sprite*>(m_driver.find(
-        {SceneBase::kScreenLayerTag, SceneGameBasic::kItemHelpTag, LayerDescription::kWindowTag, LayerDescription::kPictureTag}));
+    auto* picture =
+        dynamic_cast<engine::Sprite*>(m_driver.find({SceneBase::kScreenLayerTag, SceneGameBasic::kItemHelpTag,
+                                                     LayerDescription::kWindowTag, LayerDescription::kPictureTag}));
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->getSpriteFrameName(), "ui_tutorial_img_13.png");
     EXPECT_NE(dynamic_cast<Dialog*>(cockpit(dialogtag::kTalkDialog)), nullptr);
     m_driver.step(600);
     EXPECT_EQ(run()->getStatus(), QuestStsStart);
     ASSERT_TRUE(m_driver.tap({SceneBase::kScreenLayerTag, SceneGameBasic::kItemHelpTag, LayerDescription::kWindowTag,
-                              LayerDescription::kButtonTag, LayerDescription::kButtonTag}));
+                              LayerDescription::kButtonTag}));
     toBattle();
     EXPECT_EQ(m_driver.find(help), nullptr);
     EXPECT_EQ(cockpit(dialogtag::kTalkDialog), nullptr);

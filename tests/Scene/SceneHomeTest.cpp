@@ -373,7 +373,7 @@ TEST_F(SceneHomeTest, HelperPointsEarnedWhileAwayLevelUpFillTheStaminaAndAreUplo
     const unsigned exp = pd->getUserInfo().totalExp;
     pd->setValStamina(0);
     m_server->clearRequests();
-    ASSERT_TRUE(m_driver.start(SceneHome::createScene(CmMenuMenu, false)));
+    ASSERT_TRUE(m_driver.start([] { return SceneHome::createScene(CmMenuMenu, false); }));
     // The points, the level-up, the full stamina: one message each.
     int messages = 0;
     ASSERT_TRUE(m_driver.runUntil(
@@ -572,7 +572,7 @@ TEST_F(SceneHomeRentalEndTest, AnExpiredRentalHeroWithoutADetailIsReleasedOnlyWh
 {
     pd->getDataHero(std::string("H9"))->heroId = 0;
     m_server->clearRequests();
-    ASSERT_TRUE(m_driver.start(SceneHome::createScene(CmMenuMenu, false)));
+    ASSERT_TRUE(m_driver.start([] { return SceneHome::createScene(CmMenuMenu, false); }));
     ASSERT_TRUE(m_driver.runUntil([this] { return hasYesNoLayer(SceneHome::kYesNo); }, 300, "the release question"));
     EXPECT_TRUE(m_driver.showsText(Localization::getInstance()->getString("comment_home_navi_rental_advice")));
     EXPECT_TRUE(m_server->paths().empty()) << "nothing sent before the answer";

@@ -109,7 +109,7 @@ TEST_F(SceneMenuChromeTest, TheBaseDrivesTheDeckStripAndWritesScoreAndGems)
 {
     logInAndLoad();
     TabScreen* screen = nullptr;
-    ASSERT_TRUE(m_driver.start(TabScreen::createScene(SaveTypeHome, &screen)));
+    ASSERT_TRUE(m_driver.start([&] { return TabScreen::createScene(SaveTypeHome, &screen); }));
     engine::PageView* pages = engine::PageView::create();
     pages->setContentSize(engine::Size(640, 400));
     for (int i = 0; i < 4; ++i)

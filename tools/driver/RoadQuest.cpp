@@ -209,9 +209,9 @@ RoadQuest::QuestEnd RoadQuest::playQuest(const SQuestScript& script)
             return QuestEnd::WipedOut;
         // A player holding start items meets the help page on them once: its button, once it
         // stands still.
-        engine::Node* help = m_driver.find({SceneBase::kScreenLayerTag, SceneGameBasic::kItemHelpTag,
-                                            velorin::LayerDescription::kWindowTag});
-        engine::Node* helpYes = help != nullptr ? menuItem(m_driver, velorin::LayerDescription::kButtonTag, help) : nullptr;
+        engine::Node* help = m_driver.find(
+            {SceneBase::kScreenLayerTag, SceneGameBasic::kItemHelpTag, velorin::LayerDescription::kWindowTag});
+        engine::Node* helpYes = help != nullptr ? help->getChildByTag(velorin::LayerDescription::kButtonTag) : nullptr;
         helpSteady = ScreenDriver::reachable(helpYes) ? helpSteady + 1 : 0;
         if (helpSteady >= kSteadyFrames) {
             if (!m_driver.tapNode(helpYes, "item help yes"))
@@ -249,8 +249,9 @@ bool RoadQuest::clearResultToHome()
             // The score's count-up: a finger taps it through, as a player does.
             {[this]() -> engine::Node* {
                  const auto* result = dynamic_cast<const R*>(m_driver.screen());
-                 const bool counting = result != nullptr && result->getSequence() == R::SeqScore &&
-                                       (result->getSeqStep() == R::ScoreReveal || result->getSeqStep() == R::ScoreCountUp);
+                 const bool counting =
+                     result != nullptr && result->getSequence() == R::SeqScore &&
+                     (result->getSeqStep() == R::ScoreReveal || result->getSeqStep() == R::ScoreCountUp);
                  return counting ? m_driver.find({SceneBase::kOverlayLayerTag, R::TagTouchSkip}) : nullptr;
              },
              "score skip"},
