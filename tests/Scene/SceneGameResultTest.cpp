@@ -13,6 +13,7 @@
 #include "Scene/ResultStaminaRefill.h"
 #include "Scene/SceneBlacksmithStandIn.h"
 #include "System/HbdCommnUtility.h"
+#include "System/HbdKeptReport.h"
 #include "System/HbdPlaydata.h"
 #include "System/HbdQuestManager.h"
 #include "Utility/archive/AtcPassword.h"
@@ -505,9 +506,9 @@ TEST_P(SceneGameResultRevivedTest, RunThatLostAHeroGetsNoPerfectBonus)
 INSTANTIATE_TEST_SUITE_P(StraightOrAfterTheBlacksmith, SceneGameResultRevivedTest, ::testing::Bool());
 
 // Each request of the clear failing once: the network error shows and the screen stays; what
-// was applied before is applied once; after the player's tap (back to the title) and a new
-// log-in, the player's state is the server's, with nothing counted twice. The result report
-// whose answer is lost after the server applied it is the sharpest case.
+// was applied before is applied once, and the report not yet accepted is kept; after the
+// player's tap (back to the title) and the next start, the quest is credited once on the server.
+// The result report whose answer is lost after the server applied it is the sharpest case.
 TEST_F(SceneGameResultTest, EachFailingRequestStopsOnTheErrorAndAppliesNothingTwice)
 {
     struct Case {
@@ -569,16 +570,30 @@ TEST_F(SceneGameResultTest, EachFailingRequestStopsOnTheErrorAndAppliesNothingTw
             EXPECT_EQ(pd->getDataPartyHero(slot)->exp, 150);
         m_server->clearScripts();
 
-        // The player taps the error and logs in again: the server's state, counted once.
+        // What the server has not accepted is kept in the save document, /result/save last.
+        ASSERT_FALSE(pd->getKeptReports().empty());
+        EXPECT_EQ(pd->getKeptReports().back().path, "/result/save");
+        EXPECT_EQ(pd->getKeptReports().front().path, c.failing < 2 ? kClearPaths[c.failing] : "/result/save");
+
+        // The player taps the error; the next start reads the document and sends the kept report
+        // before its loads: the quest is credited once (a report whose answer was lost is refused
+        // for its closed quest log and dropped).
         ASSERT_TRUE(m_driver.tap({kOverlay, velorin::NodeTagConnecting}));
         ASSERT_TRUE(m_driver.waitForScreen("SceneTitle", 300));
+        Playdata::deleteInstance();
+        pd = Playdata::getInstance();
+        ASSERT_TRUE(pd->load());
+        ASSERT_EQ(pd->getKeptReports().size(), c.failing == 0 ? 3u : (c.failing == 1 ? 2u : 1u));
+        KeptReportSender kept;
+        for (int frame = 0; frame < 60 && kept.step() != KeptReportSender::Outcome::Done; ++frame)
+            m_driver.step();
+        EXPECT_TRUE(pd->getKeptReports().empty());
         reload();
-        const bool reported = applied;
-        EXPECT_EQ(static_cast<int>(pd->getValGold()), goldOnServer + (reported ? kScoreGold + kRewardGold : 0));
-        EXPECT_EQ(pd->getDataPartyHero(0)->exp, reported ? 150 : 0);
+        EXPECT_EQ(static_cast<int>(pd->getValGold()), goldOnServer + kScoreGold + kRewardGold);
+        EXPECT_EQ(pd->getDataPartyHero(0)->exp, 150);
         m_server->withState([&](gameserver::Seed&, auto& users) {
             gameserver::User& user = serverUser(users);
-            EXPECT_EQ(user.quests[kQuest].clear, reported ? 1 : 0);
+            EXPECT_EQ(user.quests[kQuest].clear, 1);
             user.quests[kQuest] = {};
             user.mileage = goldOnServer; // the next case starts where this one did
             for (gameserver::Hero& hero : user.heroes)

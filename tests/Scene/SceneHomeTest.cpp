@@ -288,7 +288,7 @@ TEST_F(SceneHomeTest, FooterTabsReachTheirScreensAndHomeComesBack)
     const struct {
         int tab;
         const char* screen;
-    } tabs[] = {{2, "SceneBar"}, {3, "SceneBlacksmith"}, {4, "SceneShop"}, {5, "SceneOther"}, {1, "SceneMission"}};
+    } tabs[] = {{2, "SceneEdit"}, {3, "SceneBlacksmith"}, {4, "SceneShop"}, {5, "SceneOther"}, {1, "SceneMission"}};
     for (const auto& t : tabs) {
         SCOPED_TRACE(t.screen);
         ASSERT_NE(startHome(), nullptr);
