@@ -4,6 +4,7 @@
 // the picture and particle manifests, the manifests of the pictures and text keys the code names,
 // the tile maps and the game server's seed.
 
+#include "ContentRefusals.h"
 #include "ContentTextKeys.h"
 #include "Tsv.h"
 
@@ -563,7 +564,6 @@ void Checker::checkMaps()
             continue;
         }
         const std::string name = it->path().filename().string();
-        const std::string folder = fs::relative(it->path().parent_path(), m_content / "maps").generic_string();
         tinyxml2::XMLDocument doc;
         XMLElement* map =
             doc.LoadFile(it->path().c_str()) == tinyxml2::XML_SUCCESS ? doc.FirstChildElement("map") : nullptr;
@@ -577,13 +577,6 @@ void Checker::checkMaps()
         }
         if (!layer) {
             fail(name, "has no tile layer \"map\"");
-        }
-        for (XMLElement* t = map->FirstChildElement("tileset"); t; t = t->NextSiblingElement("tileset")) {
-            XMLElement* image = t->FirstChildElement("image");
-            const std::string source = image && image->Attribute("source") ? image->Attribute("source") : "";
-            if (!m_pictureFiles.count(folder + "/" + source)) {
-                fail(name, "tile set picture " + source + " is not a picture file in " + folder);
-            }
         }
     }
 }
@@ -720,6 +713,7 @@ bool Checker::run()
     checkMaps();
     checkSeed();
     checkCodePictures();
+    m_errors += refuseBadContent(m_content, m_pictureFiles);
     checkTextKeys(m_content / "textkeys.tsv", m_docs, m_texts,
                   [this](const std::string& where, const std::string& what) { fail(where, what); });
     if (m_errors) {
