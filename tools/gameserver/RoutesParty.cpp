@@ -211,6 +211,8 @@ void sellHero(RouteContext& c)
     if (price != c.world.master.heroSalePrice(found->heroId, found->lv) && !(found->status == 3 && price == 0)) {
         return c.fail("not the hero's sale price");
     }
+    // The hero book keeps every hero the player has held.
+    c.user->bookHeroes.insert(found->heroId);
     heroes.erase(found);
     for (auto& deck : c.user->decks) {
         std::replace(deck.begin(), deck.end(), id, std::string());
