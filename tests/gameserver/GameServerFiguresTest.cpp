@@ -9,6 +9,7 @@
 #include <httplib.h>
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <string>
 
 using gameserver::GameServer;
@@ -202,7 +203,7 @@ TEST_F(GameServerFiguresTest, MaterialsSellOnlyWhenHeldAndBoxPlacesCostGems)
     EXPECT_EQ(after.gem, 20);
 }
 
-TEST_F(GameServerFiguresTest, AGiftCodeCreditsOnceAndFriendsAreReleasedAndFoundByCode)
+TEST_F(GameServerFiguresTest, AGiftCodeGivesOnceAndFriendsAreReleasedAndFoundByCode)
 {
     gameserver::Player other;
     m_server->withState([&other](gameserver::Seed& seed, std::map<std::string, gameserver::User>& users) {
@@ -222,7 +223,11 @@ TEST_F(GameServerFiguresTest, AGiftCodeCreditsOnceAndFriendsAreReleasedAndFoundB
     EXPECT_TRUE(received("HELLO"));
     EXPECT_FALSE(received("HELLO")) << "a code is used once";
     EXPECT_FALSE(received("NOPE"));
-    EXPECT_EQ(user().gem, 107);
+    // The code's present waits in the gift box, once.
+    const gameserver::User holder = user();
+    EXPECT_EQ(std::count_if(holder.presents.begin(), holder.presents.end(),
+                            [](const gameserver::Present& p) { return p.gem == 7 && p.status == 0; }),
+              1);
 
     rapidjson::Document found =
         post("/friend/search", R"({"token":")" + m_token + R"(","userCode":")" + other.userCode + "\"}");
