@@ -107,6 +107,17 @@ bool Enemy::isHeld() const
     return BattleHost::current().isSpecialAttackRunning() || isSettled();
 }
 
+void Enemy::leaveField()
+{
+    if (engine::Node* parent = getParent(); parent != nullptr && m_TagIndex >= 0) {
+        parent->removeChildByTag(m_TagIndex + kMarkerTagBase);
+    }
+    if (m_EnemyData.skillWindowNode != nullptr) {
+        m_EnemyData.skillWindowNode->removeFromParent();
+    }
+    removeFromParent();
+}
+
 void Enemy::onEnter()
 {
     Character::onEnter();

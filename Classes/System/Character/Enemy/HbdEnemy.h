@@ -114,6 +114,9 @@ public:
     bool isSettled() const;
     // Nothing of the enemy runs this frame: the party's special attack holds it, or it settled.
     bool isHeld() const;
+    // Takes the figure off the field together with what it keeps beside itself on the field
+    // (its confusion marker and its skill's window).
+    void leaveField();
 
 protected:
     Enemy() = default;
