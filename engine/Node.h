@@ -26,8 +26,10 @@ using ScheduleCallback = std::function<void(float)>;
 inline constexpr unsigned REPEAT_FOREVER = 0xFFFFFFFEu;
 
 // A node of the scene tree. Coordinates are the parent's, bottom-left origin, y up; rotation in
-// degrees, clockwise. Children are kept sorted by local z, ties in order of arrival; a child
-// lookup by tag goes through an index (first match in order of adding).
+// degrees, clockwise. Children are sorted by local z, ties in order of arrival; a child that is
+// added or changes its z is placed when the children are next read, so a frame in which many
+// figures change their depth sorts once, and only what changed. A child lookup by tag goes
+// through an index (first match in order of adding).
 //
 // Lifetime: a parent holds one reference to each child. Whoever calls into a node from the
 // engine (actions, schedules, touch listeners) holds a reference for the length of the call, so
@@ -146,7 +148,13 @@ public:
     }
     // Sorted by (local z, arrival). Iterate over a copy (Vector<Node*> copy = getChildren())
     // when the loop may add or remove children.
-    const Vector<Node*>& getChildren() const { return m_children; }
+    const Vector<Node*>& getChildren() const
+    {
+        if (m_childrenUnsorted) {
+            sortChildren();
+        }
+        return m_children;
+    }
     size_t getChildrenCount() const { return m_children.size(); }
     Node* getParent() const { return m_parent; }
     virtual void removeChild(Node* child, bool cleanup = true);
@@ -243,7 +251,8 @@ private:
     void detachChild(Node* child, bool cleanup);
     void indexTag(Node* child);
     void unindexTag(Node* child);
-    void positionChild(Node* child); // place by (z, arrival) in m_children
+    void positionChild(Node* child); // to be placed by (z, arrival) at the next read
+    void sortChildren() const;
 
     int m_tag = INVALID_TAG;
     std::string m_name;
@@ -266,7 +275,11 @@ private:
     bool m_cascadeColor = false;
 
     Node* m_parent = nullptr;
-    Vector<Node*> m_children;
+    // Sorted but for the children marked m_placePending; sorting on read does not change what
+    // the node holds, only the order it shows.
+    mutable Vector<Node*> m_children;
+    mutable bool m_childrenUnsorted = false;
+    bool m_placePending = false; // as a child: added or reordered since the parent last sorted
     std::unordered_map<int, std::vector<Node*>> m_tagIndex;
     bool m_running = false;
 

@@ -198,6 +198,39 @@ TEST_F(NodeTest, ChildrenSortedByZThenArrivalAndTagLookupIsFirstAdded)
     EXPECT_EQ(a->getParent(), nullptr);
 }
 
+// Depth changes are placed when the children are next read: the order is the one each change
+// gives at once (a node that changes its z, even to the same z, is the last of it), whatever
+// mix of changes, additions and removals came before the read.
+TEST_F(NodeTest, DepthChangesPlacedAtTheNextReadKeepArrivalOrderForEqualDepths)
+{
+    Node* parent = Node::create();
+    std::vector<Node*> kids;
+    for (int i = 0; i < 6; ++i) {
+        kids.push_back(Node::create());
+        parent->addChild(kids.back(), i % 3); // z 0 1 2 0 1 2
+    }
+    EXPECT_EQ(parent->getChildren().at(1), kids[3]);
+    kids[0]->setLocalZOrder(1);
+    kids[5]->setLocalZOrder(0);
+    kids[4]->setLocalZOrder(1); // the same z: now after kids[0]
+    Node* late = Node::create();
+    parent->addChild(late, 1);
+    parent->removeChild(kids[1]);
+    const std::vector<Node*> expected = {kids[3], kids[5], kids[0], kids[4], late, kids[2]};
+    EXPECT_EQ(parent->getChildren().data(), expected);
+    // Entering walks the children in that order.
+    std::vector<std::string> log;
+    Node* stage = Node::create();
+    Probe* a = Probe::make(&log, "a");
+    Probe* b = Probe::make(&log, "b");
+    stage->addChild(a, 2);
+    stage->addChild(b, 1);
+    a->setLocalZOrder(0);
+    stage->onEnter();
+    EXPECT_EQ(log, (std::vector<std::string>{"a:enter", "b:enter"}));
+    stage->onExit();
+}
+
 TEST_F(NodeTest, TagLookupAmongThousandsOfChildren)
 {
     Node* parent = Node::create();
