@@ -38,12 +38,16 @@ ActionManager* actionManager()
 }
 } // namespace
 
-Node::Node() = default;
+Node::Node()
+{
+    touchTransform();
+}
 
 Node::~Node()
 {
     for (Node* child : m_children) {
         child->m_parent = nullptr;
+        child->touchTransform();
     }
     m_children.clear();
     if (m_userObject) {
@@ -173,10 +177,21 @@ AffineTransform Node::getParentToNodeTransform() const
 
 AffineTransform Node::getNodeToWorldTransform() const
 {
+    // Every change is numbered past all earlier ones: the newest change up the chain tells
+    // whether anything the transform depends on changed since it was made.
+    uint64_t newest = 0;
+    for (const Node* node = this; node; node = node->m_parent) {
+        newest = std::max(newest, node->m_transformChange);
+    }
+    if (newest == m_worldChange) {
+        return m_world;
+    }
     AffineTransform t = getNodeToParentTransform();
     for (const Node* node = m_parent; node; node = node->m_parent) {
         t = node->getNodeToParentTransform().after(t);
     }
+    m_world = t;
+    m_worldChange = newest;
     return t;
 }
 
@@ -265,6 +280,8 @@ void Node::insertChild(Node* child, int localZOrder, int tag, const std::string&
     child->m_localZOrder = localZOrder;
     child->m_orderOfArrival = g_nextOrderOfArrival++;
     child->m_parent = this;
+    child->touchTransform();
+    ++s_treeChanges;
     positionChild(child);
     indexTag(child);
     childAdded(child);
@@ -386,6 +403,7 @@ void Node::removeAllChildrenWithCleanup(bool cleanup)
     Vector<Node*> children;
     children.swap(m_children);
     m_tagIndex.clear();
+    ++s_treeChanges;
     for (Node* child : children) {
         // An exit callback of an earlier child may have removed this one, or moved it elsewhere
         // or back here: it has been dealt with then.
@@ -400,6 +418,7 @@ void Node::removeAllChildrenWithCleanup(bool cleanup)
             child->cleanup();
         }
         child->m_parent = nullptr;
+        child->touchTransform();
     }
 }
 
@@ -419,7 +438,9 @@ void Node::detachChild(Node* child, bool cleanup)
     }
     unindexTag(child);
     child->m_parent = nullptr;
+    child->touchTransform();
     child->m_placePending = false;
+    ++s_treeChanges;
     m_children.eraseObject(child);
 }
 

@@ -62,7 +62,11 @@ public:
     unsigned getOrderOfArrival() const { return m_orderOfArrival; }
 
     // Position, anchor, scale, rotation, content size.
-    virtual void setPosition(const Vec2& position) { m_position = position; }
+    virtual void setPosition(const Vec2& position)
+    {
+        m_position = position;
+        touchTransform();
+    }
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
     const Vec2& getPosition() const { return m_position; }
     void getPosition(float* x, float* y) const;
@@ -71,27 +75,51 @@ public:
     float getPositionX() const { return m_position.x; }
     float getPositionY() const { return m_position.y; }
 
-    virtual void setAnchorPoint(const Vec2& anchor) { m_anchorPoint = anchor; }
+    virtual void setAnchorPoint(const Vec2& anchor)
+    {
+        m_anchorPoint = anchor;
+        touchTransform();
+    }
     const Vec2& getAnchorPoint() const { return m_anchorPoint; }
     Vec2 getAnchorPointInPoints() const;
     // When set, the position places the node's bottom-left corner instead of its anchor
     // (scale and rotation still pivot on the anchor). Scenes and layers set it.
-    virtual void setIgnoreAnchorPointForPosition(bool ignore) { m_ignoreAnchorPointForPosition = ignore; }
+    virtual void setIgnoreAnchorPointForPosition(bool ignore)
+    {
+        m_ignoreAnchorPointForPosition = ignore;
+        touchTransform();
+    }
     bool isIgnoreAnchorPointForPosition() const { return m_ignoreAnchorPointForPosition; }
 
     virtual void setScale(float scale);
     void setScale(float scaleX, float scaleY);
-    virtual void setScaleX(float scaleX) { m_scaleX = scaleX; }
-    virtual void setScaleY(float scaleY) { m_scaleY = scaleY; }
+    virtual void setScaleX(float scaleX)
+    {
+        m_scaleX = scaleX;
+        touchTransform();
+    }
+    virtual void setScaleY(float scaleY)
+    {
+        m_scaleY = scaleY;
+        touchTransform();
+    }
     float getScale() const { return m_scaleX; } // the x scale when they differ
     float getScaleX() const { return m_scaleX; }
     float getScaleY() const { return m_scaleY; }
 
-    virtual void setRotation(float degrees) { m_rotation = degrees; }
+    virtual void setRotation(float degrees)
+    {
+        m_rotation = degrees;
+        touchTransform();
+    }
     float getRotation() const { return m_rotation; }
 
     // Unscaled size in the node's own space.
-    virtual void setContentSize(const Size& size) { m_contentSize = size; }
+    virtual void setContentSize(const Size& size)
+    {
+        m_contentSize = size;
+        touchTransform();
+    }
     virtual const Size& getContentSize() const { return m_contentSize; }
     // The content rectangle in the parent's space (axis-aligned box around it).
     Rect getBoundingBox() const;
@@ -115,6 +143,8 @@ public:
     bool isCascadeColorEnabled() const { return m_cascadeColor; }
 
     // Transforms and conversion between spaces. "World" is the space of the scene (design units).
+    // The world transform is kept until the node or an ancestor moves, scales, turns, resizes or
+    // changes its parent, so the hit tests of a frame compute it once.
     AffineTransform getNodeToParentTransform() const;
     AffineTransform getParentToNodeTransform() const;
     AffineTransform getNodeToWorldTransform() const;
@@ -165,6 +195,10 @@ public:
     virtual void removeAllChildren() { removeAllChildrenWithCleanup(true); }
     virtual void removeAllChildrenWithCleanup(bool cleanup);
     virtual void reorderChild(Node* child, int localZOrder);
+
+    // Grows whenever a node is added to or removed from a parent anywhere: a watcher of the
+    // tree looks again only when it moved on.
+    static uint64_t getTreeChanges() { return s_treeChanges; }
 
     // The scene this node hangs under (itself for a scene), or null.
     Scene* getScene() const;
@@ -252,6 +286,8 @@ private:
     void indexTag(Node* child);
     void unindexTag(Node* child);
     void positionChild(Node* child); // to be placed by (z, arrival) at the next read
+    // Marks the node's own transform (or its parent) changed, past every earlier change.
+    void touchTransform() { m_transformChange = ++s_transformChanges; }
     void sortChildren() const;
 
     int m_tag = INVALID_TAG;
@@ -267,6 +303,11 @@ private:
     float m_scaleY = 1;
     float m_rotation = 0;
     Size m_contentSize;
+    uint64_t m_transformChange = 0;
+    mutable uint64_t m_worldChange = 0; // the newest change up the chain when m_world was made
+    mutable AffineTransform m_world;
+    static inline uint64_t s_transformChanges = 0;
+    static inline uint64_t s_treeChanges = 0;
 
     bool m_visible = true;
     uint8_t m_opacity = 255;

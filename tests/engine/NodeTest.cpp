@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -128,6 +129,58 @@ TEST_F(NodeTest, WorldTransformWithScaleRotationAndAnchor)
     EXPECT_NEAR(box.getMinY(), -20, 1e-3);
     EXPECT_NEAR(box.size.width, 20, 1e-3);
     EXPECT_NEAR(box.size.height, 40, 1e-3);
+}
+
+// The world transform is kept between changes: after each change anywhere up the chain (or of
+// the chain itself) it is the one made afresh from the parents' transforms, to the bit.
+TEST_F(NodeTest, KeptWorldTransformFollowsEveryChangeUpTheChain)
+{
+    Node* root = Node::create();
+    Node* mid = Node::create();
+    Node* leaf = Node::create();
+    Node* other = Node::create();
+    root->addChild(mid);
+    mid->addChild(leaf);
+    other->setPosition(500, 7);
+    auto afresh = [](const Node* node) {
+        engine::AffineTransform t = node->getNodeToParentTransform();
+        for (const Node* up = node->getParent(); up != nullptr; up = up->getParent()) {
+            t = up->getNodeToParentTransform().after(t);
+        }
+        return t.apply(Vec2(1, 2));
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"the leaf moves", [&] { leaf->setPosition(5, 3); }},
+        {"the middle moves", [&] { mid->setPosition(0, 10); }},
+        {"the root scales", [&] { root->setScale(2, 3); }},
+        {"the middle turns", [&] { mid->setRotation(33); }},
+        {"the leaf is sized and anchored", [&] {
+             leaf->setContentSize(Size(40, 20));
+             leaf->setAnchorPoint(Vec2(0.5f, 0.5f));
+         }},
+        {"the middle places its corner", [&] {
+             mid->setContentSize(Size(8, 8));
+             mid->setAnchorPoint(Vec2(1, 1));
+             mid->setIgnoreAnchorPointForPosition(true);
+         }},
+        {"the middle moves to another parent", [&] {
+             mid->removeFromParentAndCleanup(false);
+             other->addChild(mid);
+         }},
+        {"the middle is taken off", [&] { mid->removeFromParentAndCleanup(false); }},
+    };
+    for (const auto& c : cases) {
+        const Vec2 before = leaf->convertToWorldSpace(Vec2(1, 2));
+        c.change();
+        const Vec2 expected = afresh(leaf);
+        const Vec2 kept = leaf->convertToWorldSpace(Vec2(1, 2));
+        EXPECT_EQ(kept.x, expected.x) << c.what;
+        EXPECT_EQ(kept.y, expected.y) << c.what;
+        EXPECT_TRUE(kept.x != before.x || kept.y != before.y) << c.what << ": the change shows";
+    }
 }
 
 TEST_F(NodeTest, IgnoreAnchorPlacesBottomLeftCorner)

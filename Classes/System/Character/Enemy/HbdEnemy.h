@@ -157,6 +157,10 @@ protected:
     virtual void holdMovement();
     // The HP bar over the figure's head.
     void buildHeadHpBar(const char* frameName, const char* gaugeName);
+    // What the enemy keeps beside itself on its parent, null once gone from there: its
+    // confusion marker and the oldest of its critical banners still shown.
+    engine::Node* marker() const;
+    engine::Node* criticalBanner();
 
     bool m_CriticalEffect = false;
     bool m_ExpGrant = false;
@@ -184,4 +188,6 @@ protected:
     const velorinengine::SEnemyReaction* m_Reaction = nullptr;
     int m_TagIndex = -1;
     bool m_ReactionEffectDone = false;
+    engine::RefPtr<engine::Node> m_Marker;
+    engine::RefPtr<engine::Node> m_CriticalBanner;
 };
