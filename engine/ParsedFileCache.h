@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/FileUtils.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -12,21 +14,28 @@ namespace engine {
 // Parsed resource files shared by every object made from the same file (tile maps, particle
 // settings), keyed by resolved path. An entry stands only while the file keeps the size and
 // modification time it had when parsed, so a file replaced by a later package download is
-// read again.
+// read again; the file is looked at again only once files were noted changed.
 template <class T>
 class ParsedFileCache {
 public:
     std::shared_ptr<const T> find(const std::string& path) const
     {
         auto found = m_entries.find(path);
-        if (found == m_entries.end() || found->second.stamp != stampOf(path)) {
+        if (found == m_entries.end()) {
             return nullptr;
+        }
+        const uint64_t files = FileUtils::shared().getFilesVersion();
+        if (found->second.files != files) {
+            if (found->second.stamp != stampOf(path)) {
+                return nullptr;
+            }
+            found->second.files = files;
         }
         return found->second.value;
     }
     void store(const std::string& path, std::shared_ptr<const T> value)
     {
-        m_entries[path] = Entry{stampOf(path), std::move(value)};
+        m_entries[path] = Entry{stampOf(path), FileUtils::shared().getFilesVersion(), std::move(value)};
     }
     void clear() { m_entries.clear(); }
     size_t size() const { return m_entries.size(); }
@@ -39,6 +48,7 @@ private:
     };
     struct Entry {
         Stamp stamp;
+        uint64_t files = 0; // the files version the stamp was last found to hold in
         std::shared_ptr<const T> value;
     };
     static Stamp stampOf(const std::string& path)
@@ -50,7 +60,7 @@ private:
         return stamp;
     }
 
-    std::map<std::string, Entry> m_entries;
+    mutable std::map<std::string, Entry> m_entries;
 };
 
 } // namespace engine
