@@ -263,11 +263,13 @@ bool FileUtils::readRegularFile(const std::string& path, std::vector<uint8_t>& o
 bool FileUtils::writeFileAtomically(const std::string& path, const void* data, size_t size)
 {
     const fs::path target(path);
-    if (target.has_parent_path()) {
-        createDirectories(target.parent_path().string());
-    }
     const std::string temporary = path + ".tmp" + std::to_string(::getpid());
     FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (file == nullptr && errno == ENOENT && target.has_parent_path()) {
+        // The folder is made only when it is missing: a write to a folder that stands asks nothing.
+        createDirectories(target.parent_path().string());
+        file = std::fopen(temporary.c_str(), "wb");
+    }
     if (file == nullptr) {
         return false;
     }

@@ -3,11 +3,10 @@
 #include "engine/FileUtils.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
-#include <system_error>
+#include <sys/stat.h>
 
 namespace engine {
 
@@ -43,7 +42,7 @@ public:
 private:
     struct Stamp {
         uintmax_t size = 0;
-        std::filesystem::file_time_type written;
+        long long written = 0; // nanoseconds
         bool operator==(const Stamp&) const = default;
     };
     struct Entry {
@@ -53,10 +52,12 @@ private:
     };
     static Stamp stampOf(const std::string& path)
     {
-        std::error_code error;
+        struct stat info {};
         Stamp stamp;
-        stamp.size = std::filesystem::file_size(path, error);
-        stamp.written = std::filesystem::last_write_time(path, error);
+        if (::stat(path.c_str(), &info) == 0) {
+            stamp.size = static_cast<uintmax_t>(info.st_size);
+            stamp.written = info.st_mtim.tv_sec * 1000000000LL + info.st_mtim.tv_nsec;
+        }
         return stamp;
     }
 

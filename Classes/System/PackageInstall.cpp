@@ -117,7 +117,7 @@ bool install(const std::string& folder, const std::string& zipName)
     const fs::path staging = fs::path(folder) / (".unpack-" + zipName);
     std::error_code error;
     fs::remove_all(staging, error);
-    fs::create_directories(staging, error);
+    fs::create_directory(staging, error); // the folder holds the package, so it stands
     const ZipUnpacker::Result result = ZipUnpacker::unpack(folder + "/" + zipName, staging.string(),
                                                            ZipUnpacker::Limits(), ZipUnpacker::Writes::InPlace);
     bool installed = result == ZipUnpacker::Result::Ok;
