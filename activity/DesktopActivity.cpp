@@ -164,13 +164,22 @@ void DesktopActivity::dropPendingAnswers()
 
 void DesktopActivity::answerStore(DesktopStore::Operation operation, const std::string& askedSku)
 {
-    const auto [reply, sku] = m_store.nextAnswer(operation, askedSku);
+    const auto [reply, sku, deliveries] = m_store.nextAnswer(operation, askedSku);
     if (reply.never) {
         return;
     }
     if (reply.code == DesktopStore::kSuccess) {
         m_store.recordSuccess(operation, sku);
     }
+    const int delay = reply.delayFrames < 0 ? std::max(0, m_settings.answerDelayFrames) : reply.delayFrames;
+    for (int i = 0; i < std::max(1, deliveries); ++i)
+        postStoreAnswer(operation, sku, reply.code, delay + i);
+}
+
+void DesktopActivity::postStoreAnswer(DesktopStore::Operation operation, const std::string& sku, int code,
+                                      int delayFrames)
+{
+    const Reply reply = Reply::withCode(code).after(delayFrames);
     switch (operation) {
     case DesktopStore::Operation::ItemInfo: {
         const DesktopStore::Product* product = m_store.findProduct(sku);
@@ -188,6 +197,9 @@ void DesktopActivity::answerStore(DesktopStore::Operation operation, const std::
         break;
     case DesktopStore::Operation::Consume:
         postAnswer("nativeConsumeResult", kStringSku, {sku, reply.code}, reply.delayFrames);
+        break;
+    case DesktopStore::Operation::IsPurchased:
+        postAnswer("nativeIsPurchased", "(Ljava/lang/String;Z)V", {sku, m_store.isOwned(sku)}, reply.delayFrames);
         break;
     }
 }
@@ -317,8 +329,10 @@ void DesktopActivity::registerMethods()
         answerStore(DesktopStore::Operation::Consume, textArg(args, 0));
         return none;
     });
-    // No native callback carries this answer: the call is only recorded.
-    add("isPurchasedItem", "(Ljava/lang/String;)V", [none](const std::vector<Value>&) { return none; });
+    add("isPurchasedItem", "(Ljava/lang/String;)V", [this, none](const std::vector<Value>& args) {
+        answerStore(DesktopStore::Operation::IsPurchased, textArg(args, 0));
+        return none;
+    });
 
     // Movie.
     add("playMovie", "(Ljava/lang/String;IIZ)V", [this, none](const std::vector<Value>& args) {

@@ -40,6 +40,7 @@ namespace activity {
 // main queue (so they run on the main thread in phase 2 of a later frame, never inside the
 // call that asked):
 //   nativePurchaseResult (Ljava/lang/String;I)V, nativeConsumeResult (Ljava/lang/String;I)V,
+//   nativeIsPurchased (Ljava/lang/String;Z)V (whether the product is owned, not yet consumed),
 //   nativePurchaseItemInfo (Ljava/lang/Object;I)V (a record of the string fields mSku, mTitle,
 //   mDescription, mPrice), nativeSnsPostResult (I)V, nativeSnsLoginResult (Z)V,
 //   nativeGameFeatPopupResult (Z)V, nativeFinishMovie ()V, nativeAppNewVersion
@@ -144,6 +145,7 @@ private:
 
     void registerMethods();
     void answerStore(DesktopStore::Operation operation, const std::string& askedSku);
+    void postStoreAnswer(DesktopStore::Operation operation, const std::string& sku, int code, int delayFrames);
     static Reply take(std::deque<Reply>& queue, const Reply& fallback);
     static void schedule(const std::weak_ptr<Life>& life, uint64_t generation, Answer answer, int remaining);
     void deliver(const Answer& answer);

@@ -23,9 +23,9 @@ const DesktopStore::Product* DesktopStore::findProduct(const std::string& sku) c
     return nullptr;
 }
 
-void DesktopStore::script(Operation operation, const Reply& reply, const std::string& answeredSku)
+void DesktopStore::script(Operation operation, const Reply& reply, const std::string& answeredSku, int deliveries)
 {
-    m_scripts[operation].push_back({reply, answeredSku});
+    m_scripts[operation].push_back({reply, answeredSku, deliveries});
 }
 
 DesktopStore::Answer DesktopStore::nextAnswer(Operation operation, const std::string& sku)
@@ -38,15 +38,25 @@ DesktopStore::Answer DesktopStore::nextAnswer(Operation operation, const std::st
             answer.sku = sku;
         return answer;
     }
-    return {findProduct(sku) != nullptr ? success() : unknownProduct(), sku};
+    if (findProduct(sku) == nullptr)
+        return {unknownProduct(), sku};
+    switch (operation) {
+    case Operation::Purchase: return {isOwned(sku) ? Reply::withCode(kAlreadyOwned) : success(), sku};
+    case Operation::Consume: return {isOwned(sku) ? success() : error(), sku};
+    case Operation::ItemInfo:
+    case Operation::IsPurchased: break;
+    }
+    return {success(), sku};
 }
 
 void DesktopStore::recordSuccess(Operation operation, const std::string& sku)
 {
     if (operation == Operation::Purchase) {
         m_purchases.push_back(sku);
+        m_owned.insert(sku);
     } else if (operation == Operation::Consume) {
         m_consumptions.push_back(sku);
+        m_owned.erase(sku);
     }
 }
 

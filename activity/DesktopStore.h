@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,12 +12,14 @@ namespace activity {
 
 // The store behind the desktop activity: a table of products and, per operation, a queue of
 // scripted replies that the next requests take in order (each with its code, its delay in
-// frames, no answer at all, or another product's id). Without a script a known product
-// succeeds and an unknown one answers kUnknownProduct. Consumable products can be bought
-// again and again (the activity consumes on its own side).
+// frames, no answer at all, another product's id, or the same answer delivered more than once).
+// Without a script a known product succeeds and an unknown one answers kUnknownProduct. As a
+// real store does, a bought product stays owned until it is consumed: buying it again answers
+// kAlreadyOwned, consuming it succeeds only while it is owned, and isPurchasedItem answers
+// whether it is owned (a script sets only when that answer comes).
 class DesktopStore {
 public:
-    enum class Operation { ItemInfo, Purchase, Consume };
+    enum class Operation { ItemInfo, Purchase, Consume, IsPurchased };
 
     struct Product {
         std::string sku;
@@ -30,6 +33,7 @@ public:
     static constexpr int kError = 1;
     static constexpr int kCancelled = 2;
     static constexpr int kUnknownProduct = 4;
+    static constexpr int kAlreadyOwned = 7;
 
     static Reply success() { return Reply::withCode(kSuccess); }
     static Reply error() { return Reply::withCode(kError); }
@@ -43,12 +47,13 @@ public:
 
     // A reply for the next request of the operation. answeredSku, when not empty, is the product
     // id the answer names in place of the one asked (a store answering for another product).
-    void script(Operation operation, const Reply& reply, const std::string& answeredSku = {});
+    void script(Operation operation, const Reply& reply, const std::string& answeredSku = {}, int deliveries = 1);
     void clearScripts() { m_scripts.clear(); }
 
     struct Answer {
         Reply reply;
-        std::string sku; // the product id the answer names
+        std::string sku;    // the product id the answer names
+        int deliveries = 1; // how many times the answer comes, a frame apart
     };
     // The scripted answer for the next request of the operation, else the default.
     Answer nextAnswer(Operation operation, const std::string& sku);
@@ -57,12 +62,15 @@ public:
     const std::vector<std::string>& purchases() const { return m_purchases; }
     const std::vector<std::string>& consumptions() const { return m_consumptions; }
     void recordSuccess(Operation operation, const std::string& sku);
+    // Bought and not yet consumed.
+    bool isOwned(const std::string& sku) const { return m_owned.count(sku) != 0; }
 
 private:
     std::vector<Product> m_products;
     std::map<Operation, std::deque<Answer>> m_scripts;
     std::vector<std::string> m_purchases;
     std::vector<std::string> m_consumptions;
+    std::set<std::string> m_owned;
 };
 
 } // namespace activity

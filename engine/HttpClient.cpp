@@ -44,6 +44,8 @@ struct Transfer {
     size_t maxAnswerBytes = 0;
     bool answerTooLarge = false;
     bool outOfMemory = false;
+    int attempts = 0;           // times curl was about to send the request
+    bool resendRefused = false; // curl wanted to send a POST a second time
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     std::vector<uint8_t> received;
@@ -78,6 +80,19 @@ size_t collectBody(char* data, size_t size, size_t count, void* user)
         return 0;
     }
     return bytes;
+}
+
+// Runs inside curl before each attempt to send the request. curl sends a request again by itself
+// when a reused connection drops before an answer, but the server may have applied a POST by
+// then: a second attempt ends the transfer as a failure, and only the game decides to resend.
+int refuseSecondPost(void* user, char*, char*, int, int)
+{
+    auto* transfer = static_cast<Transfer*>(user);
+    if (++transfer->attempts > 1 && transfer->request.method == HttpRequest::Method::Post) {
+        transfer->resendRefused = true;
+        return CURL_PREREQFUNC_ABORT;
+    }
+    return CURL_PREREQFUNC_OK;
 }
 
 void initCurlOnce()
@@ -157,6 +172,8 @@ bool startTransfer(CURLM* multi, Transfer& transfer)
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorBuffer);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, collectBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, refuseSecondPost);
+    curl_easy_setopt(easy, CURLOPT_PREREQDATA, &transfer);
     // An announced length above the limit fails before any byte is kept.
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.maxAnswerBytes));
     if (request.method == HttpRequest::Method::Post) {
@@ -194,7 +211,9 @@ void finishTransfer(const std::shared_ptr<HttpClient::Core>& core, Transfer& tra
                                       : std::string("out of memory while receiving the answer");
     } else {
         outcome->body = std::move(transfer.received);
-        if (result != CURLE_OK) {
+        if (transfer.resendRefused) {
+            outcome->errorText = "connection lost before the answer; the request is not sent again";
+        } else if (result != CURLE_OK) {
             outcome->errorText = transfer.errorBuffer[0] != '\0' ? transfer.errorBuffer : curl_easy_strerror(result);
         } else if (!isSuccessCode(outcome->responseCode)) {
             outcome->errorText = "HTTP status " + std::to_string(outcome->responseCode);

@@ -16,7 +16,8 @@ namespace engine {
 // completion is posted to MainQueue, so the request's callback runs on the main thread in
 // phase 2 of a later frame and never inside send() (a callback may send the next request).
 // Every transfer has a connect and a total time-out and a maximum answer size; past any of them
-// it completes as a failure.
+// it completes as a failure. A POST is sent once: when its connection drops before the answer
+// (the server may have applied it), it completes as a failure rather than being sent again.
 //
 // Synchronous delivery (tests): the client hooks MainQueue::drain() and waits there until every
 // transfer in flight has finished, so the drain after a send delivers its answer and frame counts

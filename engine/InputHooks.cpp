@@ -139,6 +139,33 @@ Vec2 touchPoint(const Node* node)
     return node->getWorldCenter();
 }
 
+namespace {
+
+// The node and its ancestors as they stand before a touch, kept alive through it: a button that
+// closes its own popup has taken the touch even though it has left the tree since.
+std::vector<RefPtr<Node>> ancestry(Node* node)
+{
+    std::vector<RefPtr<Node>> chain;
+    for (Node* n = node; n; n = n->getParent()) {
+        chain.emplace_back(n);
+    }
+    return chain;
+}
+
+bool tookLastTouchAlong(const std::vector<RefPtr<Node>>& chain)
+{
+    for (const Node* claimant : dispatcher()->getLastBeganClaimantNodes()) {
+        for (const RefPtr<Node>& n : chain) {
+            if (n.get() == claimant) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 bool tookLastTouch(const Node* node)
 {
     for (const Node* claimant : dispatcher()->getLastBeganClaimantNodes()) {
@@ -156,9 +183,9 @@ bool tap(Node* node)
     if (!admit("tap", node)) {
         return false;
     }
-    RefPtr<Node> keep(node);
+    const std::vector<RefPtr<Node>> chain = ancestry(node);
     deliverTap(touchPoint(node));
-    if (!tookLastTouch(node)) {
+    if (!tookLastTouchAlong(chain)) {
         Log::write("input refused: tap tag=%d: nothing there took the touch", node->getTag());
         return false;
     }

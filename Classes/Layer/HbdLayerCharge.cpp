@@ -58,10 +58,10 @@ void playSe(int se)
 } // namespace
 
 LayerCharge* LayerCharge::create(EScreenKind kind, const CloseCallback& close, const PaymentCallback& payment,
-                                 const BusyCallback& busy)
+                                 const BusyCallback& busy, int chargeKind)
 {
     auto* layer = new LayerCharge();
-    if (!layer->init(kind, close, payment, busy)) {
+    if (!layer->init(kind, close, payment, busy, chargeKind)) {
         delete layer;
         return nullptr;
     }
@@ -76,7 +76,7 @@ LayerCharge::~LayerCharge()
 }
 
 bool LayerCharge::init(EScreenKind kind, const CloseCallback& close, const PaymentCallback& payment,
-                       const BusyCallback& busy)
+                       const BusyCallback& busy, int chargeKind)
 {
     if (!engine::LayerColor::init())
         return false;
@@ -84,7 +84,7 @@ bool LayerCharge::init(EScreenKind kind, const CloseCallback& close, const Payme
     m_PaymentCallback = payment;
     m_BusyCallback = busy;
     m_Shop = std::make_unique<ChargeShop>([this](const SPaymentInfo& info) { onCredited(info); },
-                                          [this](bool on) { setBusy(on); });
+                                          [this](bool on) { setBusy(on); }, ChargeShop::kStoreAnswerFrames, chargeKind);
     velorinengine::VleManager::getInstance()->loadTexture("ui_shop");
 
     if (engine::Node* window = CmUtil::makeCmWindowL(

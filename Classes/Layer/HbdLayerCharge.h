@@ -43,10 +43,12 @@ public:
     static constexpr int kBackButtonTag = 2400001; // the common window's back button (menu and item)
     static constexpr int kTitleBarTag = 1000;
 
+    // chargeKind: the EGetChargeKind the opener logs the purchase with.
     static LayerCharge* create(EScreenKind kind, const CloseCallback& close, const PaymentCallback& payment,
-                               const BusyCallback& busy);
+                               const BusyCallback& busy, int chargeKind = 0);
     using engine::LayerColor::init;
-    bool init(EScreenKind kind, const CloseCallback& close, const PaymentCallback& payment, const BusyCallback& busy);
+    bool init(EScreenKind kind, const CloseCallback& close, const PaymentCallback& payment, const BusyCallback& busy,
+              int chargeKind);
     ~LayerCharge() override;
 
     const ChargeShop& getShop() const { return *m_Shop; }

@@ -11,6 +11,7 @@
 #include "System/HbdQuestManager.h"
 #include "System/HbdSound.h"
 #include "System/MasterLookup.h"
+#include "System/Network/HbdNetComData.h"
 #include "Utility/kputil/KpLog.h"
 #include "Utility/kputil/Localization.h"
 #include "VelorinEngine/VleManager.h"
@@ -502,7 +503,7 @@ void LayerGameOver::openGemShop()
             if (m_PurchaseCallback)
                 m_PurchaseCallback(info);
         },
-        [](bool busy) { KPLOG("ボタンロック変更:%d", busy ? 1 : 0); });
+        [](bool busy) { KPLOG("ボタンロック変更:%d", busy ? 1 : 0); }, GetChargeQuestContinue);
     if (shop != nullptr)
         addChild(shop, kGemShopZ, kGemShopTag);
 }

@@ -168,6 +168,14 @@ void nativeConsumeResult(Env& env, activity::JClass*, const std::vector<JValue>&
     }
 }
 
+// Whether the product asked with isPurchasedItem is bought and not yet consumed.
+void nativeIsPurchased(Env& env, activity::JClass*, const std::vector<JValue>& args)
+{
+    if (hasArgs(args, 2)) {
+        pif::PifPost::postIsPurchased(stringArg(env, args[0]), boolArg(args[1]));
+    }
+}
+
 void nativePurchaseItemInfo(Env& env, activity::JClass*, const std::vector<JValue>& args)
 {
     if (!hasArgs(args, 2)) {
@@ -224,6 +232,7 @@ struct NativeEntry {
 const NativeEntry kNatives[] = {
     {"nativePurchaseResult", "(Ljava/lang/String;I)V", nativePurchaseResult},
     {"nativeConsumeResult", "(Ljava/lang/String;I)V", nativeConsumeResult},
+    {"nativeIsPurchased", "(Ljava/lang/String;Z)V", nativeIsPurchased},
     {"nativePurchaseItemInfo", "(Ljava/lang/Object;I)V", nativePurchaseItemInfo},
     {"nativeSnsPostResult", "(I)V", nativeSnsPostResult},
     {"nativeSnsLoginResult", "(Z)V", nativeSnsLoginResult},

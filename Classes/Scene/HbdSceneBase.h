@@ -212,7 +212,8 @@ protected:
     void replaceWithScene(engine::Scene* target);
     // A message with one yes button on this screen under the tag (replacing one already there);
     // the yes closes it, then calls closed.
-    void showYesMessage(const std::string& key, int tag, int z, const std::function<void()>& closed);
+    void showYesMessage(const std::string& key, int tag, int z, const std::function<void()>& closed,
+                        const std::vector<int32_t>* numbers = nullptr);
 
     // ---- One framed request step (HbdSceneBaseNetStep) ----
     // A step of the screen's sequence that sends one request and polls it: the wait layer opens

@@ -104,17 +104,21 @@ void SceneBase::clickTabOther()
     markTab(TabOther);
 }
 
-void SceneBase::showYesMessage(const std::string& key, int tag, int z, const std::function<void()>& closed)
+void SceneBase::showYesMessage(const std::string& key, int tag, int z, const std::function<void()>& closed,
+                               const std::vector<int32_t>* numbers)
 {
     removeChildByTag(tag);
-    Dialog* dialog = CmUtil::makeSimpleYesDialog(key, [this, tag, closed](engine::Ref* sender) {
-        CmUtil::buttonLockFree(sender, 0.5f);
-        Sound::getInstance()->playSe(static_cast<ESoundSe>(1));
-        if (auto* shown = dynamic_cast<Dialog*>(getChildByTag(tag)))
-            shown->popupClose(closed);
-        else if (closed)
-            closed();
-    });
+    Dialog* dialog = CmUtil::makeSimpleYesDialog(
+        key,
+        [this, tag, closed](engine::Ref* sender) {
+            CmUtil::buttonLockFree(sender, 0.5f);
+            Sound::getInstance()->playSe(static_cast<ESoundSe>(1));
+            if (auto* shown = dynamic_cast<Dialog*>(getChildByTag(tag)))
+                shown->popupClose(closed);
+            else if (closed)
+                closed();
+        },
+        numbers);
     if (dialog != nullptr)
         addChild(dialog, z, tag);
 }

@@ -65,7 +65,7 @@ LayerCharge* SceneBase::openGemShop(EScreenKind screen, int chargeKind, int kept
             if (paid)
                 paid(info);
         },
-        [this, keptTab](bool busy) { setTabButtonIs(!busy, keptTab); });
+        [this, keptTab](bool busy) { setTabButtonIs(!busy, keptTab); }, chargeKind);
     if (shop != nullptr)
         m_OverlayLayer->addChild(shop, 0, kGemShopTag);
     return shop;

@@ -117,10 +117,13 @@ void SceneBoot::seqPurchase()
     }
 }
 
-void SceneBoot::onPurchaseItemInfo(pif::SPurchaseItemInfo&, pif::EPurchaseErrorKind)
+void SceneBoot::onPurchaseItemInfo(pif::SPurchaseItemInfo& info, pif::EPurchaseErrorKind kind)
 {
     if (m_Sequence != SeqPurchase)
         return;
+    // The price text a purchase recovered at the start is logged with.
+    if (kind == pif::EPurchaseErrorKind_Success)
+        Playdata::getInstance()->setStorePrice(info.sku, info.price);
     m_SeqStep = 1;
     ++m_ProductIndex;
 }

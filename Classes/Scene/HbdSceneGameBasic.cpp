@@ -1,5 +1,6 @@
 #include "Scene/HbdSceneGameBasic.h"
 
+#include "Layer/HbdLayerDescription.h"
 #include "Layer/HbdLayerGameOver.h"
 #include "Scene/HbdSceneGameResult.h"
 #include "Scene/QuestTouchListener.h"
@@ -38,6 +39,7 @@ namespace {
 constexpr ESoundBgm kNormalBgm = static_cast<ESoundBgm>(3);
 constexpr ESoundBgm kBossBgm = static_cast<ESoundBgm>(4);
 constexpr float kClearFadeSeconds = 4;
+constexpr int kGuideNo = 1; // the guide among the people
 
 engine::Color4B opaque(const engine::Color3B& color)
 {
@@ -416,6 +418,41 @@ void SceneGameBasic::flashScreen(const engine::Color3B& color, int times, float 
                            [this, color, times, seconds] { CmUtil::flashWindow(this, opaque(color), times, seconds); });
     else
         CmUtil::flashWindow(this, opaque(color), times, seconds);
+}
+
+// The help page on the item buttons, with the guide's word on it; the run waits on the page's
+// button.
+void SceneGameBasic::showItemTutorial(const std::function<void()>& touched)
+{
+    LayerDescription* help = LayerDescription::create(
+        [touched](engine::Ref*, int type) {
+            if (type == LayerDescription::kTouchEnded)
+                touched();
+        },
+        kItemHelpKind);
+    if (help == nullptr) {
+        KPLOG("the item tutorial cannot be shown");
+        touched();
+        return;
+    }
+    addChild(help, 6000, kItemHelpTag);
+    addTalkDailog("comment_tutorial_quest_5_1_msg1", nullptr, false, kGuideNo, nullptr, true, CharKindPeople, 0);
+}
+
+void SceneGameBasic::closeItemTutorial(const std::function<void()>& closed)
+{
+    engine::Node* help = getChildByTag(kItemHelpTag);
+    if (help == nullptr) {
+        closed();
+        return;
+    }
+    engine::Node* window = help->getChildByTag(LayerDescription::kWindowTag);
+    CmUtil::runClosePopupWindowAction(window != nullptr ? window : help, [this, closed] {
+        removeChildByTag(kItemHelpTag);
+        closed();
+        if (auto* talk = dynamic_cast<Dialog*>(m_OverlayLayer->getChildByTag(NodeTagTalkDialog)))
+            talk->popupClose();
+    });
 }
 
 void SceneGameBasic::disablePauseButton()

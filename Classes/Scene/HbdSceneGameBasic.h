@@ -60,11 +60,15 @@ public:
     void onClickSpAtkButton() override;
     void onQuestPause(bool paused) override;
     std::string getScreenName() const override { return "SceneGameBasic"; }
+    static constexpr int kItemHelpKind = 14;
+    static constexpr int kItemHelpTag = 3000002;
 
     // QuestHost: the cockpit's parts of the run.
     void setQuotaCounter(int count) override { SceneBase::setQuotaCounter(count); }
     void flashScreen(const engine::Color3B& color, int times, float seconds, float fadeSeconds) override;
     void disablePauseButton() override;
+    void showItemTutorial(const std::function<void()>& touched) override;
+    void closeItemTutorial(const std::function<void()>& closed) override;
     bool isSpAtkArmed() override { return getGaugeEffect(); }
     void spAtkButtonCb() override { SceneBase::spAtkButtonCb(nullptr); }
     using SceneBase::spAtkButtonCb;

@@ -2,6 +2,7 @@
 
 #include "Layer/HbdLayerItemDetail.h"
 #include "System/HbdPlaydata.h"
+#include "System/HbdQuestManager.h"
 #include "System/HbdSound.h"
 #include "System/MasterLookup.h"
 #include "System/Network/HbdNetCom.h"
@@ -80,7 +81,8 @@ bool SceneGameResult::init()
         if (kills > 0)
             pd->getEnemy(enemy);
     }
-    m_Perfect = ResultRules::perfect(*quest);
+    // The run's own flag: the record's dead flags are cleared again by a revival or a continue.
+    m_Perfect = QuestManager::getInstance()->getPerfect();
     if (pd->getSceneStartIndex() == kStartIndexBack) {
         pd->setSceneStartIndex(0);
         setSequence(SeqScore);
@@ -270,6 +272,7 @@ void SceneGameResult::seqScore()
         const std::string userId = Playdata::getInstance()->getUserID();
         if (netStep([&] { return NetCom::getInstance()->setResultFriendPointByUser(userId, points); }) ==
             NetOutcome::Ok) {
+            m_ReportFrom = ReportHelperPoints;
             finishConnecting();
             m_UserPoint = points;
             m_SeqStep = -1;
@@ -296,6 +299,7 @@ void SceneGameResult::seqFriendReqest()
         m_HelperPoint = value;
         const std::string helper = m_Friend.userId;
         if (netStep([&] { return net->setResultFriendPoint(helper, value); }) == NetOutcome::Ok) {
+            m_ReportFrom = ReportSave;
             finishConnecting();
             setStep(FriendThankYou);
         }
@@ -346,11 +350,9 @@ void SceneGameResult::seqTotal()
     NetCom* net = NetCom::getInstance();
     switch (m_SeqStep) {
     case TotalReport:
-        if (!m_ReportPrepared) {
-            m_ReportPrepared = true;
-            ResultRules::prepareReport(*pd, m_Check.rewards);
-        }
+        prepareReport();
         if (netStep([&] { return net->resultQuest(*quest); }) == NetOutcome::Ok) {
+            m_ReportAccepted = true;
             finishConnecting();
             setStep(quest->tutorial ? TotalTutorial : TotalWindow);
         }
@@ -386,6 +388,39 @@ void SceneGameResult::applyExperience()
         if (owned != nullptr && m_ExpGain[static_cast<size_t>(slot)] > 0)
             pd->addDataHeroExp(owned->trnHeroId, m_ExpGain[static_cast<size_t>(slot)]);
     }
+}
+
+void SceneGameResult::prepareReport()
+{
+    if (m_ReportPrepared)
+        return;
+    m_ReportPrepared = true;
+    ResultRules::prepareReport(*Playdata::getInstance(), m_Check.rewards);
+}
+
+void SceneGameResult::onRequestFailed()
+{
+    if (!m_ReportAccepted)
+        keepReportFrom(m_ReportFrom);
+}
+
+void SceneGameResult::keepReportFrom(EReportPart first)
+{
+    NetCom* net = NetCom::getInstance();
+    std::vector<SKeptReport> reports;
+    const int points = questPoints();
+    if (first <= ReportUserPoints && points > 0) {
+        const std::string userId = Playdata::getInstance()->getUserID();
+        reports.push_back(
+            {"/result/point2user", net->keptBodyOf(net->makeJsonResultFriendDetailByUser(userId, points))});
+    }
+    const int helperPoints = ResultRules::helperPoints(points);
+    if (first <= ReportHelperPoints && helperPoints >= 1 && !m_Friend.userId.empty()) {
+        reports.push_back(
+            {"/result/point2friend", net->keptBodyOf(net->makeJsonResultFriendPoint(m_Friend.userId, helperPoints))});
+    }
+    prepareReport();
+    keepUnacceptedReport(std::move(reports));
 }
 
 void SceneGameResult::creditScoreGold()

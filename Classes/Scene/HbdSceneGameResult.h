@@ -214,6 +214,12 @@ private:
 
     void applyExperience();
     void creditScoreGold();
+    void prepareReport();
+    // The report's requests in sending order: a request failing before the server accepted the
+    // last keeps the first not accepted and those after it.
+    enum EReportPart { ReportUserPoints, ReportHelperPoints, ReportSave };
+    void onRequestFailed() override;
+    void keepReportFrom(EReportPart first);
 
     SMissionCheck m_Check;
     int32_t m_ScoreCount = 0;
@@ -244,6 +250,8 @@ private:
     bool m_ExperienceApplied = false;
     bool m_MaterialsApplied = false;
     bool m_ReportPrepared = false;
+    EReportPart m_ReportFrom = ReportUserPoints;
+    bool m_ReportAccepted = false;
     bool m_ConsumablesRestored = false;
 };
 

@@ -67,9 +67,11 @@ engine::Node* SceneGameResult::makeLargeWindow(int tag, const std::string& title
     engine::Node* window = CmUtil::makeCmWindowL(this, tag, nullptr, kLargeWindowZ);
     if (window == nullptr)
         return nullptr;
-    if (auto* titleNode = dynamic_cast<engine::Sprite*>(window->getChildByTag(kTitleTag)))
-        titleNode->setSpriteFrame("quest_titlebg_00.png");
-    CmUtil::setWindowTitleLabel(window, title, false);
+    engine::Node* titleNode = window->getChildByTag(kTitleTag);
+    if (auto* titleSprite = dynamic_cast<engine::Sprite*>(titleNode))
+        titleSprite->setSpriteFrame("quest_titlebg_00.png");
+    // The title stands in its bar, centred on the bar's height.
+    CmUtil::setWindowTitleLabel(titleNode != nullptr ? titleNode : window, title, false);
     CmUtil::runSideInWindowAction(window, nullptr, static_cast<int>(kSlideIn));
     return window;
 }

@@ -86,6 +86,12 @@ bool SceneGameRetireResult::init()
     return true;
 }
 
+void SceneGameRetireResult::onRequestFailed()
+{
+    if (!m_ReportAccepted)
+        keepUnacceptedReport({});
+}
+
 void SceneGameRetireResult::update(float dt)
 {
     SceneResultBase::update(dt);
@@ -108,6 +114,7 @@ void SceneGameRetireResult::seqRetire()
         break;
     case StepReport:
         if (netStep([&] { return net->resultQuest(*quest); }) == NetOutcome::Ok) {
+            m_ReportAccepted = true;
             finishConnecting();
             m_SeqStep = quest->tutorial ? StepTutorial : StepShow;
         }
@@ -345,7 +352,7 @@ void SceneGameRetireResult::openGemShop(const std::function<void()>& closed)
             m_SeqStep = StepIdle;
             closed();
         },
-        [this](const SPaymentInfo& info) { onPayment(info); }, [](bool) {});
+        [this](const SPaymentInfo& info) { onPayment(info); }, [](bool) {}, GetChargeRetireResult);
     if (shop != nullptr)
         overlay->addChild(shop, 0, TagGemShop);
 }

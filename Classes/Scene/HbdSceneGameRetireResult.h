@@ -49,6 +49,7 @@ public:
     double getExpMax() const { return m_ExpMax; }
 
 private:
+    void onRequestFailed() override;
     void seqRetire();
     void showRetireResult();
     void retryCb();
@@ -68,6 +69,7 @@ private:
     // The exchange on offer: the gems it costs and the gold it buys (sent and applied alike).
     int m_ExchangeGems = 0;
     int m_ExchangeGold = 0;
+    bool m_ReportAccepted = false;
 };
 
 } // namespace velorin

@@ -5,6 +5,7 @@
 #include "Layer/HbdLayerBuyItem.h"
 #include "Layer/HbdLayerHeroDetail.h"
 #include "Layer/HbdLayerYesNo.h"
+#include "Scene/ContractEffect.h"
 #include "System/Character/HbdHero.h"
 #include "System/Character/HbdWarrior.h"
 #include "System/HbdChargeLog.h"
@@ -37,11 +38,6 @@ namespace velorin {
 namespace {
 
 constexpr int kAllTabsButHome = 47;
-
-void playSe(int se)
-{
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(se));
-}
 
 // A row of the rental list, or null outside it.
 bool rentalAt(int row, SPlaydataHero& hero)
@@ -348,27 +344,7 @@ void SceneHome::openKeepGemShop()
 
 void SceneHome::showKeepAnimation(const SPlaydataHero& hero)
 {
-    engine::Layer* layer = engine::Layer::create();
-    addChild(layer, 4, kKeepLayer);
-    const engine::Vec2 centre(320, 568);
-    int tag = 1;
-    for (const char* name : {"particle_hero_get_00.plist", "particle_upgrade_01.plist"}) {
-        if (engine::ParticleSystemQuad* particle = engine::ParticleSystemQuad::create(name)) {
-            particle->setPosition(centre);
-            particle->setScale(1.5f);
-            particle->setVisible(false);
-            layer->addChild(particle, 0, tag);
-        }
-        ++tag;
-    }
-    // A hero without a figure still joins; the animation then has only its sparks.
-    const velorinengine::SHeroInfo* info = velorinengine::VleIF::getInstance()->getHeroInfo(hero.heroId);
-    if (Warrior* figure = info != nullptr ? Warrior::create(*info, CharDirDown) : nullptr) {
-        figure->setScale(2.0f);
-        figure->stopAnime();
-        figure->setPosition(centre);
-        layer->addChild(figure);
-    }
+    ContractEffect::add(this, 4, kKeepLayer, hero.heroId, false);
 }
 
 void SceneHome::seqGetHero()
@@ -419,24 +395,7 @@ void SceneHome::seqGetHero()
         break;
     }
     case KeepAnimation: {
-        engine::Node* layer = getChildByTag(kKeepLayer);
-        ++m_SeqFrame;
-        if (m_SeqFrame == 10 && layer != nullptr) {
-            for (int tag : {1, 2}) {
-                if (engine::Node* particle = layer->getChildByTag(tag))
-                    particle->setVisible(true);
-            }
-        }
-        if (m_SeqFrame == 60) {
-            playSe(9);
-            if (engine::ParticleSystemQuad* particle =
-                    engine::ParticleSystemQuad::create("particle_ui_custom_02.plist")) {
-                particle->setPosition(320, 568);
-                if (layer != nullptr)
-                    layer->addChild(particle);
-            }
-        }
-        if (m_SeqFrame <= 120)
+        if (!ContractEffect::step(getChildByTag(kKeepLayer), ++m_SeqFrame))
             return;
         m_SeqStep = -1;
         const std::vector<int32_t> values = {hero != nullptr ? hero->heroId : 0};

@@ -13,6 +13,8 @@
 #include "Scene/HbdSceneBase.h"
 #include "Scene/NetStep.h"
 #include "System/HbdChargeLog.h"
+#include "System/HbdKeptReport.h"
+#include "System/HbdPurchaseRecovery.h"
 
 #include <string>
 #include <vector>
@@ -95,6 +97,8 @@ private:
     int32_t m_ServerLoadIndex = 0;
     NetStep m_Request;
     ChargeLogSender m_PendingChargeLogs;
+    KeptReportSender m_KeptReports;
+    PurchaseRecovery m_PurchaseRecovery;
     EMessage m_Message = EMessage::None;
 };
 

@@ -175,12 +175,24 @@ void SceneTitle::seqUserLogin()
         }
         break;
     case 3: {
-        // The gem purchases whose charge log the server has not yet accepted go out here, after
-        // the log-in and before the loads, oldest first.
+        // What an earlier run could not deliver goes out here, after the log-in and before the
+        // loads, so they read the credited state: the kept quest report, the gem purchases whose
+        // charge log the server has not yet accepted (oldest first), then the store's purchases.
+        const KeptReportSender::Outcome reports = m_KeptReports.step();
+        if (reports == KeptReportSender::Outcome::Failed)
+            failRequest();
+        if (reports != KeptReportSender::Outcome::Done)
+            break;
         const ChargeLogSender::Outcome outcome = m_PendingChargeLogs.step();
         if (outcome == ChargeLogSender::Outcome::Failed)
             failRequest();
         if (outcome != ChargeLogSender::Outcome::Done)
+            break;
+        // Then the purchases the store charged that no run credited or consumed.
+        const PurchaseRecovery::Outcome recovered = m_PurchaseRecovery.step();
+        if (recovered == PurchaseRecovery::Outcome::Failed)
+            failRequest();
+        if (recovered != PurchaseRecovery::Outcome::Done)
             break;
         finishConnecting();
         m_SeqStep = 4;

@@ -1,5 +1,7 @@
 #include "Scene/MenuRules.h"
 
+#include "System/HbdPlaydata.h"
+
 #include "Utility/kputil/Localization.h"
 #include "VelorinEngine/VleQuestInfo.h"
 #include "VelorinEngine/VleWorldInfo.h"
@@ -97,6 +99,20 @@ std::string partyLackKey(const std::array<const SPlaydataHero*, 3>& slots, time_
             return "comment_mission_lack_party";
         if (hero->position == HeroPositionRental && now >= 0 && hero->rentalEndDate < now)
             return "comment_mission_lack_rental";
+    }
+    return "";
+}
+
+std::string heroSaleRefusalKey(Playdata& pd, const SPlaydataHero* hero)
+{
+    if (pd.getAgreeHeroNum() <= 2)
+        return "comment_edit_navi_agree_error_msg1";
+    for (int deck = 0; deck < pd.getUnitNum(); ++deck) {
+        for (int slot = 0; slot < Playdata::kDeckSlots; ++slot) {
+            const SPlaydataHero* member = pd.getDataPartyHero(deck, slot);
+            if (member != nullptr && hero != nullptr && member->heroId == hero->heroId)
+                return "comment_edit_navi_agree_error_msg2";
+        }
     }
     return "";
 }

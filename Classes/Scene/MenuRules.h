@@ -17,6 +17,8 @@ struct SQuestInfo;
 struct SSettingInfo;
 } // namespace velorinengine
 
+class Playdata;
+
 namespace velorin {
 
 // Experience points the server reports; a negative value is worth nothing.
@@ -45,6 +47,10 @@ float staminaStep(int maximum);
 // The message key of a party that cannot start (empty slot or an expired rental hero, the first
 // failing slot deciding), or empty when it may start. now -1: the clock is not running.
 std::string partyLackKey(const std::array<const SPlaydataHero*, 3>& slots, time_t now);
+
+// Why the hero may not be sold (a message key), or empty: the player must keep more than two
+// agree heroes, and no deck may hold a hero of the same master number.
+std::string heroSaleRefusalKey(Playdata& pd, const SPlaydataHero* hero);
 
 // "word_rest" + hours + "word_hours", or "word_end_soon" below an hour (already localized).
 std::string eventRestText(time_t end, time_t now);

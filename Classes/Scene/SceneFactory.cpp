@@ -1,6 +1,7 @@
 #include "Scene/SceneFactory.h"
 
 #include "Scene/HbdSceneBoot.h"
+#include "Scene/HbdSceneEdit.h"
 #include "Scene/HbdSceneGameBasic.h"
 #include "Scene/HbdSceneGameResult.h"
 #include "Scene/HbdSceneGameRetireResult.h"
@@ -29,7 +30,7 @@ const ScreenRow kScreens[] = {
     {EScreen::Title, "SceneTitle", SaveTypeNone, &SceneTitle::createScene},
     {EScreen::Home, "SceneHome", SaveTypeHome, &SceneHome::createScene},
     {EScreen::Mission, "SceneMission", SaveTypeMission, &SceneMission::createScene},
-    {EScreen::Bar, "SceneBar", SaveTypeBar, nullptr},
+    {EScreen::Bar, "SceneEdit", SaveTypeBar, &SceneEdit::createScene},
     {EScreen::Blacksmith, "SceneBlacksmith", SaveTypeBlacksmith, &SceneBlacksmithStandIn::createScene},
     {EScreen::Shop, "SceneShop", SaveTypeShop, nullptr},
     {EScreen::Other, "SceneOther", SaveTypeOther, nullptr},

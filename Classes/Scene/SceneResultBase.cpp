@@ -3,11 +3,13 @@
 #include "Layer/HbdLayerYesNo.h"
 #include "Scene/SceneFactory.h"
 #include "System/HbdCommnUtility.h"
+#include "System/HbdKeptReport.h"
 #include "System/HbdPlaydata.h"
 #include "System/HbdSound.h"
 #include "System/MasterLookup.h"
 #include "System/Network/HbdNetCom.h"
 #include "System/WindowLabels.h"
+#include "Utility/kputil/KpLog.h"
 
 #include "engine/Button.h"
 #include "engine/Label.h"
@@ -123,10 +125,20 @@ NetOutcome SceneResultBase::netStep(const std::function<bool()>& send)
     startConnecting(kConnectingDelay);
     const NetOutcome outcome = m_Net.step(send);
     if (outcome == NetOutcome::Failed) {
+        onRequestFailed();
         errorConnecting();
         m_SeqStep = -1;
     }
     return outcome;
+}
+
+void SceneResultBase::keepUnacceptedReport(std::vector<SKeptReport> reports)
+{
+    NetCom* net = NetCom::getInstance();
+    if (const SPlaydataQuest* quest = Playdata::getInstance()->getDataQuest())
+        reports.push_back({"/result/save", net->keptBodyOf(net->makeJsonQuestResult(*quest))});
+    KPLOG("quest report not accepted: %zu requests kept for the next start", reports.size());
+    KeptReportSender::keep(std::move(reports));
 }
 
 void SceneResultBase::addExitButtons(engine::Node* window, bool withRetry, int idleStep, int retryStep)

@@ -14,6 +14,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace engine {
 class Button;
@@ -57,7 +58,12 @@ protected:
 
     // A request step: the wait layer opens unless one is open; a failure shows the network error
     // and idles the screen (step -1).
+    // A failed request shows the network error and stops the screen (onRequestFailed first).
     NetOutcome netStep(const std::function<bool()>& send);
+    virtual void onRequestFailed() {}
+    // A report step failed after the rewards were credited: the bodies the server has not
+    // accepted (these, then the quest's "/result/save") are kept for the next start.
+    static void keepUnacceptedReport(std::vector<SKeptReport> reports);
     // The exits, offered while the screen idles at idleStep.
     void addExitButtons(engine::Node* window, bool withRetry, int idleStep, int retryStep);
     // The quest start of a retry, once a frame in the retry step; then the quest scene.

@@ -13,20 +13,21 @@
 // sent again and applied again. The server cannot tell the two apart.
 
 #include "Scene/NetStep.h"
+#include "System/HbdKeptDelivery.h"
 #include "System/HbdPaymentInfo.h"
 
 class ChargeLogSender {
 public:
-    enum class Outcome { Waiting, Done, Failed };
+    using Outcome = KeptDelivery::Outcome;
 
     // Keeps one credited purchase for the screen kind's charge log (EGetChargeKind) and writes
     // the save document at once; false when the document could not be written (the record stays
     // in memory and the save flag stays set, so the next save writes it).
     static bool keep(const SPaymentInfo& info, int kind);
 
-    // One frame of sending. Done once nothing is pending; Failed when the server refused a log,
-    // the request failed or the client cannot send (no log-in): the log stays kept and the next
-    // step starts over with it. A request dropped because another was in flight is asked again
+    // One frame of sending. Done once nothing is pending; Failed when the request failed or the
+    // client cannot send (no log-in): the log stays kept and the next step starts over with it.
+    // A log the server refused (a status other than "OK") is dropped and logged. A request dropped because another was in flight is asked again
     // once that one has been answered.
     Outcome step();
 

@@ -14,9 +14,9 @@ using pif::PifPost;
 using pif::PlatformIF;
 using pif::SPurchaseItemInfo;
 
-ChargeShop::ChargeShop(PaymentCallback payment, BusyCallback busy, int storeAnswerFrames)
+ChargeShop::ChargeShop(PaymentCallback payment, BusyCallback busy, int storeAnswerFrames, int chargeKind)
     : m_PaymentCallback(std::move(payment)), m_BusyCallback(std::move(busy)), m_StoreAnswerFrames(storeAnswerFrames),
-      m_ProductIds(CmUtil::getPurchaseItemName())
+      m_ChargeKind(chargeKind), m_ProductIds(CmUtil::getPurchaseItemName())
 {
 }
 
@@ -67,6 +67,12 @@ void ChargeShop::update()
     case State::Listing: updateListing(); break;
     case State::ToSend:
         if (PlatformIF::purchaseItem(m_PendingId, this)) {
+            // Kept before any answer: a charge whose answer is lost is found at the next start.
+            if (const SPendingPurchase* kept = Playdata::getInstance()->findPendingPurchase(m_PendingId);
+                kept == nullptr || !kept->credited) {
+                Playdata::getInstance()->setPendingPurchase({m_PendingId, m_ChargeKind, false});
+                Playdata::getInstance()->save();
+            }
             m_StoreFrames = 0;
             m_State = State::InStore;
         } else {
@@ -179,7 +185,8 @@ void ChargeShop::credit()
     const int gems = getGemCount(m_PurchasedId);
     const SPurchaseItemInfo* product = findProduct(m_PurchasedId);
     Playdata::getInstance()->addValCharge(gems);
-    SPaymentInfo info{getPaymentText(product != nullptr ? product->price : std::string()), std::to_string(gems)};
+    SPaymentInfo info{getPaymentText(product != nullptr ? product->price : std::string()), std::to_string(gems),
+                      m_PurchasedId};
     KPLOG("%d gems credited for %s, paid %s", gems, m_PurchasedId.c_str(), info.payment.c_str());
     endPurchase();
     if (m_PaymentCallback)

@@ -29,7 +29,10 @@ public:
     enum class State { Listing, ListFailed, Idle, ToSend, InStore, Crediting, Left };
     enum class BuyResult { Started, Ignored, OverLimit };
 
-    ChargeShop(PaymentCallback payment, BusyCallback busy, int storeAnswerFrames = kStoreAnswerFrames);
+    // chargeKind: the opener's EGetChargeKind, kept with each purchase from the moment the store
+    // is asked, so a purchase whose answer never arrives is logged with it at the next start.
+    ChargeShop(PaymentCallback payment, BusyCallback busy, int storeAnswerFrames = kStoreAnswerFrames,
+               int chargeKind = 0);
     ~ChargeShop() = default; // the listener leaves the store's slot on its own
     ChargeShop(const ChargeShop&) = delete;
     ChargeShop& operator=(const ChargeShop&) = delete;
@@ -68,6 +71,7 @@ private:
     PaymentCallback m_PaymentCallback;
     BusyCallback m_BusyCallback;
     int m_StoreAnswerFrames;
+    int m_ChargeKind;
     std::vector<std::string> m_ProductIds;
     std::vector<pif::SPurchaseItemInfo> m_Products;
     State m_State = State::Listing;

@@ -13,6 +13,7 @@ enum EScreenKind : int {
 
 // One finished gem purchase, handed to the screen that opened the shop for its charge log.
 struct SPaymentInfo {
-    std::string payment; // the product's price text without the currency sign and the first comma
-    std::string charge;  // gems bought, decimal
+    std::string payment;  // the product's price text without the currency sign and the first comma
+    std::string charge;   // gems bought, decimal
+    std::string sku = {}; // the store's product
 };

@@ -197,6 +197,19 @@ public:
     const std::vector<SPendingChargeLog>& getPendingChargeLogs() const { return m_pendingChargeLogs; }
     void addPendingChargeLog(const SPendingChargeLog& log);
     void removeFirstPendingChargeLog();
+    // Store purchases not yet consumed, one per product (saved).
+    const std::vector<SPendingPurchase>& getPendingPurchases() const { return m_pendingPurchases; }
+    const SPendingPurchase* findPendingPurchase(const std::string& sku) const;
+    // Adds the product's purchase, or updates the one kept for it.
+    void setPendingPurchase(const SPendingPurchase& purchase);
+    void removePendingPurchase(const std::string& sku);
+    // The price texts of the store's product details read at the boot (not saved).
+    void setStorePrice(const std::string& sku, const std::string& price) { m_storePrices[sku] = price; }
+    std::string getStorePrice(const std::string& sku) const;
+    // Quest reports not yet accepted, in sending order (saved, like the charge logs).
+    const std::vector<SKeptReport>& getKeptReports() const { return m_keptReports; }
+    void setKeptReports(std::vector<SKeptReport> reports);
+    void removeFirstKeptReport();
     void addValStockHeroEx(int delta);
     void setValStockHeroEx(int value);
     int getValStockHeroEx() const { return m_user.stockHeroEx; }
@@ -371,6 +384,9 @@ private:
     std::vector<int32_t> m_readMaterial;
     std::vector<int32_t> m_getMaterial;
     std::vector<SPendingChargeLog> m_pendingChargeLogs;
+    std::vector<SKeptReport> m_keptReports;
+    std::vector<SPendingPurchase> m_pendingPurchases;
+    std::map<std::string, std::string> m_storePrices;
     std::vector<int32_t> m_bookHero;
     std::vector<int32_t> m_bookEnemy;
     int32_t m_bgmVol = 50;

@@ -88,7 +88,23 @@ struct SPlaydataFriend {
 // A gem purchase the store has charged and the client has credited, whose charge log the server
 // has not accepted yet: kept in the save document and sent again until it is.
 struct SPendingChargeLog {
-    std::string payment; // the price text as the charge log carries it
-    std::string gem;     // gems bought, decimal
-    int32_t kind = 0;    // EGetChargeKind of the screen that reports it
+    std::string payment;  // the price text as the charge log carries it
+    std::string gem;      // gems bought, decimal
+    int32_t kind = 0;     // EGetChargeKind of the screen that reports it
+    std::string sku = {}; // the store's product, consumed once the server accepted the log
+};
+
+// A purchase asked of the store and not yet consumed: kept from the call to purchaseItem on, so
+// that a charge whose answer never reached the game is found and credited at the next start.
+struct SPendingPurchase {
+    std::string sku;
+    int32_t kind = 0;      // EGetChargeKind of the screen that opened the shop
+    bool credited = false; // the gems were credited and the charge log kept
+};
+
+// A quest report the server has not accepted (a failed "/result/..." request after the result
+// screen credited the rewards): kept in the save document and sent at the next start.
+struct SKeptReport {
+    std::string path; // "/result/point2user", "/result/point2friend" or "/result/save"
+    std::string body; // the request body without its log-in token (NetCom::keptBodyOf)
 };

@@ -226,6 +226,54 @@ void Playdata::addPendingChargeLog(const SPendingChargeLog& log)
     saveSetFlag();
 }
 
+const SPendingPurchase* Playdata::findPendingPurchase(const std::string& sku) const
+{
+    for (const auto& purchase : m_pendingPurchases) {
+        if (purchase.sku == sku)
+            return &purchase;
+    }
+    return nullptr;
+}
+
+void Playdata::setPendingPurchase(const SPendingPurchase& purchase)
+{
+    for (auto& kept : m_pendingPurchases) {
+        if (kept.sku == purchase.sku) {
+            kept = purchase;
+            saveSetFlag();
+            return;
+        }
+    }
+    m_pendingPurchases.push_back(purchase);
+    saveSetFlag();
+}
+
+void Playdata::removePendingPurchase(const std::string& sku)
+{
+    std::erase_if(m_pendingPurchases, [&sku](const SPendingPurchase& purchase) { return purchase.sku == sku; });
+    saveSetFlag();
+}
+
+std::string Playdata::getStorePrice(const std::string& sku) const
+{
+    const auto found = m_storePrices.find(sku);
+    return found == m_storePrices.end() ? std::string() : found->second;
+}
+
+void Playdata::setKeptReports(std::vector<SKeptReport> reports)
+{
+    m_keptReports = std::move(reports);
+    saveSetFlag();
+}
+
+void Playdata::removeFirstKeptReport()
+{
+    if (m_keptReports.empty())
+        return;
+    m_keptReports.erase(m_keptReports.begin());
+    saveSetFlag();
+}
+
 void Playdata::removeFirstPendingChargeLog()
 {
     if (m_pendingChargeLogs.empty())

@@ -140,6 +140,8 @@ void savePendingChargeLogs(XMLElement* root, const std::vector<SPendingChargeLog
         editor->setValueTag(entry, "payment", logs[i].payment);
         editor->setValueTag(entry, "gem", logs[i].gem);
         editor->setValueTag(entry, "kind", static_cast<int>(logs[i].kind));
+        if (!logs[i].sku.empty())
+            editor->setValueTag(entry, "sku", logs[i].sku);
     }
 }
 
@@ -162,9 +164,93 @@ std::vector<SPendingChargeLog> readPendingChargeLogs(const XMLElement* list)
             KPLOG("save document: pending charge logs cut at %zu", kPendingChargeMax);
             break;
         }
-        logs.push_back({payment != nullptr ? payment : "", std::to_string(gems), readInt32(entry, "kind", 0)});
+        const char* sku = textOf(entry->FirstChildElement("sku"));
+        logs.push_back({payment != nullptr ? payment : "", std::to_string(gems), readInt32(entry, "kind", 0),
+                        sku != nullptr ? sku : ""});
     }
     return logs;
+}
+
+// Store purchases not yet consumed; optional like the charge logs.
+constexpr const char* kPendingPurchaseTag = "pendingPurchase";
+constexpr size_t kPendingPurchaseMax = 100;
+
+void savePendingPurchases(XMLElement* root, const std::vector<SPendingPurchase>& purchases)
+{
+    if (purchases.empty())
+        return;
+    auto* editor = XmlEditor::getInstance();
+    XMLElement* list = editor->getNameTag(root, kPendingPurchaseTag);
+    for (size_t i = 0; i < purchases.size(); ++i) {
+        XMLElement* entry = editor->getNameTagAryInit(list, static_cast<int>(i));
+        editor->setValueTag(entry, "sku", purchases[i].sku);
+        editor->setValueTag(entry, "kind", static_cast<int>(purchases[i].kind));
+        editor->setValueTag(entry, "credited", purchases[i].credited ? 1 : 0);
+    }
+}
+
+std::vector<SPendingPurchase> readPendingPurchases(const XMLElement* list)
+{
+    std::vector<SPendingPurchase> purchases;
+    if (list == nullptr)
+        return purchases;
+    for (const XMLElement* entry = list->FirstChildElement(); entry != nullptr; entry = entry->NextSiblingElement()) {
+        if (std::strncmp(entry->Name(), "Ary", 3) != 0)
+            continue;
+        const char* sku = textOf(entry->FirstChildElement("sku"));
+        if (sku == nullptr) {
+            KPLOG("save document: a pending purchase without a product is dropped");
+            continue;
+        }
+        if (purchases.size() >= kPendingPurchaseMax) {
+            KPLOG("save document: pending purchases cut at %zu", kPendingPurchaseMax);
+            break;
+        }
+        purchases.push_back({sku, readInt32(entry, "kind", 0), readInt32(entry, "credited", 0) != 0});
+    }
+    return purchases;
+}
+
+// Quest reports the server has not accepted; optional like the charge logs.
+constexpr const char* kKeptReportTag = "keptReport";
+constexpr size_t kKeptReportMax = 100;
+
+void saveKeptReports(XMLElement* root, const std::vector<SKeptReport>& reports)
+{
+    if (reports.empty())
+        return;
+    auto* editor = XmlEditor::getInstance();
+    XMLElement* list = editor->getNameTag(root, kKeptReportTag);
+    for (size_t i = 0; i < reports.size(); ++i) {
+        XMLElement* entry = editor->getNameTagAryInit(list, static_cast<int>(i));
+        editor->setValueTag(entry, "path", reports[i].path);
+        editor->setValueTag(entry, "body", reports[i].body);
+    }
+}
+
+// Entries in document order; one whose path is no quest report is dropped, so a damaged
+// document cannot send anything else.
+std::vector<SKeptReport> readKeptReports(const XMLElement* list)
+{
+    std::vector<SKeptReport> reports;
+    if (list == nullptr)
+        return reports;
+    for (const XMLElement* entry = list->FirstChildElement(); entry != nullptr; entry = entry->NextSiblingElement()) {
+        if (std::strncmp(entry->Name(), "Ary", 3) != 0)
+            continue;
+        const char* path = textOf(entry->FirstChildElement("path"));
+        const char* body = textOf(entry->FirstChildElement("body"));
+        if (path == nullptr || body == nullptr || std::strncmp(path, "/result/", 8) != 0) {
+            KPLOG("save document: a kept report without a report path or body is dropped");
+            continue;
+        }
+        if (reports.size() >= kKeptReportMax) {
+            KPLOG("save document: kept reports cut at %zu", kKeptReportMax);
+            break;
+        }
+        reports.push_back({path, body});
+    }
+    return reports;
 }
 
 int32_t percentOr(int value, int32_t current)
@@ -232,6 +318,8 @@ bool Playdata::savePlaydata(XMLElement* root)
     editor->setValueTagAry(root, "readMaterial", m_readMaterial);
     editor->setValueTagAry(root, "getMaterial", m_getMaterial);
     savePendingChargeLogs(root, m_pendingChargeLogs);
+    saveKeptReports(root, m_keptReports);
+    savePendingPurchases(root, m_pendingPurchases);
     XMLElement* system = editor->getNameTag(root, "system");
     editor->setValueTag(system, "bgmVol", static_cast<int>(m_bgmVol));
     editor->setValueTag(system, "seVol", static_cast<int>(m_seVol));
@@ -315,6 +403,8 @@ bool Playdata::loadPlaydata()
     appendIds(m_readMaterial, readIdArray(root->FirstChildElement("readMaterial")), "readMaterial");
     appendIds(m_getMaterial, readIdArray(root->FirstChildElement("getMaterial")), "getMaterial");
     m_pendingChargeLogs = readPendingChargeLogs(root->FirstChildElement(kPendingChargeTag));
+    m_keptReports = readKeptReports(root->FirstChildElement(kKeptReportTag));
+    m_pendingPurchases = readPendingPurchases(root->FirstChildElement(kPendingPurchaseTag));
     if (XMLElement* system = root->FirstChildElement("system")) {
         // Volumes outside 0 to 100 are ignored as the setters ignore them.
         m_bgmVol = percentOr(editor->getValueTag(system, "bgmVol", 50), m_bgmVol);

@@ -24,9 +24,12 @@ public:
     }
     // The cockpit's pause button stops taking touches (the boss fell).
     virtual void disablePauseButton() {}
-    // The item tutorial (help popup and guide talk); `closed` runs when the player closes it.
-    // Without a screen it counts as closed at once.
-    virtual void showItemTutorial(const std::function<void()>& closed) { closed(); }
+    // The item tutorial (help popup and guide talk); `touched` runs on each tap of its button.
+    // Without a screen it counts as tapped at once.
+    virtual void showItemTutorial(const std::function<void()>& touched) { touched(); }
+    // Closes the popup (its close animation) and the talk, then runs `closed`. Without a screen
+    // `closed` runs at once.
+    virtual void closeItemTutorial(const std::function<void()>& closed) { closed(); }
     // The cockpit's special-attack trigger: armed when the gauge is full; pressing it starts
     // the party's special attack. The default reads the gauge and starts it directly.
     virtual bool isSpAtkArmed();

@@ -22,6 +22,7 @@
 #include "engine/Button.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
+#include "engine/ParticleSystemQuad.h"
 #include "engine/Sprite.h"
 
 #include <algorithm>
@@ -67,6 +68,22 @@ engine::Node* QuestManager::makeCountLabel(int count)
     const std::string text = std::to_string(count);
     engine::Label* label = engine::Label::createWithBMFont("shop_num.fnt", text);
     return label != nullptr ? label : engine::Label::createWithSystemFont(text, "MTLmr3m", 24.0f);
+}
+
+engine::Node* QuestManager::addParticle(engine::Node* parent, const char* file, const engine::Vec2& at, int z, int tag)
+{
+    if (parent == nullptr) {
+        return nullptr;
+    }
+    engine::ParticleSystemQuad* particle = engine::ParticleSystemQuad::create(file);
+    if (particle == nullptr) {
+        return nullptr;
+    }
+    particle->setAutoRemoveOnFinish(true);
+    particle->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    particle->setPosition(at);
+    parent->addChild(particle, z, tag);
+    return particle;
 }
 
 QuestHost& QuestManager::host() const
@@ -538,20 +555,23 @@ void QuestManager::touchConsumItemCb(engine::Node* button, int itemNo)
 
 void QuestManager::itemTutorialCb()
 {
+    // A second tap while the popup closes does nothing.
     if (m_IsItemTutorial) {
         return;
     }
     m_IsItemTutorial = true;
+    host().closeItemTutorial([this] {
+        m_IsItemTutorial = false;
+        engine::Node* banner = m_pGameLayer != nullptr ? m_pGameLayer->getChildByTag(kStartBannerTag) : nullptr;
+        if (banner == nullptr) {
+            m_SubStep = 3;
+            return;
+        }
+        banner->runAction(engine::Sequence::create(engine::DelayTime::create(3.0f),
+                                                   engine::MoveBy::create(0.5f, engine::Vec2(-640.0f, 0.0f)),
+                                                   engine::CallFunc::create([this] { m_SubStep = 3; })));
+    });
     BattleHost::current().playSe(static_cast<ESoundSe>(1));
-    m_IsItemTutorial = false;
-    engine::Node* banner = m_pGameLayer != nullptr ? m_pGameLayer->getChildByTag(kStartBannerTag) : nullptr;
-    if (banner == nullptr) {
-        m_SubStep = 3;
-        return;
-    }
-    banner->runAction(engine::Sequence::create(engine::DelayTime::create(3.0f),
-                                               engine::MoveBy::create(0.5f, engine::Vec2(-640.0f, 0.0f)),
-                                               engine::CallFunc::create([this] { m_SubStep = 3; })));
 }
 
 void QuestManager::startHeroesWalkIn()
@@ -602,10 +622,8 @@ void QuestManager::applySetItems()
             playdata->setConsumItemAction(mark.action, true);
             playdata->addValQuestUseItemConsum(no, -1);
             if (m_pGameLayer != nullptr) {
-                if (auto* picture = engine::Sprite::createWithSpriteFrameName(std::string(mark.picture) + ".png")) {
-                    picture->setPosition(mark.x, 248.0f);
-                    m_pGameLayer->addChild(picture, 6000, mark.tag);
-                }
+                const SSwfLayout record{mark.picture, mark.x, 248.0f, 6000.0f, 1.0f, 1.0f, mark.tag};
+                FlashConvert::getInstance()->addSwfLayout(&record, 1, m_pGameLayer);
             }
         }
     }

@@ -20,6 +20,7 @@
 namespace engine {
 class Layer;
 class Node;
+class Sprite;
 class Touch;
 } // namespace engine
 
@@ -89,8 +90,11 @@ public:
     static constexpr int kWarpTag = 2500004;
     static constexpr int kItemPictureTag = 2600005;
     static constexpr int kConditionIconTag = 2600006;
+    static constexpr int kSparkleTag = 2600007;
     static constexpr int kCountLabelTag = 2600008;
+    static constexpr int kHeroItemParticleTags[2] = {2600009, 2600010};
     static constexpr int kSpAtkSkillTag = 2700002;
+    static constexpr int kSpAtkFinishZ = 5001;
     static constexpr int kAttackSparkleTag = 2500003;
     static constexpr int kItemTutorialStep = 12;
     static constexpr float kHeroStartX = 320.0f;
@@ -285,6 +289,9 @@ public:
     const std::vector<TreasureBox*>& getTreasureBoxes() const { return m_TreasureBoxes; }
     // The picture of a coin drop while the coin item is on; its own for the last denomination.
     static int coinPictureNumber(int coinValue);
+    // A consumable's picture (a drop, an opened box's item) shows the next denomination while
+    // the coin item is on.
+    static void applyCoinPicture(engine::Sprite* picture, const velorinengine::SConsumInfo& info);
     const std::vector<int>& getSetItems() const { return m_SetItems; }
     // Boxes and drops made since the run started (the replay summary).
     int getTreasureBoxTotal() const { return m_TreasureTotal; }
@@ -320,9 +327,15 @@ public:
     static engine::Node* placeBanner(engine::Node* layer, const char* picture, int z, int tag);
     // A count on an item button or icon (the shop's bitmap digits, the system font without them).
     static engine::Node* makeCountLabel(int count);
+    // A particle that removes itself when done, anchored at its centre; null without the file.
+    static engine::Node* addParticle(engine::Node* parent, const char* file, const engine::Vec2& at, int z,
+                                     int tag = -1);
 
 private:
     QuestManager();
+
+    // The two particles an item use puts on every hero (removed with the icon).
+    void addItemParticles(const char* first, const char* second);
 
     void updateStart();
     void updateBattle();

@@ -17,6 +17,7 @@
 
 #include "engine/Actions.h"
 #include "engine/Button.h"
+#include "engine/Label.h"
 
 #include <algorithm>
 
@@ -204,8 +205,14 @@ void QuestManager::touchConsumConditionItemCb()
     const int no = m_OfferedItem->no;
     KPLOG("touchButton = %d   event = %d\n", no, 2);
     icon->stopAllActions();
-    m_ItemIconSts = 4;
     Playdata* playdata = Playdata::getInstance();
+    if (auto* label = dynamic_cast<engine::Label*>(icon->getChildByTag(kCountLabelTag))) {
+        const int held = playdata->getValQuestUseItemConsum(no);
+        label->setString(std::to_string(held > 0 ? held - 1 : 0));
+    }
+    addParticle(m_pGameLayer, "particle_kirakira_item.plist", icon->getPosition(), icon->getLocalZOrder() - 1,
+                kSparkleTag);
+    m_ItemIconSts = 4;
     if (no == kRevivalItem) {
         playdata->addValQuestUseItemConsum(no, -1);
         useConditionItemRevival();
@@ -215,8 +222,14 @@ void QuestManager::touchConsumConditionItemCb()
     }
     BattleHost::current().playSe(static_cast<ESoundSe>(1));
     icon->runAction(engine::Sequence::create(engine::DelayTime::create(2.0f), engine::CallFunc::create([this, no] {
+                                                 for (Hero* hero : m_pHeroes) {
+                                                     for (int tag : kHeroItemParticleTags) {
+                                                         hero->removeChildByTag(tag);
+                                                     }
+                                                 }
                                                  if (m_pGameLayer != nullptr) {
                                                      m_pGameLayer->removeChildByTag(kConditionIconTag);
+                                                     m_pGameLayer->removeChildByTag(kSparkleTag);
                                                  }
                                                  if (no == kRevivalItem) {
                                                      m_IsUseItemRevival = false;
@@ -228,8 +241,18 @@ void QuestManager::touchConsumConditionItemCb()
                                              })));
 }
 
+void QuestManager::addItemParticles(const char* first, const char* second)
+{
+    for (Hero* hero : m_pHeroes) {
+        const engine::Vec2 centre(hero->getContentSize().width * 0.5f, hero->getContentSize().height * 0.5f);
+        addParticle(hero, first, centre, 0, kHeroItemParticleTags[0]);
+        addParticle(hero, second, centre, 0, kHeroItemParticleTags[1]);
+    }
+}
+
 void QuestManager::useConditionItemRevival()
 {
+    addItemParticles("particle_healing_00.plist", "particle_healing_01.plist");
     for (Hero* hero : m_pHeroes) {
         if (hero->isDead()) {
             hero->setNowHitPoint(hero->getMaxHitPoint());
@@ -262,6 +285,7 @@ void QuestManager::useConditionItemRevival()
 
 void QuestManager::useConditionItemRecover()
 {
+    addItemParticles("particle_revive_00.plist", "particle_revive_01.plist");
     for (Hero* hero : m_pHeroes) {
         if (!hero->isDead()) {
             hero->setNowHitPoint(hero->getMaxHitPoint() / 2);
@@ -286,6 +310,16 @@ int QuestManager::coinPictureNumber(int coinValue)
         }
     }
     return -1; // the last denomination, or no coin: its own picture
+}
+
+void QuestManager::applyCoinPicture(engine::Sprite* picture, const SConsumInfo& info)
+{
+    if (picture == nullptr || !Playdata::getInstance()->getConsumItemAction(ConsumActionCoin2)) {
+        return;
+    }
+    if (const int number = coinPictureNumber(info.basicCoin); number > 0) {
+        picture->setSpriteFrame("consum_no" + std::to_string(number) + ".png");
+    }
 }
 
 const SItemRate* QuestManager::getNormalEnemyItemRate(int enemyNo) const
@@ -315,7 +349,6 @@ std::vector<Item*> QuestManager::createDropItem(float mapSpeed)
         clearDeadEnemy();
         return drops;
     }
-    const bool coin2 = Playdata::getInstance()->getConsumItemAction(ConsumActionCoin2);
     for (Enemy* enemy : m_DeadEnemies) {
         const int no = enemy->getSEnemyParameter()->no;
         const SItemRate* rates = enemy->isBoss() ? getBossEnemyItemRate(no) : getNormalEnemyItemRate(no);
@@ -337,11 +370,7 @@ std::vector<Item*> QuestManager::createDropItem(float mapSpeed)
                 at.y = std::max(at.y, 500.0f);
             }
             drop = Consum::create(*info);
-            if (drop != nullptr && coin2) {
-                if (const int picture = coinPictureNumber(info->basicCoin); picture > 0) {
-                    drop->setSpriteFrame("consum_no" + std::to_string(picture) + ".png");
-                }
-            }
+            applyCoinPicture(drop, *info);
             if (drop != nullptr) {
                 drop->retain();
                 m_DropConsums.push_back(drop);

@@ -168,6 +168,11 @@ void QuestManager::finishSpAtk(Hero* completing)
     } else {
         done();
     }
+    if (m_pGameLayer != nullptr) {
+        const engine::Size size = m_pGameLayer->getContentSize();
+        addParticle(m_pGameLayer, "particle_super_finish.plist", engine::Vec2(size.width * 0.5f, size.height * 0.5f),
+                    kSpAtkFinishZ);
+    }
     // A skill that ended while the special attack ran is tidied up once (this is not a wait).
     if (m_IsSkillInterrupted) {
         clearSkillUser();

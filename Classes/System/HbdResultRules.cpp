@@ -122,11 +122,6 @@ bool ResultRules::fell(const SPlaydataQuest& quest, const SPlaydataHero& owned)
     return it != quest.deadFlags.end() && it->second;
 }
 
-bool ResultRules::perfect(const SPlaydataQuest& quest)
-{
-    return std::none_of(quest.deadFlags.begin(), quest.deadFlags.end(), [](const auto& flag) { return flag.second; });
-}
-
 uint32_t ResultRules::heroExpGain(const SPlaydataHero& owned, const SPlaydataHero& copy, bool heroFell)
 {
     if (heroFell || CmUtil::getHeroNextLevelExp(owned.heroId, owned.lv) <= 0 || copy.exp <= owned.exp)

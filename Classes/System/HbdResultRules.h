@@ -58,8 +58,6 @@ public:
     // or when the copy holds no more than the owned hero.
     static uint32_t heroExpGain(const SPlaydataHero& owned, const SPlaydataHero& copy, bool fell);
     static bool fell(const SPlaydataQuest& quest, const SPlaydataHero& owned);
-    // No hero fell in the run.
-    static bool perfect(const SPlaydataQuest& quest);
 
     static SHeroGrowth startGrowth(const SPlaydataHero& hero);
     // Adds experience level by level; stops where the table ends (needed 0). Levels gained.

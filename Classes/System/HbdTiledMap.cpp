@@ -7,6 +7,8 @@
 #include "engine/TMXTiledMap.h"
 #include "engine/Texture2D.h"
 
+#include <cmath>
+
 bool TiledMap::place(engine::Node* node, Pieces& pieces, const std::array<std::string, 4>& names, float x0, bool tagged,
                      int z)
 {
@@ -120,7 +122,11 @@ void TiledMap::setMapPostion(int index, Pieces& pieces)
         y = yL - hL;
         wrapped = true;
     }
-    const float x = getTileMapPostionX(piece, pieces[(i + 2) % 4], wrapped);
+    // Both pieces of a row jump in the same frame; the first one's jump already moved the row
+    // sideways, so the second shifts nothing again.
+    engine::TMXTiledMap* partner = pieces[(i + 2) % 4];
+    const bool rowShifted = wrapped && partner != nullptr && std::fabs(partner->getPositionY() - y) < 0.5f;
+    const float x = getTileMapPostionX(piece, partner, wrapped && !rowShifted);
     piece->setPosition(x, y);
 }
 

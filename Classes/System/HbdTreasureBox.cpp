@@ -2,6 +2,7 @@
 
 #include "System/Battle/HbdBattleHost.h"
 #include "System/HbdConsum.h"
+#include "System/HbdQuestManager.h"
 #include "System/HbdMaterial.h"
 #include "Utility/kputil/Util.h"
 #include "VelorinEngine/VleManager.h"
@@ -93,6 +94,7 @@ void TreasureBox::showItem()
     int se = 32;
     if (m_Info.kind == 1 && m_Info.consum != nullptr) {
         picture = Consum::create(*m_Info.consum);
+        QuestManager::applyCoinPicture(picture, *m_Info.consum);
         if (m_Info.consum->useSeNo > 0) {
             se = m_Info.consum->useSeNo;
         }

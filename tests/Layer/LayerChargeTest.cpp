@@ -8,6 +8,7 @@
 #include "System/Dialog/HbdDialog.h"
 #include "System/GemProducts.h"
 #include "System/HbdChargeLog.h"
+#include "System/HbdPurchaseRecovery.h"
 #include "System/WindowTestSupport.h"
 
 #include "Platform/PifPost.h"
@@ -44,7 +45,7 @@ protected:
                                           m_payments.push_back(info);
                                           ChargeLogSender::keep(info, GetChargeShop);
                                       },
-                                      [this](bool busy) { m_busy.push_back(busy); }),
+                                      [this](bool busy) { m_busy.push_back(busy); }, GetChargeShop),
                                   kTag, 3);
         m_driver.step(20); // the five products, one at a time
         return popup;
@@ -120,6 +121,46 @@ TEST_F(LayerChargeTest, APurchaseConfirmsHandsThePaymentToTheOpenerAndFreesTheBu
     m_driver.step(30);
     EXPECT_EQ(findPath({SceneBase::kOverlayLayerTag, kTag, LayerCharge::kDialogTag}), nullptr);
     EXPECT_EQ(m_payments.size(), 1u);
+}
+
+// A purchase the store answers after the popup closed reaches nobody in this run: the save
+// document keeps it (not credited, with the opener's kind), and the next start finds it bought
+// and not consumed, credits it once and consumes it.
+TEST_F(LayerChargeTest, APurchaseAnsweredAfterThePopupClosedIsCreditedOnceAtTheNextStart)
+{
+    if (!net->hasToken())
+        logIn();
+    const std::string bag = CmUtil::getPurchaseItemName()[0];
+    const unsigned before = pd->getValCharge();
+    m_activity->store().script(DesktopStore::Operation::Purchase,
+                               DesktopStore::success().after(ChargeShop::kStoreAnswerFrames + 100));
+    ASSERT_NE(openShop(), nullptr);
+    ASSERT_TRUE(tapBuy(0));
+    m_driver.step(ChargeShop::kStoreAnswerFrames + 10);
+    EXPECT_EQ(m_busy, (std::vector<bool>{true, false})) << "the player may leave";
+    ASSERT_TRUE(tapBack());
+    m_driver.step(200); // the popup closes; then the store's answer comes
+    EXPECT_EQ(m_closed, 1);
+    EXPECT_EQ(findPath({SceneBase::kOverlayLayerTag, kTag}), nullptr);
+    EXPECT_TRUE(m_payments.empty());
+    EXPECT_EQ(pd->getValCharge(), before);
+    EXPECT_TRUE(m_activity->store().isOwned(bag));
+    ASSERT_TRUE(pd->load());
+    const SPendingPurchase* kept = pd->findPendingPurchase(bag);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->kind, GetChargeShop);
+    EXPECT_FALSE(kept->credited);
+
+    PurchaseRecovery recovery;
+    ASSERT_TRUE(m_driver.runUntil([&] { return recovery.step() == PurchaseRecovery::Outcome::Done; }, 600,
+                                  "the start's recovery"));
+    EXPECT_EQ(pd->getValCharge(), before + 100);
+    EXPECT_EQ(m_driver.serverPaths(), std::vector<std::string>{"/charge_log/charge"});
+    EXPECT_EQ(m_activity->store().consumptions(), std::vector<std::string>{bag});
+    EXPECT_EQ(pd->findPendingPurchase(bag), nullptr);
+    int serverGems = 0;
+    m_server->withState([&](gameserver::Seed&, auto& users) { serverGems = users.begin()->second.gem; });
+    EXPECT_EQ(static_cast<unsigned>(serverGems), before + 100);
 }
 
 TEST_F(LayerChargeTest, BackIsIgnoredWhileAPurchaseWaitsAndLeavingLetsTheStoreGo)

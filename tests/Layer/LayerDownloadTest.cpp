@@ -49,7 +49,7 @@ protected:
 
     LayerDownload* startLayer(const std::vector<SDownloadData>& packages)
     {
-        m_driver.start(engine::Scene::create());
+        m_driver.start([&] { return engine::Scene::create(); });
         LayerDownload* layer = LayerDownload::create(packages);
         m_driver.scene()->addChild(layer, 4, 1);
         return layer;

@@ -53,7 +53,7 @@ TEST_F(LayerLoadingTest, TheWarmUpLoadsTheSheetsOfHeroesMaterialsAndBothBooks)
 // touches meant for what lies below it reach nothing.
 TEST_F(LayerLoadingTest, ItFinishesOnTheFifthUpdateAndSwallowsEveryTouch)
 {
-    ASSERT_TRUE(m_driver.start(engine::Scene::create()));
+    ASSERT_TRUE(m_driver.start([&] { return engine::Scene::create(); }));
     int below = 0;
     engine::Layer* under = engine::Layer::create();
     m_driver.scene()->addChild(under, 0);

@@ -53,7 +53,7 @@ protected:
     // The home screen started and idle after its checks and start requests.
     velorin::SceneHome* startHome()
     {
-        EXPECT_TRUE(m_driver.start(velorin::SceneHome::createScene(velorin::CmMenuMenu, false)));
+        EXPECT_TRUE(m_driver.start([&] { return velorin::SceneHome::createScene(velorin::CmMenuMenu, false); }));
         EXPECT_TRUE(m_driver.waitFor<velorin::SceneHome>(velorin::SceneHome::SeqInit, -1, 600));
         return dynamic_cast<velorin::SceneHome*>(m_driver.screen());
     }

@@ -7,6 +7,7 @@
 #include "Scene/HomeMissionFixture.h"
 
 #include "System/HbdPlaydataQuest.h"
+#include "System/HbdQuestManager.h"
 #include "System/HbdResultRules.h"
 #include "System/Network/HbdNetCom.h"
 #include "VelorinEngine/VleIF.h"
@@ -61,7 +62,7 @@ TEST_F(QuestClearRoadTest, SeededQuestFromHomeClearsThroughEveryResultWindowBack
         60 * 60 * 5, "the main missions"));
     m_driver.step(60);
     ASSERT_EQ(m_driver.screenName(), "SceneGameBasic");
-    ASSERT_TRUE(m_driver.start(SceneGameResult::createScene(CmMenuMenu, false)));
+    ASSERT_TRUE(m_driver.start([&] { return SceneGameResult::createScene(CmMenuMenu, false); }));
 
     // What the run left, and the player's state before the result applies it.
     const SPlaydataQuest run = *pd->getDataQuest();
@@ -111,7 +112,7 @@ TEST_F(QuestClearRoadTest, SeededQuestFromHomeClearsThroughEveryResultWindowBack
             rewardMaterials[reward.no] += reward.value;
     }
     EXPECT_EQ(result->getGold(), ResultRules::scoreGold(pd->getQuestDistance(), run.coin, ResultRules::killTotal(run),
-                                                        ResultRules::materialTotal(run), ResultRules::perfect(run)));
+                                                        ResultRules::materialTotal(run), QuestManager::getInstance()->getPerfect()));
     EXPECT_EQ(pd->getValGold(), goldBefore + static_cast<unsigned>(result->getGold() + rewardGold));
     for (const auto& [id, count] : run.itemMaterial)
         EXPECT_EQ(pd->getValItemMaterial(id), materialsBefore[id] + count + rewardMaterials[id]) << id;

@@ -6,10 +6,12 @@
 #include "Scene/SceneFactory.h"
 #include "Scene/SceneStandIn.h"
 
+#include "engine/Actions.h"
 #include "engine/AudioEngine.h"
 #include "engine/EventDispatcher.h"
 #include "engine/EventListenerTouch.h"
 #include "engine/LayerColor.h"
+#include "engine/Scene.h"
 #include "engine/Log.h"
 #include "engine/TransitionFade.h"
 
@@ -51,8 +53,9 @@ class SceneBaseTest : public ScreenFixture {};
 TEST_F(SceneBaseTest, TheSceneHoldsTheLayersInTheirOrderAndTheChromeOfItsKind)
 {
     TestScreen* screen = nullptr;
-    engine::Scene* scene = TestScreen::createScene(SaveTypeHome, 0, CmMenuCommonWindow, &screen);
-    ASSERT_TRUE(m_driver.start(scene));
+    engine::Scene* scene = nullptr;
+    ASSERT_TRUE(m_driver.start(
+        [&] { return scene = TestScreen::createScene(SaveTypeHome, 0, CmMenuCommonWindow, &screen); }));
     const auto& children = scene->getChildren();
     ASSERT_EQ(children.size(), 4u);
     EXPECT_NE(dynamic_cast<engine::LayerColor*>(children.at(0)), nullptr);
@@ -69,6 +72,22 @@ TEST_F(SceneBaseTest, TheSceneHoldsTheLayersInTheirOrderAndTheChromeOfItsKind)
     ASSERT_NE(fade, nullptr) << "fade-in wraps the scene";
     EXPECT_FLOAT_EQ(fade->getDuration(), 2.0f);
     EXPECT_EQ(SceneBase::findIn(fade), screen);
+}
+
+// A screen started by a test behaves as one reached by a tab: what its building scheduled runs.
+TEST_F(SceneBaseTest, TheDriverKeepsWhatTheScreensBuildingScheduled)
+{
+    int scheduled = 0;
+    bool acted = false;
+    ASSERT_TRUE(m_driver.start([&] {
+        engine::Scene* scene = engine::Scene::create();
+        scene->scheduleOnce([&scheduled](float) { ++scheduled; }, 0.0f, "first scroll");
+        scene->runAction(engine::CallFunc::create([&acted] { acted = true; }));
+        return scene;
+    }));
+    m_driver.step(3);
+    EXPECT_EQ(scheduled, 1);
+    EXPECT_TRUE(acted);
 }
 
 TEST_F(SceneBaseTest, StepHelpersMoveTheStepAsTheScreensExpect)
@@ -207,7 +226,7 @@ TEST_F(SceneBaseTest, EveryTargetNotBuiltYetIsAVisibleLoggedStandIn)
         if (!SceneFactory::isStandIn(screen))
             continue;
         engine::Log::clearCaptured();
-        ASSERT_TRUE(m_driver.start(SceneFactory::create(target, CmMenuMenu, false)));
+        ASSERT_TRUE(m_driver.start([&] { return SceneFactory::create(target, CmMenuMenu, false); }));
         EXPECT_EQ(m_driver.screenName(), name);
         EXPECT_TRUE(m_driver.showsText("stand-in: " + name));
         const auto log = engine::Log::captured();

@@ -6,6 +6,7 @@
 #include "HomeMissionFixture.h"
 
 #include "Layer/HbdLayerConnecting.h"
+#include "Layer/HbdLayerDescription.h"
 #include "Layer/HbdLayerYesNo.h"
 #include "Scene/HbdSceneGameBasic.h"
 #include "System/Character/HbdHero.h"
@@ -28,6 +29,7 @@
 #include <fstream>
 
 using velorin::SceneBase;
+using velorin::LayerDescription;
 using velorin::SceneGameBasic;
 
 namespace {
@@ -64,7 +66,7 @@ protected:
         for (SPlaydataHero& hero : record->heroes)
             hero.lv = 30;
         prepareRecord();
-        EXPECT_TRUE(m_driver.start(SceneGameBasic::createScene()));
+        EXPECT_TRUE(m_driver.start([&] { return SceneGameBasic::createScene(); }));
         return scene();
     }
     virtual void prepareRecord() {}
@@ -257,17 +259,8 @@ TEST_F(SceneGameBasicTest, DeadHeroGreysTheFullGaugeAndTheFlickDoesNothing)
 
 class SceneGameBasicItemTest : public SceneGameBasicTest {
 protected:
-    // A revival item of the condition kind (the sample content's condition items carry other
-    // numbers), one in hand.
-    void prepareRecord() override
-    {
-        auto* item = const_cast<velorinengine::SConsumInfo*>(
-            velorinengine::VleIF::getInstance()->getConsumInfo(QuestManager::kRevivalItem));
-        item->no = QuestManager::kRevivalItem;
-        item->itemType = velorinengine::ConsumCondition;
-        item->action = velorinengine::ConsumActionRevival;
-        pd->setValQuestUseItemConsum(QuestManager::kRevivalItem, 1);
-    }
+    // One revival item in hand.
+    void prepareRecord() override { pd->setValQuestUseItemConsum(QuestManager::kRevivalItem, 1); }
 };
 
 TEST_F(SceneGameBasicItemTest, RevivalIconTappedByAFingerRevivesTheDeadAndUsesTheItem)
@@ -288,6 +281,35 @@ TEST_F(SceneGameBasicItemTest, RevivalIconTappedByAFingerRevivesTheDeadAndUsesTh
         engine::Node* mark = strip(SceneBase::kDeathMarkTag + hero->getHeroData().heroNo - 1);
         EXPECT_TRUE(mark == nullptr || !mark->isVisible());
     }
+}
+
+// A start item held and the item tutorial not yet seen: the banner stops on the help page about
+// the item buttons, with the guide's word, until the player taps its button; seen once only.
+class SceneGameBasicItemTutorialTest : public SceneGameBasicTest {
+protected:
+    void prepareRecord() override { pd->setValQuestUseItemConsum(25, 1); }
+};
+
+TEST_F(SceneGameBasicItemTutorialTest, HelpOnTheItemButtonsHoldsTheStartUntilItsButtonIsTapped)
+{
+    ASSERT_FALSE(pd->isCompTutorial(QuestManager::kItemTutorialStep));
+    ASSERT_NE(startQuest(), nullptr);
+    const std::initializer_list<int> help = {SceneBase::kScreenLayerTag, SceneGameBasic::kItemHelpTag};
+    ASSERT_TRUE(m_driver.runUntil([&] { return m_driver.find(help) != nullptr; }, 300, "item help"));
+    EXPECT_TRUE(pd->isCompTutorial(QuestManager::kItemTutorialStep));
+    EXPECT_TRUE(pd->getDataQuest()->tutorial);
+    auto* picture = dynamic_cast<engine::Sprite*>(m_driver.find(
+        {SceneBase::kScreenLayerTag, SceneGameBasic::kItemHelpTag, LayerDescription::kWindowTag, LayerDescription::kPictureTag}));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->getSpriteFrameName(), "ui_tutorial_img_13.png");
+    EXPECT_NE(dynamic_cast<Dialog*>(cockpit(dialogtag::kTalkDialog)), nullptr);
+    m_driver.step(600);
+    EXPECT_EQ(run()->getStatus(), QuestStsStart);
+    ASSERT_TRUE(m_driver.tap({SceneBase::kScreenLayerTag, SceneGameBasic::kItemHelpTag, LayerDescription::kWindowTag,
+                              LayerDescription::kButtonTag, LayerDescription::kButtonTag}));
+    toBattle();
+    EXPECT_EQ(m_driver.find(help), nullptr);
+    EXPECT_EQ(cockpit(dialogtag::kTalkDialog), nullptr);
 }
 
 TEST_F(SceneGameBasicTest, PauseHoldsTheBattleAndBackResumesIt)

@@ -13,7 +13,9 @@
 #include "Scene/ResultStaminaRefill.h"
 #include "Scene/SceneBlacksmithStandIn.h"
 #include "System/HbdCommnUtility.h"
+#include "System/HbdKeptReport.h"
 #include "System/HbdPlaydata.h"
+#include "System/HbdQuestManager.h"
 #include "Utility/archive/AtcPassword.h"
 #include "Utility/kputil/Localization.h"
 
@@ -127,7 +129,7 @@ protected:
         m_materialBefore = pd->getValItemMaterial(1);
     }
 
-    bool startResult() { return m_driver.start(SceneGameResult::createScene(velorin::CmMenuMenu, false)); }
+    bool startResult() { return m_driver.start([&] { return SceneGameResult::createScene(velorin::CmMenuMenu, false); }); }
     SceneGameResult* result() { return m_walk.result(); }
 
     // Every window to the idle totals; a helper not yet a friend is asked.
@@ -439,10 +441,74 @@ TEST_F(SceneGameResultTest, BlacksmithDetourResumesAtTheScoreWithTheMaterialGold
     EXPECT_EQ(serverGold(), static_cast<int>(pd->getValGold()));
 }
 
+// Each large window's title stands in its title bar, halfway up the bar.
+TEST_F(SceneGameResultTest, WindowTitlesStandHalfwayUpTheirTitleBars)
+{
+    playQuest(9);
+    ASSERT_TRUE(startResult());
+    auto expectTitle = [this](int window, const std::string& text) {
+        SCOPED_TRACE(text);
+        engine::Node* bar = m_driver.find({kScreen, window, 1000});
+        ASSERT_NE(bar, nullptr);
+        engine::Label* title = nullptr;
+        for (engine::Node* child : bar->getChildren()) {
+            if (auto* label = dynamic_cast<engine::Label*>(child); label != nullptr && label->getString() == text)
+                title = label;
+        }
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->getPosition(), engine::Vec2(85, bar->getContentSize().height / 2));
+    };
+    ASSERT_TRUE(m_walk.toLevelUp());
+    expectTitle(SceneGameResult::TagLevelUpWindow, "勇者ステータス");
+    m_driver.step(3);
+    ASSERT_TRUE(m_driver.tap({kOverlay, SceneGameResult::TagTouchSkip}));
+    ASSERT_TRUE(m_walk.tapWhenShown({kScreen, SceneGameResult::TagLevelUpWindow, SceneGameResult::TagNextButton},
+                                    "level-up next"));
+    ASSERT_TRUE(m_driver.waitFor<SceneGameResult>(SceneGameResult::SeqMaterial, SceneGameResult::MaterialIdle, 900));
+    expectTitle(SceneGameResult::TagMaterialWindow, "入手素材");
+    ASSERT_TRUE(m_driver.tap({kScreen, SceneGameResult::TagMaterialWindow, SceneGameResult::TagNextButton}));
+    ASSERT_TRUE(m_driver.waitFor<SceneGameResult>(SceneGameResult::SeqScore, SceneGameResult::ScoreReveal, 300));
+    expectTitle(SceneGameResult::TagScoreWindow, "リザルト");
+}
+
+// A hero fell and a revival (or a continue) brought it back: the record's dead flags are clear
+// again, but the run was not perfect, so no bonus and no stamp, also in the result made again
+// after the blacksmith.
+class SceneGameResultRevivedTest : public SceneGameResultTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SceneGameResultRevivedTest, RunThatLostAHeroGetsNoPerfectBonus)
+{
+    const bool detour = GetParam();
+    constexpr int kPlainGold = 162; // kScoreGold without the bonus
+    playQuest(9);
+    QuestManager::getInstance()->setPerfect(false);
+    for (const auto& [hero, dead] : pd->getDataQuest()->deadFlags)
+        ASSERT_FALSE(dead) << hero;
+    if (detour)
+        pd->addValItemMaterial(1, 150); // the box holds 100
+    ASSERT_TRUE(startResult());
+    ClearResultWalk::Options fast{true, true, true};
+    ASSERT_TRUE(m_walk.toScore(fast));
+    if (detour) {
+        ASSERT_TRUE(m_walk.tapMessage());
+        ASSERT_TRUE(m_driver.waitForScreen("SceneBlacksmith", 60));
+        ASSERT_TRUE(m_driver.tap({kScreen, velorin::SceneBlacksmithStandIn::kSellButtonTag}));
+        ASSERT_TRUE(m_driver.tap({kScreen, velorin::SceneBlacksmithStandIn::kBackButtonTag}));
+        ASSERT_TRUE(m_driver.waitForScreen("SceneGameResult", 60));
+    }
+    ASSERT_TRUE(m_walk.toTotals(fast, true, true, true));
+    EXPECT_EQ(result()->getGold(), kPlainGold);
+    engine::Node* stamp = m_driver.find({kScreen, SceneGameResult::TagScoreWindow, SceneGameResult::TagPerfectStamp});
+    ASSERT_NE(stamp, nullptr);
+    EXPECT_FALSE(stamp->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(StraightOrAfterTheBlacksmith, SceneGameResultRevivedTest, ::testing::Bool());
+
 // Each request of the clear failing once: the network error shows and the screen stays; what
-// was applied before is applied once; after the player's tap (back to the title) and a new
-// log-in, the player's state is the server's, with nothing counted twice. The result report
-// whose answer is lost after the server applied it is the sharpest case.
+// was applied before is applied once, and the report not yet accepted is kept; after the
+// player's tap (back to the title) and the next start, the quest is credited once on the server.
+// The result report whose answer is lost after the server applied it is the sharpest case.
 TEST_F(SceneGameResultTest, EachFailingRequestStopsOnTheErrorAndAppliesNothingTwice)
 {
     struct Case {
@@ -504,16 +570,30 @@ TEST_F(SceneGameResultTest, EachFailingRequestStopsOnTheErrorAndAppliesNothingTw
             EXPECT_EQ(pd->getDataPartyHero(slot)->exp, 150);
         m_server->clearScripts();
 
-        // The player taps the error and logs in again: the server's state, counted once.
+        // What the server has not accepted is kept in the save document, /result/save last.
+        ASSERT_FALSE(pd->getKeptReports().empty());
+        EXPECT_EQ(pd->getKeptReports().back().path, "/result/save");
+        EXPECT_EQ(pd->getKeptReports().front().path, c.failing < 2 ? kClearPaths[c.failing] : "/result/save");
+
+        // The player taps the error; the next start reads the document and sends the kept report
+        // before its loads: the quest is credited once (a report whose answer was lost is refused
+        // for its closed quest log and dropped).
         ASSERT_TRUE(m_driver.tap({kOverlay, velorin::NodeTagConnecting}));
         ASSERT_TRUE(m_driver.waitForScreen("SceneTitle", 300));
+        Playdata::deleteInstance();
+        pd = Playdata::getInstance();
+        ASSERT_TRUE(pd->load());
+        ASSERT_EQ(pd->getKeptReports().size(), c.failing == 0 ? 3u : (c.failing == 1 ? 2u : 1u));
+        KeptReportSender kept;
+        for (int frame = 0; frame < 60 && kept.step() != KeptReportSender::Outcome::Done; ++frame)
+            m_driver.step();
+        EXPECT_TRUE(pd->getKeptReports().empty());
         reload();
-        const bool reported = applied;
-        EXPECT_EQ(static_cast<int>(pd->getValGold()), goldOnServer + (reported ? kScoreGold + kRewardGold : 0));
-        EXPECT_EQ(pd->getDataPartyHero(0)->exp, reported ? 150 : 0);
+        EXPECT_EQ(static_cast<int>(pd->getValGold()), goldOnServer + kScoreGold + kRewardGold);
+        EXPECT_EQ(pd->getDataPartyHero(0)->exp, 150);
         m_server->withState([&](gameserver::Seed&, auto& users) {
             gameserver::User& user = serverUser(users);
-            EXPECT_EQ(user.quests[kQuest].clear, reported ? 1 : 0);
+            EXPECT_EQ(user.quests[kQuest].clear, 1);
             user.quests[kQuest] = {};
             user.mileage = goldOnServer; // the next case starts where this one did
             for (gameserver::Hero& hero : user.heroes)
@@ -578,7 +658,7 @@ TEST_F(SceneGameResultTest, SeededQuestPlaysInTheQuestSceneToItsClearResult)
         hero.lv = 30;
     m_server->clearRequests();
     engine::Random::seedStreams(7);
-    ASSERT_TRUE(m_driver.start(velorin::SceneGameBasic::createScene()));
+    ASSERT_TRUE(m_driver.start([&] { return velorin::SceneGameBasic::createScene(); }));
     ASSERT_TRUE(m_driver.runUntil([this] { return m_driver.screenName() != "SceneGameBasic"; }, 120000, "the end"));
     ASSERT_EQ(m_driver.screenName(), "SceneGameResult");
     const SPlaydataQuest* quest = pd->getDataQuest();

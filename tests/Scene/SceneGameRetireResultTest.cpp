@@ -8,6 +8,7 @@
 #include "Layer/HbdLayerCharge.h"
 #include "Scene/HbdSceneGameRetireResult.h"
 #include "Scene/ResultStaminaRefill.h"
+#include "System/HbdKeptReport.h"
 
 #include "engine/ScrollView.h"
 
@@ -42,7 +43,7 @@ protected:
 
     SceneGameRetireResult* startRetire()
     {
-        EXPECT_TRUE(m_driver.start(SceneGameRetireResult::createScene(velorin::CmMenuMenu, false)));
+        EXPECT_TRUE(m_driver.start([&] { return SceneGameRetireResult::createScene(velorin::CmMenuMenu, false); }));
         EXPECT_TRUE(m_driver.waitFor<SceneGameRetireResult>(SceneGameRetireResult::SeqRetire,
                                                             SceneGameRetireResult::StepIdle, 120));
         m_driver.step(200); // the lost lines, then the buttons after 3 s
@@ -146,8 +147,37 @@ TEST_F(SceneGameRetireResultTest, ARetryKeepsStaminaAndRecordWhenTheQuestStartFa
     m_driver.step(60);
     EXPECT_EQ(m_driver.screenName(), "SceneGameRetireResult");
     EXPECT_TRUE(showsNetworkError());
+    EXPECT_TRUE(pd->getKeptReports().empty()) << "the report was accepted before";
     EXPECT_EQ(pd->getValStamina(), 10);
     EXPECT_EQ(pd->getDataQuest()->heroes[0].exp, before.heroes[0].exp);
+}
+
+// A report that fails is kept with its quest log id; the next start delivers it once. A request
+// failing after the report was accepted keeps nothing.
+TEST_F(SceneGameRetireResultTest, AFailedReportIsKeptAndTheNextStartDeliversItOnce)
+{
+    failOnce("/result/save");
+    EXPECT_TRUE(m_driver.start([] { return SceneGameRetireResult::createScene(velorin::CmMenuMenu, false); }));
+    ASSERT_TRUE(m_driver.runUntil([this] { return showsNetworkError(); }, 300, "network error"));
+    ASSERT_EQ(pd->getKeptReports().size(), 1u);
+    EXPECT_EQ(pd->getKeptReports()[0].path, "/result/save");
+    EXPECT_NE(pd->getKeptReports()[0].body.find("\"questLogId\":\"" + net->getStartQuestID() + "\""),
+              std::string::npos);
+    EXPECT_EQ(pd->getKeptReports()[0].body.find("token"), std::string::npos) << "the next start's token goes in";
+    auto retires = [this] {
+        int count = 0;
+        m_server->withState(
+            [&](gameserver::Seed&, auto& users) { count = users.at(pd->getUserUUID()).quests[kQuest].retire; });
+        return count;
+    };
+    EXPECT_EQ(retires(), 0);
+
+    KeptReportSender kept;
+    for (int frame = 0; frame < 30 && kept.step() != KeptReportSender::Outcome::Done; ++frame)
+        m_driver.step();
+    EXPECT_TRUE(pd->getKeptReports().empty());
+    EXPECT_EQ(retires(), 1);
+    EXPECT_EQ(m_driver.serverPaths(), (std::vector<std::string>{"/result/save", "/result/save"}));
 }
 
 // Stamina 0, half the refill's gold, no gems: every window on the road must take its answer, so

@@ -23,7 +23,7 @@ TEST_F(SceneGameTownTest, TheTownWalksTheRunsPartyOnTheTownMap)
         m_screen->addChild(hero, 1); // still on the screen before
         run->setHero(line - 1, hero);
     }
-    ASSERT_TRUE(m_driver.start(SceneGameTown::createScene()));
+    ASSERT_TRUE(m_driver.start([&] { return SceneGameTown::createScene(); }));
     ASSERT_TRUE(m_driver.waitFor<SceneGameTown>(SceneGameTown::SeqWalk, 1, 5));
     auto* town = dynamic_cast<SceneGameTown*>(m_driver.screen());
     ASSERT_NE(town, nullptr);

@@ -78,7 +78,7 @@ TEST_F(SceneHomeTest, UnreadNoticesOpenTheListOnceAndAReadNoticeCountsAsRead)
     ASSERT_FALSE(notices.empty());
     pd->setReadGameNotice(false);
     m_server->clearRequests();
-    ASSERT_TRUE(m_driver.start(SceneHome::createScene(CmMenuMenu, false)));
+    ASSERT_TRUE(m_driver.start([&] { return SceneHome::createScene(CmMenuMenu, false); }));
     ASSERT_TRUE(m_driver.waitFor<SceneHome>(SceneHome::SeqNotif, 3, 300));
     EXPECT_TRUE(pd->getReadGameNotice());
     EXPECT_EQ(m_driver.serverPaths(), (std::vector<std::string>{"/notice/list"}));
@@ -183,7 +183,7 @@ protected:
 
 TEST_F(SceneHomeRentalEndTest, AnExpiredRentalHeroReleasedIsSoldForNothingAndLeaves)
 {
-    ASSERT_TRUE(m_driver.start(SceneHome::createScene(CmMenuMenu, false)));
+    ASSERT_TRUE(m_driver.start([&] { return SceneHome::createScene(CmMenuMenu, false); }));
     ASSERT_TRUE(m_driver.waitFor<SceneHome>(SceneHome::SeqRentalEnd, -1, 300));
     ASSERT_TRUE(m_driver.runUntil([this] { return hasYesNoLayer(2800001); }, 300, "the keep question"));
     m_server->clearRequests();
@@ -200,7 +200,7 @@ TEST_F(SceneHomeRentalEndTest, AnExpiredRentalHeroReleasedIsSoldForNothingAndLea
 
 TEST_F(SceneHomeRentalEndTest, AnExpiredRentalHeroKeptCostsItsGemsAndStays)
 {
-    ASSERT_TRUE(m_driver.start(SceneHome::createScene(CmMenuMenu, false)));
+    ASSERT_TRUE(m_driver.start([&] { return SceneHome::createScene(CmMenuMenu, false); }));
     ASSERT_TRUE(m_driver.runUntil([this] { return hasYesNoLayer(2800001); }, 300, "the keep question"));
     const unsigned gems = pd->getValCharge();
     m_server->clearRequests();
@@ -219,7 +219,7 @@ TEST_F(SceneHomeTest, FooterTabsReachTheirScreensAndHomeComesBack)
     const struct {
         int tab;
         const char* screen;
-    } tabs[] = {{2, "SceneBar"}, {3, "SceneBlacksmith"}, {4, "SceneShop"}, {5, "SceneOther"}, {1, "SceneMission"}};
+    } tabs[] = {{2, "SceneEdit"}, {3, "SceneBlacksmith"}, {4, "SceneShop"}, {5, "SceneOther"}, {1, "SceneMission"}};
     for (const auto& t : tabs) {
         SCOPED_TRACE(t.screen);
         ASSERT_NE(startHome(), nullptr);
@@ -239,7 +239,7 @@ TEST_F(SceneHomeTest, EachStartRequestFailingOnceShowsTheError)
         m_server->clearScripts();
         m_server->clearRequests();
         failOnce(path);
-        ASSERT_TRUE(m_driver.start(SceneHome::createScene(CmMenuMenu, false)));
+        ASSERT_TRUE(m_driver.start([&] { return SceneHome::createScene(CmMenuMenu, false); }));
         ASSERT_TRUE(m_driver.runUntil([this] { return showsNetworkError(); }, 300, "the error"));
         m_driver.step(10);
         EXPECT_EQ(m_driver.screenName(), "SceneHome");
@@ -300,7 +300,7 @@ protected:
     bool openRequests()
     {
         pd->setReadReceiveFriend(false);
-        return m_driver.start(SceneHome::createScene(CmMenuMenu, false)) &&
+        return m_driver.start([&] { return SceneHome::createScene(CmMenuMenu, false); }) &&
                m_driver.runUntil([this] { return rows() > 0 && m_driver.seqStep() == -1; }, 300, "the requests");
     }
     int rows()
@@ -359,7 +359,7 @@ TEST_F(SceneHomeRentalEndTest, TooFewGemsToKeepOpenTheGemShopThenItsLogAndTheCon
 {
     gemtest::addProducts(m_activity->store());
     pd->setValCharge(5);
-    ASSERT_TRUE(m_driver.start(SceneHome::createScene(CmMenuMenu, false)));
+    ASSERT_TRUE(m_driver.start([&] { return SceneHome::createScene(CmMenuMenu, false); }));
     ASSERT_TRUE(m_driver.runUntil([this] { return hasYesNoLayer(2800001); }, 300, "the keep question"));
     ASSERT_TRUE(answerYesNoLayer(2800001, true));
     ASSERT_TRUE(buyFirstGemBag());
@@ -405,7 +405,7 @@ TEST_F(SceneHomeRentalEndTest, AFailedReleaseOrKeepChangesNothing)
         m_server->clearScripts();
         failOnce(path);
         const unsigned gems = pd->getValCharge();
-        ASSERT_TRUE(m_driver.start(SceneHome::createScene(CmMenuMenu, false)));
+        ASSERT_TRUE(m_driver.start([&] { return SceneHome::createScene(CmMenuMenu, false); }));
         ASSERT_TRUE(m_driver.runUntil([this] { return hasYesNoLayer(2800001); }, 300, "the keep question"));
         ASSERT_TRUE(answerYesNoLayer(2800001, keep));
         ASSERT_TRUE(m_driver.runUntil([this] { return hasYesNoLayer(SceneHome::kYesNo); }, 300, "the next question"));

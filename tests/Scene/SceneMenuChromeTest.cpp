@@ -52,7 +52,7 @@ TEST_F(SceneMenuChromeTest, AFooterTabSavesThenReachesItsScreen)
 {
     logInAndLoad();
     TabScreen* screen = nullptr;
-    ASSERT_TRUE(m_driver.start(TabScreen::createScene(SaveTypeBar, &screen)));
+    ASSERT_TRUE(m_driver.start([&] { return TabScreen::createScene(SaveTypeBar, &screen); }));
     screen->initSelectTabTogglebutton(2);
     EXPECT_FALSE(screen->getMenuChrome().getTab(2)->isEnabled());
     pd->setSceneStartIndex(4);
@@ -73,7 +73,7 @@ TEST_F(SceneMenuChromeTest, StatusWindowsFollowThePlayerEveryFrame)
 {
     logInAndLoad();
     TabScreen* screen = nullptr;
-    ASSERT_TRUE(m_driver.start(TabScreen::createScene(SaveTypeHome, &screen)));
+    ASSERT_TRUE(m_driver.start([&] { return TabScreen::createScene(SaveTypeHome, &screen); }));
     m_driver.step();
     const std::initializer_list<int> gold = {SceneBase::kOverlayLayerTag, MenuChrome::kStatusWindow,
                                              MenuChrome::kGoldText};

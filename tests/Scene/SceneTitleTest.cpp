@@ -56,7 +56,7 @@ TEST_F(SceneTitleTest, TheDebugTutorialSkipFinishesTheTutorialOnTheServerAndRelo
             const auto hero = std::find_if(user.heroes.begin(), user.heroes.end(),
                                            [kept](const gameserver::Hero& h) { return h.heroId == kept; });
             ASSERT_NE(hero, user.heroes.end()) << kept;
-            EXPECT_EQ(hero->status, 0) << kept << " kept for good";
+            EXPECT_EQ(hero->status, 4) << kept << " kept for good, an agree hero";
         }
         for (const std::string& member : user.decks[0])
             EXPECT_FALSE(member.empty());

@@ -61,7 +61,7 @@ protected:
     TestScreen* startScreen(int saveType, int saveMode, velorin::ECmMenu menu = velorin::CmMenuMenu)
     {
         TestScreen* screen = nullptr;
-        EXPECT_TRUE(m_driver.start(TestScreen::createScene(saveType, saveMode, menu, &screen)));
+        EXPECT_TRUE(m_driver.start([&] { return TestScreen::createScene(saveType, saveMode, menu, &screen); }));
         return screen;
     }
 

@@ -6,10 +6,13 @@
 #include "System/HbdChargeLog.h"
 #include "System/HbdChargeShop.h"
 #include "System/HbdCommnUtility.h"
+#include "System/HbdPurchaseRecovery.h"
 #include "System/Network/NetComFixture.h"
 
 #include "engine/MainQueue.h"
+#include "support/DroppingProxy.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -75,7 +78,7 @@ protected:
                 m_payments.push_back(info);
                 ChargeLogSender::keep(info, kShopKind);
             },
-            [this](bool busy) { m_busyCalls.push_back(busy); }, storeAnswerFrames);
+            [this](bool busy) { m_busyCalls.push_back(busy); }, storeAnswerFrames, kShopKind);
     }
 
     // One frame: answers come in, then the shop and the opener's log step run.
@@ -138,6 +141,42 @@ protected:
         ASSERT_TRUE(net->getUserGet());
         ASSERT_TRUE(pump());
         ASSERT_TRUE(net->getIsNetResult());
+    }
+
+    // The next start's step for what earlier runs left, as the title runs it: the kept charge
+    // logs, then the store's purchases. False when it failed or did not end.
+    bool startRecovery()
+    {
+        ChargeLogSender logs;
+        PurchaseRecovery recovery(30);
+        for (int i = 0; i < 600; ++i) {
+            engine::MainQueue::shared().drain();
+            if (logs.step() != ChargeLogSender::Outcome::Waiting)
+                break;
+        }
+        for (int i = 0; i < 600; ++i) {
+            engine::MainQueue::shared().drain();
+            const PurchaseRecovery::Outcome outcome = recovery.step();
+            if (outcome != PurchaseRecovery::Outcome::Waiting)
+                return outcome == PurchaseRecovery::Outcome::Done;
+        }
+        return false;
+    }
+
+    // The charge logs the server saw, as "gem/kind".
+    std::vector<std::string> chargeLogs() const
+    {
+        std::vector<std::string> logs;
+        for (const auto& request : m_server->requests()) {
+            if (request.path != "/charge_log/charge")
+                continue;
+            const auto field = [&](const std::string& name) {
+                const auto at = request.jsonData.find("\"" + name + "\":\"") + name.size() + 4;
+                return request.jsonData.substr(at, request.jsonData.find('"', at) - at);
+            };
+            logs.push_back(field("gem") + "/" + field("kind"));
+        }
+        return logs;
     }
 
     int m_startGems = 0;
@@ -350,21 +389,242 @@ TEST_F(ChargeShopTest, NoStoreAnswerFreesTheBackButtonAndALateSuccessIsStillCred
     EXPECT_EQ(m_busyCalls, (std::vector<bool>{true, false}));
 }
 
-TEST_F(ChargeShopTest, APurchaseAnsweredAfterTheShopClosedReachesNobody)
+// A purchase the store charged is credited once and consumed once the server has its log,
+// whether its answer comes late, into another shop, twice, or never (the process ended): what
+// this run could not credit, the next start finds as bought and not consumed.
+TEST_F(ChargeShopTest, EveryChargeIsCreditedOnceAcrossShopsAndStarts)
 {
-    store().script(DesktopStore::Operation::Purchase, DesktopStore::success().after(30));
-    auto shop = openShop(10);
-    ASSERT_TRUE(listShown(shop.get()));
-    ASSERT_EQ(shop->buy(1), ChargeShop::BuyResult::Started);
-    runFrames(shop.get(), 12);
-    shop->leave(); // the back button works again
-    shop.reset();
-    runFrames(nullptr, 40);
-    // The store charged, but nothing of this run can credit it (see README).
-    EXPECT_EQ(store().purchases(), (std::vector<std::string>{kIds[1]}));
-    EXPECT_EQ(static_cast<int>(pd->getValCharge()), m_startGems);
-    EXPECT_EQ(serverGems(), m_startGems);
+    struct Row {
+        const char* name;
+        // Plays the session; leaves the shop it still holds open, or null.
+        std::function<std::unique_ptr<ChargeShop>()> session;
+        int creditedInSession;             // gems the player sees before the next start (-1: killed)
+        std::vector<std::string> owned;    // bought and not consumed when the session ends
+        std::vector<std::string> credited; // of those, the ones the save document lists as credited
+        std::vector<std::string> logs;     // charge logs the server saw in the end ("gem/kind")
+        std::vector<std::string> consumed; // in the store's order
+    };
+    const std::string bag = kIds[0], pack = kIds[1], chest = kIds[2];
+    const auto lateBuy = [this](int index) {
+        store().script(DesktopStore::Operation::Purchase, DesktopStore::success().after(30));
+        auto shop = openShop(10);
+        EXPECT_TRUE(listShown(shop.get()));
+        EXPECT_EQ(shop->buy(index), ChargeShop::BuyResult::Started);
+        runFrames(shop.get(), 12); // the store's time is up: the player may leave
+        EXPECT_FALSE(shop->getIsBusy());
+        return shop;
+    };
+    const std::vector<Row> rows = {
+        {"late, after the shop closed",
+         [&] {
+             auto shop = lateBuy(1);
+             shop->leave();
+             shop.reset();
+             runFrames(nullptr, 40); // the answer reaches nobody
+             return std::unique_ptr<ChargeShop>();
+         },
+         0,
+         {pack},
+         {},
+         {"600/5"},
+         {pack}},
+        {"late, into a new shop",
+         [&] {
+             auto first = lateBuy(1);
+             first->leave();
+             first.reset();
+             auto next = openShop();
+             EXPECT_TRUE(listShown(next.get()));
+             runFrames(next.get(), 40); // the answer comes while the new shop is open
+             EXPECT_EQ(next->getState(), ChargeShop::State::Idle);
+             EXPECT_FALSE(next->getIsBusy());
+             return next;
+         },
+         0,
+         {pack},
+         {},
+         {"600/5"},
+         {pack}},
+        {"killed before the answer",
+         [&] {
+             auto shop = lateBuy(2);
+             shop.reset();
+             restart(); // the answer dies with the process
+             return std::unique_ptr<ChargeShop>();
+         },
+         -1,
+         {chest},
+         {},
+         {"1300/5"},
+         {chest}},
+        {"killed between the credit and the log",
+         [&] {
+             auto shop = openShop();
+             EXPECT_TRUE(listShown(shop.get()));
+             EXPECT_EQ(shop->buy(0), ChargeShop::BuyResult::Started);
+             for (int i = 0; i < 10 && shop->isPurchasePending(); ++i) {
+                 engine::MainQueue::shared().drain();
+                 shop->update();
+             }
+             EXPECT_EQ(shop->getState(), ChargeShop::State::Idle);
+             EXPECT_EQ(static_cast<int>(pd->getValCharge()), m_startGems + 100);
+             shop.reset();
+             restart(); // before the opener's log step ran
+             return std::unique_ptr<ChargeShop>();
+         },
+         -1,
+         {bag},
+         {bag},
+         {"100/5"},
+         {bag}},
+        {"two answers for one purchase",
+         [&] {
+             store().script(DesktopStore::Operation::Purchase, DesktopStore::success(), {}, 2);
+             auto shop = openShop();
+             EXPECT_TRUE(listShown(shop.get()));
+             EXPECT_EQ(shop->buy(1), ChargeShop::BuyResult::Started);
+             EXPECT_TRUE(deliverLogs(shop.get()));
+             runFrames(shop.get(), 10);
+             EXPECT_EQ(m_payments.size(), 1u);
+             return shop;
+         },
+         600,
+         {},
+         {},
+         {"600/5"},
+         {pack}},
+        {"a second purchase while one is pending",
+         [&] {
+             auto first = lateBuy(1);
+             EXPECT_EQ(first->buy(2), ChargeShop::BuyResult::Ignored) << "one purchase at a time in a shop";
+             first->leave();
+             first.reset();
+             auto next = openShop();
+             EXPECT_TRUE(listShown(next.get()));
+             EXPECT_EQ(next->buy(2), ChargeShop::BuyResult::Started);
+             EXPECT_TRUE(deliverLogs(next.get()));
+             runFrames(next.get(), 40); // the first answer comes and reaches nobody
+             // The store holds a bought product until it is consumed: buying it again is refused.
+             EXPECT_EQ(next->buy(1), ChargeShop::BuyResult::Started);
+             runFrames(next.get(), 5);
+             EXPECT_EQ(next->getState(), ChargeShop::State::Idle);
+             EXPECT_EQ(m_payments.size(), 1u);
+             return next;
+         },
+         1300,
+         {pack},
+         {},
+         {"1300/5", "600/5"},
+         {chest, pack}},
+    };
+
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (&row != &rows.front()) {
+            TearDown();
+            m_payments.clear();
+            m_sender = ChargeLogSender();
+            SetUp();
+        }
+        auto shop = row.session();
+        if (row.creditedInSession >= 0) {
+            EXPECT_EQ(static_cast<int>(pd->getValCharge()), m_startGems + row.creditedInSession);
+        }
+        std::vector<std::string> owned;
+        for (const auto& id : kIds) {
+            if (store().isOwned(id))
+                owned.push_back(id);
+        }
+        EXPECT_EQ(owned, row.owned);
+        // The save document lists every product not yet consumed, and whether it was credited.
+        ASSERT_TRUE(pd->load());
+        for (const auto& id : row.owned) {
+            const SPendingPurchase* kept = pd->findPendingPurchase(id);
+            ASSERT_NE(kept, nullptr) << id;
+            EXPECT_EQ(kept->kind, kShopKind);
+            EXPECT_EQ(kept->credited, std::count(row.credited.begin(), row.credited.end(), id) == 1) << id;
+        }
+        if (shop)
+            shop->leave();
+        shop.reset();
+
+        restart();
+        ASSERT_TRUE(startRecovery());
+        EXPECT_EQ(chargeLogs(), row.logs);
+        EXPECT_EQ(store().consumptions(), row.consumed);
+        for (const auto& id : kIds)
+            EXPECT_FALSE(store().isOwned(id)) << id;
+        EXPECT_TRUE(pd->getPendingPurchases().empty());
+        EXPECT_TRUE(pd->getPendingChargeLogs().empty());
+        int gems = 0;
+        for (const auto& log : row.logs)
+            gems += std::stoi(log.substr(0, log.find('/')));
+        EXPECT_EQ(serverGems(), m_startGems + gems);
+        reloadUser();
+        EXPECT_EQ(static_cast<int>(pd->getValCharge()), serverGems());
+
+        // A later start finds nothing more to credit.
+        restart();
+        ASSERT_TRUE(startRecovery());
+        EXPECT_EQ(serverGems(), m_startGems + gems);
+    }
+}
+
+// The store's answer about a product names none: one that comes past the time limit ends the
+// step, so it is never read as the next product's; the next start asks again.
+TEST_F(ChargeShopTest, AStoreAnswerPastTheTimeLimitEndsTheRecoveryUntilTheNextStart)
+{
+    store().recordSuccess(DesktopStore::Operation::Purchase, kIds[1]); // charged, its answer lost
+    store().script(DesktopStore::Operation::IsPurchased, DesktopStore::success().after(40));
+    ASSERT_TRUE(startRecovery()); // gives up on the first product after 30 frames
+    runFrames(nullptr, 20);       // the late answer reaches nobody
     EXPECT_EQ(chargeLogsSeen(), 0);
+    EXPECT_EQ(serverGems(), m_startGems);
+    EXPECT_TRUE(store().isOwned(kIds[1]));
+
+    restart();
+    ASSERT_TRUE(startRecovery());
+    EXPECT_EQ(chargeLogs(), std::vector<std::string>{"600/5"});
+    EXPECT_EQ(serverGems(), m_startGems + 600);
+    EXPECT_FALSE(store().isOwned(kIds[1]));
+}
+
+// The answer of a charge log lost on a reused connection after the server applied it: the
+// transport sends nothing twice, so one 100-gem bag is 100 gems on both sides. The log stays
+// kept; the next start sends it once more, and the server, which cannot tell it from a second
+// purchase, credits it again (see README).
+TEST_F(ChargeShopTest, ALogAnswerLostOnAReusedConnectionIsAppliedOnceInTheRun)
+{
+    testing_support::DroppingProxy proxy(m_server->port());
+    net->setServerUrl(proxy.baseUrl());
+    reloadUser(); // opens the connection the log then reuses
+    auto shop = openShop();
+    ASSERT_TRUE(listShown(shop.get()));
+    ASSERT_EQ(shop->buy(0), ChargeShop::BuyResult::Started);
+    proxy.dropAnswerOf("/charge_log/charge");
+    ChargeLogSender::Outcome outcome = ChargeLogSender::Outcome::Waiting;
+    for (int i = 0; i < 60 && outcome != ChargeLogSender::Outcome::Failed; ++i)
+        outcome = frame(shop.get());
+    ASSERT_EQ(outcome, ChargeLogSender::Outcome::Failed);
+    EXPECT_EQ(proxy.droppedOnConnection(), 1) << "the log reused the connection";
+    EXPECT_EQ(proxy.answersDropped(), 1);
+    EXPECT_EQ(chargeLogsSeen(), 1);
+    EXPECT_EQ(static_cast<int>(pd->getValCharge()), m_startGems + 100);
+    EXPECT_EQ(serverGems(), m_startGems + 100);
+    EXPECT_EQ(shop->getState(), ChargeShop::State::Idle);
+    ASSERT_EQ(pd->getPendingChargeLogs().size(), 1u);
+    EXPECT_TRUE(store().isOwned(kIds[0])) << "not consumed before the server accepted its log";
+    shop->leave();
+    shop.reset();
+
+    // Killed with the answer lost: one credit on the client, the log kept and sent once more.
+    restart();
+    ASSERT_EQ(pd->getPendingChargeLogs().size(), 1u);
+    ASSERT_TRUE(startRecovery());
+    EXPECT_EQ(chargeLogs(), (std::vector<std::string>{"100/5", "100/5"}));
+    EXPECT_TRUE(pd->getPendingChargeLogs().empty());
+    EXPECT_EQ(store().consumptions(), (std::vector<std::string>{kIds[0]}));
+    EXPECT_EQ(serverGems(), m_startGems + 200);
 }
 
 TEST_F(ChargeShopTest, ASuccessAnsweredJustBeforeLeavingIsCredited)

@@ -246,7 +246,7 @@ TEST_F(CmUtilBlockTest, HeroChoiceRowsAndCells)
     EXPECT_EQ(cell->getNormalTextureName(), "commn_hero_bg_4.png");
     EXPECT_EQ(cell->getPressedTextureName(), "commn_hero_bg_4.png");
     ASSERT_NE(cell->getChildByTag(2000007), nullptr);
-    EXPECT_EQ(cell->getChildByTag(2000007)->getPosition(), engine::Vec2(64, 71));
+    EXPECT_EQ(cell->getChildByTag(2000007)->getPosition(), engine::Vec2(50, 57)) << "centred, raised by 7";
     engine::Button* empty = CmUtil::makeHeroBlockButton(nullptr, content, {300, 1500}, 1, 22, tapped);
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->getNormalTextureName(), "commn_black_bg_00.png");

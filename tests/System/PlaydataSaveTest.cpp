@@ -291,3 +291,40 @@ TEST_F(PlaydataTest, PendingChargeLogsAreAnOptionalElementThatSurvivesTheDocumen
     pd->removeFirstPendingChargeLog(); // none left: nothing happens
     EXPECT_TRUE(pd->getPendingChargeLogs().empty());
 }
+
+TEST_F(PlaydataTest, KeptReportsAndPendingPurchasesAreOptionalElementsThatSurviveTheDocument)
+{
+    ASSERT_TRUE(pd->save());
+    EXPECT_EQ(storedText(stored).find("keptReport"), std::string::npos);
+    EXPECT_EQ(storedText(stored).find("pendingPurchase"), std::string::npos);
+
+    const std::string body = R"(,"questLogId":"LOG1","clear":"true","heros":[{"lv":"2"}]})";
+    pd->setKeptReports({{"/result/point2user", R"(,"userId":"U&1","punitivePoint":"20"})"}, {"/result/save", body}});
+    pd->addPendingChargeLog({"120", "100", 5, "gem.100"});
+    pd->setPendingPurchase({"gem.100", 5, true});
+    pd->setPendingPurchase({"gem.500", 7, false});
+    pd->setPendingPurchase({"gem.500", 4, false}); // one per product
+    ASSERT_TRUE(pd->save());
+    ASSERT_TRUE(loadText(pd, "<root/>"));
+    EXPECT_TRUE(pd->getKeptReports().empty());
+    EXPECT_TRUE(pd->getPendingPurchases().empty());
+    ASSERT_TRUE(loadText(pd, storedText(stored)));
+    ASSERT_EQ(pd->getKeptReports().size(), 2u);
+    EXPECT_EQ(pd->getKeptReports()[0].body, R"(,"userId":"U&1","punitivePoint":"20"})");
+    EXPECT_EQ(pd->getKeptReports()[1].path, "/result/save");
+    EXPECT_EQ(pd->getKeptReports()[1].body, body);
+    EXPECT_EQ(pd->getPendingChargeLogs().at(0).sku, "gem.100");
+    ASSERT_EQ(pd->getPendingPurchases().size(), 2u);
+    EXPECT_TRUE(pd->getPendingPurchases()[0].credited);
+    EXPECT_EQ(pd->getPendingPurchases()[1].kind, 4);
+    EXPECT_FALSE(pd->getPendingPurchases()[1].credited);
+
+    // A damaged document sends nothing but quest reports and keeps no purchase without a product.
+    ASSERT_TRUE(loadText(pd, "<root><keptReport><Ary0><path>/user/mod</path><body>}</body></Ary0>"
+                             "<Ary1><path>/result/save</path></Ary1><Ary2><path>/result/save</path><body>}</body>"
+                             "</Ary2></keptReport><pendingPurchase><Ary0><kind>5</kind></Ary0></pendingPurchase>"
+                             "</root>"));
+    ASSERT_EQ(pd->getKeptReports().size(), 1u);
+    EXPECT_EQ(pd->getKeptReports()[0].body, "}");
+    EXPECT_TRUE(pd->getPendingPurchases().empty());
+}

@@ -58,9 +58,14 @@ TEST(ContentCheckTest, PlantedFaultsFailTheCheck)
          "does not match the file name"},
         {"pictures.tsv", "hero_no81_d_seq1.png", "hero_no81_x_seq1.png", "picture hero_no81_d_seq1.png"},
         {"server/seed.json", "\"heroId\": 81", "\"heroId\": 80", "heroes 81 and 26"},
+        // A picture the code names that no package holds, and one in the wrong sheet.
+        {"code-pictures.tsv", "quest_messtitl_boss.png", "quest_messtitl_bos.png",
+         "picture quest_messtitl_bos.png that the code names is in no package"},
+        {"pictures.tsv", "commn_ingitem_box_open.png\t64\t64\tUI\tui_quest", "commn_ingitem_box_open.png\t64\t64\tUI\tui_home",
+         "commn_ingitem_box_open.png is not in the sheet ui_quest"},
         // A line without "=", which the game's text reader skips.
         {"localized/en.lproj/Localizable.strings",
-         "\"hero_name_81\" = ", "\"hero_name_81\" : ", "en.lproj/Localizable.strings: line 126"},
+         "\"hero_name_81\" = ", "\"hero_name_81\" : ", "en.lproj/Localizable.strings: line 130"},
     };
     const fs::path source = fs::path(VELORIN_SOURCE_DIR) / "content";
     for (const Case& c : cases) {

@@ -73,6 +73,7 @@ protected:
         m_activity = std::make_unique<DesktopActivity>(DesktopActivity::Settings{.className = kClass});
         m_natives.add("nativePurchaseResult", "(Ljava/lang/String;I)V");
         m_natives.add("nativeConsumeResult", "(Ljava/lang/String;I)V");
+        m_natives.add("nativeIsPurchased", "(Ljava/lang/String;Z)V");
         m_natives.add("nativeSnsPostResult", "(I)V");
         m_natives.add("nativeSnsLoginResult", "(Z)V");
         m_natives.add("nativeFinishMovie", "()V");
@@ -241,6 +242,51 @@ TEST_F(DesktopActivityTest, AnswerDelayCountsFramesAndDestructionDropsQueuedAnsw
     m_activity.reset();
     engine::MainQueue::shared().drain();
     EXPECT_TRUE(m_natives.hits.empty());
+}
+
+// As a real store does, a bought product stays owned until it is consumed.
+TEST_F(DesktopActivityTest, ABoughtProductIsOwnedUntilConsumedAndAnswersCanComeTwice)
+{
+    m_activity->store().addProduct({"gem_100", "100 gems", "A bag", "$0.99"});
+    const std::string sku = "gem_100";
+    struct Step {
+        const char* method;
+        std::vector<Value> answer; // the arguments of the native answer
+    };
+    const Step steps[] = {
+        {"isPurchasedItem", {sku, false}},
+        {"consumeItem", {sku, int32_t{DesktopStore::kError}}}, // nothing to consume
+        {"purchaseItem", {sku, int32_t{DesktopStore::kSuccess}}},
+        {"isPurchasedItem", {sku, true}},
+        {"purchaseItem", {sku, int32_t{DesktopStore::kAlreadyOwned}}},
+        {"consumeItem", {sku, int32_t{DesktopStore::kSuccess}}},
+        {"isPurchasedItem", {sku, false}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.method);
+        m_natives.hits.clear();
+        call(step.method, "(Ljava/lang/String;)V", {sku});
+        engine::MainQueue::shared().drain();
+        ASSERT_EQ(m_natives.hits.size(), 1u);
+        EXPECT_EQ(m_natives.hits[0].args, step.answer);
+    }
+    EXPECT_EQ(m_activity->store().purchases(), std::vector<std::string>{sku});
+    EXPECT_EQ(m_activity->store().consumptions(), std::vector<std::string>{sku});
+
+    // A purchase answered twice, a frame apart, and a late answer about ownership.
+    m_natives.hits.clear();
+    m_activity->store().script(DesktopStore::Operation::Purchase, DesktopStore::success(), {}, 2);
+    m_activity->store().script(DesktopStore::Operation::IsPurchased, DesktopStore::success().after(3));
+    call("purchaseItem", "(Ljava/lang/String;)V", {sku});
+    call("isPurchasedItem", "(Ljava/lang/String;)V", {sku});
+    std::vector<size_t> hitsPerDrain;
+    for (int drain = 0; drain < 5; ++drain) {
+        engine::MainQueue::shared().drain();
+        hitsPerDrain.push_back(m_natives.hits.size());
+    }
+    EXPECT_EQ(hitsPerDrain, (std::vector<size_t>{1, 2, 2, 3, 3})); // three frames pass, then the late one
+    EXPECT_EQ(m_natives.hits[2].args, (std::vector<Value>{sku, true}));
+    EXPECT_EQ(m_activity->store().purchases().size(), 2u) << "one charge, however many answers";
 }
 
 TEST_F(DesktopActivityTest, ProductDetailsArriveAsARecordOfStringFields)

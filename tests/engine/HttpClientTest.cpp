@@ -1,6 +1,7 @@
 #include "engine/HttpClient.h"
 #include "engine/HttpResponse.h"
 #include "engine/MainQueue.h"
+#include "support/DroppingProxy.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -89,6 +90,7 @@ public:
         m_server.stop();
         m_thread.join();
     }
+    int port() const { return m_port; }
     std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
     std::vector<SeenRequest> seen()
     {
@@ -395,6 +397,35 @@ TEST_F(HttpClientTest, ACallbackMayDestroyTheClientAndLaterCompletionsAreDropped
     send(HttpRequest::Method::Post, m_server.url("/echo"), "third");
     drainUntil(2);
     EXPECT_EQ(m_delivered[1].body, "third");
+}
+
+// curl by itself sends a request again on a new connection when a reused one drops before the
+// answer; for a POST the server may already have applied it, so the transfer fails instead.
+TEST_F(HttpClientTest, APostWhoseAnswerIsLostOnAReusedConnectionFailsAndIsSentOnce)
+{
+    testing_support::DroppingProxy proxy(m_server.port());
+    const std::string echo = proxy.baseUrl() + "/echo";
+    send(HttpRequest::Method::Post, echo, "one");
+    drainUntil(1);
+    ASSERT_TRUE(m_delivered[0].succeeded) << m_delivered[0].error;
+
+    proxy.dropAnswerOf("/echo");
+    send(HttpRequest::Method::Post, echo, "two");
+    drainUntil(2);
+    EXPECT_EQ(proxy.droppedOnConnection(), 1) << "the lost answer came on the reused connection";
+    EXPECT_EQ(proxy.answersDropped(), 1);
+    EXPECT_FALSE(m_delivered[1].succeeded);
+    EXPECT_EQ(m_delivered[1].error, "connection lost before the answer; the request is not sent again");
+
+    // The game's own next request goes out on a new connection and is answered.
+    send(HttpRequest::Method::Post, echo, "three");
+    drainUntil(3);
+    EXPECT_TRUE(m_delivered[2].succeeded) << m_delivered[2].error;
+
+    std::vector<std::string> bodies;
+    for (const auto& seen : m_server.seen())
+        bodies.push_back(seen.body);
+    EXPECT_EQ(bodies, (std::vector<std::string>{"one", "two", "three"}));
 }
 
 TEST_F(HttpClientTest, ScriptedAnswersFollowTheirFrameCounts)

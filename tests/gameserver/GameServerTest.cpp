@@ -149,6 +149,68 @@ TEST_F(GameServerTest, RentedHeroKeepsTheOfferedIdAndIsNotOfferedAgain)
     EXPECT_STREQ(
         post("/rental/contract", "{" + t + R"(,"trnHeroId":")" + id + R"(","gem":"30"})")["status"].GetString(), "OK");
     EXPECT_STREQ(post("/user/get", "{" + t + "}")["results"]["user"]["gem"].GetString(), "20");
+    // and it reloads as an agree hero.
+    owned = post("/rental/possession", "{" + t + "}");
+    EXPECT_STREQ(owned["results"]["heros"][owned["results"]["heros"].Size() - 1]["status"].GetString(), "4");
+}
+
+TEST_F(GameServerTest, FriendsRequestsAndTheSearchByCodeAreKeptPerPlayer)
+{
+    const std::string t = R"("token":")" + logIn("device-7") + R"(")";
+    m_server->withState([](gameserver::Seed& seed, std::map<std::string, gameserver::User>& users) {
+        for (const char* id : {"p-1", "p-2", "p-3"}) {
+            gameserver::Player player;
+            player.userId = id;
+            player.userCode = std::string("code-") + id;
+            seed.players.push_back(player);
+        }
+        users.at("device-7").friends = {"p-1"};
+        users.at("device-7").receivedRequests = {"p-2", "p-3"};
+    });
+    auto count = [&](int status) {
+        return post("/friend/list", "{" + t + R"(,"status":")" + std::to_string(status) + R"("})")["results"]["friends"]
+            .Size();
+    };
+    EXPECT_EQ(post("/friend/search", "{" + t + R"(,"userCode":"code-p-3"})")["results"]["userId"].GetString(),
+              std::string("p-3"));
+    EXPECT_FALSE(post("/friend/search", "{" + t + R"(,"userCode":"code-p-9"})")["results"].HasMember("userId"));
+    EXPECT_FALSE(post("/friend/search", "{" + t + R"(,"userCode":""})")["results"].HasMember("userId"));
+    EXPECT_STREQ(post("/friend/request", "{" + t + R"(,"otherUserId":"p-3"})")["status"].GetString(), "OK");
+    EXPECT_STREQ(post("/friend/request", "{" + t + R"(,"otherUserId":"p-1"})")["status"].GetString(), "NG")
+        << "a friend already";
+    EXPECT_EQ(count(0), 1u);
+    // Accepted, refused, and an answer to no request.
+    EXPECT_STREQ(post("/friend/answer", "{" + t + R"(,"userId":"p-2","status":"0"})")["status"].GetString(), "OK");
+    EXPECT_STREQ(post("/friend/answer", "{" + t + R"(,"userId":"p-3","status":"1"})")["status"].GetString(), "OK");
+    EXPECT_STREQ(post("/friend/answer", "{" + t + R"(,"userId":"p-3","status":"0"})")["status"].GetString(), "NG");
+    EXPECT_EQ(count(1), 0u);
+    EXPECT_EQ(count(2), 2u);
+    EXPECT_STREQ(post("/friend/release", "{" + t + R"(,"userId":"p-1"})")["status"].GetString(), "OK");
+    EXPECT_STREQ(post("/friend/release", "{" + t + R"(,"userId":"p-1"})")["status"].GetString(), "NG");
+    EXPECT_EQ(count(2), 1u);
+}
+
+TEST_F(GameServerTest, TheOwnHeroIsNeverSoldAndADeckForgetsASoldHero)
+{
+    const std::string t = R"("token":")" + logIn("device-8") + R"(")";
+    auto heroes = post("/rental/possession", "{" + t + "}");
+    ASSERT_GE(heroes["results"]["heros"].Size(), 2u);
+    const std::string own = post("/user/get", "{" + t + "}")["results"]["user"]["trnHeroId"].GetString();
+    std::string other;
+    for (const auto& hero : heroes["results"]["heros"].GetArray()) {
+        if (own != hero["trnHeroId"].GetString())
+            other = hero["trnHeroId"].GetString();
+    }
+    EXPECT_STREQ(post("/bar/member/sale", "{" + t + R"(,"trnHeroId":")" + own + R"(","mileage":"0"})")["status"]
+                     .GetString(),
+                 "NG");
+    post("//bar/member/add", "{" + t + R"(,"deckNo":"3","memberId":")" + other + R"(","location":"2"})");
+    EXPECT_STREQ(post("/bar/member/sale", "{" + t + R"(,"trnHeroId":")" + other + R"(","mileage":"0"})")["status"]
+                     .GetString(),
+                 "OK");
+    EXPECT_TRUE(post("/bar/member/list", "{" + t + R"(,"deckNo":"3"})")["results"]["member"][1].IsNull());
+    EXPECT_STREQ(post("/bar/deck/choice", "{" + t + R"(,"deckNo":"3"})")["status"].GetString(), "OK");
+    EXPECT_STREQ(post("/user/get", "{" + t + "}")["results"]["user"]["activeDeckNo"].GetString(), "3");
 }
 
 TEST_F(GameServerTest, HostileAmountsNeitherOverflowNorCreditTwice)

@@ -2,14 +2,16 @@
 # The runner against a game server started as a program of its own, which seeds new devices as
 # players who finished the tutorial: both launches reach home, the narration names that server,
 # the packages come from it on the first launch only, road 2 clears its quest and comes home, and
-# road 3 (which needs the local server's weak device) is left out with a word.
+# road 3 (which needs the local server's weak device) is left out with a word. A fifth argument
+# "--generous-gold" starts a server whose players are rich: road 2 still plays its result home.
 set -euo pipefail
-gameserver=$1 play=$2 seed=$3 content=$4
+gameserver=$1 play=$2 seed=$3 content=$4 extra=${5:-}
 out=$(mktemp -d)
 trap 'kill "$server_pid" 2>/dev/null || true; rm -rf "$out"' EXIT
 
 : >"$out/server.log"
-"$gameserver" --port 0 --seed "$seed" --packages "$content" --seconds 300 --finished-tutorial >"$out/server.log" 2>&1 &
+"$gameserver" --port 0 --seed "$seed" --packages "$content" --seconds 300 --finished-tutorial $extra \
+  >"$out/server.log" 2>&1 &
 server_pid=$!
 url=
 for _ in $(seq 100); do
@@ -31,3 +33,7 @@ if grep -q "started by this run" "$out/play.log"; then echo "the runner started 
 [ "$(grep -c "request GET  /public/package/" "$out/play.log")" -eq 9 ] || { echo "packages fetched again"; exit 1; }
 [ "$(grep -c "request POST /user/save" "$out/play.log")" -eq 1 ] || { echo "the device registered twice"; exit 1; }
 if grep -q "ScenePrologue" "$out/play.log"; then echo "a finished player was routed to the prologue"; exit 1; fi
+if [ "$extra" = "--generous-gold" ]; then
+  grep -qE -- "the player before and after road 2: gold 1000000 -> [0-9]+ \(\+[0-9]+\)" "$out/play.log" ||
+    { echo "road 2 did not credit the result's gold to the rich player"; exit 1; }
+fi

@@ -6,7 +6,10 @@
 
 #include "Layer/HbdLayerDownload.h"
 #include "Layer/HbdLayerLoading.h"
+#include "System/GemProducts.h"
 #include "System/HbdChargeLog.h"
+#include "System/HbdKeptReport.h"
+#include "System/Network/HbdNetComData.h"
 #include "Utility/kputil/KpLog.h"
 
 #include "engine/Director.h"
@@ -283,6 +286,66 @@ TEST_F(RoadOneReturningDeviceTest, APendingChargeLogIsSentAfterTheLogInBeforeThe
     EXPECT_EQ(m_server->paths(),
               joined({{"/common/mode", "/common/version", "/user/login", "/common/date", "/charge_log/charge"},
                       loadPaths()}));
+
+    playRoad("SceneHome");
+    EXPECT_EQ(m_server->paths(),
+              joined({{"/common/mode", "/common/version", "/user/login", "/common/date"}, loadPaths()}));
+}
+
+// What an earlier run could not deliver goes out after the log-in, before the loads, so they read
+// the credited state: the kept quest report (one the server refuses is dropped), the kept charge
+// logs (a refused one is dropped too, so it blocks no later start), then a purchase the store
+// charged whose answer that run never got, credited once with the boot's price text and the kind
+// kept when it was bought, and consumed.
+TEST_F(RoadOneReturningDeviceTest, WhatAnEarlierRunLeftIsDeliveredOnceAfterTheLogIn)
+{
+    gemtest::addProducts(m_activity->store());
+    playRoad("SceneHome");
+    const std::string uuid = pd()->getUserUUID();
+    const std::string pack = CmUtil::getPurchaseItemName()[1]; // 600 gems for "\xEF\xBF\xA5" "600"
+    int gems = 0;
+    int gold = 0;
+    m_server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+        gameserver::User& user = users.at(uuid);
+        user.questLogs["LOG-KEPT"] = 1;
+        gems = user.gem;
+        gold = user.mileage;
+    });
+    const std::string report = R"(,"clear":"true","mileage":"50","getGem":"0","usedGem":"0","heros":[]})";
+    ASSERT_TRUE(KeptReportSender::keep({{"/result/save", R"(,"questLogId":"LOG-GONE")" + report},
+                                        {"/result/save", R"(,"questLogId":"LOG-KEPT")" + report}}));
+    ASSERT_TRUE(ChargeLogSender::keep({"120", "100"}, ScreenKindShop));
+    m_activity->store().recordSuccess(activity::DesktopStore::Operation::Purchase, pack);
+    pd()->setPendingPurchase({pack, GetChargeQuestSelect, false});
+    ASSERT_TRUE(pd()->save());
+    gameserver::WallClockAnswer refused;
+    refused.kind = Kind::Body;
+    refused.body = R"({"status":"NG","results":{"message":"refused"}})";
+    refused.times = 1;
+    m_server->script("/charge_log/charge", refused);
+
+    playRoad("SceneHome");
+    EXPECT_EQ(m_server->paths(), joined({{"/common/mode", "/common/version", "/user/login", "/common/date",
+                                          "/result/save", "/result/save", "/charge_log/charge", "/charge_log/charge"},
+                                         loadPaths()}));
+    const auto requests = m_server->requests();
+    const auto recovered = std::find_if(requests.rbegin(), requests.rend(),
+                                        [](const auto& request) { return request.path == "/charge_log/charge"; });
+    ASSERT_NE(recovered, requests.rend());
+    EXPECT_NE(recovered->jsonData.find(R"("payment":"600","gem":"600","kind":"7")"), std::string::npos)
+        << recovered->jsonData;
+    m_server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+        const gameserver::User& user = users.at(uuid);
+        EXPECT_EQ(user.gem, gems + 600);
+        EXPECT_EQ(user.mileage, gold + 50);
+        EXPECT_EQ(user.questLogs.count("LOG-KEPT"), 0u);
+    });
+    EXPECT_EQ(pd()->getValCharge(), static_cast<unsigned>(gems + 600));
+    EXPECT_EQ(pd()->getValGold(), static_cast<unsigned>(gold + 50));
+    EXPECT_EQ(m_activity->store().consumptions(), std::vector<std::string>{pack});
+    EXPECT_TRUE(pd()->getKeptReports().empty());
+    EXPECT_TRUE(pd()->getPendingChargeLogs().empty());
+    EXPECT_TRUE(pd()->getPendingPurchases().empty());
 
     playRoad("SceneHome");
     EXPECT_EQ(m_server->paths(),

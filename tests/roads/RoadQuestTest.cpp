@@ -12,6 +12,8 @@
 
 #include "engine/Director.h"
 
+#include <algorithm>
+
 namespace {
 
 std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> parts)
@@ -113,6 +115,44 @@ TEST_F(RoadQuestTest, RoadTwoClearsTheFirstOpenQuestWalksItsResultAndComesHome)
     EXPECT_EQ(user.mileage, static_cast<int>(pd()->getValGold()));
     EXPECT_EQ(user.quests.at(quest).status, 2);
     EXPECT_EQ(user.quests.at(quest).clear, 1);
+}
+
+// A richer run than the sample's: its score counts up for longer than the result's windows take
+// on their own; the road taps the count through, as a player does, and comes home.
+TEST_F(RoadQuestTest, ARichRunsLongCountUpIsTappedThroughToHome)
+{
+    const driver::SQuestScript script = driver::roadTwoScript();
+    ASSERT_TRUE(m_quest.toIdleHome());
+    ASSERT_TRUE(m_quest.toQuestQuestion());
+    ASSERT_TRUE(m_quest.toQuestScene(script));
+    ASSERT_EQ(m_quest.playQuest(script), driver::RoadQuest::QuestEnd::Cleared);
+    SPlaydataQuest* run = pd()->getDataQuest();
+    ASSERT_NE(run, nullptr);
+    run->coin += driver::RoadQuest::kResultFrames / 10; // 10 gold a coin: the count alone takes longer
+    const unsigned before = pd()->getValGold();
+    ASSERT_TRUE(m_quest.clearResultToHome());
+    EXPECT_EQ(m_driver.screenName(), "SceneHome");
+    EXPECT_GT(pd()->getValGold(), before + static_cast<unsigned>(driver::RoadQuest::kResultFrames));
+    EXPECT_EQ(serverUser().mileage, static_cast<int>(pd()->getValGold()));
+}
+
+// A player who holds a start item meets the help page on the item buttons in the first quest:
+// the road taps it away, as a player does, and clears; the step is reported with the result.
+TEST_F(RoadQuestTest, APlayerHoldingAStartItemTapsItsHelpPageAwayAndClears)
+{
+    static constexpr int kCoinCharm = 27;
+    m_server->withState([](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+        users.at(pd()->getUserUUID()).consumes[kCoinCharm] = 1;
+    });
+    pd()->setValItemConsum(kCoinCharm, 1);
+    ASSERT_FALSE(pd()->isCompTutorial(12));
+
+    ASSERT_TRUE(m_quest.playRoadTwo(driver::roadTwoScript()));
+
+    EXPECT_TRUE(pd()->isCompTutorial(12));
+    const std::vector<std::string> paths = m_server->paths();
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), "/etc/tutorial/save"), 1);
+    EXPECT_EQ(m_driver.screenName(), "SceneHome");
 }
 
 class RoadThreeTest : public RoadQuestTest {

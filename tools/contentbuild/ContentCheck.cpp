@@ -1,6 +1,8 @@
 // contentcheck <content dir> <stamp>: fails the build when a record names a number, a text key or
-// a file that the content does not have. It reads the source documents, both languages' text
-// tables, the picture and particle manifests, the tile maps and the game server's seed.
+// a file that the content does not have, or when the code names a picture that no package holds.
+// It reads the source documents, both languages' text tables, the picture and particle
+// manifests, the manifest of the pictures the code names, the tile maps and the game server's
+// seed.
 
 #include "Tsv.h"
 
@@ -111,6 +113,7 @@ private:
     void checkCredit(const std::string& stem, const std::string& prefix, int no, XMLElement* r);
     void checkMaps();
     void checkSeed();
+    void checkCodePictures();
     static std::map<std::string, std::string> readStrings(const fs::path& path, bool& ok, int& brokenLine);
 
     fs::path m_content;
@@ -118,6 +121,7 @@ private:
     std::map<std::string, std::map<std::string, std::string>> m_texts;    // "en", "ja" -> main and in-app keys
     std::set<std::string> m_pictures;                                     // frame and file names
     std::set<std::string> m_sheets;
+    std::set<std::pair<std::string, std::string>> m_sheetFrames; // (sheet, frame name)
     std::set<std::string> m_pictureFiles; // "folder/name" of pictures with files of their own
     std::set<std::string> m_particles;
     std::set<std::string> m_maps;
@@ -186,6 +190,7 @@ bool Checker::load()
         m_pictures.insert(c[0]);
         if (c.size() > 4 && c[4] != "-") {
             m_sheets.insert(c[4]);
+            m_sheetFrames.emplace(c[4], c[0]);
         } else {
             m_pictureFiles.insert(c[3] + "/" + c[0]);
         }
@@ -688,12 +693,32 @@ void Checker::checkDocuments()
     }
 }
 
+// The pictures the code names: each in some package, and in the sheet the code loads it from
+// where the manifest names one.
+void Checker::checkCodePictures()
+{
+    const char* manifest = "code-pictures.tsv";
+    bool ok = false;
+    for (const auto& cells : readTsv((m_content / manifest).string(), ok)) {
+        const std::string& name = cells[0];
+        if (!m_pictures.count(name)) {
+            fail(manifest, "picture " + name + " that the code names is in no package");
+        } else if (cells.size() > 1 && cells[1] != "-" && !m_sheetFrames.count({cells[1], name})) {
+            fail(manifest, "picture " + name + " is not in the sheet " + cells[1] + " the code loads it from");
+        }
+    }
+    if (!ok) {
+        fail(manifest, "cannot read");
+    }
+}
+
 bool Checker::run()
 {
     load();
     checkDocuments();
     checkMaps();
     checkSeed();
+    checkCodePictures();
     if (m_errors) {
         std::fprintf(stderr, "contentcheck: %d fault(s) in the content\n", m_errors);
     }

@@ -59,12 +59,13 @@ engine::Node* menuItem(const ScreenDriver& driver, int tag, engine::Node* root)
 
 } // namespace
 
-bool RoadQuest::answerAsks(const std::vector<SAsk>& asks, const std::function<bool()>& done, int maxFrames,
-                           const std::string& what)
+bool RoadQuest::answerAsks(const std::vector<SAsk>& asks, const std::function<bool()>& done,
+                           const std::function<int()>& maxFrames, const std::string& what)
 {
     engine::Node* candidate = nullptr;
     int steady = 0;
-    for (int frame = 0; frame < maxFrames; ++frame) {
+    int frame = 0;
+    for (; frame < maxFrames(); ++frame) {
         if (done())
             return true;
         engine::Node* node = nullptr;
@@ -89,7 +90,7 @@ bool RoadQuest::answerAsks(const std::vector<SAsk>& asks, const std::function<bo
         }
         m_driver.step();
     }
-    return m_driver.fail("gave up after " + std::to_string(maxFrames) + " frames waiting for " + what);
+    return m_driver.fail("gave up after " + std::to_string(frame) + " frames waiting for " + what);
 }
 
 engine::Node* RoadQuest::yesNoItem(int windowTag, bool yes) const
@@ -197,12 +198,24 @@ RoadQuest::QuestEnd RoadQuest::playQuest(const SQuestScript& script)
     static constexpr engine::Event::TouchPhase kPhases[] = {
         engine::Event::TouchPhase::Began, engine::Event::TouchPhase::Moved, engine::Event::TouchPhase::Ended};
     size_t next = 0;
+    int helpSteady = 0;
     for (m_QuestFrames = 0; m_QuestFrames < script.frameCap; ++m_QuestFrames) {
         const auto* quest = dynamic_cast<const SceneGameBasic*>(m_driver.screen());
         if (quest == nullptr || quest->getSequence() == SceneGameBasic::SeqClear)
             break;
         if (quest->getSequence() == SceneGameBasic::SeqGameOver)
             return QuestEnd::WipedOut;
+        // A player holding start items meets the help page on them once: its button, once it
+        // stands still.
+        engine::Node* help = m_driver.find({SceneBase::kScreenLayerTag, SceneGameBasic::kItemHelpTag,
+                                            velorin::LayerDescription::kWindowTag});
+        engine::Node* helpYes = help != nullptr ? menuItem(m_driver, velorin::LayerDescription::kButtonTag, help) : nullptr;
+        helpSteady = ScreenDriver::reachable(helpYes) ? helpSteady + 1 : 0;
+        if (helpSteady >= kSteadyFrames) {
+            if (!m_driver.tapNode(helpYes, "item help yes"))
+                return QuestEnd::None;
+            helpSteady = 0;
+        }
         for (; next < script.touches.size() && script.touches[next].frame <= m_QuestFrames; ++next) {
             const SQuestTouch& touch = script.touches[next];
             m_driver.touch(kPhases[std::clamp(touch.phase, 0, 2)], touch.x, touch.y);
@@ -231,6 +244,14 @@ bool RoadQuest::clearResultToHome()
             {windowButton(R::TagRewardWindow, R::TagNextButton), "reward next"},
             {windowButton(R::TagLevelUpWindow, R::TagNextButton), "growth next"},
             {windowButton(R::TagMaterialWindow, R::TagNextButton), "materials next"},
+            // The score's count-up: a finger taps it through, as a player does.
+            {[this]() -> engine::Node* {
+                 const auto* result = dynamic_cast<const R*>(m_driver.screen());
+                 const bool counting = result != nullptr && result->getSequence() == R::SeqScore &&
+                                       (result->getSeqStep() == R::ScoreReveal || result->getSeqStep() == R::ScoreCountUp);
+                 return counting ? m_driver.find({SceneBase::kOverlayLayerTag, R::TagTouchSkip}) : nullptr;
+             },
+             "score skip"},
             {[this] {
                  engine::Node* dialog = m_driver.findTag(R::TagMessage);
                  return dialog != nullptr ? menuItem(m_driver, R::TagMessageButton, dialog) : nullptr;
@@ -251,7 +272,12 @@ bool RoadQuest::clearResultToHome()
              },
              "home"},
         },
-        [this] { return m_driver.screenName() == "SceneHome" && !transitionRunning(); }, kResultFrames,
+        [this] { return m_driver.screenName() == "SceneHome" && !transitionRunning(); },
+        [this] {
+            // Should the skip not take, the count-up's length: the score's gold, once it is known.
+            const auto* result = dynamic_cast<const R*>(m_driver.screen());
+            return kResultFrames + (result != nullptr ? std::max(0, static_cast<int>(result->getGold())) : 0);
+        },
         "the clear result to go home");
 }
 

@@ -42,7 +42,8 @@ struct SQuestScript {
 class RoadQuest {
 public:
     static constexpr int kScreenFrames = 900;
-    // The result screens' windows, reveals and counting up (a few seconds each).
+    // The result screens' windows and reveals (a few seconds each); a count-up adds its own
+    // length, which the data decides (the clear result counts its gold up one a frame).
     static constexpr int kResultFrames = 6000;
 
     // Where the run left the quest scene.
@@ -89,9 +90,15 @@ private:
     };
     static constexpr int kSteadyFrames = 30;
     // Until done: each frame the first ask a finger can reach is tapped once it has stood still
-    // for kSteadyFrames; a failure at the frame cap.
+    // for kSteadyFrames; a failure at the frame cap, which is read every frame (it may grow with
+    // what the screen comes to show).
+    bool answerAsks(const std::vector<SAsk>& asks, const std::function<bool()>& done,
+                    const std::function<int()>& maxFrames, const std::string& what);
     bool answerAsks(const std::vector<SAsk>& asks, const std::function<bool()>& done, int maxFrames,
-                    const std::string& what);
+                    const std::string& what)
+    {
+        return answerAsks(asks, done, [maxFrames] { return maxFrames; }, what);
+    }
     // The yes or no item of the open yes/no popup with the window tag.
     engine::Node* yesNoItem(int windowTag, bool yes) const;
     bool idleAtHome() const;

@@ -90,15 +90,14 @@ bool ScreenDriver::fail(const std::string& message) const
     return false;
 }
 
-bool ScreenDriver::start(engine::Scene* scene)
+bool ScreenDriver::start(const std::function<engine::Scene*()>& build)
 {
-    // The reset drains the autorelease pool the new scene still sits in.
-    engine::RefPtr<engine::Scene> keep(scene);
     engine::Director* director = engine::Director::getInstance();
     director->reset();
     engine::View* view = engine::View::create("velorin");
     view->setDesignResolutionSize(640, 1136, engine::ResolutionPolicy::ShowAll);
     director->setView(view);
+    engine::Scene* scene = build ? build() : nullptr;
     if (scene == nullptr)
         return fail("no scene to start");
     director->runWithScene(scene);

@@ -4,7 +4,7 @@
 // runner alike:
 //
 //   driver::ScreenDriver driver(onFailure);
-//   driver.start(TestScreen::createScene(...));
+//   driver.start([] { return TestScreen::createScene(...); });
 //   driver.tap({10, 5, 5});                               // a tag path from the scene; real dispatch
 //   driver.waitFor<SceneHome>(kSeqMain, 0, 600);          // fails loudly at the frame cap
 //   EXPECT_EQ(driver.serverPaths(), expected);
@@ -49,8 +49,9 @@ public:
     void setServer(gameserver::GameServer* server) { m_Server = server; }
 
     // A fresh director (scenes, schedules, actions, listeners, queued input, frame counter) with
-    // the 640 x 1136 view, running the scene. False for a null scene.
-    bool start(engine::Scene* scene);
+    // the 640 x 1136 view, then the scene built and run, so that what its init schedules stays,
+    // as for a screen reached by a tab. False when no scene was built.
+    bool start(const std::function<engine::Scene*()>& build);
     // The game as the engine starts it: a fresh director, then the application object's launch
     // (which builds the view and runs the first screen). False when the launch failed.
     bool launch(engine::Application& application);

@@ -282,6 +282,7 @@ GameServer::GameServer(Options options) : m_impl(std::make_unique<Impl>())
     m_impl->world.startedAt = m_impl->nowLocked();
     m_impl->world.finishedTutorial = m_impl->options.finishedTutorial;
     m_impl->world.weakParty = m_impl->options.weakParty;
+    m_impl->world.generousGold = m_impl->options.generousGold ? kGenerousGold : 0;
     for (const auto* table : {&accountRoutes(), &partyRoutes()}) {
         for (const auto& route : *table) {
             m_impl->routes[route.path] = &route;
@@ -323,6 +324,13 @@ GameServer::GameServer(Options options) : m_impl(std::make_unique<Impl>())
     });
     impl->http.Get("/public/package/(.*)", [impl](const httplib::Request& request, httplib::Response& response) {
         impl->handlePackage(request.path, request.matches[1], request.get_header_value("Content-Type"), response);
+    });
+    // The web-view test scene's page: one button that sends a message to the game.
+    impl->http.Get("/public/webviewtest/", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>web view test</title></head>"
+                             "<body><p>web view test</p><button onclick=\"location.href='velorin://hello'\">"
+                             "send a message to the game</button></body></html>",
+                             "text/html; charset=utf-8");
     });
 }
 

@@ -67,7 +67,10 @@ public:
         // Every device that registers brings a weak party: its heroes at level 1 (with
         // finishedTutorial, a player the next quest is too hard for).
         bool weakParty = false;
+        // Every device that registers starts rich: a purse of kGenerousGold.
+        bool generousGold = false;
     };
+    static constexpr int kGenerousGold = 1000000;
 
     explicit GameServer(Options options);
     ~GameServer();

@@ -24,6 +24,8 @@ struct ServerWorld {
     bool finishedTutorial = false;
     // New devices register with a weak party (seedWeakParty).
     bool weakParty = false;
+    // New devices register with this much gold (0: the seed's).
+    int generousGold = 0;
 };
 
 // Makes the user a player who went through the whole tutorial: an own hero, the two rental heroes

@@ -52,6 +52,9 @@ void registerDevice(RouteContext& c)
     if (c.world.weakParty) {
         seedWeakParty(user);
     }
+    if (c.world.generousGold > 0) {
+        user.mileage = std::max(user.mileage, c.world.generousGold);
+    }
     users.emplace(uuid, std::move(user));
 }
 

@@ -129,7 +129,7 @@ void rentalContract(RouteContext& c)
     if (!spend(c, 0, numberOf(c.body, "gem"))) {
         return;
     }
-    hero->status = 0; // kept for good
+    hero->status = 4; // kept for good: an agree hero
     hero->rentalEnd = 0;
 }
 

@@ -21,9 +21,10 @@ void usage()
 {
     std::fprintf(stderr,
                  "usage: gameserver [--port N] [--seed FILE] [--packages DIR] [--seconds N] [--finished-tutorial] "
-                 "[--weak-party]\n"
+                 "[--weak-party] [--generous-gold]\n"
                  "  --finished-tutorial  devices that register start as players who finished the tutorial\n"
-                 "  --weak-party         devices that register bring a party of level-1 heroes\n");
+                 "  --weak-party         devices that register bring a party of level-1 heroes\n"
+                 "  --generous-gold      devices that register start with a purse of 1,000,000 gold\n");
 }
 
 } // namespace
@@ -46,6 +47,8 @@ int main(int argc, char** argv)
             options.finishedTutorial = true;
         } else if (arg == "--weak-party") {
             options.weakParty = true;
+        } else if (arg == "--generous-gold") {
+            options.generousGold = true;
         } else if (arg == "--seconds" && hasValue) {
             seconds = std::atoi(argv[++i]);
         } else {

@@ -13,8 +13,12 @@
 #include "Utility/kputil/Localization.h"
 #include "VelorinEngine/VleIF.h"
 #include "activity/DesktopActivity.h"
+#ifdef VELORIN_DEBUG_TOOLS
+#include "driver/RoadDebug.h"
+#endif
 #include "driver/RoadOne.h"
 #include "driver/RoadQuest.h"
+#include "driver/RoadTavern.h"
 #include "driver/ScreenDriver.h"
 #include "gameserver/GameServer.h"
 #include "gameserver/SeedLoader.h"
@@ -216,6 +220,78 @@ bool PlayRoad::playQuestRoad(const char* name, const char* course, bool cleared)
     return true;
 }
 
+namespace {
+
+// The active deck's places by hero name ("-" for an empty place).
+std::string activeDeckWords()
+{
+    Playdata* pd = Playdata::getInstance();
+    std::string words = "deck " + std::to_string(pd->getDataUseParty() + 1) + ":";
+    for (int slot = 0; slot < Playdata::kDeckSlots; ++slot) {
+        const SPlaydataHero* hero = pd->getDataPartyHero(slot);
+        const auto* info = hero != nullptr ? velorinengine::VleIF::getInstance()->getHeroInfo(hero->heroId) : nullptr;
+        words += std::string(slot == 0 ? " " : ", ") +
+                 (info != nullptr && info->no > 0 ? Localization::getInstance()->getString(info->name) : "-");
+    }
+    return words;
+}
+
+} // namespace
+
+bool PlayRoad::playLeg(const char* what, const std::function<bool()>& leg)
+{
+    m_say("  leg: " + std::string(what));
+    if (leg())
+        return true;
+    m_say("play: the leg stopped on " + m_narration->driver.screenName());
+    return false;
+}
+
+bool PlayRoad::playRoadFive()
+{
+    Narration& n = *m_narration;
+    m_say("road 5: the menu screens, each a leg from home and back");
+    n.watch.watchPlayer("road 5");
+    bool walked = n.quest.toIdleHome();
+    walked = walked && playLeg("the tavern: the footer tab, the first two places of the party swapped, the home "
+                               "tab, which saves the decks",
+                               [this, &n] {
+                                   m_say("  the party before: " + activeDeckWords());
+                                   const bool played = driver::RoadTavern(n.driver).playDeckEditLeg();
+                                   m_say("  the party after: " + activeDeckWords());
+                                   return played;
+                               });
+    n.watch.endRoad();
+    if (walked) {
+        m_say("  road 5 ends at " + n.driver.screenName());
+        describePlayer();
+    }
+    return walked;
+}
+
+bool PlayRoad::playDebugRoad()
+{
+#ifdef VELORIN_DEBUG_TOOLS
+    Narration& n = *m_narration;
+    m_say("road 7: the debug overlay on " + n.driver.screenName() +
+          ": its menu, the hero, item, quest and monster book cheats, three read-only requests of the request "
+          "tester, the web-view test page");
+    n.watch.watchPlayer("road 7");
+    const bool walked = driver::RoadDebug(n.driver, m_say).play();
+    n.watch.endRoad();
+    if (!walked) {
+        m_say("play: road 7 stopped on " + n.driver.screenName());
+        return false;
+    }
+    m_say("  road 7 ends at " + n.driver.screenName());
+    describePlayer();
+    return true;
+#else
+    m_say("play: road 7 is left out: this is a release build, which has no debug tools");
+    return true;
+#endif
+}
+
 int PlayRoad::run()
 {
     if (!prepareWorkDir(m_options.workDir)) {
@@ -298,6 +374,12 @@ int PlayRoad::run()
                                "the newest open quest, too hard for the weak party: a wipe-out, the game-over popup, "
                                "the retire result, home",
                                false);
+    }
+    if (walked) {
+        walked = playRoadFive();
+    }
+    if (walked && m_options.debug) {
+        walked = playDebugRoad();
     }
     m_narration->watch.summary();
     m_narration->app.reset();

@@ -6,7 +6,7 @@
 
 namespace play {
 
-// Roads 1, 2 and 3 on the real screens, narrated line by line: each screen (in words and by its
+// Roads 1, 2, 3 and 5 on the real screens, narrated line by line: each screen (in words and by its
 // class), each window (by its class), each request (by its path), the course of each quest and
 // each change of the player's figures as it goes; then a summary of screens, requests and figures.
 struct PlayOptions {
@@ -18,6 +18,9 @@ struct PlayOptions {
     // The devices register as players who finished the tutorial (the local server is started so;
     // a server elsewhere must have been started with --finished-tutorial).
     bool finishedTutorial = false;
+    // Road 7 after the others: the debug overlay attached and each debug screen used once
+    // (development builds only).
+    bool debug = false;
 };
 
 class PlayRoad {
@@ -32,6 +35,10 @@ private:
     std::string playLaunch(Device& device, const std::string& what);
     // Road 2 (cleared) or 3 (lost) from the home the last launch arrived at.
     bool playQuestRoad(const char* name, const char* course, bool cleared);
+    // Road 5 from the home the last road arrived at: one leg per menu screen, each back home.
+    bool playRoadFive();
+    bool playLeg(const char* what, const std::function<bool()>& leg);
+    bool playDebugRoad();
     std::string questWords() const;
     void narrateFrame();
     void describePlayer();

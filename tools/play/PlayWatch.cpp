@@ -40,6 +40,7 @@ const SWords kScreenWords[] = {
     {"SceneTutorialBar", "the tutorial's tavern"},
     {"SceneHome", "home"},
     {"SceneMission", "quest selection: the stage map, its quests, their details, the helper and the party"},
+    {"SceneEdit", "the tavern: the decks, the heroes, contracts and sales, friends and the friend search"},
     {"SceneGameBasic", "the quest: the party's automatic battle on the scrolling field"},
     {"SceneGameResult", "the clear result: missions, experience, materials, score and gold, points"},
     {"SceneGameRetireResult", "the retire result: what the run gathered and what a retire loses"},
@@ -55,6 +56,10 @@ const SWords kWindowWords[] = {
     {"LayerDescription", "a help page"},
     {"LayerCharge", "the gem shop"},
     {"LayerHeroDetail", "a hero's details"},
+    {"LayerHeroDeck", "the deck strip: the four decks, three places each"},
+    {"LayerHeroEdit", "the hero picker: every hero, to put into the chosen place"},
+    {"LayerHeroList", "the hero list"},
+    {"LayerFriendSearch", "the friend search: the own code and a code to look for"},
 };
 
 // The windows a screen builds itself, by the screen and the window's tag.

@@ -93,18 +93,19 @@ void StatusEffects::armInvincible(int id, int seconds)
 
 bool StatusEffects::tickInvincible()
 {
+    // The frame that runs the counter out still counts as invincible; the effects go the next.
+    if (m_InvincibleFrames == -1 && !m_InvincibleKeys.empty()) {
+        const std::vector<int> keys = std::move(m_InvincibleKeys);
+        m_InvincibleKeys.clear();
+        for (int id : keys) {
+            remove(id);
+        }
+        return true;
+    }
     if (m_InvincibleFrames > 0 && --m_InvincibleFrames == 0) {
         m_InvincibleFrames = -1;
     }
-    if (m_InvincibleFrames != -1 || m_InvincibleKeys.empty()) {
-        return false;
-    }
-    const std::vector<int> keys = std::move(m_InvincibleKeys);
-    m_InvincibleKeys.clear();
-    for (int id : keys) {
-        remove(id);
-    }
-    return true;
+    return false;
 }
 
 bool StatusEffects::has(int32_t kind) const

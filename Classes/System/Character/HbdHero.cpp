@@ -55,6 +55,8 @@ bool Hero::init(const SHeroInfo& info, ECharDirection direction)
         return false;
     }
     m_HeroInfo = &info;
+    // A portrait stands where its screen puts it: it never follows a squad.
+    m_IsSquad = false;
     return true;
 }
 

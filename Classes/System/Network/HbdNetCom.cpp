@@ -14,6 +14,7 @@
 #include "engine/HttpResponse.h"
 
 #include <cstdlib>
+#include <string_view>
 
 NetCom* NetCom::s_instance = nullptr;
 
@@ -88,6 +89,7 @@ bool NetCom::beginRequest(const char* label, const std::string& arguments)
         return false;
     }
     m_IsNetResult = false;
+    m_IsNetRefused = false;
     return true;
 }
 
@@ -177,6 +179,12 @@ void NetCom::handle(engine::HttpResponse* response, const Apply& apply)
 {
     rapidjson::Document document;
     const bool succeeded = getHttpResponseData(document, response) && apply(resultsOf(document));
+    m_IsNetRefused = false;
+    if (!succeeded && document.IsObject()) {
+        const auto status = document.FindMember("status");
+        m_IsNetRefused = status != document.MemberEnd() && status->value.IsString() &&
+                         std::string_view(status->value.GetString()) != "OK";
+    }
     finish(succeeded);
 }
 

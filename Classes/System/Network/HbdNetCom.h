@@ -47,6 +47,9 @@ public:
     // ---- Flags and stored results (copies) ----
     virtual bool getIsNetProcess() const { return m_IsNetProcess; }
     virtual bool getIsNetResult() const { return m_IsNetResult; }
+    // The last request was answered with a status other than "OK": the server refused it (as
+    // against a transfer failure or an unreadable answer, after which it may have applied it).
+    bool getIsNetRefused() const { return m_IsNetRefused; }
     virtual std::string getSvrApiVersion() const { return m_SvrApiVersion; }
     virtual std::string getAppNewVersion() const { return m_AppNewVersion; }
     virtual int32_t getPackageVersion() const { return m_PackageVersion; }
@@ -130,6 +133,10 @@ public:
     bool setResultFriendPointByUser(const std::string& userId, int point);
     // The body sent, or empty when nothing was sent.
     std::string setChargeLog(const std::string& payment, const std::string& gem, int kind);
+    // A request body kept for a later run: the body without its log-in token, which sendKept
+    // puts back with the token of the run that sends it.
+    std::string keptBodyOf(const std::string& formBody) const;
+    bool sendKept(const std::string& path, const std::string& keptBody);
 
     // ---- Heroes and rentals ----
     bool getHeroList();
@@ -296,6 +303,7 @@ private:
 
     bool m_IsNetProcess = false;
     bool m_IsNetResult = false;
+    bool m_IsNetRefused = false;
     std::string m_SvrApiVersion;
     std::string m_AppNewVersion;
     int32_t m_PackageVersion = 0;

@@ -459,3 +459,35 @@ std::string NetCom::setChargeLog(const std::string& payment, const std::string& 
     post("/charge_log/charge", &body, kTagGame, bind(&NetCom::onHttpReqNonData));
     return body;
 }
+
+namespace {
+
+// "json_data={"token":"T"": how every game request's body begins.
+std::string tokenPrefix(const std::string& token)
+{
+    std::string body = NetJsonBody().text("token", token).formBody();
+    body.pop_back(); // the closing brace
+    return body;
+}
+
+} // namespace
+
+std::string NetCom::keptBodyOf(const std::string& formBody) const
+{
+    const std::string prefix = tokenPrefix(m_Token);
+    if (formBody.compare(0, prefix.size(), prefix) != 0)
+        return formBody;
+    return formBody.substr(prefix.size());
+}
+
+bool NetCom::sendKept(const std::string& path, const std::string& keptBody)
+{
+    if (!beginRequest("[API_KEPT]", path))
+        return false;
+    if (m_Token.empty())
+        return false;
+    // A body that does not follow a token goes as it was kept.
+    const std::string body = keptBody.starts_with("json_data=") ? keptBody : tokenPrefix(m_Token) + keptBody;
+    post(path, &body, kTagGame, bind(&NetCom::onHttpReqNonData));
+    return true;
+}

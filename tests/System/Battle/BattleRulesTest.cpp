@@ -251,6 +251,7 @@ TEST_F(BattleRulesTest, TimedInvincibilityLastsItsFramesThenGoes)
     EXPECT_TRUE(figure->getNowInvincibles());
     tick(1);
     EXPECT_EQ(figure->getInvincibleFrames(), -1);
+    EXPECT_TRUE(figure->hasStatusEffect(StatusEffectInvincible)); // its last frame
     tick(1);
     EXPECT_FALSE(figure->getNowInvincibles());
     EXPECT_FALSE(figure->hasStatusEffect(StatusEffectInvincible));

@@ -246,8 +246,12 @@ TEST_F(HeroTest, PortraitsAnimateButNeverFight)
 {
     Warrior* portrait = Warrior::create(heroRecord(), CharDirDown);
     ASSERT_NE(portrait, nullptr);
+    portrait->setPosition(175, 600);
     field->addChild(portrait);
     EXPECT_TRUE(portrait->isDead());
+    // Not a squad member: it stands where its screen put it; a marching hero still is one.
+    EXPECT_FALSE(portrait->getIsSquad());
+    EXPECT_TRUE(march(1)->getIsSquad());
     hit(portrait, -1);
     const std::vector<std::string>* frames = portrait->getFrameList(CharDirDown);
     ASSERT_NE(frames, nullptr);
@@ -261,6 +265,7 @@ TEST_F(HeroTest, PortraitsAnimateButNeverFight)
     EXPECT_EQ(shown, (std::vector<std::string>{"hero_no1_d_seq1.png", "hero_no1_d_seq2.png", "hero_no1_d_seq1.png",
                                                "hero_no1_d_seq2.png"}));
     EXPECT_EQ(portrait->getDamageQueue().size(), 1u);
+    EXPECT_EQ(portrait->getPosition(), engine::Vec2(175, 600));
 
     SPeopleInfo people;
     people.no = 1;

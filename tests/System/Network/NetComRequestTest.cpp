@@ -285,6 +285,28 @@ TEST_F(NetComRequestTest, TextsReachTheServerIntactAfterOneDecoding)
     });
 }
 
+TEST_F(NetComRequestTest, ATypedUserCodeReachesTheSearchAsTyped)
+{
+    logIn();
+    const std::string code = "7\"1\\2&3%41+4=5\xc3\xa9";
+    m_server->withState([&](gameserver::Seed& seed, std::map<std::string, gameserver::User>&) {
+        gameserver::Player player;
+        player.userId = "odd-code-player";
+        player.userCode = code;
+        seed.players.push_back(player);
+    });
+    ASSERT_TRUE(net->getFriendDetailByCode(code));
+    ASSERT_TRUE(pump());
+    ASSERT_TRUE(net->getIsNetResult());
+    EXPECT_EQ(net->getIsHitFriend(), "odd-code-player") << "the server matched the code it read";
+    const std::vector<gameserver::SeenRequest> seen = m_server->requests();
+    ASSERT_FALSE(seen.empty());
+    rapidjson::Document decoded;
+    decoded.Parse(seen.back().jsonData.c_str());
+    ASSERT_TRUE(decoded.IsObject() && decoded.HasMember("userCode")) << seen.back().jsonData;
+    EXPECT_EQ(std::string(decoded["userCode"].GetString()), code);
+}
+
 TEST_F(NetComRequestTest, LargeBodyReachesTheServerWhole)
 {
     logIn();

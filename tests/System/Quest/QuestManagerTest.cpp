@@ -10,6 +10,7 @@
 #include "System/HbdPlaydata.h"
 #include "System/HbdQuestHost.h"
 #include "System/HbdQuestReplay.h"
+#include "System/HbdConsum.h"
 #include "System/HbdTreasureBox.h"
 #include "System/HbdWarp.h"
 #include "VelorinEngine/VleIF.h"
@@ -23,6 +24,7 @@
 #include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
+#include "engine/ParticleSystem.h"
 #include "engine/Random.h"
 
 #include <functional>
@@ -32,6 +34,21 @@
 namespace {
 
 using questtest::QuestTest;
+
+// The particle child with the tag, or the first one whose file names `file` (tag -1).
+engine::ParticleSystem* particle(engine::Node* parent, int tag, const std::string& file = "")
+{
+    if (parent == nullptr) {
+        return nullptr;
+    }
+    for (engine::Node* child : parent->getChildren()) {
+        auto* system = dynamic_cast<engine::ParticleSystem*>(child);
+        if (system != nullptr && (tag < 0 ? system->getFile().find(file) != std::string::npos : child->getTag() == tag)) {
+            return system;
+        }
+    }
+    return nullptr;
+}
 using velorinengine::SEnemyInfo;
 using velorinengine::SPhaseEnemyNormal;
 using velorinengine::VleIF;
@@ -86,6 +103,38 @@ protected:
             EXPECT_EQ(hero->getLine(), static_cast<int>(numbers.size()));
         }
         return numbers;
+    }
+    // A tapped condition icon: the count left on it, its sparkle beside it, the item's two
+    // particles on every hero.
+    void expectItemUseShown(engine::Node* icon, const std::string& first, const std::string& second)
+    {
+        auto* count = dynamic_cast<engine::Label*>(icon->getChildByTag(QuestManager::kCountLabelTag));
+        ASSERT_NE(count, nullptr);
+        const int left = Playdata::getInstance()->getValQuestUseItemConsum(quest->getOfferedItem()->no);
+        EXPECT_EQ(count->getString(), std::to_string(left));
+        engine::ParticleSystem* sparkle = particle(m_Run->field(), QuestManager::kSparkleTag);
+        ASSERT_NE(sparkle, nullptr);
+        EXPECT_NE(sparkle->getFile().find("particle_kirakira_item.plist"), std::string::npos);
+        EXPECT_EQ(sparkle->getPosition(), icon->getPosition());
+        EXPECT_EQ(sparkle->getLocalZOrder(), icon->getLocalZOrder() - 1);
+        for (Hero* hero : quest->getHeros()) {
+            engine::ParticleSystem* a = particle(hero, QuestManager::kHeroItemParticleTags[0]);
+            engine::ParticleSystem* b = particle(hero, QuestManager::kHeroItemParticleTags[1]);
+            ASSERT_NE(a, nullptr);
+            ASSERT_NE(b, nullptr);
+            EXPECT_NE(a->getFile().find(first), std::string::npos) << a->getFile();
+            EXPECT_NE(b->getFile().find(second), std::string::npos) << b->getFile();
+        }
+    }
+    void expectItemUseGone()
+    {
+        EXPECT_EQ(m_Run->field()->getChildByTag(QuestManager::kConditionIconTag), nullptr);
+        EXPECT_EQ(particle(m_Run->field(), QuestManager::kSparkleTag), nullptr);
+        for (Hero* hero : quest->getHeros()) {
+            for (int tag : QuestManager::kHeroItemParticleTags) {
+                EXPECT_EQ(particle(hero, tag), nullptr);
+            }
+        }
     }
     void kill(Hero* hero)
     {
@@ -163,6 +212,14 @@ TEST_F(QuestManagerTest, StartItemButtonsChooseTheItemsThatActAtTheWalkIn)
     EXPECT_EQ(buttons[1]->getNormalTextureName(), "quest_item_button_off.png");
 
     toBattle();
+    // The chosen item's mark, placed from the top-left like the banner, near the top.
+    engine::Node* mark = m_Run->field()->getChildByTag(2500007);
+    ASSERT_NE(mark, nullptr);
+    const engine::Size markSize = mark->getContentSize();
+    EXPECT_FLOAT_EQ(mark->getPositionX() - markSize.width * 0.5f, 8.0f);
+    EXPECT_FLOAT_EQ(mark->getPositionY() + markSize.height * 0.5f, 1136.0f - 248.0f);
+    EXPECT_EQ(mark->getLocalZOrder(), 6000);
+    EXPECT_EQ(m_Run->field()->getChildByTag(2500008), nullptr); // experience doubled went back
     EXPECT_TRUE(playdata->getConsumItemAction(velorinengine::ConsumActionSp2));
     EXPECT_FALSE(playdata->getConsumItemAction(velorinengine::ConsumActionExp2));
     EXPECT_EQ(playdata->getValQuestUseItemConsum(25), 1);
@@ -382,11 +439,17 @@ TEST_F(QuestManagerTest, SpecialAttackRunsToItsEndAndTheGuardComesBack)
     quest->startSpAttack();
     EXPECT_EQ(BattleHost::current().getSpGauge(), 100.0f);
     int frames = 0;
+    engine::Vec2 finishAt(-1, -1);
     while (!quest->getEnableGuardFlag(GuardRotate) && frames++ < 3000) {
         step();
+        if (engine::ParticleSystem* finish = particle(m_Run->field(), -1, "particle_super_finish.plist")) {
+            finishAt = finish->getPosition();
+        }
     }
     EXPECT_TRUE(quest->getEnableGuardFlag(GuardRotate));
     EXPECT_GT(quest->getSpAtkEndCount(), 3);
+    // The end's burst at the centre of the field.
+    EXPECT_EQ(finishAt, engine::Vec2(320, 568));
     EXPECT_FALSE(quest->getIsSkillInterrupted() && quest->getUseHeroSkillEffectSts() != 0);
 }
 
@@ -455,6 +518,37 @@ TEST_F(QuestManagerTest, TreasureMaterialGoesIntoTheQuestRecordAtTheKnock)
     // Knocked once only.
     quest->getTreasureBox();
     EXPECT_EQ(Playdata::getInstance()->getValQuestItemMaterial(1001), 1);
+}
+
+// With the coin item on, the 10 coins of an opened box show the 20 picture, as a drop does.
+TEST_F(QuestManagerTest, CoinItemShowsTheNextDenominationInAnOpenedBox)
+{
+    const velorinengine::SConsumInfo* tenCoins = VleIF::getInstance()->getConsumInfo(4);
+    ASSERT_NE(tenCoins, nullptr);
+    ASSERT_EQ(tenCoins->basicCoin, 10);
+    STreasureCreateInfo info;
+    info.kind = 1;
+    info.consum = tenCoins;
+    for (const bool coin2 : {false, true}) {
+        SCOPED_TRACE(coin2);
+        Playdata::getInstance()->setConsumItemAction(velorinengine::ConsumActionCoin2, coin2);
+        TreasureBox* box = TreasureBox::create(info);
+        ASSERT_NE(box, nullptr);
+        m_Run->field()->addChild(box, 100);
+        box->knockBack(400.0f);
+        engine::Sprite* picture = nullptr;
+        for (int frames = 0; picture == nullptr && frames < 120; ++frames) {
+            step();
+            for (engine::Node* child : box->getChildren()) {
+                if (auto* item = dynamic_cast<Consum*>(child)) {
+                    picture = item;
+                }
+            }
+        }
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->getSpriteFrameName(), coin2 ? "consum_no9.png" : "consum_no4.png");
+        box->removeFromParent();
+    }
 }
 
 TEST_F(QuestManagerTest, CoinPictureIsTheNextDenomination)
@@ -580,12 +674,6 @@ TEST_F(QuestManagerTest, SkillEndingDuringTheSpecialAttackIsTidiedUpOnce)
 
 TEST_F(QuestManagerTest, RevivalItemIsOfferedAtADeathComesBackAndRevivesTheParty)
 {
-    // A revival item of the condition kind (the sample content has none).
-    auto* item =
-        const_cast<velorinengine::SConsumInfo*>(VleIF::getInstance()->getConsumInfo(QuestManager::kRevivalItem));
-    item->no = QuestManager::kRevivalItem;
-    item->itemType = velorinengine::ConsumCondition;
-    item->action = velorinengine::ConsumActionRevival;
     Playdata::getInstance()->setValQuestUseItemConsum(QuestManager::kRevivalItem, 1);
     toBattle();
     kill(quest->getHero(0));
@@ -606,6 +694,7 @@ TEST_F(QuestManagerTest, RevivalItemIsOfferedAtADeathComesBackAndRevivesTheParty
     engine::Node* icon = m_Run->field()->getChildByTag(QuestManager::kConditionIconTag);
     ASSERT_NE(icon, nullptr);
     ASSERT_TRUE(testing_support::Harness::tap(icon));
+    expectItemUseShown(icon, "particle_healing_00.plist", "particle_healing_01.plist");
     EXPECT_EQ(quest->getDeadHeroCount(), 0);
     EXPECT_EQ(quest->getDeadHeroNum(), 0);
     EXPECT_EQ(Playdata::getInstance()->getValQuestUseItemConsum(QuestManager::kRevivalItem), 0);
@@ -614,9 +703,31 @@ TEST_F(QuestManagerTest, RevivalItemIsOfferedAtADeathComesBackAndRevivesTheParty
         EXPECT_EQ(hero->getNowHitPoint(), hero->getMaxHitPoint());
         EXPECT_TRUE(hero->getNowInvincibles());
     }
-    // No item left: nothing more is offered.
+    // No item left: nothing more is offered; the icon's sparkle and the heroes' particles went
+    // with it.
     step(180);
     EXPECT_FALSE(quest->getIsShowUseItemIcon());
+    expectItemUseGone();
+}
+
+// Heroes running low are offered the recovery item; a tap heals the living by half.
+TEST_F(QuestManagerTest, RecoverItemIsOfferedWhenHeroesRunLowAndHealsThem)
+{
+    Playdata::getInstance()->setValQuestUseItemConsum(QuestManager::kRecoverItem, 2);
+    toBattle();
+    Hero* weak = quest->getHero(1);
+    weak->setNowHitPoint(-(weak->getNowHitPoint() - 1));
+    for (int frames = 0; quest->getItemIconSts() != 2 && frames < 120; ++frames) {
+        step();
+    }
+    engine::Node* icon = m_Run->field()->getChildByTag(QuestManager::kConditionIconTag);
+    ASSERT_NE(icon, nullptr);
+    ASSERT_TRUE(testing_support::Harness::tap(icon));
+    expectItemUseShown(icon, "particle_revive_00.plist", "particle_revive_01.plist");
+    EXPECT_EQ(weak->getNowHitPoint(), 1 + weak->getMaxHitPoint() / 2);
+    EXPECT_EQ(Playdata::getInstance()->getValQuestUseItemConsum(QuestManager::kRecoverItem), 1);
+    step(150);
+    expectItemUseGone();
 }
 
 TEST_F(QuestManagerTest, BossDeathClearsTheFieldAndEveryKillGivesExperience)
@@ -656,16 +767,21 @@ TEST_F(QuestManagerTest, BossDeathClearsTheFieldAndEveryKillGivesExperience)
     EXPECT_EQ(quest->getStatus(), QuestStsWarp);
 }
 
-TEST_F(QuestManagerTest, ClearEffectWithoutItsBannerCallsBackAtOnce)
+TEST_F(QuestManagerTest, ClearEffectSlidesItsBannerInAndCallsBackAfterIt)
 {
-    // The sample content has no clear banner: the clear sequence must not wait for one.
     toBattle();
     int called = 0;
     quest->effectClear([&called] { ++called; });
-    EXPECT_EQ(called, 1);
+    engine::Node* banner = m_Run->field()->getChildByTag(QuestManager::kClearBannerTag);
+    ASSERT_NE(banner, nullptr);
     engine::Node* black = m_Run->field()->getChildByTag(QuestManager::kClearBlackTag);
     ASSERT_NE(black, nullptr);
     EXPECT_EQ(black->getOpacity(), 0);
+    step(60 * 5); // slid in, the screen darkened
+    EXPECT_EQ(called, 0);
+    EXPECT_EQ(black->getOpacity(), 255);
+    step(60);
+    EXPECT_EQ(called, 1);
 }
 
 } // namespace

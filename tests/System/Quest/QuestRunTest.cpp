@@ -43,14 +43,14 @@ protected:
 };
 
 // A change to the rules that changes this summary must update it knowingly.
-constexpr const char* kGoldenPrologue = "frames 54648 status 4\n"
+constexpr const char* kGoldenPrologue = "frames 55174 status 4\n"
                                         "kills 1x101 2x131 101x1\n"
-                                        "drops 95 treasure 9\n"
+                                        "drops 96 treasure 9\n"
                                         "materials 1x33 2x26 1001x3\n"
                                         "gold 0 coin 0\n"
                                         "exp 14160 14160 14160 14160\n"
                                         "survivors 1 2 3 4\n"
-                                        "hp 430 330 280 370\n";
+                                        "hp 430 330 257 370\n";
 
 TEST_F(QuestRunTest, SeededPrologueQuestPlaysToTheWarpHoleWithTheGoldenSummary)
 {

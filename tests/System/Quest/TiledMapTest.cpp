@@ -84,10 +84,18 @@ TEST_F(TiledMapTest, LowerPieceJumpsOnTopOfItsPartnerAndTheRowShifts)
     scroll(1);
     EXPECT_FLOAT_EQ(pieces[0]->getPositionY(), -2.0f + 1136.0f);
     EXPECT_FLOAT_EQ(pieces[1]->getPositionY(), -2.0f);
-    // Both columns wrapped in this frame and each wrap moves the row by the shift.
-    EXPECT_FLOAT_EQ(pieces[0]->getPositionX(), -10.0f - 200.0f);
-    EXPECT_FLOAT_EQ(pieces[2]->getPositionX(), 630.0f - 200.0f);
+    // Both columns wrapped in this frame: the row moves by the shift once.
+    EXPECT_FLOAT_EQ(pieces[2]->getPositionY(), -2.0f + 1136.0f);
+    EXPECT_FLOAT_EQ(pieces[0]->getPositionX(), -10.0f - 100.0f);
+    EXPECT_FLOAT_EQ(pieces[2]->getPositionX(), 630.0f - 100.0f);
     EXPECT_FLOAT_EQ(pieces[1]->getPositionX(), -10.0f);
+    // The upper row's jump, 568 frames on, shifts that row once too.
+    scroll(568);
+    EXPECT_LT(pieces[1]->getPositionY(), 1136.0f);
+    EXPECT_GT(pieces[1]->getPositionY(), 1136.0f - 8.0f);
+    EXPECT_FLOAT_EQ(pieces[1]->getPositionX(), -10.0f - 100.0f);
+    EXPECT_FLOAT_EQ(pieces[3]->getPositionX(), 630.0f - 100.0f);
+    EXPECT_FLOAT_EQ(pieces[0]->getPositionX(), -10.0f - 100.0f);
 }
 
 TEST_F(TiledMapTest, ShiftOfAWholeWidthWrapsThePieceLeavingOnTheLeft)
@@ -97,6 +105,15 @@ TEST_F(TiledMapTest, ShiftOfAWholeWidthWrapsThePieceLeavingOnTheLeft)
     EXPECT_FLOAT_EQ(map.getTileMapPostionX(pieces[0], pieces[2], true), 630.0f);
     EXPECT_FLOAT_EQ(pieces[2]->getPositionX(), -10.0f);
     EXPECT_FLOAT_EQ(map.getTileMapPostionX(pieces[0], pieces[2], false), -10.0f);
+
+    // Scrolled: the jumping pair trades places, so the row moves a whole width.
+    TiledMap::Pieces scrolled{};
+    ASSERT_TRUE(map.addTiledMap(node, scrolled, kField, false));
+    pieces = scrolled;
+    map.setMapSpeed(2.0f);
+    scroll(569);
+    EXPECT_FLOAT_EQ(pieces[0]->getPositionX(), 630.0f);
+    EXPECT_FLOAT_EQ(pieces[2]->getPositionX(), -10.0f);
 }
 
 TEST_F(TiledMapTest, NegativeSpeedStacksTheOtherWay)
