@@ -209,8 +209,8 @@ void print(const char* name, const Figures& f)
     const double speed = f.total > 0 ? frameMicros * f.frames / f.total : 0;
     std::printf("%s: %d frames, %.1f us per frame (median), %.1f us (99th percentile), %.0f x real time\n", name,
                 f.frames, f.median, f.p99, speed);
-    std::printf("  mean us per frame: first quarter %.1f, last quarter %.1f (%.2f x)\n", f.firstQuarter,
-                f.lastQuarter, f.firstQuarter > 0 ? f.lastQuarter / f.firstQuarter : 0);
+    std::printf("  mean us per frame: first quarter %.1f, last quarter %.1f (%.2f x)\n", f.firstQuarter, f.lastQuarter,
+                f.firstQuarter > 0 ? f.lastQuarter / f.firstQuarter : 0);
     std::printf("  memory (resident kB) at 25%%: %ld, 50%%: %ld, 100%%: %ld; peak %ld\n", f.rss[0], f.rss[1], f.rss[2],
                 f.peak);
     if (f.fieldChildren > 0) {

@@ -157,16 +157,19 @@ TEST_F(NodeTest, KeptWorldTransformFollowsEveryChangeUpTheChain)
         {"the middle moves", [&] { mid->setPosition(0, 10); }},
         {"the root scales", [&] { root->setScale(2, 3); }},
         {"the middle turns", [&] { mid->setRotation(33); }},
-        {"the leaf is sized and anchored", [&] {
+        {"the leaf is sized and anchored",
+         [&] {
              leaf->setContentSize(Size(40, 20));
              leaf->setAnchorPoint(Vec2(0.5f, 0.5f));
          }},
-        {"the middle places its corner", [&] {
+        {"the middle places its corner",
+         [&] {
              mid->setContentSize(Size(8, 8));
              mid->setAnchorPoint(Vec2(1, 1));
              mid->setIgnoreAnchorPointForPosition(true);
          }},
-        {"the middle moves to another parent", [&] {
+        {"the middle moves to another parent",
+         [&] {
              mid->removeFromParentAndCleanup(false);
              other->addChild(mid);
          }},

@@ -271,7 +271,8 @@ void PlayWatch::watchWindows(const driver::ScreenDriver& driver)
     for (const std::string& name : shown) {
         if (m_Windows.count(name) == 0) {
             const auto tagged = taggedWords.find(name);
-            tell("    window " + name + ": " + (tagged != taggedWords.end() ? tagged->second : wordsFor(kWindowWords, name)));
+            tell("    window " + name + ": " +
+                 (tagged != taggedWords.end() ? tagged->second : wordsFor(kWindowWords, name)));
         }
     }
     m_Windows = std::move(shown);
