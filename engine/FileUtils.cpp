@@ -1,11 +1,13 @@
 #include "engine/FileUtils.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <new>
+#include <random>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -260,30 +262,51 @@ bool FileUtils::readRegularFile(const std::string& path, std::vector<uint8_t>& o
     return ok;
 }
 
+int FileUtils::createTemporaryBeside(const std::string& target, std::string& temporary)
+{
+    static std::atomic<uint64_t> s_serial{0};
+    const fs::path path(target);
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    std::random_device entropy;
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        const std::string name = "." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+                                 std::to_string(++s_serial) + "-" + std::to_string(entropy());
+        temporary = (folder / name).string();
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    return -1;
+}
+
 bool FileUtils::writeFileAtomically(const std::string& path, const void* data, size_t size)
 {
     const fs::path target(path);
-    const std::string temporary = path + ".tmp" + std::to_string(::getpid());
-    FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr && errno == ENOENT && target.has_parent_path()) {
+    std::string temporary;
+    int fd = createTemporaryBeside(path, temporary);
+    if (fd < 0 && errno == ENOENT && target.has_parent_path()) {
         // The folder is made only when it is missing: a write to a folder that stands asks nothing.
         createDirectories(target.parent_path().string());
-        file = std::fopen(temporary.c_str(), "wb");
+        fd = createTemporaryBeside(path, temporary);
     }
+    FILE* file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
     if (file == nullptr) {
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(temporary.c_str());
+        }
         return false;
     }
     const bool written = size == 0 || std::fwrite(data, 1, size, file) == size;
     const bool flushed = std::fflush(file) == 0 && ::fsync(fileno(file)) == 0;
     const bool closed = std::fclose(file) == 0;
     if (!written || !flushed || !closed) {
-        std::remove(temporary.c_str());
+        ::unlink(temporary.c_str());
         return false;
     }
-    std::error_code error;
-    fs::rename(temporary, target, error);
-    if (error) {
-        std::remove(temporary.c_str());
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        ::unlink(temporary.c_str());
         return false;
     }
     shared().noteFileWritten(path);

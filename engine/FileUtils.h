@@ -53,6 +53,10 @@ public:
     // Temporary file, then rename: a reader never sees half a file. A file written where a
     // lookup may find it notes that files changed.
     static bool writeFileAtomically(const std::string& path, const void* data, size_t size);
+    // A new, empty file beside `target` under a name no other run or thread uses, created
+    // exclusively: never an existing name, nor a link planted at one. Its descriptor (-1 on
+    // failure, with errno set) and, in `temporary`, its path; the caller renames or removes it.
+    static int createTemporaryBeside(const std::string& target, std::string& temporary);
     static bool createDirectories(const std::string& path);
 
     int getLookupCount() const { return m_lookupCount; }

@@ -3,6 +3,7 @@
 #include "Scene/HbdSceneGameResult.h"
 #include "System/HbdCommnUtility.h"
 #include "System/HbdPlaydata.h"
+#include "System/HbdResultRules.h"
 #include "System/MasterLookup.h"
 #include "Utility/kputil/KpLog.h"
 #include "Utility/kputil/Localization.h"
@@ -77,7 +78,7 @@ void SceneBlacksmithStandIn::sellSurplus()
     const velorinengine::SMaterialInfo* info = MasterLookup::current().material(no);
     pd->addValItemMaterial(no, -count);
     pd->addValItemMaterialSell(no, count);
-    pd->addValGold(info != nullptr ? info->sellPrice * count : 0);
+    pd->addValGold(info != nullptr ? ResultRules::saleGold(info->sellPrice, count) : 0);
 }
 
 void SceneBlacksmithStandIn::back()

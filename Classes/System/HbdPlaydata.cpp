@@ -151,9 +151,10 @@ void Playdata::addValItemMaterial(int no, int count)
 {
     if (no < 1)
         return;
-    auto [it, inserted] = m_itemMaterial.try_emplace(no, count);
+    // A count held is never below 0: a sale or a broken reward of more than is held leaves none.
+    auto [it, inserted] = m_itemMaterial.try_emplace(no, std::max(count, 0));
     if (!inserted) {
-        it->second = addSaturated(it->second, count);
+        it->second = std::max(addSaturated(it->second, count), 0);
         saveSetFlag();
     }
     getMaterial(no);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 
@@ -177,7 +178,8 @@ void Playdata::addValTodayGold(int amount)
         m_user.todayGold = 0;
     if (amount < 0)
         return;
-    m_user.todayGold += static_cast<uint32_t>(amount);
+    m_user.todayGold = static_cast<uint32_t>(
+        std::min<uint64_t>(static_cast<uint64_t>(m_user.todayGold) + static_cast<uint64_t>(amount), UINT32_MAX));
     saveSetFlag();
     // Stamping -1 while the clock is stopped would make the next check wipe today's count.
     const long long now = netTimeNowSec();

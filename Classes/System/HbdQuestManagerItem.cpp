@@ -20,6 +20,7 @@
 #include "engine/Label.h"
 
 #include <algorithm>
+#include <cstdint>
 
 using namespace velorinengine;
 
@@ -458,7 +459,10 @@ void QuestManager::takeConsumable(const SConsumInfo& item)
     addSpGain(static_cast<float>(item.basicSpg));
     Playdata* playdata = Playdata::getInstance();
     playdata->addValQuestGold(item.basicGold);
-    playdata->addValQuestCoin(playdata->getConsumItemAction(ConsumActionCoin2) ? item.basicCoin * 2 : item.basicCoin);
+    // Doubled without overflow.
+    const int64_t coin =
+        playdata->getConsumItemAction(ConsumActionCoin2) ? int64_t(item.basicCoin) * 2 : item.basicCoin;
+    playdata->addValQuestCoin(static_cast<int>(std::clamp<int64_t>(coin, INT32_MIN, INT32_MAX)));
 }
 
 Item* QuestManager::getDropConsumItem()

@@ -5,6 +5,7 @@
 #include "System/MasterLookup.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -174,26 +175,32 @@ void ResultRules::creditGold(Playdata& playdata, int32_t gold)
 
 int32_t ResultRules::creditReward(Playdata& playdata, const velorinengine::SMissionReward& reward)
 {
+    const int32_t value = std::max(reward.value, 0);
     if (reward.type == "material") {
-        playdata.addValItemMaterial(reward.no, reward.value);
-        return reward.value;
+        playdata.addValItemMaterial(reward.no, value);
+        return value;
     }
     if (reward.type == "gold")
-        creditGold(playdata, reward.value);
+        creditGold(playdata, value);
     return 0;
+}
+
+int32_t ResultRules::saleGold(int32_t price, int32_t count)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(price) * count, 0, INT32_MAX));
 }
 
 void ResultRules::prepareReport(Playdata& playdata, const std::vector<velorinengine::SMissionReward>& rewards)
 {
     for (const velorinengine::SMissionReward& reward : rewards) {
         if (reward.type == "material")
-            playdata.addValQuestItemMaterial(reward.no, reward.value);
+            playdata.addValQuestItemMaterial(reward.no, std::max(reward.value, 0));
     }
     for (const auto& [no, count] : playdata.getItemMaterialSell()) {
         playdata.addValQuestItemMaterial(no, -count);
         const velorinengine::SMaterialInfo* info = MasterLookup::current().material(no);
         if (info != nullptr)
-            playdata.addValQuestGold(info->sellPrice * count);
+            playdata.addValQuestGold(saleGold(info->sellPrice, count));
     }
 }
 

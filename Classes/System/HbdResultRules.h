@@ -67,9 +67,11 @@ public:
 
     // Gold of the score or of a reward: today's gold, the gold held and the quest's gold.
     static void creditGold(Playdata& playdata, int32_t gold);
-    // A reward: material counts go to the materials held, gold is credited; the material count
-    // added (0 for gold and unknown types).
+    // A reward: material counts go to the materials held, gold is credited (a value below 0
+    // credits nothing); the material count added (0 for gold and unknown types).
     static int32_t creditReward(Playdata& playdata, const velorinengine::SMissionReward& reward);
+    // The gold of selling `count` pieces at `price` each: never below 0, never past the largest int.
+    static int32_t saleGold(int32_t price, int32_t count);
     // Before the report: material rewards join the quest's materials, and what the blacksmith sold
     // leaves them while its gold joins the quest's gold.
     static void prepareReport(Playdata& playdata, const std::vector<velorinengine::SMissionReward>& rewards);

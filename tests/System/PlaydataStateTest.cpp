@@ -150,6 +150,15 @@ TEST_F(PlaydataTest, CountsAreUnboundedButNeverWrap)
     EXPECT_EQ(pd->getItemMaterialNum(), 7u);
     EXPECT_TRUE(pd->isGetMaterial(4));
     EXPECT_TRUE(pd->isGetMaterial(9));
+
+    // Material counts stop at 0 and at the largest int, inserted or added.
+    pd->addValItemMaterial(4, -5);
+    pd->addValItemMaterial(11, -3);
+    pd->addValItemMaterial(9, INT32_MAX);
+    EXPECT_EQ(pd->getValItemMaterial(4), 0);
+    EXPECT_EQ(pd->getValItemMaterial(11), 0);
+    EXPECT_TRUE(pd->isGetMaterial(11));
+    EXPECT_EQ(pd->getValItemMaterial(9), INT32_MAX);
 }
 
 TEST_F(PlaydataTest, IdListsKeepOneEntryAndTutorialListIsAscending)

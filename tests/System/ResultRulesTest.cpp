@@ -182,6 +182,31 @@ TEST_F(ResultRulesTest, RewardsAndGoldCredit)
     EXPECT_EQ(pd->getValTodayGold(), 40u);
 }
 
+TEST_F(ResultRulesTest, BrokenFiguresOfTheContentCreditNoNegativeCountAndNeverOverflow)
+{
+    pd->initDataQuest(1, SPlaydataFriend{});
+    pd->addValGold(100);
+    pd->addValItemMaterial(7, 3);
+    EXPECT_EQ(ResultRules::creditReward(*pd, {"material", 7, -5}), 0);
+    EXPECT_EQ(ResultRules::creditReward(*pd, {"gold", 0, -50}), 0);
+    EXPECT_EQ(pd->getValItemMaterial(7), 3);
+    EXPECT_EQ(pd->getValGold(), 100u);
+
+    // A sale price so large that price x count passes the largest int.
+    master.addMaterial(8, 1, 1, INT32_MAX);
+    pd->addValItemMaterialSell(8, 3);
+    ResultRules::prepareReport(*pd, {{"material", 7, -4}});
+    EXPECT_EQ(pd->getValQuestItemMaterial(7), 0);
+    EXPECT_EQ(pd->getValQuestGold(), Playdata::kMoneyMax);
+    EXPECT_EQ(ResultRules::saleGold(INT32_MAX, 3), INT32_MAX);
+    EXPECT_EQ(ResultRules::saleGold(-30, 3), 0);
+
+    pd->addValTodayGold(INT32_MAX);
+    pd->addValTodayGold(INT32_MAX);
+    pd->addValTodayGold(INT32_MAX);
+    EXPECT_EQ(pd->getValTodayGold(), UINT32_MAX);
+}
+
 TEST_F(ResultRulesTest, ConsumablesPickedUpGoBackToTheCountInHand)
 {
     pd->setValItemConsum(1001, 5); // 2 in hand at the end: 3 were used

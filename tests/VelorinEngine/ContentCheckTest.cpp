@@ -1,5 +1,5 @@
-// The content build's reference check on a copy of the content with one fault planted per case:
-// a build with such a fault must fail, naming the record and what it lacks.
+// The content build's check on a copy of the content with one fault planted per case: a build
+// with such a fault must fail, naming the record and what it lacks or what is wrong with it.
 
 #include "VleFixtures.h"
 
@@ -66,6 +66,38 @@ TEST(ContentCheckTest, PlantedFaultsFailTheCheck)
         // A line without "=", which the game's text reader skips.
         {"localized/en.lproj/Localizable.strings",
          "\"hero_name_81\" = ", "\"hero_name_81\" : ", "en.lproj/Localizable.strings: line 130"},
+        // Figures out of range, named with the file, the record and the reason.
+        {"masterdata/Quest/Detail/quest_no1.xml", "<reward type=\"gold\" no=\"0\" value=\"100\"",
+         "<reward type=\"gold\" no=\"0\" value=\"-100\"",
+         "masterdata/Quest/Detail/quest_no1.xml: quest_no1: <reward> value -100 is out of range for a reward"},
+        {"masterdata/Quest/Detail/quest_no1.xml", "target=\"enemy\" no=\"0\" value=\"5\"",
+         "target=\"enemy\" no=\"0\" value=\"-5\"", "quest_no1: <mission> value -5 is out of range for a count"},
+        {"masterdata/Quest/Detail/quest_no1.xml", "cost=\"12\" level=\"2\">\n      <bgm",
+         "cost=\"12\" level=\"0\">\n      <bgm", "quest_no1: <phase> level 0 is out of range for a level"},
+        {"masterdata/Character/Enemy/enemy_no1.xml", "<material no=\"1\" rate=\"40\"/>",
+         "<material no=\"1\" rate=\"140\"/>", "enemy_no1: <material> rate 140 is out of range for a percentage"},
+        {"masterdata/Character/Enemy/enemy_no1.xml", "<gold value=\"3\"/>", "<gold value=\"99999999999999999999\"/>",
+         "enemy_no1: <gold> value 99999999999999999999 is out of range for a reward, 0 to 99999999"},
+        {"masterdata/Item/Material/material_no8.xml", "<sell>90</sell>", "<sell>9.5</sell>",
+         "material_no8.xml: material_no8: <sell> text \"9.5\" is not a whole number"},
+        {"masterdata/Setting/levelup_no1.xml", "<level2 value=\"10\"/>", "<level2 value=\"-10\"/>",
+         "levelup_no1: <level2> value -10 is out of range for an experience figure"},
+        {"server/seed.json", "\"gold\": 2000", "\"gold\": -1", "server/seed.json: seed.player.gold: is out of range"},
+        {"server/seed.json", "\"gems\": 1000", "\"gems\": 1e20", "server/seed.json: seed.player.gems: is out of range"},
+        // A recipe line that comes back to a step powers up in a circle; a stage lists a quest once.
+        {"masterdata/Item/Recipe/recipe_weapon_no1.xml", "<weapon no=\"1003\"/>", "<weapon no=\"1001\"/>",
+         "recipe_weapon_no1.xml: recipe_weapon_no1: the recipe line leads back to itself: step 3 is weapon_no1001 "
+         "again (step 1)"},
+        {"masterdata/Quest/stage_no1.xml", "<quest no=\"2\"/>", "<quest no=\"1\"/>",
+         "masterdata/Quest/stage_no1.xml: stage_no1: lists quest_no1 twice"},
+        // Tile maps need a tile set with a picture of the content.
+        {"maps/Quest/Map/map_no99.tmx", "",
+         "<?xml version=\"1.0\"?><map orientation=\"orthogonal\"><layer name=\"map\"/></map>",
+         "maps/Quest/Map/map_no99.tmx: map_no99: has no tile set"},
+        {"maps/Quest/Map/map_no1.tmx", "source=\"mapchip_stage_00.png\"", "source=\"mapchip_gone.png\"",
+         "map_no1.tmx: map_no1 tile set mapchip_stage_00: its picture mapchip_gone.png is missing from Quest/Map"},
+        {"maps/Quest/Map/map_no1.tmx", "<image source=\"mapchip_stage_00.png\"", "<image",
+         "map_no1 tile set mapchip_stage_00: names no picture"},
     };
     const fs::path source = fs::path(VELORIN_SOURCE_DIR) / "content";
     for (const Case& c : cases) {
@@ -75,7 +107,7 @@ TEST(ContentCheckTest, PlantedFaultsFailTheCheck)
         std::string text = readFile(copy / c.file);
         const size_t at = text.find(c.from);
         ASSERT_NE(at, std::string::npos);
-        text.replace(at, std::string(c.from).size(), c.to);
+        text.replace(at, std::string(c.from).size(), c.to); // from "": a file of its own
         std::ofstream(copy / c.file) << text;
         std::string output;
         EXPECT_NE(runCheck(copy, output), 0);

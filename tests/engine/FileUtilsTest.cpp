@@ -101,6 +101,29 @@ TEST_F(FileUtilsTest, WritablePathEndsWithASlashAndAtomicWritesReplaceWhole)
     EXPECT_FALSE(FileUtils::writeFileAtomically("/proc/no/such/dir/file", "x", 1));
 }
 
+TEST_F(FileUtilsTest, TemporariesBesideATargetAreUniqueAndALinkAtTheTargetIsReplacedNotFollowed)
+{
+    const fs::path target = m_root / "doc.bin";
+    std::string first, second;
+    const int a = FileUtils::createTemporaryBeside(target.string(), first);
+    const int b = FileUtils::createTemporaryBeside(target.string(), second);
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(fs::path(first).parent_path(), m_root);
+    ::close(a);
+    ::close(b);
+    fs::remove(first);
+    fs::remove(second);
+
+    writeFile(m_root / "victim", "keep me");
+    fs::create_symlink(m_root / "victim", target);
+    ASSERT_TRUE(FileUtils::writeFileAtomically(target.string(), "new", 3));
+    EXPECT_FALSE(fs::is_symlink(target));
+    std::ifstream victim(m_root / "victim");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(victim), {}), "keep me");
+}
+
 TEST_F(FileUtilsTest, ReadingAWholeFileFailsForAMissingPathAndForAFolder)
 {
     writeFile(m_root / "full.bin", std::string("a\0b", 3));

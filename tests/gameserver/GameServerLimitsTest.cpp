@@ -3,61 +3,25 @@
 
 #include "gameserver/GameServer.h"
 #include "gameserver/Routes.h"
+#include "support/RawConnection.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <rapidjson/document.h>
 
-#include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
+#include <climits>
 #include <filesystem>
 #include <fstream>
-#include <netinet/in.h>
 #include <set>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <thread>
 
 using gameserver::GameServer;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// A connection of raw bytes, for requests no well-behaved client library would send.
-class RawConnection {
-public:
-    explicit RawConnection(int port) : m_fd(::socket(AF_INET, SOCK_STREAM, 0))
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        timeval timeout{5, 0};
-        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-        m_connected = ::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    }
-    ~RawConnection() { ::close(m_fd); }
-    RawConnection(const RawConnection&) = delete;
-    RawConnection& operator=(const RawConnection&) = delete;
-
-    bool send(const std::string& bytes) const
-    {
-        return m_connected && ::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size());
-    }
-    // Everything until the server closes (or 5 s of silence).
-    std::string receiveAll() const
-    {
-        std::string answer;
-        char buffer[4096];
-        for (ssize_t got; (got = ::recv(m_fd, buffer, sizeof buffer, 0)) > 0;) {
-            answer.append(buffer, static_cast<size_t>(got));
-        }
-        return answer;
-    }
-
-private:
-    int m_fd;
-    bool m_connected = false;
-};
 
 struct RawAnswer {
     int status = 0;
@@ -70,9 +34,7 @@ RawAnswer exchange(int port, const std::string& request)
     EXPECT_TRUE(connection.send(request));
     const std::string answer = connection.receiveAll();
     RawAnswer parsed;
-    if (answer.rfind("HTTP/1.1 ", 0) == 0) {
-        parsed.status = std::atoi(answer.c_str() + 9);
-    }
+    parsed.status = RawConnection::statusOf(answer);
     const size_t bodyStart = answer.find("\r\n\r\n");
     parsed.body = bodyStart == std::string::npos ? std::string() : answer.substr(bodyStart + 4);
     return parsed;
@@ -105,9 +67,19 @@ protected:
         auto answer = handle("/user/login", R"({"uuid":")" + uuid + R"("})");
         return answer["results"].HasMember("token") ? answer["results"]["token"].GetString() : "";
     }
-    bool tokenWorks(const std::string& token)
+    bool tokenWorks(const std::string& token) { return status("/user/get", R"({"token":")" + token + R"("})") == "OK"; }
+    std::string status(const std::string& path, const std::string& json)
     {
-        return std::string(handle("/user/get", R"({"token":")" + token + R"("})")["status"].GetString()) == "OK";
+        const auto answer = handle(path, json);
+        return answer.IsObject() && answer.HasMember("status") ? answer["status"].GetString() : "";
+    }
+    int gems(const std::string& uuid)
+    {
+        int held = -1;
+        m_server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+            held = users.count(uuid) ? users[uuid].gem : -1;
+        });
+        return held;
     }
 
     fs::path m_packages = fs::temp_directory_path() / ("gs-limits-" + std::to_string(::getpid()));
@@ -221,6 +193,159 @@ TEST_F(GameServerLimitsTest, StalledConnectionsDoNotHoldUpOtherClients)
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->status, 200);
     EXPECT_NE(answer->body.find(R"("status":"OK")"), std::string::npos);
+}
+
+TEST_F(GameServerLimitsTest, ABodyLargerThanAnyRequestOfTheGameIsRefusedUnread)
+{
+    const std::string head = "POST /common/mode HTTP/1.1\r\nHost: localhost\r\n"
+                             "Content-Type: application/x-www-form-urlencoded\r\n";
+    const std::string chunk = std::string(64 * 1024, 'x');
+    std::string chunked;
+    for (size_t sent = 0; sent <= GameServer::kMaxBodyBytes; sent += chunk.size()) {
+        chunked += "10000\r\n" + chunk + "\r\n";
+    }
+    const struct {
+        const char* name;
+        std::string request;
+        int status;
+    } cases[] = {
+        // Only the first bytes of 5 MB are sent: the answer comes without the rest.
+        {"5 MB announced", head + "Content-Length: 5000000\r\n\r\njson_data=", 413},
+        {"one byte above the limit",
+         head + "Content-Length: " + std::to_string(GameServer::kMaxBodyBytes + 1) + "\r\n\r\n", 413},
+        {"a length past 64 bits", head + "Content-Length: 99999999999999999999\r\n\r\n", 413},
+        {"a length that is no number", head + "Content-Length: 12x\r\n\r\n", 400},
+        {"chunks adding up past the limit", head + "Transfer-Encoding: chunked\r\n\r\n" + chunked, 413},
+    };
+    for (const auto& c : cases) {
+        const auto started = std::chrono::steady_clock::now();
+        const auto answer = exchange(m_server->port(), c.request);
+        EXPECT_EQ(answer.status, c.status) << c.name;
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3)) << c.name;
+    }
+    // A large body the game could send still goes through whole.
+    httplib::Client client("127.0.0.1", m_server->port());
+    const std::string data = std::string(gameserver::ServerWorld::kMaxSaveTextBytes / 2, 'd');
+    auto answer =
+        client.Post("/common/mode", "json_data={\"data\":\"" + data + "\"}", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 200);
+}
+
+TEST_F(GameServerLimitsTest, SixtySlowConnectionsDoNotStopItAnsweringOthers)
+{
+    // Each sends its request a byte at a time, well inside the silence a single read allows.
+    std::vector<std::unique_ptr<RawConnection>> slow;
+    for (int i = 0; i < 60; ++i) {
+        slow.push_back(std::make_unique<RawConnection>(m_server->port()));
+        ASSERT_TRUE(slow.back()->send("P"));
+    }
+    std::atomic<bool> done{false};
+    std::thread trickle([&] {
+        for (int round = 0; round < 40 && !done; ++round) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (round % 10 == 9) {
+                for (auto& connection : slow) {
+                    connection->send("O");
+                }
+            }
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // every slow one holds the server
+    httplib::Client client("127.0.0.1", m_server->port());
+    client.set_read_timeout(3, 0); // a generous cap: only a stall misses it
+    auto answer = client.Post("/common/date", "", "application/x-www-form-urlencoded");
+    done = true;
+    trickle.join();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 200);
+    EXPECT_NE(answer->body.find(R"("status":"OK")"), std::string::npos);
+}
+
+TEST_F(GameServerLimitsTest, NumbersOutOfTheirRangeAreRefusedNotClamped)
+{
+    const std::string token = logIn("device-3");
+    const int before = gems("device-3");
+    const struct {
+        const char* gem;
+        const char* status;
+    } cases[] = {
+        {R"("99999999999999999999")", "NG"},
+        {R"("1e999")", "NG"},
+        {"99999999999999999999", "NG"},
+        {"1e999", "NG"},
+        {R"("5000000000")", "NG"},
+        {R"("12abc")", "NG"},
+        {"2.5", "NG"},
+        {R"("2147483647")", "OK"},
+    };
+    for (const auto& c : cases) {
+        m_server->withState(
+            [&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) { users["device-3"].gem = before; });
+        const std::string json = R"({"token":")" + token + R"(","payment":"1","gem":)" + c.gem + R"(,"kind":"1"})";
+        EXPECT_EQ(status("/charge_log/charge", json), c.status) << c.gem;
+        EXPECT_EQ(gems("device-3"), std::string(c.status) == "OK" ? INT_MAX : before) << c.gem;
+    }
+    // Deep inside the body too: nothing of the request is applied.
+    const std::string buy =
+        R"({"token":")" + token +
+        R"(","mileage":"0","gem":"0","items":{"consumes":[{"itemId":"23","itemCount":"99999999999999999999"}]}})";
+    EXPECT_EQ(status("/shop/item/buy", buy), "NG");
+    m_server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+        EXPECT_EQ(users["device-3"].consumes[23], 0);
+    });
+}
+
+TEST_F(GameServerLimitsTest, RegistrationsAndStoredTextsAreBoundedPerDeviceAndInAll)
+{
+    using gameserver::ServerWorld;
+    const std::string token = logIn("device-4");
+    auto save = [&](size_t bytes) {
+        return status("/etc/data/save", R"({"token":")" + token + R"(","data":")" + std::string(bytes, 's') + R"("})");
+    };
+    auto savedBytes = [&](const std::string& uuid) {
+        size_t bytes = 0;
+        m_server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+            bytes = users[uuid].savedData.size();
+        });
+        return bytes;
+    };
+    EXPECT_EQ(save(ServerWorld::kMaxSaveTextBytes), "OK");
+    EXPECT_EQ(save(ServerWorld::kMaxSaveTextBytes + 1), "NG");
+    EXPECT_EQ(savedBytes("device-4"), ServerWorld::kMaxSaveTextBytes); // the last accepted text is kept
+    EXPECT_EQ(status("/user/save", R"({"uuid":")" + std::string(ServerWorld::kMaxIdBytes + 1, 'u') + R"("})"), "NG");
+    EXPECT_EQ(status("/user/save",
+                     R"({"uuid":"long-name","name":")" + std::string(ServerWorld::kMaxNameBytes + 1, 'n') + R"("})"),
+              "NG");
+    EXPECT_EQ(status("/user/mod", R"({"token":")" + token + R"(","name":"a","mail":")" +
+                                      std::string(ServerWorld::kMaxMailBytes + 1, 'm') + R"("})"),
+              "NG");
+
+    // In all: full save texts until the store is full.
+    size_t devices = 1;
+    const std::string full = std::string(ServerWorld::kMaxSaveTextBytes, 'f');
+    std::string refusedAt;
+    for (; refusedAt.empty() && devices <= ServerWorld::kMaxStoredTextBytes / ServerWorld::kMaxSaveTextBytes + 1;
+         ++devices) {
+        const std::string uuid = "filler-" + std::to_string(devices);
+        const std::string filler = logIn(uuid);
+        if (status("/etc/data/save", R"({"token":")" + filler + R"(","data":")" + full + R"("})") != "OK") {
+            refusedAt = uuid;
+        }
+    }
+    // device-4's full text and the ids take the room of one.
+    EXPECT_EQ(refusedAt,
+              "filler-" + std::to_string(ServerWorld::kMaxStoredTextBytes / ServerWorld::kMaxSaveTextBytes - 1));
+    EXPECT_EQ(savedBytes(refusedAt), 0u);
+
+    // Devices in all.
+    m_server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+        for (size_t i = users.size(); i < ServerWorld::kMaxDevices; ++i) {
+            users["placed-" + std::to_string(i)] = gameserver::User{};
+        }
+    });
+    EXPECT_EQ(status("/user/save", R"({"uuid":"one-too-many"})"), "NG");
+    EXPECT_EQ(status("/user/save", R"({"uuid":"device-4"})"), "OK"); // a known device still registers again
 }
 
 } // namespace

@@ -104,6 +104,9 @@ TEST_F(VlepackTest, FailuresNameTheFileAndTheReasonAndLeaveNoOutput)
     ASSERT_EQ(run(kVlepack + " pack " + input.string() + " " + archive.string(), m_scratch).exitCode, 0);
     const std::string bytes = readText(archive);
     const fs::path cut = write("cut.vle", bytes.substr(0, bytes.size() / 2));
+    std::string flipped = bytes;
+    flipped[flipped.size() - 40] = static_cast<char>(flipped[flipped.size() - 40] ^ 0x55); // inside the content
+    const fs::path damaged = write("damaged.vle", flipped);
     const fs::path folder = m_work / "folder";
     fs::create_directories(folder);
     const fs::path out = m_work / "out";
@@ -113,8 +116,12 @@ TEST_F(VlepackTest, FailuresNameTheFileAndTheReasonAndLeaveNoOutput)
         std::string file;
         std::string reason;
     } cases[] = {
-        {"list " + archive.string() + " --password wrong", archive.string(), "wrong password"},
-        {"extract " + cut.string() + " " + out.string(), cut.string(), "truncated or damaged archive"},
+        {"list " + archive.string() + " --password wrong", archive.string(),
+         "wrong password, or the archive's header is damaged (result code 4)"},
+        {"extract " + cut.string() + " " + out.string(), cut.string(),
+         "the archive's header is damaged or cut short (result code 7)"},
+        {"extract " + damaged.string() + " " + out.string(), damaged.string(),
+         "the archive's content is damaged or cut short (result code 12)"},
         {"list " + input.string(), input.string(), "not an archive"},
         {"pack " + folder.string() + " " + out.string(), folder.string(), "cannot read: not a file"},
         {"list " + folder.string(), folder.string(), "cannot read: not a file"},
@@ -135,7 +142,7 @@ TEST_F(VlepackTest, FailuresNameTheFileAndTheReasonAndLeaveNoOutput)
         EXPECT_NE(result.errors.find(c.reason), std::string::npos) << c.arguments << ": " << result.errors;
         EXPECT_FALSE(fs::exists(out)) << c.arguments;
     }
-    EXPECT_EQ(namesInWork(), (std::set<std::string>{"in.xml", "good.vle", "cut.vle", "folder"}));
+    EXPECT_EQ(namesInWork(), (std::set<std::string>{"in.xml", "good.vle", "cut.vle", "damaged.vle", "folder"}));
     EXPECT_TRUE(fs::is_empty(folder));
 }
 

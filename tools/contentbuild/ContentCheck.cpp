@@ -4,6 +4,7 @@
 // manifests, the manifest of the pictures the code names, the tile maps and the game server's
 // seed.
 
+#include "ContentRefusals.h"
 #include "Tsv.h"
 
 #include "Utility/kputil/Localization.h"
@@ -562,7 +563,6 @@ void Checker::checkMaps()
             continue;
         }
         const std::string name = it->path().filename().string();
-        const std::string folder = fs::relative(it->path().parent_path(), m_content / "maps").generic_string();
         tinyxml2::XMLDocument doc;
         XMLElement* map =
             doc.LoadFile(it->path().c_str()) == tinyxml2::XML_SUCCESS ? doc.FirstChildElement("map") : nullptr;
@@ -576,13 +576,6 @@ void Checker::checkMaps()
         }
         if (!layer) {
             fail(name, "has no tile layer \"map\"");
-        }
-        for (XMLElement* t = map->FirstChildElement("tileset"); t; t = t->NextSiblingElement("tileset")) {
-            XMLElement* image = t->FirstChildElement("image");
-            const std::string source = image && image->Attribute("source") ? image->Attribute("source") : "";
-            if (!m_pictureFiles.count(folder + "/" + source)) {
-                fail(name, "tile set picture " + source + " is not a picture file in " + folder);
-            }
         }
     }
 }
@@ -719,6 +712,7 @@ bool Checker::run()
     checkMaps();
     checkSeed();
     checkCodePictures();
+    m_errors += refuseBadContent(m_content, m_pictureFiles);
     if (m_errors) {
         std::fprintf(stderr, "contentcheck: %d fault(s) in the content\n", m_errors);
     }

@@ -67,39 +67,96 @@ void paint(Image& img, int x0, int y0, int w, int h, const std::string& name)
     }
 }
 
-bool writePng(const fs::path& path, const Image& img)
+bool writeFile(const fs::path& path, const void* data, size_t size)
 {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        return false;
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool ok = png && info;
-    if (ok && setjmp(png_jmpbuf(png))) {
-        ok = false;
-    } else if (ok) {
-        png_init_io(png, f);
-        png_set_IHDR(png, info, static_cast<png_uint_32>(img.width), static_cast<png_uint_32>(img.height), 8,
-                     PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                     PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        for (int y = 0; y < img.height; ++y) {
-            png_write_row(png, img.rgba.data() + static_cast<size_t>(y) * img.width * 4);
-        }
-        png_write_end(png, nullptr);
-    }
-    png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-    return std::fclose(f) == 0 && ok;
-}
-
-bool writeText(const fs::path& path, const std::string& text)
-{
-    if (!engine::FileUtils::writeFileAtomically(path.string(), text.data(), text.size())) {
+    if (!engine::FileUtils::writeFileAtomically(path.string(), data, size)) {
         std::fprintf(stderr, "contentpictures: cannot write %s\n", path.c_str());
         return false;
     }
     return true;
+}
+
+// libpng reports a failure by a jump back here; nothing below changes after the jump point.
+bool encodePng(png_structp png, png_infop info, const Image& img, std::vector<uint8_t>& bytes)
+{
+    if (setjmp(png_jmpbuf(png))) {
+        return false;
+    }
+    png_set_write_fn(
+        png, &bytes,
+        [](png_structp p, png_bytep data, size_t length) {
+            auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p));
+            out->insert(out->end(), data, data + length);
+        },
+        nullptr);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(img.width), static_cast<png_uint_32>(img.height), 8,
+                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < img.height; ++y) {
+        png_write_row(png, img.rgba.data() + static_cast<size_t>(y) * img.width * 4);
+    }
+    png_write_end(png, nullptr);
+    return true;
+}
+
+// Encoded in memory, then written whole beside the target and renamed over it.
+bool writePng(const fs::path& path, const Image& img)
+{
+    std::vector<uint8_t> bytes;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    const bool ok = png && info && encodePng(png, info, img, bytes);
+    png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+    if (!ok) {
+        std::fprintf(stderr, "contentpictures: cannot encode %s\n", path.c_str());
+        return false;
+    }
+    return writeFile(path, bytes.data(), bytes.size());
+}
+
+// A manifest's folder stays inside the package folder: relative, with no ".." step.
+bool insidePackage(const std::string& folder)
+{
+    const fs::path path(folder);
+    if (folder.empty() || path.is_absolute() || folder.find('\\') != std::string::npos) {
+        return false;
+    }
+    for (const auto& step : path) {
+        if (step == "..") {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Picture, sheet and particle names are plain file names.
+bool plainName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\\') == std::string::npos;
+}
+
+bool refusedPlace(const char* manifest, const std::string& record, const std::string& folder,
+                  const std::vector<std::string>& names)
+{
+    if (!insidePackage(folder)) {
+        std::fprintf(stderr, "contentpictures: %s: %s: the folder %s leaves the package folder\n", manifest,
+                     record.c_str(), folder.c_str());
+        return true;
+    }
+    for (const std::string& name : names) {
+        if (!plainName(name)) {
+            std::fprintf(stderr, "contentpictures: %s: %s: %s is not a plain file name\n", manifest, record.c_str(),
+                         name.c_str());
+            return true;
+        }
+    }
+    return false;
+}
+
+bool writeText(const fs::path& path, const std::string& text)
+{
+    return writeFile(path, text.data(), text.size());
 }
 
 bool makeFolder(const fs::path& path)
@@ -215,6 +272,9 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "contentpictures: %s has no usable size\n", p.name.c_str());
             return 1;
         }
+        if (refusedPlace("pictures.tsv", p.name, p.folder, {p.name, p.sheet})) {
+            return 1;
+        }
         pictures.push_back(p);
     }
     if (!ok) {
@@ -250,6 +310,9 @@ int main(int argc, char** argv)
     for (const auto& row : readTsv(argv[2], particlesRead)) {
         if (row.size() < 4) {
             std::fprintf(stderr, "contentpictures: a particle line with fewer than four columns\n");
+            return 1;
+        }
+        if (refusedPlace("particles.tsv", row[0], row[1], {row[0], row[2]})) {
             return 1;
         }
         if (!makeFolder(out / row[1])) {

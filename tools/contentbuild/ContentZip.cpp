@@ -9,10 +9,13 @@
 #include <minizip/zip.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -32,6 +35,16 @@ bool addEntry(zipFile zip, const std::string& name, const std::vector<uint8_t>& 
     const bool written =
         data.empty() || zipWriteInFileInZip(zip, data.data(), static_cast<unsigned>(data.size())) == ZIP_OK;
     return zipCloseFileInZip(zip) == ZIP_OK && written;
+}
+
+// A ZIP writer on a file already open: the library's own open would follow a link at the name.
+zipFile openZip(FILE* file)
+{
+    zlib_filefunc64_def functions;
+    fill_fopen64_filefunc(&functions);
+    functions.zopen64_file = [](voidpf opaque, const void*, int) -> voidpf { return opaque; };
+    functions.opaque = file;
+    return zipOpen2_64("", APPEND_STATUS_CREATE, nullptr, &functions);
 }
 
 } // namespace
@@ -57,11 +70,22 @@ int main(int argc, char** argv)
     }
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
-    std::error_code ec;
-    const fs::path temp = out.string() + ".part";
-    zipFile zip = zipOpen64(temp.c_str(), APPEND_STATUS_CREATE);
+    // Written under a name of this run's own, created exclusively beside the output, then
+    // renamed over it: nothing planted beside the output is written through.
+    std::string temp;
+    const int fd = engine::FileUtils::createTemporaryBeside(out.string(), temp);
+    FILE* file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+    zipFile zip = file ? openZip(file) : nullptr;
     if (!zip) {
-        std::fprintf(stderr, "contentzip: cannot create %s\n", temp.c_str());
+        std::fprintf(stderr, "contentzip: cannot create a file beside %s: %s\n", out.c_str(), std::strerror(errno));
+        if (file) {
+            std::fclose(file);
+        } else if (fd >= 0) {
+            ::close(fd);
+        }
+        if (fd >= 0) {
+            ::unlink(temp.c_str());
+        }
         return 1;
     }
     bool ok = true;
@@ -86,14 +110,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "contentzip: cannot write %s\n", temp.c_str());
         ok = false;
     }
-    if (!ok) {
-        fs::remove(temp, ec);
-        return 1;
+    if (ok && ::rename(temp.c_str(), out.c_str()) != 0) {
+        std::fprintf(stderr, "contentzip: cannot write %s: %s\n", out.c_str(), std::strerror(errno));
+        ok = false;
     }
-    fs::rename(temp, out, ec);
-    if (ec) {
-        std::fprintf(stderr, "contentzip: cannot write %s: %s\n", out.c_str(), ec.message().c_str());
-        fs::remove(temp, ec);
+    if (!ok) {
+        ::unlink(temp.c_str());
         return 1;
     }
     return 0;

@@ -1,5 +1,7 @@
 #include "gameserver/GameServer.h"
 
+#include "gameserver/HttpFront.h"
+#include "gameserver/RequestBounds.h"
 #include "gameserver/Routes.h"
 #include "gameserver/SeedLoader.h"
 
@@ -11,6 +13,7 @@
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <ctime>
 #include <deque>
 #include <filesystem>
@@ -24,7 +27,7 @@ namespace gameserver {
 
 struct GameServer::Impl {
     Options options;
-    httplib::Server http;
+    HttpFront http{HttpFront::Limits{}};
     std::thread thread;
     int port = 0;
     bool seedLoaded = false;
@@ -115,6 +118,16 @@ bool refusedBeforeBody(const httplib::Request& request, httplib::Response& respo
         refuse(response, 411, "a request body needs a Content-Length");
         return true;
     }
+    const std::string length = request.get_header_value("Content-Length");
+    if (!chunked && (length.empty() || length.find_first_not_of("0123456789") != std::string::npos)) {
+        refuse(response, 400, "the Content-Length is not a number");
+        return true;
+    }
+    // A chunked body is measured as it arrives.
+    if (!chunked && (length.size() > 12 || std::strtoull(length.c_str(), nullptr, 10) > GameServer::kMaxBodyBytes)) {
+        refuse(response, 413, "request body too large");
+        return true;
+    }
     return false;
 }
 
@@ -154,8 +167,11 @@ std::string GameServer::Impl::answer(const std::string& path, const std::string&
 
     std::string failure;
     const auto route = routes.find(path);
+    const std::string outOfRange = numberOutOfRange(body);
     if (route == routes.end()) {
         failure = "unknown path";
+    } else if (!outOfRange.empty()) {
+        failure = outOfRange;
     } else {
         User* user = nullptr;
         if (route->second->needsUser) {
@@ -290,26 +306,22 @@ GameServer::GameServer(Options options) : m_impl(std::make_unique<Impl>())
     }
     Impl* impl = m_impl.get();
     impl->http.set_tcp_nodelay(true); // no Nagle delay on loopback round trips
-    impl->http.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
-    impl->http.set_read_timeout(kReadTimeoutSeconds, 0);
-    impl->http.set_write_timeout(kReadTimeoutSeconds, 0);
-    impl->http.set_keep_alive_timeout(kKeepAliveTimeoutSeconds);
+    impl->http.set_payload_max_length(kMaxBodyBytes); // bodies the library reads itself (a GET's)
     impl->http.set_socket_options([impl](int socket) {
         httplib::default_socket_options(socket);
         impl->listenSocket = socket; // the listening socket: its backlog is raised once it listens
     });
     // The body is read here rather than by the library, whose own reading refuses a
-    // form-encoded body above 8 KB: a stored save text or a long result would be answered 413.
+    // form-encoded body above 8 KB; one larger than any request of the game is refused unread.
     impl->http.Post(".*", [impl](const httplib::Request& request, httplib::Response& response,
                                  const httplib::ContentReader& reader) {
-        constexpr size_t kMaxBody = 16u << 20;
         if (refusedBeforeBody(request, response)) {
             return;
         }
         std::string body;
         bool tooLarge = false;
         reader([&](const char* data, size_t length) {
-            if (body.size() + length > kMaxBody) {
+            if (body.size() + length > kMaxBodyBytes) {
                 tooLarge = true;
                 return false;
             }

@@ -40,16 +40,16 @@ struct SeenRequest {
 // The game server's HTTP API with its state in memory. Start it on port 0 for an ephemeral
 // loopback port. Thread-safe: tests read and change the state while it serves.
 //
-// It stays small and answers while it runs: the log keeps the last kMaxSeenRequests requests,
-// log-in tokens are capped (Routes.h), and kWorkers threads serve connections, so a few clients
-// that stall mid-request only hold their own worker until the read time-out ends them.
+// It stays small and answers while it runs, whatever its clients do: the log keeps the last
+// kMaxSeenRequests requests, log-in tokens, registrations and stored texts are capped (Routes.h),
+// a body above kMaxBodyBytes is refused unread, and slow or idle connections do not keep other
+// clients waiting (HttpFront.h).
 class GameServer {
 public:
     static constexpr size_t kMaxSeenRequests = 256;
-    static constexpr size_t kWorkers = 48;
-    static constexpr int kReadTimeoutSeconds = 5;      // a request that stops arriving
-    static constexpr int kKeepAliveTimeoutSeconds = 2; // an idle kept-alive connection holds a worker too
-    static constexpr int kListenBacklog = 128;         // connections waiting to be accepted
+    // Far above the largest request of the game (a result report or a save text of some kilobytes).
+    static constexpr size_t kMaxBodyBytes = size_t(1) << 20;
+    static constexpr int kListenBacklog = 128; // connections waiting to be accepted
 
     // One answer of handle().
     struct Reply {

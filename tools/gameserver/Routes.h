@@ -13,6 +13,14 @@ namespace gameserver {
 struct ServerWorld {
     // Log-ins beyond this many end the oldest token's session.
     static constexpr size_t kMaxTokens = 1024;
+    // What the players may store: devices in all, and texts per device and in all (device ids,
+    // names, mail addresses and save texts; a longer text is refused, never cut).
+    static constexpr size_t kMaxDevices = 10000;
+    static constexpr size_t kMaxIdBytes = 128;
+    static constexpr size_t kMaxNameBytes = 512; // a name arrives URL-encoded: three bytes a byte
+    static constexpr size_t kMaxMailBytes = 512;
+    static constexpr size_t kMaxSaveTextBytes = 256 * 1024;
+    static constexpr size_t kMaxStoredTextBytes = 64u << 20;
 
     Seed seed;
     std::map<std::string, User> users;         // by device id

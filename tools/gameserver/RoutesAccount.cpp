@@ -8,6 +8,35 @@
 namespace gameserver {
 namespace {
 
+size_t textBytes(const User& user)
+{
+    return user.uuid.size() + user.name.size() + user.mail.size() + user.savedData.size();
+}
+
+// Whether the stored texts stay within the bound of all devices when one device's texts go
+// from `before` to `after` bytes.
+bool roomForTexts(RouteContext& c, size_t before, size_t after)
+{
+    size_t stored = 0;
+    for (const auto& entry : c.world.users) {
+        stored += textBytes(entry.second);
+    }
+    if (after > before && stored - before + after > ServerWorld::kMaxStoredTextBytes) {
+        c.fail("the server's storage is full");
+        return false;
+    }
+    return true;
+}
+
+bool withinBound(RouteContext& c, const std::string& text, size_t bound, const char* what)
+{
+    if (text.size() > bound) {
+        c.fail(std::string(what) + " is too long");
+        return false;
+    }
+    return true;
+}
+
 void registerDevice(RouteContext& c)
 {
     // The client url-encodes the id and the name inside the form value, so the one form decoding
@@ -20,12 +49,20 @@ void registerDevice(RouteContext& c)
     if (users.count(uuid) != 0) {
         return; // the same device registering again keeps its account
     }
+    const std::string name = textOf(c.body, "name");
+    if (!withinBound(c, uuid, ServerWorld::kMaxIdBytes, "uuid") ||
+        !withinBound(c, name, ServerWorld::kMaxNameBytes, "name") || !roomForTexts(c, 0, uuid.size() + name.size())) {
+        return;
+    }
+    if (users.size() >= ServerWorld::kMaxDevices) {
+        return c.fail("no more devices can register");
+    }
     User user = c.world.seed.newUser;
     user.uuid = uuid;
     user.userId = c.world.seed.newUser.userId.empty() ? newId(c.world, "U") : c.world.seed.newUser.userId;
     user.userCode = std::to_string(100000000 + c.world.nextId * 7919);
     user.inviteCode = newId(c.world, "INV");
-    user.name = textOf(c.body, "name");
+    user.name = name;
     user.os = static_cast<int>(numberOf(c.body, "os"));
     for (const auto& start : c.world.seed.startingHeroes) {
         Hero hero = start;
@@ -165,8 +202,15 @@ void logIn(RouteContext& c)
 
 void modifyUser(RouteContext& c)
 {
-    c.user->name = textOf(c.body, "name");
-    c.user->mail = textOf(c.body, "mail");
+    const std::string name = textOf(c.body, "name");
+    const std::string mail = textOf(c.body, "mail");
+    if (!withinBound(c, name, ServerWorld::kMaxNameBytes, "name") ||
+        !withinBound(c, mail, ServerWorld::kMaxMailBytes, "mail") ||
+        !roomForTexts(c, c.user->name.size() + c.user->mail.size(), name.size() + mail.size())) {
+        return;
+    }
+    c.user->name = name;
+    c.user->mail = mail;
     // The prologue's choice of the player's own hero: the first one the account gets.
     const int heroId = static_cast<int>(numberOf(c.body, "heroId"));
     if (heroId > 0 && findHero(*c.user, c.user->myHeroId) == nullptr) {
@@ -266,7 +310,11 @@ void getSaveData(RouteContext& c)
 
 void setSaveData(RouteContext& c)
 {
-    c.user->savedData = textOf(c.body, "data");
+    std::string data = textOf(c.body, "data");
+    if (withinBound(c, data, ServerWorld::kMaxSaveTextBytes, "the save text") &&
+        roomForTexts(c, c.user->savedData.size(), data.size())) {
+        c.user->savedData = std::move(data);
+    }
 }
 
 void bookHeroes(RouteContext& c)

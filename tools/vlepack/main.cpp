@@ -16,7 +16,6 @@
 #include <iostream>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 #include <vector>
@@ -29,6 +28,7 @@
 #include "Utility/archive/AtcResult.h"
 #include "Utility/archive/AtcSingleEntry.h"
 #include "engine/Clock.h"
+#include "engine/FileUtils.h"
 
 namespace fs = std::filesystem;
 
@@ -103,12 +103,14 @@ const char* reasonOf(int code)
 {
     switch (code) {
     case atc::kAtcNotArchive: return "not an archive";
-    case atc::kAtcWrongPassword: return "wrong password";
+    // The check word is the only test of the password: a header damaged in its first block
+    // fails it the same way.
+    case atc::kAtcWrongPassword: return "wrong password, or the archive's header is damaged";
     case atc::kAtcNoName: return "the entry has no name";
     case atc::kAtcBroken: return "the archive is marked broken";
-    case atc::kAtcBadHeader:
-    case atc::kAtcZlibError:
-    case atc::kAtcContentSizeMismatch: return "truncated or damaged archive";
+    case atc::kAtcBadHeader: return "the archive's header is damaged or cut short";
+    case atc::kAtcZlibError: return "the archive's content is damaged or cut short";
+    case atc::kAtcContentSizeMismatch: return "the content is shorter or longer than its entry says";
     case atc::kAtcUnsupportedVersion: return "unsupported data version";
     case atc::kAtcWriteFailed: return "cannot write";
     case atc::kAtcIndexOutOfRange: return "no such entry";
@@ -214,18 +216,12 @@ public:
 
     bool create(std::string& why)
     {
-        const fs::path target(m_target);
-        const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-        std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-        m_fd = ::mkstemp(pattern.data()); // O_CREAT | O_EXCL: never an existing name or link
+        m_fd = engine::FileUtils::createTemporaryBeside(m_target, m_path);
         if (m_fd < 0) {
             why = std::strerror(errno);
+            m_path.clear();
             return false;
         }
-        m_path = pattern;
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(m_fd, 0666 & ~mask); // an archive like any other file, not a private one
         m_buffer = std::make_unique<FdStreambuf>(m_fd);
         m_stream = std::make_unique<std::ostream>(m_buffer.get());
         return true;
