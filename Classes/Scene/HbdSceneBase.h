@@ -211,9 +211,9 @@ protected:
     // Replaces the running scene with the target through a 0.3 s fade.
     void replaceWithScene(engine::Scene* target);
     // A message with one yes button on this screen under the tag (replacing one already there);
-    // the yes closes it, then calls closed.
+    // the yes plays the sound effect, closes it, then calls closed.
     void showYesMessage(const std::string& key, int tag, int z, const std::function<void()>& closed,
-                        const std::vector<int32_t>* numbers = nullptr);
+                        const std::vector<int32_t>* numbers = nullptr, int se = 1);
 
     // ---- One framed request step (HbdSceneBaseNetStep) ----
     // A step of the screen's sequence that sends one request and polls it: the wait layer opens

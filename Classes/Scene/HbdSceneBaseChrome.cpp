@@ -105,14 +105,14 @@ void SceneBase::clickTabOther()
 }
 
 void SceneBase::showYesMessage(const std::string& key, int tag, int z, const std::function<void()>& closed,
-                               const std::vector<int32_t>* numbers)
+                               const std::vector<int32_t>* numbers, int se)
 {
     removeChildByTag(tag);
     Dialog* dialog = CmUtil::makeSimpleYesDialog(
         key,
-        [this, tag, closed](engine::Ref* sender) {
+        [this, tag, closed, se](engine::Ref* sender) {
             CmUtil::buttonLockFree(sender, 0.5f);
-            Sound::getInstance()->playSe(static_cast<ESoundSe>(1));
+            Sound::getInstance()->playSe(static_cast<ESoundSe>(se));
             if (auto* shown = dynamic_cast<Dialog*>(getChildByTag(tag)))
                 shown->popupClose(closed);
             else if (closed)

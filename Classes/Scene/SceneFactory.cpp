@@ -7,6 +7,7 @@
 #include "Scene/HbdSceneGameRetireResult.h"
 #include "Scene/HbdSceneHome.h"
 #include "Scene/HbdSceneMission.h"
+#include "Scene/HbdSceneOther.h"
 #include "Scene/HbdSceneTitle.h"
 #include "Scene/SceneBlacksmithStandIn.h"
 #include "Scene/SceneStandIn.h"
@@ -33,7 +34,7 @@ const ScreenRow kScreens[] = {
     {EScreen::Bar, "SceneEdit", SaveTypeBar, &SceneEdit::createScene},
     {EScreen::Blacksmith, "SceneBlacksmith", SaveTypeBlacksmith, &SceneBlacksmithStandIn::createScene},
     {EScreen::Shop, "SceneShop", SaveTypeShop, nullptr},
-    {EScreen::Other, "SceneOther", SaveTypeOther, nullptr},
+    {EScreen::Other, "SceneOther", SaveTypeOther, &SceneOther::createScene},
     {EScreen::GameResult, "SceneGameResult", SaveTypeQuestResult, &SceneGameResult::createScene},
     {EScreen::GameBasic, "SceneGameBasic", SaveTypeNone, &SceneGameBasic::createScene},
     {EScreen::GameRetireResult, "SceneGameRetireResult", SaveTypeNone, &SceneGameRetireResult::createScene},

@@ -32,14 +32,7 @@ constexpr int kTitleLabelTag = 1001;
 
 SSwfLayout record(const char* name, float x, float y, float z, int tag = 0, CmUtil::ButtonCallback callback = {})
 {
-    SSwfLayout layout;
-    layout.name = name;
-    layout.x = x;
-    layout.y = y;
-    layout.z = z;
-    layout.tag = tag;
-    layout.callback = std::move(callback);
-    return layout;
+    return swfLayout(name, x, y, z, tag, std::move(callback));
 }
 
 // Places a layout record on the parent and gives back the node it made.

@@ -264,10 +264,12 @@ TEST_F(VleContentTest, PeopleTownsSettingsAndCredits)
     EXPECT_FLOAT_EQ(setting->addSpTreasure, 5.0f);
     EXPECT_EQ(vle()->getLevelUpInfo(1)->values.size(), 51u);
 
-    EXPECT_EQ(VleManager::getInstance()->getDataCreditCount(), 5);
-    EXPECT_TRUE(vle()->getCreditInfo(3)->space);
-    EXPECT_EQ(vle()->getCreditInfo(3)->name, " ");
-    EXPECT_EQ(vle()->getCreditInfo(99)->className, "Music");
+    EXPECT_EQ(VleManager::getInstance()->getDataCreditCount(), 8);
+    EXPECT_TRUE(vle()->getCreditInfo(5)->space);
+    EXPECT_EQ(vle()->getCreditInfo(5)->name, " ");
+    EXPECT_EQ(vle()->getCreditInfo(1)->className, " ") << "a heading names only its company";
+    EXPECT_EQ(vle()->getCreditInfo(99)->name, " ") << "the last entry, without a name";
+    EXPECT_EQ(vle()->getCreditInfo(99)->className, "credit_class_4");
 }
 
 TEST_F(VleContentTest, HeroMaximaWithDefaultEquipment)

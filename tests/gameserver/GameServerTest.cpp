@@ -213,6 +213,31 @@ TEST_F(GameServerTest, TheOwnHeroIsNeverSoldAndADeckForgetsASoldHero)
     EXPECT_STREQ(post("/user/get", "{" + t + "}")["results"]["user"]["activeDeckNo"].GetString(), "3");
 }
 
+TEST_F(GameServerTest, AHeroOnceHeldStaysInTheHeroBookAfterItsSale)
+{
+    m_server->withState([](gameserver::Seed& seed, auto&) {
+        gameserver::RentalOffer offer;
+        offer.hero.heroId = 26;
+        seed.rentals = {offer};
+    });
+    const std::string t = R"("token":")" + logIn("device-6") + R"(")";
+    const std::string id = post("/rental/list", "{" + t + "}")["results"]["heros"][0]["trnHeroId"].GetString();
+    ASSERT_STREQ(post("/rental/start", "{" + t + R"(,"trnHeroId":")" + id + R"("})")["status"].GetString(), "OK");
+    auto inBook = [&] {
+        auto book = post("/library/brave", "{" + t + "}");
+        for (const auto& hero : book["results"]["heros"].GetArray()) {
+            if (std::string(hero["heroId"].IsString() ? hero["heroId"].GetString() : "") == "26")
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(inBook());
+    ASSERT_STREQ(
+        post("/bar/member/sale", "{" + t + R"(,"trnHeroId":")" + id + R"(","mileage":"0"})")["status"].GetString(),
+        "OK");
+    EXPECT_TRUE(inBook()) << "met once, known for good";
+}
+
 TEST_F(GameServerTest, HostileAmountsNeitherOverflowNorCreditTwice)
 {
     const std::string t = R"("token":")" + logIn("device-5") + R"(")";

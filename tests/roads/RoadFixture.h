@@ -23,6 +23,7 @@
 #include "support/Harness.h"
 
 #include "engine/Application.h"
+#include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/HttpClient.h"
 #include "engine/Log.h"
@@ -117,6 +118,17 @@ protected:
         EXPECT_EQ(m_driver.screenName(), arrival);
     }
 
+    // From now on m_screens lists each screen the road arrives at (fades finished), in order.
+    void recordScreens()
+    {
+        m_driver.setOnFrame([this] {
+            const std::string name = m_driver.screenName();
+            if (!engine::Director::getInstance()->isTransitionRunning() &&
+                (m_screens.empty() || m_screens.back() != name))
+                m_screens.push_back(name);
+        });
+    }
+
     std::vector<std::string> packagePaths() const
     {
         std::vector<std::string> paths;
@@ -153,6 +165,7 @@ protected:
     std::unique_ptr<gameserver::GameServer> m_server;
     std::unique_ptr<activity::DesktopActivity> m_activity;
     std::unique_ptr<GameApp> m_app;
+    std::vector<std::string> m_screens;
     driver::ScreenDriver m_driver{[](const std::string& message) { ADD_FAILURE() << message; }};
     driver::RoadOne m_road{m_driver};
 };

@@ -45,12 +45,7 @@ protected:
             return;
         playRoad("SceneHome");
         m_server->clearRequests();
-        m_driver.setOnFrame([this] {
-            const std::string name = m_driver.screenName();
-            if (!engine::Director::getInstance()->isTransitionRunning() &&
-                (m_screens.empty() || m_screens.back() != name))
-                m_screens.push_back(name);
-        });
+        recordScreens();
     }
 
     static Playdata* pd() { return Playdata::getInstance(); }
@@ -89,7 +84,6 @@ protected:
         return info != nullptr ? info->stamina : -1;
     }
 
-    std::vector<std::string> m_screens;
     driver::RoadQuest m_quest{m_driver};
 };
 

@@ -488,6 +488,12 @@ void Checker::checkCredit(const std::string& stem, const std::string&, int, XMLE
         if (XMLElement* plist = c->FirstChildElement("plist"); plist && plist->Attribute("value")) {
             needSheet(stem, plist->Attribute("value"));
         }
+        for (const char* child : {"company", "class", "name", "degree", "comment"}) {
+            XMLElement* el = c->FirstChildElement(child);
+            if (el && el->GetText()) {
+                needKey(stem, el->GetText());
+            }
+        }
     }
 }
 

@@ -296,6 +296,19 @@ engine::Node* ScreenDriver::findTagBelow(engine::Node* root, int tag)
     return nullptr;
 }
 
+engine::MenuItem* ScreenDriver::findItemBelow(engine::Node* root, int tag)
+{
+    if (root == nullptr)
+        return nullptr;
+    for (engine::Node* child : root->getChildren()) {
+        if (auto* item = dynamic_cast<engine::MenuItem*>(child); item != nullptr && item->getTag() == tag)
+            return item;
+        if (engine::MenuItem* found = findItemBelow(child, tag))
+            return found;
+    }
+    return nullptr;
+}
+
 engine::Button* ScreenDriver::findButtonBelow(engine::Node* root, const std::string& picture)
 {
     if (root == nullptr)

@@ -27,6 +27,7 @@
 namespace engine {
 class Application;
 class Button;
+class MenuItem;
 class Node;
 class Scene;
 } // namespace engine
@@ -105,6 +106,8 @@ public:
     engine::Node* openYesNoWindow(int windowTag) const;
     // The same below a given root (null: nothing).
     static engine::Node* findTagBelow(engine::Node* root, int tag);
+    // The first menu item with the tag below the root (a menu and its item often share a tag).
+    static engine::MenuItem* findItemBelow(engine::Node* root, int tag);
     static engine::Button* findButtonBelow(engine::Node* root, const std::string& picture);
     static engine::Node* yesNoWindowBelow(engine::Node* root, int windowTag);
     // Whether a finger could tap the node now (shown, enabled, not covered).

@@ -299,7 +299,7 @@ GameServer::GameServer(Options options) : m_impl(std::make_unique<Impl>())
     m_impl->world.finishedTutorial = m_impl->options.finishedTutorial;
     m_impl->world.weakParty = m_impl->options.weakParty;
     m_impl->world.generousGold = m_impl->options.generousGold ? kGenerousGold : 0;
-    for (const auto* table : {&accountRoutes(), &partyRoutes()}) {
+    for (const auto* table : {&accountRoutes(), &partyRoutes(), &otherRoutes()}) {
         for (const auto& route : *table) {
             m_impl->routes[route.path] = &route;
         }

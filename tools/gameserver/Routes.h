@@ -68,6 +68,7 @@ struct Route {
 
 const std::vector<Route>& accountRoutes();
 const std::vector<Route>& partyRoutes();
+const std::vector<Route>& otherRoutes(); // the other menu: gift codes
 
 // Shared by the handlers.
 rapidjson::Value heroJson(ResultWriter& out, const Hero& hero, bool withStatus);

@@ -460,18 +460,6 @@ void receivePresents(RouteContext& c)
     }
 }
 
-void giftCode(RouteContext& c)
-{
-    const std::string code = textOf(c.body, "code");
-    const auto found = c.world.seed.giftCodes.find(code);
-    const bool fresh = found != c.world.seed.giftCodes.end() && c.user->usedGiftCodes.count(code) == 0;
-    if (fresh) {
-        credit(*c.user, found->second);
-        c.user->usedGiftCodes.insert(code);
-    }
-    c.out.putBool(c.results, "receive", fresh);
-}
-
 void questList(RouteContext& c)
 {
     rapidjson::Value quests(rapidjson::kArrayType);
@@ -618,7 +606,6 @@ const std::vector<Route>& accountRoutes()
         {"/present/list", presents, true},
         {"/present/detail", presentDetail, true},
         {"/present/receive", receivePresents, true},
-        {"/giftcode/receive", giftCode, true},
         {"/mission/quest/list", questList, true},
         {"/mission/quest/detail", questDetail, true},
         {"/log/start", questStart, true},

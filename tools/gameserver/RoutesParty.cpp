@@ -199,6 +199,8 @@ void sellHero(RouteContext& c)
     if (found == heroes.end() || id == c.user->myHeroId) {
         return c.fail("hero cannot be sold");
     }
+    // The hero book keeps every hero the player has held.
+    c.user->bookHeroes.insert(found->heroId);
     heroes.erase(found);
     for (auto& deck : c.user->decks) {
         std::replace(deck.begin(), deck.end(), id, std::string());

@@ -171,12 +171,25 @@ void readWorld(const rapidjson::Value& root, Seed& seed)
     }
     if (member(root, "giftCodes").IsObject()) {
         seed.giftCodes.clear();
+        seed.giftCodeTerms.clear();
         for (const auto& entry : member(root, "giftCodes").GetObject()) {
+            const std::string code = entry.name.GetString();
             Present p;
-            p.id = entry.name.GetString();
+            p.id = code;
+            p.title = textAt(entry.value, "title");
+            p.body = textAt(entry.value, "body");
             p.gem = intOf(entry.value, "gem");
             p.mileage = intOf(entry.value, "mileage");
-            seed.giftCodes[p.id] = p;
+            p.consumeId = intOf(entry.value, "consumeId");
+            p.consumeCount = intOf(entry.value, "consumeCount");
+            p.materialId = intOf(entry.value, "materialId");
+            p.materialCount = intOf(entry.value, "materialCount");
+            seed.giftCodes[code] = p;
+            GiftCodeTerms terms;
+            terms.expires = entry.value.IsObject() && entry.value.HasMember("expiresOffset");
+            terms.expiresOffset = terms.expires ? numberOf(entry.value["expiresOffset"]) : 0;
+            terms.usesLeft = intOf(entry.value, "usesLeft", -1);
+            seed.giftCodeTerms[code] = terms;
         }
     }
 }

@@ -109,6 +109,13 @@ struct User {
     std::set<std::string> usedGiftCodes;
 };
 
+// When a gift code runs out; a code without terms is good for every player once, for ever.
+struct GiftCodeTerms {
+    bool expires = false;
+    int64_t expiresOffset = 0; // seconds after the server's start
+    int usesLeft = -1;         // across all players; -1: no limit
+};
+
 // What a newly registered device starts with, and the world around it.
 struct Seed {
     std::string apiVersion = "1";
@@ -125,7 +132,8 @@ struct Seed {
     std::vector<Notice> notices;
     std::vector<Present> presents;
     std::vector<QuestEvent> events;
-    std::map<std::string, Present> giftCodes;
+    std::map<std::string, Present> giftCodes; // the present a code puts into the gift box
+    std::map<std::string, GiftCodeTerms> giftCodeTerms;
 };
 
 } // namespace gameserver

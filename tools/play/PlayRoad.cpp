@@ -16,7 +16,9 @@
 #ifdef VELORIN_DEBUG_TOOLS
 #include "driver/RoadDebug.h"
 #endif
+#include "driver/RoadHome.h"
 #include "driver/RoadOne.h"
+#include "driver/RoadOther.h"
 #include "driver/RoadQuest.h"
 #include "driver/RoadTavern.h"
 #include "driver/ScreenDriver.h"
@@ -90,6 +92,8 @@ struct PlayRoad::Narration {
     driver::ScreenDriver driver;
     driver::RoadOne road{driver};
     driver::RoadQuest quest{driver};
+    driver::RoadOther other{driver};
+    driver::RoadHome home{driver};
     PlayWatch watch;
     std::unique_ptr<GameApp> app;
     std::string screen;
@@ -261,9 +265,18 @@ bool PlayRoad::playRoadFive()
                                    m_say("  the party after: " + activeDeckWords());
                                    return played;
                                });
+    walked = walked && playLeg("the other menu: both volumes, the hero book and a hero's detail, the monster and "
+                               "boss books, the staff credits, the help, inquiry and terms pages, a gift code; home",
+                               [&n] { return n.other.playOtherMenu() && n.quest.toIdleHome(); });
+    walked = walked && playLeg("the home's gift box, its first present received; the rental heroes, the first offer "
+                               "rented",
+                               [&n] { return n.home.playGiftsAndRentals() && n.quest.toIdleHome(); });
     n.watch.endRoad();
     if (walked) {
-        m_say("  road 5 ends at " + n.driver.screenName());
+        m_say("  road 5 ends at " + n.driver.screenName() + "; the gift code " +
+              (n.other.getGiftReceived() ? "gave a present" : "gave nothing") + ", " +
+              std::to_string(n.home.getGiftsReceived()) + (n.home.getGiftsReceived() == 1 ? " present" : " presents") +
+              " received, " + (n.home.getRented() ? "a rental hero taken" : "no rental hero offered"));
         describePlayer();
     }
     return walked;

@@ -7,6 +7,7 @@
 #include "Scene/HbdSceneGameResult.h"
 #include "Scene/HbdSceneGameRetireResult.h"
 #include "Scene/HbdSceneHome.h"
+#include "Scene/HbdSceneOther.h"
 #include "Scene/HbdSceneMission.h"
 #include "System/HbdPlaydata.h"
 #include "System/HbdQuestManager.h"
@@ -44,6 +45,7 @@ const SWords kScreenWords[] = {
     {"SceneGameBasic", "the quest: the party's automatic battle on the scrolling field"},
     {"SceneGameResult", "the clear result: missions, experience, materials, score and gold, points"},
     {"SceneGameRetireResult", "the retire result: what the run gathered and what a retire loses"},
+    {"SceneOther", "the other menu: options, picture books, help pages, gift code and staff credits"},
 };
 
 // The windows worth telling, by class; the wait layer and talk windows come with nearly every step.
@@ -84,6 +86,17 @@ const STaggedWindow kTaggedWindows[] = {
     {"SceneGameResult", velorin::SceneGameResult::TagThankYouWindow, "thank-you", "the helper's thanks and points"},
     {"SceneGameRetireResult", velorin::SceneGameRetireResult::TagResultWindow, "result",
      "what the run gathered, what a retire loses, and the exits"},
+    {"SceneOther", velorin::SceneOther::kOptionWindow, "options", "the music and effect volumes, the review link"},
+    {"SceneOther", velorin::SceneOther::kHeroBookWindow, "hero book", "every hero, the owned ones shown"},
+    {"SceneOther", velorin::SceneOther::kEnemyBookWindow, "monster book", "every monster, the met ones shown"},
+    {"SceneOther", velorin::SceneOther::kBossBookWindow, "boss book", "every boss, the met ones shown"},
+    {"SceneOther", velorin::SceneOther::kHeroDetail, "hero detail", "a known hero's number, class and type"},
+    {"SceneOther", velorin::SceneOther::kHelpWindow, "help", "the help page in the web view"},
+    {"SceneOther", velorin::SceneOther::kInquiryWindow, "inquiry", "the inquiry page in the web view"},
+    {"SceneOther", velorin::SceneOther::kTermsWindow, "terms", "the terms page in the web view"},
+    {"SceneOther", velorin::SceneOther::kPasswordWindow, "gift code", "the code's edit box and decide button"},
+    {"SceneOther", velorin::SceneOther::kMessage, "gift answer", "whether the code gave a present"},
+    {"SceneOther", velorin::SceneOther::kCreditWindow, "staff credits", "headings, persons and spacers"},
 };
 
 template <size_t N>

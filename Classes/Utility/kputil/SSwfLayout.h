@@ -21,3 +21,17 @@ struct SSwfLayout {
     int32_t tag = 0;                              // set on sprites and one-image buttons only when above 0
     std::function<void(engine::Ref*)> callback{}; // buttons only; gets the pressed item
 };
+
+// A record at unit scale.
+inline SSwfLayout swfLayout(std::string name, float x, float y, float z, int32_t tag = 0,
+                            std::function<void(engine::Ref*)> callback = {})
+{
+    SSwfLayout layout;
+    layout.name = std::move(name);
+    layout.x = x;
+    layout.y = y;
+    layout.z = z;
+    layout.tag = tag;
+    layout.callback = std::move(callback);
+    return layout;
+}

@@ -1,0 +1,108 @@
+#include "driver/RoadHome.h"
+
+#include "driver/ScreenDriver.h"
+
+#include "Layer/HbdLayerHeroDetail.h"
+#include "Scene/HbdSceneHome.h"
+#include "System/Network/HbdNetCom.h"
+
+#include "engine/Node.h"
+#include "engine/Widget.h"
+
+namespace driver {
+
+namespace {
+
+using velorin::SceneHome;
+
+constexpr int kMessage = 2800008;
+constexpr int kRentQuestion = 2800001;
+
+} // namespace
+
+void RoadHome::settle()
+{
+    m_driver.step(30);
+}
+
+bool RoadHome::openSide(int button, int sequence, int step)
+{
+    settle();
+    engine::Node* menu = m_driver.findTag(button);
+    return m_driver.tapNode(menu != nullptr ? menu->getChildByTag(button) : nullptr,
+                            "side button " + std::to_string(button)) &&
+           m_driver.waitFor<SceneHome>(sequence, step, kScreenFrames);
+}
+
+bool RoadHome::backHome(int window)
+{
+    settle();
+    return m_driver.tapNode(m_driver.findTag(SceneHome::kListBack, m_driver.findTag(window)), "the list's back") &&
+           m_driver.waitFor<SceneHome>(SceneHome::SeqInit, -1, kScreenFrames);
+}
+
+bool RoadHome::answerMessage()
+{
+    if (!m_driver.runUntil([this] { return m_driver.findTag(kMessage) != nullptr; }, kScreenFrames, "the message"))
+        return false;
+    settle();
+    engine::Node* menu = m_driver.findTag(velorin::NodeTagDialogButton, m_driver.findTag(kMessage));
+    return m_driver.tapNode(menu != nullptr ? menu->getChildByTag(velorin::NodeTagDialogButton) : nullptr,
+                            "the message's yes") &&
+           m_driver.runUntil([this] { return m_driver.findTag(kMessage) == nullptr; }, kScreenFrames,
+                             "the message closed");
+}
+
+bool RoadHome::gifts()
+{
+    if (!openSide(SceneHome::kGiftButton, SceneHome::SeqGift, 3))
+        return false;
+    const size_t before = NetCom::getInstance()->getGiftData().size();
+    if (before > 0) {
+        // The first present's own receive button (all at once may not fit the material box).
+        settle();
+        if (!m_driver.tapButton("home_button_present_01_off.png") || !answerMessage() ||
+            !m_driver.waitFor<SceneHome>(SceneHome::SeqGift, 3, kScreenFrames))
+            return false;
+    }
+    m_GiftsReceived = static_cast<int>(before - NetCom::getInstance()->getGiftData().size());
+    return backHome(SceneHome::kGiftWindow);
+}
+
+bool RoadHome::rentals()
+{
+    if (!openSide(SceneHome::kRentalButton, SceneHome::SeqRentalHero, 4))
+        return false;
+    if (!NetCom::getInstance()->getRentalHeroList().empty()) {
+        settle();
+        if (!m_driver.tapButton("commn_button_detailinfo_off.png"))
+            return false;
+        auto action = [this]() -> engine::Node* {
+            engine::Node* detail = m_driver.findTag(velorin::LayerHeroDetail::kWindowTag);
+            engine::Node* menu =
+                detail != nullptr ? detail->getChildByTag(velorin::LayerHeroDetail::kActionTag) : nullptr;
+            if (menu != nullptr && dynamic_cast<engine::Widget*>(menu) == nullptr)
+                return menu->getChildByTag(velorin::LayerHeroDetail::kActionTag);
+            return menu;
+        };
+        if (!m_driver.runUntil([&action] { return action() != nullptr; }, kScreenFrames, "the rental detail"))
+            return false;
+        settle();
+        if (!m_driver.tapNode(action(), "rent"))
+            return false;
+        m_driver.step(30);
+        if (m_driver.openYesNoWindow(kRentQuestion) != nullptr && !m_driver.answerYesNo(kRentQuestion, true))
+            return false;
+        if (!answerMessage() || !m_driver.waitFor<SceneHome>(SceneHome::SeqRentalHero, 4, kScreenFrames))
+            return false;
+        m_Rented = true;
+    }
+    return backHome(SceneHome::kRentalWindow);
+}
+
+bool RoadHome::playGiftsAndRentals()
+{
+    return gifts() && rentals();
+}
+
+} // namespace driver
