@@ -17,6 +17,7 @@
 #include "VelorinEngine/VleIF.h"
 
 #include "engine/AudioEngine.h"
+#include "engine/FileUtils.h"
 #include "engine/EventDispatcher.h"
 #include "engine/EventListenerTouch.h"
 #include "engine/Label.h"
@@ -53,6 +54,7 @@ protected:
             std::ofstream(m_root / "Sound" / Sound::getSeFileName(static_cast<ESoundSe>(se))) << "ogg";
         for (int bgm : {3, 4})
             std::ofstream(m_root / "Sound" / Sound::getBgmFileName(static_cast<ESoundBgm>(bgm))) << "ogg";
+        engine::FileUtils::shared().noteFilesChanged();
     }
 
     // The prologue party (level 30) on the quest, the quest scene started on a fresh director.
