@@ -51,12 +51,9 @@ Value readWhole(const std::string& path)
     return bytes;
 }
 
+// The atomic write makes the folder when it is missing.
 bool writeWhole(const std::string& path, const std::vector<uint8_t>& bytes)
 {
-    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-    if (!parent.empty() && !engine::FileUtils::createDirectories(parent.string())) {
-        return false;
-    }
     return engine::FileUtils::writeFileAtomically(path, bytes.data(), bytes.size());
 }
 

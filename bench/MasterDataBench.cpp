@@ -117,6 +117,7 @@ void readAll(benchmark::State& state, Measured& measured)
 {
     for (auto _ : state) {
         VleIF::deleteInstance();
+        engine::FileUtils::shared().noteFilesChanged(); // cold: no lookup remembered
         const auto start = std::chrono::steady_clock::now();
         VleIF* cache = VleIF::getInstance();
         for (const Record& r : g_records) {

@@ -1,7 +1,9 @@
 // A seeded whole quest of the sample content played headlessly, then a stress phase of the
-// same quest (one spawn per frame, endless skill parts, every drop at 100 %). Prints the
-// microseconds per frame (median and 99th percentile), the speed against real time (60 frames
-// a second) and the memory at 25 %, 50 % and 100 % of each run.
+// same quest (one spawn per frame, endless skill parts, every drop at 100 %) at 2,000, 4,000,
+// 8,000 and 16,000 frames. Prints the microseconds per frame (median and 99th percentile), the
+// speed against real time (60 frames a second), the mean frame cost of the first and the last
+// quarter, the memory at 25 %, 50 % and 100 % of each run, the field's children at its end
+// against its live figures, and how the stress phase's time grows as its length doubles.
 
 #include "../tests/VelorinEngine/VleFixtures.h"
 #include "Scene/HbdSceneBase.h"
@@ -13,6 +15,7 @@
 
 #include "engine/AutoreleasePool.h"
 #include "engine/Director.h"
+#include "engine/Layer.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
@@ -79,6 +82,8 @@ void makeStressful(int questId)
 struct Figures {
     int frames = 0;
     double median = 0, p99 = 0, total = 0;
+    double firstQuarter = 0, lastQuarter = 0; // mean microseconds per frame
+    size_t fieldChildren = 0, liveEnemies = 0;
     long rss[3] = {0, 0, 0};
     long peak = 0;
     std::string summary;
@@ -93,6 +98,13 @@ Figures finish(Figures f, std::vector<double>& micros)
     engine::AutoreleasePool::shared().drain();
     for (double m : micros) {
         f.total += m;
+    }
+    const size_t quarter = micros.size() / 4;
+    if (quarter > 0) {
+        for (size_t i = 0; i < quarter; ++i) {
+            f.firstQuarter += micros[i] / static_cast<double>(quarter);
+            f.lastQuarter += micros[micros.size() - 1 - i] / static_cast<double>(quarter);
+        }
     }
     std::sort(micros.begin(), micros.end());
     if (!micros.empty()) {
@@ -138,6 +150,8 @@ Figures play(const SQuestReplay& replay, bool stress)
         f.peak = statusKb("VmHWM");
         f.frames = run.frame();
         f.summary = run.summary().text();
+        f.fieldChildren = run.field()->getChildrenCount();
+        f.liveEnemies = QuestManager::getInstance()->getEnemies().size();
         if (f.frames < marks[1]) {
             // A run shorter than its cap: its own quarters.
             f.rss[0] = f.rss[1] = -1;
@@ -195,8 +209,14 @@ void print(const char* name, const Figures& f)
     const double speed = f.total > 0 ? frameMicros * f.frames / f.total : 0;
     std::printf("%s: %d frames, %.1f us per frame (median), %.1f us (99th percentile), %.0f x real time\n", name,
                 f.frames, f.median, f.p99, speed);
+    std::printf("  mean us per frame: first quarter %.1f, last quarter %.1f (%.2f x)\n", f.firstQuarter, f.lastQuarter,
+                f.firstQuarter > 0 ? f.lastQuarter / f.firstQuarter : 0);
     std::printf("  memory (resident kB) at 25%%: %ld, 50%%: %ld, 100%%: %ld; peak %ld\n", f.rss[0], f.rss[1], f.rss[2],
                 f.peak);
+    if (f.fieldChildren > 0) {
+        std::printf("  the field's children at the end: %zu, of them %zu live enemies\n", f.fieldChildren,
+                    f.liveEnemies);
+    }
     std::fflush(stdout);
 }
 
@@ -222,10 +242,21 @@ int main()
                              : 0;
     std::printf("  quest scene against the rules alone: %.2f x per frame\n", ratio);
 
-    SQuestReplay stress = whole;
-    stress.frameCap = 8000;
-    const Figures heavy = play(stress, true);
-    print("stress phase", heavy);
-    std::printf("%s", heavy.summary.c_str());
+    // The stress phase at doubling lengths: its time should grow about twice with each.
+    double lastTotal = 0;
+    for (const int frames : {2000, 4000, 8000, 16000}) {
+        SQuestReplay stress = whole;
+        stress.frameCap = frames;
+        const Figures heavy = play(stress, true);
+        const std::string name = "stress phase of " + std::to_string(frames) + " frames";
+        print(name.c_str(), heavy);
+        if (lastTotal > 0) {
+            std::printf("  time against the half as long stress phase: %.2f x\n", heavy.total / lastTotal);
+        }
+        if (frames == 16000) {
+            std::printf("%s", heavy.summary.c_str());
+        }
+        lastTotal = heavy.total;
+    }
     return quest.frames >= 8000 && screen.frames >= 8000 && ratio <= 2.0 ? 0 : 1;
 }

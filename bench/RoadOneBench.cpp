@@ -3,7 +3,9 @@
 // title's start, the checks, log-in, the packages (fetched on the first launch of each device,
 // current on a relaunch), the seventeen loads, the loading screen and the routing, up to the idle
 // home screen. Reported: the client's CPU time on the main thread and the frames from launch to
-// home; wall time also holds the server and the loopback round trips.
+// home; wall time also holds the server and the loopback round trips. Also reported: the stat
+// calls the main thread makes in a launch, those that fail, and those repeated for a path it
+// had asked about already.
 
 #include "driver/RoadOne.h"
 
@@ -16,12 +18,56 @@
 
 #include <benchmark/benchmark.h>
 
+#include <dlfcn.h>
+#include <pthread.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unordered_set>
+
+namespace {
+
+// Stat calls of the main thread while a launch is measured (the calls below stand in for the C
+// library's own and count on the way).
+struct StatCount {
+    bool on = false;
+    pthread_t thread{};
+    long calls = 0;
+    long failed = 0;
+    long repeated = 0;
+    std::unordered_set<std::string> asked;
+};
+StatCount g_stats;
+
+int counted(const char* path, int result)
+{
+    if (g_stats.on && pthread_equal(pthread_self(), g_stats.thread) != 0) {
+        g_stats.on = false; // the tally itself may allocate, which must not count
+        ++g_stats.calls;
+        g_stats.failed += result != 0 ? 1 : 0;
+        g_stats.repeated += g_stats.asked.insert(path != nullptr ? path : "").second ? 0 : 1;
+        g_stats.on = true;
+    }
+    return result;
+}
+
+} // namespace
+
+extern "C" int stat(const char* __restrict path, struct stat* __restrict buf) noexcept
+{
+    static auto* real = reinterpret_cast<int (*)(const char*, struct stat*)>(dlsym(RTLD_NEXT, "stat"));
+    return counted(path, real(path, buf));
+}
+
+extern "C" int lstat(const char* __restrict path, struct stat* __restrict buf) noexcept
+{
+    static auto* real = reinterpret_cast<int (*)(const char*, struct stat*)>(dlsym(RTLD_NEXT, "lstat"));
+    return counted(path, real(path, buf));
+}
 
 namespace {
 
@@ -37,6 +83,7 @@ struct Measured {
     double cpu = 0;
     double frames = 0;
     int launches = 0;
+    long stats = 0, failedStats = 0, repeatedStats = 0;
 };
 
 // One device per iteration; relaunch: a second launch of it is what is measured.
@@ -69,10 +116,17 @@ void playRoad(benchmark::State& state, bool relaunch)
             failed = true;
         state.ResumeTiming();
 
+        g_stats = StatCount();
+        g_stats.thread = pthread_self();
+        g_stats.on = true;
         const double start = threadCpuMicros();
         if (!road.play(app, server.baseUrl()) || screens.screenName() != "SceneHome")
             failed = true;
         measured.cpu += threadCpuMicros() - start;
+        g_stats.on = false;
+        measured.stats += g_stats.calls;
+        measured.failedStats += g_stats.failed;
+        measured.repeatedStats += g_stats.repeated;
         measured.frames += static_cast<double>(screens.frame());
         ++measured.launches;
 
@@ -85,6 +139,9 @@ void playRoad(benchmark::State& state, bool relaunch)
         state.SkipWithError("the road did not reach home");
     state.counters["client_cpu_ms_launch_to_home"] = measured.cpu / 1000.0 / measured.launches;
     state.counters["frames_launch_to_home"] = measured.frames / measured.launches;
+    state.counters["stat_calls"] = static_cast<double>(measured.stats) / measured.launches;
+    state.counters["stat_failed"] = static_cast<double>(measured.failedStats) / measured.launches;
+    state.counters["stat_repeated"] = static_cast<double>(measured.repeatedStats) / measured.launches;
     testing_support::resetEverything();
     std::filesystem::remove_all(root);
 }

@@ -56,14 +56,26 @@ void ActionManager::compact()
     }
     m_needsCompact = false;
     // Releasing may destroy nodes whose destructors stop other actions: take the dead entries
-    // out first, release after.
-    std::vector<Entry> dead;
-    auto keep = std::stable_partition(m_entries.begin(), m_entries.end(), [](const Entry& e) { return !e.dead; });
-    dead.assign(keep, m_entries.end());
-    m_entries.erase(keep, m_entries.end());
+    // out first, release after. The list for them is kept from one compaction to the next (a
+    // nested one, from such a destructor, takes a fresh one).
+    thread_local std::vector<Entry> spare;
+    std::vector<Entry> dead = std::move(spare);
+    dead.clear();
+    size_t kept = 0;
+    for (Entry& entry : m_entries) {
+        if (entry.dead) {
+            dead.push_back(entry);
+        } else {
+            m_entries[kept++] = entry;
+        }
+    }
+    m_entries.resize(kept);
     for (Entry& entry : dead) {
         entry.action->release();
         entry.target->release();
+    }
+    if (dead.capacity() > spare.capacity()) {
+        spare = std::move(dead);
     }
 }
 

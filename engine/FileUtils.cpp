@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <new>
@@ -22,12 +23,6 @@ std::string withSlash(std::string path)
         path.push_back('/');
     }
     return path;
-}
-
-bool isRegularFile(const std::string& path)
-{
-    std::error_code error;
-    return fs::is_regular_file(path, error);
 }
 
 std::string defaultWritablePath()
@@ -55,7 +50,31 @@ void FileUtils::reset()
     m_searchPaths.clear();
     m_resourceRoot.clear();
     m_lookupCount = 0;
+    m_probeCount = 0;
     setWritablePath(defaultWritablePath());
+}
+
+void FileUtils::noteFilesChanged()
+{
+    m_answers.clear();
+    m_listings.clear();
+    m_filesVersion = ++s_filesVersions;
+}
+
+void FileUtils::noteFileWritten(const std::string& path)
+{
+    m_answers.erase(path); // an absolute name asked before
+    m_listings.erase(fs::path(path).parent_path().string());
+    auto under = [&path](const std::string& folder) {
+        return !folder.empty() && path.compare(0, folder.size(), folder) == 0;
+    };
+    bool findable = under(m_resourceRoot);
+    for (const auto& entry : m_searchPaths) {
+        findable = findable || under(resolveSearchPath(entry));
+    }
+    if (findable) {
+        noteFilesChanged();
+    }
 }
 
 void FileUtils::setWritablePath(const std::string& path)
@@ -92,22 +111,78 @@ std::string FileUtils::resolveSearchPath(const std::string& entry) const
     return m_resourceRoot + path;
 }
 
+const FileUtils::Listing& FileUtils::listing(const std::string& folder) const
+{
+    auto [it, fresh] = m_listings.try_emplace(folder);
+    if (!fresh) {
+        return it->second;
+    }
+    ++m_probeCount;
+    Listing& listed = it->second;
+    if (DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str())) {
+        listed.readable = true;
+        while (const dirent* entry = ::readdir(dir)) {
+            listed.entries.emplace(entry->d_name, entry->d_type);
+        }
+        ::closedir(dir);
+    } else {
+        listed.absent = errno == ENOENT || errno == ENOTDIR;
+    }
+    return listed;
+}
+
+// Whether the path names a regular file: its folder is read once and answers for every name in
+// it; only a link, or an entry the folder does not type, is asked about by itself.
+bool FileUtils::probe(const std::string& path) const
+{
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const Listing& listed = listing(folder.empty() && slash != std::string::npos ? "/" : folder);
+    if (listed.absent) {
+        return false;
+    }
+    if (listed.readable) {
+        const auto entry = listed.entries.find(name);
+        if (entry == listed.entries.end() || name.empty() || name == "." || name == "..") {
+            return false;
+        }
+        if (entry->second == DT_REG) {
+            return true;
+        }
+        if (entry->second != DT_LNK && entry->second != DT_UNKNOWN) {
+            return false;
+        }
+    }
+    ++m_probeCount;
+    std::error_code error;
+    return fs::is_regular_file(path, error);
+}
+
 std::string FileUtils::locate(const std::string& filename) const
 {
     ++m_lookupCount;
     if (filename.empty()) {
         return {};
     }
+    if (auto known = m_answers.find(filename); known != m_answers.end()) {
+        return known->second;
+    }
+    return m_answers.emplace(filename, search(filename)).first->second;
+}
+
+std::string FileUtils::search(const std::string& filename) const
+{
     if (filename.front() == '/') {
-        return isRegularFile(filename) ? filename : std::string();
+        return probe(filename) ? filename : std::string();
     }
     for (const auto& entry : m_searchPaths) {
         std::string candidate = resolveSearchPath(entry) + filename;
-        if (isRegularFile(candidate)) {
+        if (probe(candidate)) {
             return candidate;
         }
     }
-    if (!m_resourceRoot.empty() && isRegularFile(m_resourceRoot + filename)) {
+    if (!m_resourceRoot.empty() && probe(m_resourceRoot + filename)) {
         return m_resourceRoot + filename;
     }
     return {};
@@ -129,11 +204,17 @@ bool FileUtils::getFileData(const std::string& filename, std::vector<uint8_t>& o
 {
     out.clear();
     const std::string path = locate(filename);
-    std::error_code error;
-    if (path.empty() || !fs::is_regular_file(path, error)) {
-        return false; // a device or pipe named by a file could block the reader
+    if (path.empty()) {
+        return false;
     }
-    return readRegularFile(path, out, maxBytes);
+    // The reader itself refuses what is not a regular file (a device or pipe could block it).
+    if (!readRegularFile(path, out, maxBytes)) {
+        // Gone or changed since it was found: asked afresh next time.
+        m_answers.erase(filename);
+        m_listings.erase(fs::path(path).parent_path().string());
+        return false;
+    }
+    return true;
 }
 
 std::string FileUtils::getStringFromFile(const std::string& filename) const
@@ -202,11 +283,13 @@ int FileUtils::createTemporaryBeside(const std::string& target, std::string& tem
 bool FileUtils::writeFileAtomically(const std::string& path, const void* data, size_t size)
 {
     const fs::path target(path);
-    if (target.has_parent_path()) {
-        createDirectories(target.parent_path().string());
-    }
     std::string temporary;
-    const int fd = createTemporaryBeside(path, temporary);
+    int fd = createTemporaryBeside(path, temporary);
+    if (fd < 0 && errno == ENOENT && target.has_parent_path()) {
+        // The folder is made only when it is missing: a write to a folder that stands asks nothing.
+        createDirectories(target.parent_path().string());
+        fd = createTemporaryBeside(path, temporary);
+    }
     FILE* file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
     if (file == nullptr) {
         if (fd >= 0) {
@@ -226,6 +309,7 @@ bool FileUtils::writeFileAtomically(const std::string& path, const void* data, s
         ::unlink(temporary.c_str());
         return false;
     }
+    shared().noteFileWritten(path);
     return true;
 }
 

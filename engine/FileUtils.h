@@ -3,13 +3,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
 
 // File access on a real folder: the writable folder, the resource root (assets) and the
-// ordered search paths that full-path lookups walk. Misses are never cached, so a file that
-// appears later (unpacked from a resource package) is found by the next lookup.
+// ordered search paths that full-path lookups walk. Each lookup's answer, a miss included, is
+// remembered until something notes that files changed (noteFilesChanged: a package installed,
+// new search paths, a new resource root or writable folder, or a file written through
+// writeFileAtomically where a lookup may find it), so a file that appears later is found by the
+// next lookup after the note.
 class FileUtils {
 public:
     static FileUtils& shared();
@@ -46,7 +50,8 @@ public:
     // A regular file's bytes as they stand (no lookup); false for a missing or unreadable file,
     // one larger than maxBytes, and anything that is not a regular file, such as a folder or a pipe.
     static bool readRegularFile(const std::string& path, std::vector<uint8_t>& out, size_t maxBytes = SIZE_MAX);
-    // Temporary file, then rename: a reader never sees half a file.
+    // Temporary file, then rename: a reader never sees half a file. A file written where a
+    // lookup may find it notes that files changed.
     static bool writeFileAtomically(const std::string& path, const void* data, size_t size);
     // A new, empty file beside `target` under a name no other run or thread uses, created
     // exclusively: never an existing name, nor a link planted at one. Its descriptor (-1 on
@@ -55,22 +60,38 @@ public:
     static bool createDirectories(const std::string& path);
 
     int getLookupCount() const { return m_lookupCount; }
+    // How often a lookup asked the file system about a path (a folder read once answers for
+    // every name in it; a link is asked about by itself).
+    int getProbeCount() const { return m_probeCount; }
 
     // Changes whenever what a lookup may find can have changed: new search paths, resource root
     // or writable folder, a reset, or files noted as changed (a resource package installed).
     // Callers that remember lookups keep them only while the version stands.
     uint64_t getFilesVersion() const { return m_filesVersion; }
-    void noteFilesChanged() { m_filesVersion = ++s_filesVersions; }
+    void noteFilesChanged();
 
 private:
     FileUtils();
     std::string resolveSearchPath(const std::string& entry) const;
     std::string locate(const std::string& filename) const; // empty when not found
+    std::string search(const std::string& filename) const; // asks the file system
+    bool probe(const std::string& path) const;
+    void noteFileWritten(const std::string& path);
 
     std::string m_writablePath;
     std::string m_resourceRoot;
     std::vector<std::string> m_searchPaths;
     mutable int m_lookupCount = 0;
+    mutable int m_probeCount = 0;
+    mutable std::unordered_map<std::string, std::string> m_answers; // name -> path, empty: a miss
+    // The folders a lookup looked into, each read once: entry name -> its type as listed.
+    struct Listing {
+        bool readable = false;
+        bool absent = false; // the folder is not there: nothing in it is
+        std::unordered_map<std::string, unsigned char> entries;
+    };
+    mutable std::unordered_map<std::string, Listing> m_listings;
+    const Listing& listing(const std::string& folder) const;
     uint64_t m_filesVersion = 0;
     static inline uint64_t s_filesVersions = 0; // never repeats a version, across resets too
 };

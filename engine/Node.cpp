@@ -38,12 +38,16 @@ ActionManager* actionManager()
 }
 } // namespace
 
-Node::Node() = default;
+Node::Node()
+{
+    touchTransform();
+}
 
 Node::~Node()
 {
     for (Node* child : m_children) {
         child->m_parent = nullptr;
+        child->touchTransform();
     }
     m_children.clear();
     if (m_userObject) {
@@ -173,10 +177,21 @@ AffineTransform Node::getParentToNodeTransform() const
 
 AffineTransform Node::getNodeToWorldTransform() const
 {
+    // Every change is numbered past all earlier ones: the newest change up the chain tells
+    // whether anything the transform depends on changed since it was made.
+    uint64_t newest = 0;
+    for (const Node* node = this; node; node = node->m_parent) {
+        newest = std::max(newest, node->m_transformChange);
+    }
+    if (newest == m_worldChange) {
+        return m_world;
+    }
     AffineTransform t = getNodeToParentTransform();
     for (const Node* node = m_parent; node; node = node->m_parent) {
         t = node->getNodeToParentTransform().after(t);
     }
+    m_world = t;
+    m_worldChange = newest;
     return t;
 }
 
@@ -265,6 +280,8 @@ void Node::insertChild(Node* child, int localZOrder, int tag, const std::string&
     child->m_localZOrder = localZOrder;
     child->m_orderOfArrival = g_nextOrderOfArrival++;
     child->m_parent = this;
+    child->touchTransform();
+    ++s_treeChanges;
     positionChild(child);
     indexTag(child);
     childAdded(child);
@@ -278,10 +295,28 @@ void Node::childAdded(Node*) {}
 
 void Node::positionChild(Node* child)
 {
-    // Kept sorted by (local z, arrival); a new arrival is the last of its z.
-    const auto& data = m_children.data();
-    auto it = std::upper_bound(data.begin(), data.end(), child, drawsBefore);
-    m_children.insert(static_cast<size_t>(it - data.begin()), child);
+    child->m_placePending = true;
+    m_childrenUnsorted = true;
+    m_children.pushBack(child);
+}
+
+void Node::sortChildren() const
+{
+    m_childrenUnsorted = false;
+    // The children not marked keep their sorted order; the marked ones are sorted among
+    // themselves and merged in: linear in the children, plus the sort of what changed.
+    thread_local std::vector<Node*> kept;
+    thread_local std::vector<Node*> placed;
+    m_children.rearrange([](std::vector<Node*>& children) {
+        kept.clear();
+        placed.clear();
+        for (Node* child : children) {
+            (child->m_placePending ? placed : kept).push_back(child);
+            child->m_placePending = false;
+        }
+        std::sort(placed.begin(), placed.end(), drawsBefore);
+        std::merge(kept.begin(), kept.end(), placed.begin(), placed.end(), children.begin(), drawsBefore);
+    });
 }
 
 void Node::indexTag(Node* child)
@@ -311,7 +346,7 @@ void Node::unindexTag(Node* child)
 Node* Node::getChildByTag(int tag) const
 {
     if (tag == INVALID_TAG) {
-        for (Node* child : m_children) {
+        for (Node* child : getChildren()) {
             if (child->m_tag == INVALID_TAG) {
                 return child;
             }
@@ -324,7 +359,7 @@ Node* Node::getChildByTag(int tag) const
 
 Node* Node::getChildByName(const std::string& name) const
 {
-    for (Node* child : m_children) {
+    for (Node* child : getChildren()) {
         if (child->m_name == name) {
             return child;
         }
@@ -362,9 +397,13 @@ void Node::removeFromParentAndCleanup(bool cleanup)
 
 void Node::removeAllChildrenWithCleanup(bool cleanup)
 {
+    if (m_childrenUnsorted) {
+        sortChildren(); // the children leave in their order
+    }
     Vector<Node*> children;
     children.swap(m_children);
     m_tagIndex.clear();
+    ++s_treeChanges;
     for (Node* child : children) {
         // An exit callback of an earlier child may have removed this one, or moved it elsewhere
         // or back here: it has been dealt with then.
@@ -379,6 +418,7 @@ void Node::removeAllChildrenWithCleanup(bool cleanup)
             child->cleanup();
         }
         child->m_parent = nullptr;
+        child->touchTransform();
     }
 }
 
@@ -398,6 +438,9 @@ void Node::detachChild(Node* child, bool cleanup)
     }
     unindexTag(child);
     child->m_parent = nullptr;
+    child->touchTransform();
+    child->m_placePending = false;
+    ++s_treeChanges;
     m_children.eraseObject(child);
 }
 
@@ -406,19 +449,10 @@ void Node::reorderChild(Node* child, int localZOrder)
     if (!child || child->m_parent != this) {
         return;
     }
-    RefPtr<Node> keep(child);
-    // The children are sorted by (local z, arrival): the child is found by its key, not by a
-    // walk over every sibling (figures reorder themselves every frame as they move).
-    const auto& data = m_children.data();
-    auto it = std::lower_bound(data.begin(), data.end(), child, drawsBefore);
-    if (it != data.end() && *it == child) {
-        m_children.erase(static_cast<size_t>(it - data.begin()));
-    } else {
-        m_children.eraseObject(child);
-    }
     child->m_localZOrder = localZOrder;
     child->m_orderOfArrival = g_nextOrderOfArrival++;
-    positionChild(child);
+    child->m_placePending = true;
+    m_childrenUnsorted = true;
 }
 
 Scene* Node::getScene() const
@@ -433,7 +467,7 @@ Scene* Node::getScene() const
 void Node::onEnter()
 {
     m_running = true;
-    Vector<Node*> children(m_children);
+    Vector<Node*> children(getChildren());
     for (Node* child : children) {
         if (child->m_parent == this && !child->m_running) {
             child->onEnter();
@@ -444,7 +478,7 @@ void Node::onEnter()
 
 void Node::onEnterTransitionDidFinish()
 {
-    Vector<Node*> children(m_children);
+    Vector<Node*> children(getChildren());
     for (Node* child : children) {
         if (child->m_parent == this) {
             child->onEnterTransitionDidFinish();
@@ -454,7 +488,7 @@ void Node::onEnterTransitionDidFinish()
 
 void Node::onExitTransitionDidStart()
 {
-    Vector<Node*> children(m_children);
+    Vector<Node*> children(getChildren());
     for (Node* child : children) {
         if (child->m_parent == this) {
             child->onExitTransitionDidStart();
@@ -466,7 +500,7 @@ void Node::onExit()
 {
     pause();
     m_running = false;
-    Vector<Node*> children(m_children);
+    Vector<Node*> children(getChildren());
     for (Node* child : children) {
         if (child->m_parent == this && child->m_running) {
             child->onExit();
@@ -479,7 +513,7 @@ void Node::cleanup()
     stopAllActions();
     unscheduleAllCallbacks();
     Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(this);
-    Vector<Node*> children(m_children);
+    Vector<Node*> children(getChildren());
     for (Node* child : children) {
         child->cleanup();
     }

@@ -26,8 +26,10 @@ using ScheduleCallback = std::function<void(float)>;
 inline constexpr unsigned REPEAT_FOREVER = 0xFFFFFFFEu;
 
 // A node of the scene tree. Coordinates are the parent's, bottom-left origin, y up; rotation in
-// degrees, clockwise. Children are kept sorted by local z, ties in order of arrival; a child
-// lookup by tag goes through an index (first match in order of adding).
+// degrees, clockwise. Children are sorted by local z, ties in order of arrival; a child that is
+// added or changes its z is placed when the children are next read, so a frame in which many
+// figures change their depth sorts once, and only what changed. A child lookup by tag goes
+// through an index (first match in order of adding).
 //
 // Lifetime: a parent holds one reference to each child. Whoever calls into a node from the
 // engine (actions, schedules, touch listeners) holds a reference for the length of the call, so
@@ -60,7 +62,11 @@ public:
     unsigned getOrderOfArrival() const { return m_orderOfArrival; }
 
     // Position, anchor, scale, rotation, content size.
-    virtual void setPosition(const Vec2& position) { m_position = position; }
+    virtual void setPosition(const Vec2& position)
+    {
+        m_position = position;
+        touchTransform();
+    }
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
     const Vec2& getPosition() const { return m_position; }
     void getPosition(float* x, float* y) const;
@@ -69,27 +75,51 @@ public:
     float getPositionX() const { return m_position.x; }
     float getPositionY() const { return m_position.y; }
 
-    virtual void setAnchorPoint(const Vec2& anchor) { m_anchorPoint = anchor; }
+    virtual void setAnchorPoint(const Vec2& anchor)
+    {
+        m_anchorPoint = anchor;
+        touchTransform();
+    }
     const Vec2& getAnchorPoint() const { return m_anchorPoint; }
     Vec2 getAnchorPointInPoints() const;
     // When set, the position places the node's bottom-left corner instead of its anchor
     // (scale and rotation still pivot on the anchor). Scenes and layers set it.
-    virtual void setIgnoreAnchorPointForPosition(bool ignore) { m_ignoreAnchorPointForPosition = ignore; }
+    virtual void setIgnoreAnchorPointForPosition(bool ignore)
+    {
+        m_ignoreAnchorPointForPosition = ignore;
+        touchTransform();
+    }
     bool isIgnoreAnchorPointForPosition() const { return m_ignoreAnchorPointForPosition; }
 
     virtual void setScale(float scale);
     void setScale(float scaleX, float scaleY);
-    virtual void setScaleX(float scaleX) { m_scaleX = scaleX; }
-    virtual void setScaleY(float scaleY) { m_scaleY = scaleY; }
+    virtual void setScaleX(float scaleX)
+    {
+        m_scaleX = scaleX;
+        touchTransform();
+    }
+    virtual void setScaleY(float scaleY)
+    {
+        m_scaleY = scaleY;
+        touchTransform();
+    }
     float getScale() const { return m_scaleX; } // the x scale when they differ
     float getScaleX() const { return m_scaleX; }
     float getScaleY() const { return m_scaleY; }
 
-    virtual void setRotation(float degrees) { m_rotation = degrees; }
+    virtual void setRotation(float degrees)
+    {
+        m_rotation = degrees;
+        touchTransform();
+    }
     float getRotation() const { return m_rotation; }
 
     // Unscaled size in the node's own space.
-    virtual void setContentSize(const Size& size) { m_contentSize = size; }
+    virtual void setContentSize(const Size& size)
+    {
+        m_contentSize = size;
+        touchTransform();
+    }
     virtual const Size& getContentSize() const { return m_contentSize; }
     // The content rectangle in the parent's space (axis-aligned box around it).
     Rect getBoundingBox() const;
@@ -113,6 +143,8 @@ public:
     bool isCascadeColorEnabled() const { return m_cascadeColor; }
 
     // Transforms and conversion between spaces. "World" is the space of the scene (design units).
+    // The world transform is kept until the node or an ancestor moves, scales, turns, resizes or
+    // changes its parent, so the hit tests of a frame compute it once.
     AffineTransform getNodeToParentTransform() const;
     AffineTransform getParentToNodeTransform() const;
     AffineTransform getNodeToWorldTransform() const;
@@ -146,7 +178,13 @@ public:
     }
     // Sorted by (local z, arrival). Iterate over a copy (Vector<Node*> copy = getChildren())
     // when the loop may add or remove children.
-    const Vector<Node*>& getChildren() const { return m_children; }
+    const Vector<Node*>& getChildren() const
+    {
+        if (m_childrenUnsorted) {
+            sortChildren();
+        }
+        return m_children;
+    }
     size_t getChildrenCount() const { return m_children.size(); }
     Node* getParent() const { return m_parent; }
     virtual void removeChild(Node* child, bool cleanup = true);
@@ -157,6 +195,10 @@ public:
     virtual void removeAllChildren() { removeAllChildrenWithCleanup(true); }
     virtual void removeAllChildrenWithCleanup(bool cleanup);
     virtual void reorderChild(Node* child, int localZOrder);
+
+    // Grows whenever a node is added to or removed from a parent anywhere: a watcher of the
+    // tree looks again only when it moved on.
+    static uint64_t getTreeChanges() { return s_treeChanges; }
 
     // The scene this node hangs under (itself for a scene), or null.
     Scene* getScene() const;
@@ -243,7 +285,10 @@ private:
     void detachChild(Node* child, bool cleanup);
     void indexTag(Node* child);
     void unindexTag(Node* child);
-    void positionChild(Node* child); // place by (z, arrival) in m_children
+    void positionChild(Node* child); // to be placed by (z, arrival) at the next read
+    // Marks the node's own transform (or its parent) changed, past every earlier change.
+    void touchTransform() { m_transformChange = ++s_transformChanges; }
+    void sortChildren() const;
 
     int m_tag = INVALID_TAG;
     std::string m_name;
@@ -258,6 +303,11 @@ private:
     float m_scaleY = 1;
     float m_rotation = 0;
     Size m_contentSize;
+    uint64_t m_transformChange = 0;
+    mutable uint64_t m_worldChange = 0; // the newest change up the chain when m_world was made
+    mutable AffineTransform m_world;
+    static inline uint64_t s_transformChanges = 0;
+    static inline uint64_t s_treeChanges = 0;
 
     bool m_visible = true;
     uint8_t m_opacity = 255;
@@ -266,7 +316,11 @@ private:
     bool m_cascadeColor = false;
 
     Node* m_parent = nullptr;
-    Vector<Node*> m_children;
+    // Sorted but for the children marked m_placePending; sorting on read does not change what
+    // the node holds, only the order it shows.
+    mutable Vector<Node*> m_children;
+    mutable bool m_childrenUnsorted = false;
+    bool m_placePending = false; // as a child: added or reordered since the parent last sorted
     std::unordered_map<int, std::vector<Node*>> m_tagIndex;
     bool m_running = false;
 

@@ -1,32 +1,40 @@
 #pragma once
 
+#include "engine/FileUtils.h"
+
 #include <cstdint>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
-#include <system_error>
+#include <sys/stat.h>
 
 namespace engine {
 
 // Parsed resource files shared by every object made from the same file (tile maps, particle
 // settings), keyed by resolved path. An entry stands only while the file keeps the size and
 // modification time it had when parsed, so a file replaced by a later package download is
-// read again.
+// read again; the file is looked at again only once files were noted changed.
 template <class T>
 class ParsedFileCache {
 public:
     std::shared_ptr<const T> find(const std::string& path) const
     {
         auto found = m_entries.find(path);
-        if (found == m_entries.end() || found->second.stamp != stampOf(path)) {
+        if (found == m_entries.end()) {
             return nullptr;
+        }
+        const uint64_t files = FileUtils::shared().getFilesVersion();
+        if (found->second.files != files) {
+            if (found->second.stamp != stampOf(path)) {
+                return nullptr;
+            }
+            found->second.files = files;
         }
         return found->second.value;
     }
     void store(const std::string& path, std::shared_ptr<const T> value)
     {
-        m_entries[path] = Entry{stampOf(path), std::move(value)};
+        m_entries[path] = Entry{stampOf(path), FileUtils::shared().getFilesVersion(), std::move(value)};
     }
     void clear() { m_entries.clear(); }
     size_t size() const { return m_entries.size(); }
@@ -34,23 +42,26 @@ public:
 private:
     struct Stamp {
         uintmax_t size = 0;
-        std::filesystem::file_time_type written;
+        long long written = 0; // nanoseconds
         bool operator==(const Stamp&) const = default;
     };
     struct Entry {
         Stamp stamp;
+        uint64_t files = 0; // the files version the stamp was last found to hold in
         std::shared_ptr<const T> value;
     };
     static Stamp stampOf(const std::string& path)
     {
-        std::error_code error;
+        struct stat info {};
         Stamp stamp;
-        stamp.size = std::filesystem::file_size(path, error);
-        stamp.written = std::filesystem::last_write_time(path, error);
+        if (::stat(path.c_str(), &info) == 0) {
+            stamp.size = static_cast<uintmax_t>(info.st_size);
+            stamp.written = info.st_mtim.tv_sec * 1000000000LL + info.st_mtim.tv_nsec;
+        }
         return stamp;
     }
 
-    std::map<std::string, Entry> m_entries;
+    mutable std::map<std::string, Entry> m_entries;
 };
 
 } // namespace engine

@@ -49,18 +49,19 @@ Spawn* Spawn::reverse() const
 void Spawn::startWithTarget(Node* target)
 {
     ActionInterval::startWithTarget(target);
-    m_finished.assign(m_actions.size(), false);
-    for (FiniteTimeAction* action : m_actions) {
-        action->startWithTarget(target);
+    m_parts.resize(m_actions.size());
+    for (size_t i = 0; i < m_actions.size(); ++i) {
+        m_parts[i] = Part{m_actions[i]->getDuration(), false};
+        m_actions[i]->startWithTarget(target);
     }
 }
 
 void Spawn::stop()
 {
     for (size_t i = 0; i < m_actions.size(); ++i) {
-        if (i < m_finished.size() && !m_finished[i]) {
+        if (i < m_parts.size() && !m_parts[i].finished) {
             m_actions[i]->stop();
-            m_finished[i] = true;
+            m_parts[i].finished = true;
         }
     }
     ActionInterval::stop();
@@ -68,12 +69,13 @@ void Spawn::stop()
 
 void Spawn::update(float t)
 {
-    for (size_t i = 0; i < m_actions.size() && i < m_finished.size(); ++i) {
-        if (m_finished[i]) {
+    for (size_t i = 0; i < m_actions.size() && i < m_parts.size(); ++i) {
+        Part& part = m_parts[i];
+        if (part.finished) {
             continue;
         }
         FiniteTimeAction* action = m_actions[i];
-        float d = action->getDuration();
+        const float d = part.duration;
         float local = d > 0 ? std::min(1.0f, t * m_duration / d) : 1.0f;
         if (t >= 1 || local + 1e-6f >= 1) {
             local = 1;
@@ -81,7 +83,7 @@ void Spawn::update(float t)
         action->update(local);
         if (local >= 1) {
             action->stop();
-            m_finished[i] = true;
+            part.finished = true;
         }
     }
 }

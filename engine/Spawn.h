@@ -28,7 +28,13 @@ public:
 
 private:
     Vector<FiniteTimeAction*> m_actions;
-    std::vector<bool> m_finished;
+    // Of each action, by its place, while the spawn runs: its duration as it started, and
+    // whether it finished.
+    struct Part {
+        float duration = 0;
+        bool finished = false;
+    };
+    std::vector<Part> m_parts;
 };
 
 } // namespace engine

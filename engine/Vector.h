@@ -127,6 +127,12 @@ public:
     }
 
     const std::vector<T>& data() const { return m_data; }
+    // Rearranges the elements in place: f gets the list and may only change its order.
+    template <class F>
+    void rearrange(F&& f)
+    {
+        f(m_data);
+    }
 
 private:
     void retainAll()

@@ -6,9 +6,8 @@
 #include "Utility/kputil/Localization.h"
 #include "VelorinEngine/VleManager.h"
 
+#include "engine/Button.h"
 #include "engine/Label.h"
-#include "engine/Menu.h"
-#include "engine/MenuItemSprite.h"
 #include "engine/Sprite.h"
 
 #include <cstdio>
@@ -62,21 +61,17 @@ bool LayerDescription::init(const TouchCallback& callback, int kind)
     }
 
     const engine::Size size = window->getContentSize();
-    engine::Sprite* normal = CmUtil::getSprite("commn_button_yes_off.png");
-    engine::Sprite* pressed = CmUtil::getSprite("commn_button_yes_on.png");
-    engine::Sprite* disabled = CmUtil::getSprite("commn_button_yes_on.png");
-    if (normal != nullptr) {
-        TouchCallback handler = callback;
-        auto* button = engine::MenuItemSprite::create(normal, pressed, disabled, [handler](engine::Ref* sender) {
-            if (handler)
-                handler(sender, kTouchEnded);
-        });
-        button->setTag(kButtonTag);
-        button->setPosition(size.width / 2, 50);
-        engine::Menu* menu = engine::Menu::create(button);
-        menu->setPosition(0, 0);
-        window->addChild(menu, 1000, kButtonTag);
-    }
+    engine::Button* button = engine::Button::create("commn_button_yes_off.png", "commn_button_yes_on.png",
+                                                    "commn_button_yes_on.png", engine::TextureResType::PLIST);
+    button->setPressedActionEnabled(true);
+    button->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    button->setPosition(engine::Vec2(size.width / 2, 50));
+    const TouchCallback handler = callback;
+    button->addTouchEventListener([handler](engine::Ref* sender, engine::Widget::TouchEventType type) {
+        if (handler)
+            handler(sender, static_cast<int>(type));
+    });
+    window->addChild(button, 1000, kButtonTag);
     CmUtil::runOpenPopupWindowAction(window, nullptr, nullptr);
 
     if (page >= 0) {

@@ -4,8 +4,8 @@
 // wired to the caller's handler. The window takes every touch while open and does not close
 // itself: the caller removes it from that handler.
 //
-// The button is a menu item: its handler gets the item and the touch phase "ended" (2) when
-// tapped, as a widget button's touch handler would.
+// The button is a widget button with its press zoom: its handler gets the button and each touch
+// phase (began 0, moved 1, ended 2, cancelled 3).
 
 #include "engine/LayerColor.h"
 
@@ -20,7 +20,7 @@ public:
     static constexpr int kTouchEnded = 2;
     static constexpr int kWindowTag = 3000002;
     static constexpr int kTitleTag = 1000;
-    static constexpr int kButtonTag = 1001; // the menu and its item, in the window
+    static constexpr int kButtonTag = 1001; // the Yes button, in the window
     static constexpr int kPictureTag = 1002;
     static constexpr int kMessageTag = 1003;
 

@@ -477,8 +477,10 @@ void LayerGameOver::nextCb(engine::Touch*, engine::Event*, int value)
     playSe(1);
 }
 
-void LayerGameOver::nextGameOverCb(engine::Ref*, int, int value)
+void LayerGameOver::nextGameOverCb(engine::Ref*, int type, int value)
 {
+    if (type != LayerDescription::kTouchEnded)
+        return;
     m_NextValue = value;
     engine::Node* help = getChildByTag(kHelpTag);
     if (help == nullptr || m_Closing)

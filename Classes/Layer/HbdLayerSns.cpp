@@ -92,7 +92,10 @@ void LayerSns::seqInitialize()
         label->setTextColor(engine::Color4B::BLACK);
     }
     if (const auto* people = velorinengine::VleIF::getInstance()->getPeopleInfo(1)) {
-        if (Navigator* face = Navigator::create(*people, CharDirDown)) {
+        // The guide's face picture, not the whole figure.
+        Navigator* guide = Navigator::create(*people, CharDirDown);
+        engine::Sprite* face = guide != nullptr ? CmUtil::getSprite(guide->getFaceFileName(FaceNormal)) : nullptr;
+        if (face != nullptr) {
             SSwfLayout place{"", 270, 415, 0, 1, 1, 0};
             flash->addSwfSpritePut(&place, face, 1, window);
         }

@@ -33,12 +33,13 @@ bool LayerStory::init(const std::vector<velorinengine::SQuestStory>& pages, cons
 {
     if (!initWithColor(CmUtil::getLayerGrayoutColor()))
         return false;
-    setTag(kTag);
+    // Without pages the layer is done at once and takes no tag, so it never stands for a story.
     if (pages.empty()) {
         if (done)
             done();
         return true;
     }
+    setTag(kTag);
     m_Pages = pages;
     m_Done = done;
     m_StoryWindow = storyWindow;

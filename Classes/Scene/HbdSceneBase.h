@@ -130,6 +130,11 @@ public:
     engine::ProgressTimer* getStaminaBar() const;
     // The particle that marks a refilled gauge full.
     void addStaminaFullEffect();
+    // The deck strip over the screen's page view of the decks (tag 74 on this layer).
+    void addHeroDeckEditLeftRight();
+    void visibleEditLeftRight();
+    void updateDeckNo();
+    void setArrowFatAnim(engine::Node* node, int direction);
     // The talk windows on the overlay layer.
     Dialog* addTalkDailog(const std::string& textKey, DialogTouchCallback touchCallback, bool showNextIcon, int charNo,
                           const std::vector<int32_t>* numbers, bool openAnimation, ECharKind kind, int z);
@@ -143,6 +148,7 @@ public:
     static constexpr int kDistanceCaptionTag = 40;
     static constexpr int kScoreTextTag = 41;
     static constexpr int kCoinTextTag = 42;
+    static constexpr int kJemTextTag = 65;
     static constexpr int kQuotaFrameTag = 43;
     static constexpr int kQuotaMochiTag = 44;
     static constexpr int kQuotaTextTag = 45;
@@ -167,8 +173,11 @@ public:
     void setHeroLabelHP(int place, int hp, const engine::Color3B& color);
     void setQuotaCounter(int n);
     void setQuestScore(int n);
-    // The gold of the quest (text 42): in the menu chrome for ECmMenu 2, else in the cockpit.
+    // Today's gold (text 41), the gold (42) and the gems (65): in the menu chrome for ECmMenu 2,
+    // else in the overlay layer's texts of those tags.
+    void setScore(int64_t n);
     void setCoin(int64_t n);
+    void setJem(int64_t n);
     void setNaviWindow(const std::string& text, int fontSize, bool showNextIcon, bool openAnimation);
     void setVisibleScore(bool visible);
     void setVisibleCommnWindowForTutorial(bool visible);

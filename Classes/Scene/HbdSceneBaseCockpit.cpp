@@ -331,12 +331,28 @@ void SceneBase::setQuestScore(int n)
     setLabelText(parent, kScoreTextTag, std::to_string(n));
 }
 
+void SceneBase::setScore(int64_t n)
+{
+    if (m_CmMenu == CmMenuMenu)
+        m_MenuChrome.setScore(n);
+    else
+        setLabelText(m_OverlayLayer, kScoreTextTag, std::to_string(n));
+}
+
 void SceneBase::setCoin(int64_t n)
 {
     if (m_CmMenu == CmMenuMenu)
         m_MenuChrome.setCoin(n);
     else
         setLabelText(m_OverlayLayer, kCoinTextTag, std::to_string(n));
+}
+
+void SceneBase::setJem(int64_t n)
+{
+    if (m_CmMenu == CmMenuMenu)
+        m_MenuChrome.setJem(n);
+    else
+        setLabelText(m_OverlayLayer, kJemTextTag, std::to_string(n));
 }
 
 void SceneBase::setNaviWindow(const std::string& text, int fontSize, bool showNextIcon, bool openAnimation)

@@ -3,6 +3,7 @@
 
 #include "Scene/HbdSceneBase.h"
 
+#include "Layer/Chrome/DeckStrip.h"
 #include "Layer/Chrome/TalkWindows.h"
 
 #include "engine/ParticleSystemQuad.h"
@@ -63,6 +64,26 @@ void SceneBase::setVisibleHeroDeckWindow(bool visible)
 engine::Node* SceneBase::getDeckWindow() const
 {
     return m_MenuChrome.getDeckWindow();
+}
+
+void SceneBase::addHeroDeckEditLeftRight()
+{
+    DeckStrip::addHeroDeckEditLeftRight(this);
+}
+
+void SceneBase::visibleEditLeftRight()
+{
+    DeckStrip::visibleEditLeftRight(this);
+}
+
+void SceneBase::updateDeckNo()
+{
+    DeckStrip::updateDeckNo(this);
+}
+
+void SceneBase::setArrowFatAnim(engine::Node* node, int direction)
+{
+    DeckStrip::setArrowFatAnim(node, direction);
 }
 
 void SceneBase::updateEng()

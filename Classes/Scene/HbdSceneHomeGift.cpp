@@ -409,7 +409,9 @@ void SceneHome::receiveAll()
     const std::vector<SNetGiftData> gifts = NetCom::getInstance()->getGiftData();
     m_PendingGiftRows.clear();
     for (int row = 0; row < static_cast<int>(gifts.size()); ++row) {
-        if (m_ReceivedGifts.count(row) == 0 && validKind(gifts[static_cast<size_t>(row)].kind))
+        // A gift of a kind this client does not know is received too (and credits nothing), so it
+        // does not stay on the server for ever.
+        if (m_ReceivedGifts.count(row) == 0)
             m_PendingGiftRows.push_back(row);
     }
     if (m_PendingGiftRows.empty()) {

@@ -260,9 +260,9 @@ void SceneHome::openExpiredDetail(bool animate)
     LayerHeroDetail* detail =
         LayerHeroDetail::create(HeroDetailKindAgreementEx, *hero, buttons, "", kHeroDetailTag, animate, false);
     if (detail == nullptr) {
-        // Nothing to show for a hero without a record: release it without asking.
-        m_SeqStep = 3;
-        m_SeqFrame = 0;
+        // Nothing to show for a hero without a record: the release question still comes, so
+        // nothing is sold unasked.
+        m_SeqStep = 2;
         return;
     }
     addChild(detail, 3, kExpiredDetail);

@@ -22,6 +22,7 @@
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Layer.h"
+#include "engine/Layout.h"
 #include "engine/ScrollView.h"
 #include "engine/Sequence.h"
 #include "engine/Sprite.h"
@@ -313,6 +314,14 @@ void SceneMission::addNormalQuestBlock(engine::ScrollView* view, int position, c
         button->setTouchEnabled(false);
     }
     view->addChild(button, 0, position + kQuestButtonBase);
+}
+
+engine::Node* SceneMission::getQuestButton(int position) const
+{
+    engine::Node* view = m_ListLayer != nullptr ? m_ListLayer->getChildByTag(kListView) : nullptr;
+    auto* scroll = dynamic_cast<engine::ScrollView*>(view);
+    engine::Node* inner = scroll != nullptr ? scroll->getInnerContainer() : view;
+    return inner != nullptr ? inner->getChildByTag(position + kQuestButtonBase) : nullptr;
 }
 
 void SceneMission::setQuestTitle(engine::Node* button, int position)

@@ -106,6 +106,10 @@ public:
     int getFriendIndex() const { return m_FriendIndex; }
     int getEventQuest() const { return m_EventQuest; }
     int getListCount() const { return m_ListCount; }
+    // Each looks in its own layer: the quest tags (base plus position) meet other tags of the
+    // screen once a stage has ten quests or more.
+    engine::Node* getQuestButton(int position) const; // in the list's scroll view
+    engine::Node* getStartButton() const;             // the party window's start item
 
 private:
     // List and banner.
@@ -157,7 +161,6 @@ private:
     void seqQuestConf();
     void setStartDeck();
     void showQuestConf();
-    void updateDeckNo();
     void startButtonCb(engine::Ref* sender);
     void closeConf();
 

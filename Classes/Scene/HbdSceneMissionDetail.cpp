@@ -10,9 +10,11 @@
 #include "System/Character/Enemy/HbdEnemyB.h"
 #include "System/Dialog/HbdDialog.h"
 #include "System/HbdPlaydata.h"
+#include "System/HbdQuestManager.h"
 #include "System/HbdSound.h"
 #include "System/Network/HbdNetCom.h"
 #include "System/Network/HbdNetComData.h"
+#include "Utility/kputil/KpLog.h"
 #include "Utility/kputil/Localization.h"
 #include "VelorinEngine/VleEnums.h"
 #include "VelorinEngine/VleIF.h"
@@ -227,10 +229,20 @@ void SceneMission::selectYesButtonCb()
 {
     if (m_SeqStep != DetailAnswer || !takeActionLock())
         return;
+    removeStory();
+    // A quest the content cannot play is refused here, before a helper list is fetched, a request
+    // sent or stamina taken.
+    const std::string unplayable = QuestManager::checkQuestPlayable(m_QuestNo);
+    if (!unplayable.empty()) {
+        KPLOG("the quest cannot be played: %s", unplayable.c_str());
+        playSe(5);
+        closeDetailAndQuestion();
+        setSequence(SeqList);
+        return;
+    }
     Playdata* pd = Playdata::getInstance();
     const velorinengine::SQuestInfo* quest = velorinengine::VleIF::getInstance()->getQuestInfo(m_QuestNo);
     const int cost = quest != nullptr ? quest->stamina : 0;
-    removeStory();
     if (pd->getValStaminaMax() < cost) {
         playSe(5);
         showMessage("comment_story_cm_msg7", {});

@@ -323,11 +323,11 @@ void SceneMission::setStartDeck()
             return;
         playSe(1);
         Playdata::getInstance()->setDataUseParty(static_cast<int>(view->getCurrentPageIndex()));
-        DeckStrip::visibleEditLeftRight(this);
+        visibleEditLeftRight();
     });
     addChild(pages, 0, kPageView);
     pages->scrollToPage(std::max(pd->getDataUseParty(), 0));
-    DeckStrip::addHeroDeckEditLeftRight(this);
+    addHeroDeckEditLeftRight();
 }
 
 void SceneMission::showQuestConf()
@@ -373,10 +373,10 @@ void SceneMission::showQuestConf()
     CmUtil::runOpenPopupWindowAction(window, {}, nullptr);
 }
 
-void SceneMission::updateDeckNo()
+engine::Node* SceneMission::getStartButton() const
 {
-    if (getChildByTag(kPageView) != nullptr)
-        DeckStrip::updateDeckNo(this);
+    engine::Node* menu = m_ConfLayer != nullptr ? m_ConfLayer->getChildByTag(kStartMenu) : nullptr;
+    return menu != nullptr ? menu->getChildByTag(kStartMenu) : nullptr;
 }
 
 void SceneMission::startButtonCb(engine::Ref* sender)

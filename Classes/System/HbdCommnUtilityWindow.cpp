@@ -391,7 +391,7 @@ engine::Node* CmUtil::materialDetailWindow(engine::Node* parent, int materialNo,
     if (window == nullptr) {
         return nullptr;
     }
-    CmUtil::runOpenPopupWindowAction(window, nullptr, childOrNull(parent, grayoutTag));
+    openModal(window, childOrNull(parent, grayoutTag));
     const engine::Size size = window->getContentSize();
     window->removeChildByTag(600016);
     if (engine::Sprite* normal = FlashConvert::makeSprite("commn_button_back_off.png")) {

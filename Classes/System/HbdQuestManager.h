@@ -383,7 +383,7 @@ private:
     std::vector<Enemy*> m_Enemies;                 // retained
     std::vector<Enemy*> m_RemovedEnemies;          // retained
     std::vector<Enemy*> m_DeadEnemies;             // retained
-    std::vector<Enemy*> m_SettledEnemies;          // retained, off the field
+    std::vector<Enemy*> m_SettledEnemies;          // retained, out of the run, leaving the field
     std::vector<Item*> m_DropConsums;              // retained
     std::vector<Item*> m_DropMaterials;            // retained
     std::vector<TreasureBox*> m_TreasureBoxes;     // retained

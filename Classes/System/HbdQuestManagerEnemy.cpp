@@ -325,17 +325,14 @@ void QuestManager::clearDeadEnemy()
             !skill->isExistSkillPart()) {
             clearEnemy(enemy);
             m_RemovedEnemies.erase(m_RemovedEnemies.begin() + static_cast<std::ptrdiff_t>(i));
-            // An enemy whose death is over, or that walked off below the field, has nothing left
-            // to show: it leaves the field, so a long quest does not pile up figures.
-            if (enemy->isSettled() || enemy->getPositionY() + enemy->getContentSize().height < Enemy::kWalkedOffY) {
-                enemy->removeFromParent();
-                if (engine::Node* window = enemy->getEnemyDataSkillWinNode()) {
-                    window->removeFromParent();
-                }
-                m_SettledEnemies.push_back(enemy); // keeps the list's reference
-            } else {
-                enemy->release();
-            }
+            m_SettledEnemies.push_back(enemy); // keeps the list's reference
+        }
+    }
+    // An enemy out of the run has nothing left to show once its death is over or it walked off
+    // below the field: it leaves the field, so a long quest does not pile up figures.
+    for (Enemy* enemy : m_SettledEnemies) {
+        if (enemy->getParent() != nullptr && (enemy->isSettled() || enemy->getPositionY() < Enemy::kWalkedOffY)) {
+            enemy->leaveField();
         }
     }
     if (m_SettledEnemies.empty() && m_SkillEffectNodes.size() <= 1) {
@@ -349,7 +346,7 @@ void QuestManager::clearDeadEnemy()
         return std::any_of(skills.begin(), skills.end(), [node](const Skill* s) { return s->refersTo(node); });
     };
     std::erase_if(m_SettledEnemies, [&referred](Enemy* enemy) {
-        if (referred(enemy)) {
+        if (enemy->getParent() != nullptr || referred(enemy)) {
             return false;
         }
         enemy->release();

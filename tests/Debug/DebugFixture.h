@@ -9,6 +9,7 @@
 #include "Debug/HbdLayerDebugTop.h"
 
 #include "engine/Director.h"
+#include "engine/FileUtils.h"
 #include "engine/Label.h"
 #include "engine/MenuItemLabel.h"
 
@@ -28,6 +29,7 @@ protected:
     {
         PopupFixture::SetUp();
         std::ofstream(m_root / "Sound" / Sound::getSeFileName(static_cast<ESoundSe>(15))) << "ogg";
+        engine::FileUtils::shared().noteFilesChanged(); // as an installed package does
         velorin::LayerDebugTop::resetSavedMenuPosition();
         velorin::DebugOverlay::attach();
         m_driver.step();

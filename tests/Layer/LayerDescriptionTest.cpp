@@ -4,6 +4,7 @@
 
 #include "Layer/HbdLayerDescription.h"
 
+#include "engine/Button.h"
 #include "engine/Sprite.h"
 
 using namespace velorin;
@@ -46,9 +47,14 @@ TEST_F(LayerDescriptionTest, TheWindowShowsThePagePictureAndTheButtonCallsTheHan
         std::vector<std::string> refused;
         driver::ScreenDriver probe([&](const std::string& message) { refused.push_back(message); });
         EXPECT_FALSE(probe.tap({SceneBase::kScreenLayerTag, TestScreen::kButtonTag, TestScreen::kButtonTag}));
-        ASSERT_TRUE(m_driver.tap({SceneBase::kOverlayLayerTag, 9, LayerDescription::kWindowTag,
-                                  LayerDescription::kButtonTag, LayerDescription::kButtonTag}));
-        EXPECT_EQ(phases, std::vector<int>{LayerDescription::kTouchEnded});
+        auto* yes = dynamic_cast<engine::Button*>(window->getChildByTag(LayerDescription::kButtonTag));
+        ASSERT_NE(yes, nullptr) << "a button";
+        EXPECT_TRUE(yes->isPressedActionEnabled()) << "it zooms while pressed";
+        ASSERT_TRUE(
+            m_driver.tap({SceneBase::kOverlayLayerTag, 9, LayerDescription::kWindowTag, LayerDescription::kButtonTag}));
+        ASSERT_FALSE(phases.empty());
+        EXPECT_EQ(phases.front(), 0) << "the handler hears the touch begin";
+        EXPECT_EQ(phases.back(), LayerDescription::kTouchEnded);
         EXPECT_NE(screen->getOverlayLayer()->getChildByTag(9), nullptr) << "it does not close itself";
         help->removeFromParent();
     }

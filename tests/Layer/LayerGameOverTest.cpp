@@ -10,6 +10,7 @@
 #include "System/HbdPlaydata.h"
 #include "VelorinEngine/VleIF.h"
 
+#include "engine/FileUtils.h"
 #include "engine/ParticleSystem.h"
 
 using namespace velorin;
@@ -25,6 +26,7 @@ protected:
         PopupFixture::SetUp();
         for (int se : {15, 37, 38})
             std::ofstream(m_root / "Sound" / Sound::getSeFileName(static_cast<ESoundSe>(se))) << "ogg";
+        engine::FileUtils::shared().noteFilesChanged();
         pd->compTutorial(LayerGameOver::kGameOverTutorial);
         pd->setClearQuest(1, 3);
     }

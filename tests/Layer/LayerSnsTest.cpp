@@ -4,7 +4,9 @@
 #include "Layer/PopupFixture.h"
 
 #include "Layer/HbdLayerSns.h"
+#include "System/Character/HbdNavigator.h"
 #include "System/WindowTestSupport.h"
+#include "VelorinEngine/VleIF.h"
 
 #include "Platform/PifPost.h"
 #include "activity/Reply.h"
@@ -46,6 +48,16 @@ TEST_F(LayerSnsTest, TitleAndHeaderFollowTheServiceAndThePostKeepsTheKind)
         ASSERT_NE(openSns(c.kind, "Cleared!"), nullptr);
         EXPECT_TRUE(showsText(c.title));
         EXPECT_NE(m_driver.findPicture(c.header), nullptr);
+        // The guide shows by its face picture alone.
+        const velorinengine::SPeopleInfo* guide = velorinengine::VleIF::getInstance()->getPeopleInfo(1);
+        ASSERT_NE(guide, nullptr);
+        engine::Node* window = overlay()->getChildByTag(kTag)->getChildByTag(LayerSns::kWindowTag);
+        ASSERT_NE(window, nullptr);
+        Navigator* figure = Navigator::create(*guide, CharDirDown);
+        ASSERT_NE(figure, nullptr);
+        EXPECT_NE(m_driver.findPicture(figure->getFaceFileName(FaceNormal)), nullptr);
+        for (engine::Node* child : window->getChildren())
+            EXPECT_EQ(dynamic_cast<Navigator*>(child), nullptr) << "no whole figure";
         ASSERT_TRUE(tapPost());
         ASSERT_FALSE(m_activity->snsPosts().empty());
         EXPECT_EQ(m_activity->snsPosts().back().kind, c.kind);

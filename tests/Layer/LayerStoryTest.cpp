@@ -87,13 +87,13 @@ TEST_F(LayerStoryTest, NoPagesCallsDoneAtOnceAndClosesCleanly)
         engine::RefPtr<LayerStory> story(open(0)); // kept to look at it once it is removed
         ASSERT_NE(story.get(), nullptr);
         EXPECT_EQ(m_done, 1);
-        EXPECT_EQ(overlay()->getChildByTag(LayerStory::kTag), story.get());
+        EXPECT_NE(story->getTag(), LayerStory::kTag) << "no pages, no tag";
+        EXPECT_EQ(overlay()->getChildByTag(LayerStory::kTag), nullptr);
         m_driver.step(5);
         EXPECT_EQ(m_done, 1);
         EXPECT_EQ(talk(), nullptr);
         story->removeLayer(closeDialog);
         m_driver.step(30);
         EXPECT_EQ(story->getParent(), nullptr);
-        EXPECT_EQ(overlay()->getChildByTag(LayerStory::kTag), nullptr);
     }
 }

@@ -28,6 +28,7 @@ protected:
         logInAndLoad();
         // The purchase sound besides the common ones.
         std::ofstream(m_root / "Sound" / Sound::getSeFileName(static_cast<ESoundSe>(7))) << "ogg";
+        engine::FileUtils::shared().noteFilesChanged();
         m_screen = startScreen(velorin::SaveTypeHome, 0);
         ASSERT_NE(m_screen, nullptr);
     }

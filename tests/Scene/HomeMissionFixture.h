@@ -141,6 +141,19 @@ protected:
         return m_driver.tapNode(list()->getChildByTag(velorin::LayerCharge::kBuyButtonTag), "the first bag");
     }
 
+    // The quest at the stage position and the party's start, each looked up in its own layer.
+    bool tapQuest(int position)
+    {
+        auto* mission = dynamic_cast<velorin::SceneMission*>(m_driver.screen());
+        return m_driver.tapNode(mission != nullptr ? mission->getQuestButton(position) : nullptr,
+                                "quest " + std::to_string(position));
+    }
+    bool tapStart()
+    {
+        auto* mission = dynamic_cast<velorin::SceneMission*>(m_driver.screen());
+        return m_driver.tapNode(mission != nullptr ? mission->getStartButton() : nullptr, "start");
+    }
+
     // Taps through the quest's story pages until the detail window shows.
     bool readStory()
     {
@@ -166,7 +179,7 @@ protected:
             return nullptr;
         if (!m_driver.waitFor<velorin::SceneMission>(velorin::SceneMission::SeqList, 0, 300))
             return nullptr;
-        if (!m_driver.tapNode(findOnScreen(velorin::SceneMission::kQuestButtonBase + 3), "quest 3") || !readStory())
+        if (!tapQuest(3) || !readStory())
             return nullptr;
         if (!m_driver.waitFor<velorin::SceneMission>(velorin::SceneMission::SeqQuestDetail,
                                                      velorin::SceneMission::DetailAnswer, 300))

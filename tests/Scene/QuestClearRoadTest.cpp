@@ -41,10 +41,8 @@ TEST_F(QuestClearRoadTest, SeededQuestFromHomeClearsThroughEveryResultWindowBack
     ASSERT_TRUE(m_driver.waitFor<SceneMission>(SceneMission::SeqFriendList, 2, 300));
     ASSERT_TRUE(tapButton("mission_button_choose_off.png"));
     ASSERT_TRUE(m_driver.waitFor<SceneMission>(SceneMission::SeqQuestConf, 1, 300));
-    engine::Node* startMenu = findOnScreen(SceneMission::kStartMenu);
-    ASSERT_NE(startMenu, nullptr);
     engine::Random::seedStreams(7);
-    ASSERT_TRUE(m_driver.tapNode(startMenu->getChildByTag(SceneMission::kStartMenu), "start"));
+    ASSERT_TRUE(tapStart());
     ASSERT_TRUE(m_driver.waitForScreen("SceneGameBasic", 600));
     // The seeded run until its main mission is met: kills, drops, coins and experience as the
     // battle gives them. This quest's boss holds out long, so the run's record then goes

@@ -25,6 +25,7 @@ protected:
         gemtest::addProducts(m_activity->store());
         // The purchase sound besides the common ones.
         std::ofstream(m_root / "Sound" / Sound::getSeFileName(static_cast<ESoundSe>(7))) << "ogg";
+        engine::FileUtils::shared().noteFilesChanged();
     }
 
     std::vector<std::string> bodiesOf(const std::string& path) const

@@ -107,3 +107,22 @@ TEST_F(SceneBaseCockpitTest, LowerCockpitPutsThePartyAndTheGaugeAtTheBottom)
     m_driver.step(2);
     EXPECT_EQ(m_driver.screen(), lower);
 }
+
+// The cockpit form of the status writes: the overlay's texts of the tags, none made when absent.
+TEST_F(SceneBaseCockpitTest, ScoreCoinAndGemsWriteTheOverlayTexts)
+{
+    m_Screen->setScore(1234);
+    m_Screen->setCoin(56);
+    m_Screen->setJem(7); // the cockpit has no gem text
+    EXPECT_EQ(cockpit(SceneBase::kJemTextTag), nullptr);
+    for (const auto& [tag, text] :
+         {std::pair{SceneBase::kScoreTextTag, "1234"}, std::pair{SceneBase::kCoinTextTag, "56"}}) {
+        auto* label = dynamic_cast<engine::Label*>(cockpit(tag));
+        ASSERT_NE(label, nullptr) << tag;
+        EXPECT_EQ(label->getString(), text);
+    }
+    m_Screen->getOverlayLayer()->addChild(engine::Label::createWithSystemFont("", "Arial", 20), 0,
+                                          SceneBase::kJemTextTag);
+    m_Screen->setJem(7);
+    EXPECT_EQ(dynamic_cast<engine::Label*>(cockpit(SceneBase::kJemTextTag))->getString(), "7");
+}

@@ -17,6 +17,7 @@
 #include "VelorinEngine/VleIF.h"
 
 #include "engine/AudioEngine.h"
+#include "engine/FileUtils.h"
 #include "engine/EventDispatcher.h"
 #include "engine/EventListenerTouch.h"
 #include "engine/Label.h"
@@ -27,8 +28,8 @@
 #include <algorithm>
 #include <fstream>
 
-using velorin::SceneBase;
 using velorin::LayerDescription;
+using velorin::SceneBase;
 using velorin::SceneGameBasic;
 
 namespace {
@@ -53,6 +54,7 @@ protected:
             std::ofstream(m_root / "Sound" / Sound::getSeFileName(static_cast<ESoundSe>(se))) << "ogg";
         for (int bgm : {3, 4})
             std::ofstream(m_root / "Sound" / Sound::getBgmFileName(static_cast<ESoundBgm>(bgm))) << "ogg";
+        engine::FileUtils::shared().noteFilesChanged();
     }
 
     // The prologue party (level 30) on the quest, the quest scene started on a fresh director.
@@ -296,15 +298,16 @@ TEST_F(SceneGameBasicItemTutorialTest, HelpOnTheItemButtonsHoldsTheStartUntilIts
     ASSERT_TRUE(m_driver.runUntil([&] { return m_driver.find(help) != nullptr; }, 300, "item help"));
     EXPECT_TRUE(pd->isCompTutorial(QuestManager::kItemTutorialStep));
     EXPECT_TRUE(pd->getDataQuest()->tutorial);
-    auto* picture = dynamic_cast<engine::Sprite*>(m_driver.find(
-        {SceneBase::kScreenLayerTag, SceneGameBasic::kItemHelpTag, LayerDescription::kWindowTag, LayerDescription::kPictureTag}));
+    auto* picture =
+        dynamic_cast<engine::Sprite*>(m_driver.find({SceneBase::kScreenLayerTag, SceneGameBasic::kItemHelpTag,
+                                                     LayerDescription::kWindowTag, LayerDescription::kPictureTag}));
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->getSpriteFrameName(), "ui_tutorial_img_13.png");
     EXPECT_NE(dynamic_cast<Dialog*>(cockpit(dialogtag::kTalkDialog)), nullptr);
     m_driver.step(600);
     EXPECT_EQ(run()->getStatus(), QuestStsStart);
     ASSERT_TRUE(m_driver.tap({SceneBase::kScreenLayerTag, SceneGameBasic::kItemHelpTag, LayerDescription::kWindowTag,
-                              LayerDescription::kButtonTag, LayerDescription::kButtonTag}));
+                              LayerDescription::kButtonTag}));
     toBattle();
     EXPECT_EQ(m_driver.find(help), nullptr);
     EXPECT_EQ(cockpit(dialogtag::kTalkDialog), nullptr);
@@ -527,9 +530,7 @@ TEST_F(SceneGameBasicFromHomeTest, QuestStartedFromTheSelectionShowsTheDeckAndHe
     ASSERT_TRUE(m_driver.waitFor<velorin::SceneMission>(velorin::SceneMission::SeqFriendList, 2, 300));
     ASSERT_TRUE(tapButton("mission_button_choose_off.png"));
     ASSERT_TRUE(m_driver.waitFor<velorin::SceneMission>(velorin::SceneMission::SeqQuestConf, 1, 300));
-    engine::Node* startMenu = findOnScreen(velorin::SceneMission::kStartMenu);
-    ASSERT_NE(startMenu, nullptr);
-    ASSERT_TRUE(m_driver.tapNode(startMenu->getChildByTag(velorin::SceneMission::kStartMenu), "start"));
+    ASSERT_TRUE(tapStart());
     ASSERT_TRUE(m_driver.waitForScreen("SceneGameBasic", 600));
     m_driver.step();
 

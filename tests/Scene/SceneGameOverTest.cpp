@@ -42,9 +42,7 @@ protected:
             !tapButton("mission_button_choose_off.png") ||
             !m_driver.waitFor<SceneMission>(SceneMission::SeqQuestConf, 1, 300))
             return nullptr;
-        engine::Node* go = findOnScreen(SceneMission::kStartMenu);
-        if (!m_driver.tapNode(go != nullptr ? go->getChildByTag(SceneMission::kStartMenu) : nullptr, "start") ||
-            !m_driver.waitForScreen("SceneGameBasic", 600))
+        if (!tapStart() || !m_driver.waitForScreen("SceneGameBasic", 600))
             return nullptr;
         m_questId = pd->getDataQuest()->questId;
         m_driver.runUntil([] { return QuestManager::getInstance()->getStatus() == QuestStsBattle; }, 600, "battle");
@@ -302,8 +300,8 @@ TEST_F(SceneGameOverFirstTest, AFirstGameOverShowsTheHelpPageOnceAndReportsTheTu
     m_driver.step(30);
     engine::Node* help = popup()->getChildByTag(LayerGameOver::kHelpTag);
     engine::Node* window = help->getChildByTag(LayerDescription::kWindowTag);
-    engine::Node* menu = window != nullptr ? window->getChildByTag(LayerDescription::kButtonTag) : nullptr;
-    ASSERT_TRUE(m_driver.tapNode(menu != nullptr ? menu->getChildByTag(LayerDescription::kButtonTag) : nullptr, "ok"));
+    ASSERT_TRUE(
+        m_driver.tapNode(window != nullptr ? window->getChildByTag(LayerDescription::kButtonTag) : nullptr, "ok"));
     // Three clears of stage 1: no free revival, the offer at once.
     ASSERT_TRUE(m_driver.runUntil([this] { return hasYesNoLayer(LayerGameOver::kRecoverYesNoTag); }, 60, "revive?"));
     EXPECT_EQ(popup()->getChildByTag(LayerGameOver::kHelpTag), nullptr);

@@ -11,7 +11,13 @@
 #include "System/Network/HbdNetCom.h"
 #include "System/Network/HbdNetTime.h"
 #include "Utility/kputil/Localization.h"
+#include "VelorinEngine/VleIF.h"
 #include "VelorinEngine/VleWorldInfo.h"
+
+#include "engine/TableView.h"
+#include "engine/TableViewCell.h"
+
+#include <rapidjson/document.h>
 
 #include <algorithm>
 #include <ctime>
@@ -163,6 +169,69 @@ TEST_F(SceneHomeTest, ReceiveAllIsOneRequestCreditsEveryGiftAndDisablesItsButton
     EXPECT_TRUE(net->getGiftData().empty());
 }
 
+// Every row's receive button in the list's view takes a finger's tap, from the last row shown up.
+TEST_F(SceneHomeTest, EveryGiftRowsReceiveButtonTakesATap)
+{
+    ASSERT_NE(startHome(), nullptr);
+    ASSERT_TRUE(openGifts());
+    const size_t total = net->getGiftData().size();
+    ASSERT_GE(total, 3u);
+    auto button = [this](ssize_t row) -> engine::Node* {
+        auto* table = dynamic_cast<engine::TableView*>(findOnScreen(SceneHome::kGiftTable));
+        engine::TableViewCell* cell = table != nullptr ? table->cellAtIndex(row) : nullptr;
+        engine::Node* block = cell != nullptr ? cell->getChildByTag(SceneHome::kGiftBlock) : nullptr;
+        return block != nullptr ? block->getChildByTag(SceneHome::kGiftReceiveButton) : nullptr;
+    };
+    ssize_t shown = 0;
+    while (shown < static_cast<ssize_t>(total) && driver::ScreenDriver::reachable(button(shown)))
+        ++shown;
+    ASSERT_GE(shown, 3) << "rows shown at once";
+    for (ssize_t row = shown - 1; row >= 0; --row) {
+        SCOPED_TRACE(row);
+        ASSERT_TRUE(m_driver.tapNode(button(row), "receive button"));
+        ASSERT_TRUE(m_driver.runUntil([this] { return findOnScreen(2800008) != nullptr; }, 300, "the receipt"));
+        ASSERT_TRUE(tapMessageButton());
+        ASSERT_TRUE(m_driver.waitFor<SceneHome>(SceneHome::SeqGift, 3, 300));
+    }
+    EXPECT_EQ(net->getGiftData().size(), total - static_cast<size_t>(shown));
+}
+
+// A gift of a kind this client does not know (no gold, gems or items) among known ones.
+class SceneHomeUnknownGiftTest : public SceneHomeTest {
+protected:
+    void prepareUser(gameserver::User& user) override
+    {
+        gameserver::Present odd;
+        odd.id = "P-odd";
+        odd.title = "odd";
+        user.presents.insert(user.presents.begin(), odd);
+    }
+};
+
+TEST_F(SceneHomeUnknownGiftTest, ReceiveAllSendsTheUnknownKindTooAndCreditsOnlyTheKnown)
+{
+    ASSERT_NE(startHome(), nullptr);
+    ASSERT_TRUE(openGifts());
+    const std::vector<SNetGiftData> gifts = net->getGiftData();
+    ASSERT_GE(gifts.size(), 2u);
+    ASSERT_EQ(gifts.front().kind, GiftKindNone);
+    const unsigned gold = pd->getValGold();
+    const unsigned gems = pd->getValCharge();
+    ASSERT_TRUE(tapButton("home_button_present_00_off.png"));
+    ASSERT_TRUE(m_driver.waitFor<SceneHome>(SceneHome::SeqGift, -1, 300));
+    unsigned giftGold = 0;
+    unsigned giftGems = 0;
+    for (const SNetGiftData& gift : gifts) {
+        giftGold += gift.kind == GiftKindGold ? static_cast<unsigned>(gift.mileage) : 0;
+        giftGems += gift.kind == GiftKindGem ? static_cast<unsigned>(gift.gem) : 0;
+    }
+    EXPECT_EQ(pd->getValGold(), gold + giftGold);
+    EXPECT_EQ(pd->getValCharge(), gems + giftGems);
+    ASSERT_TRUE(tapMessageButton());
+    ASSERT_TRUE(m_driver.waitFor<SceneHome>(SceneHome::SeqGift, 3, 300));
+    EXPECT_TRUE(net->getGiftData().empty()) << "the unknown gift left the server's list too";
+}
+
 class SceneHomeRentalEndTest : public SceneHomeTest {
 protected:
     void prepareUser(gameserver::User& user) override { user.heroes.push_back({"H9", 3, 81, 2, 0, 0, 0, 0, 20, 0}); }
@@ -286,6 +355,85 @@ TEST_F(SceneHomeTest, ARentalOfferTakenJoinsTheHeroesAndShowsAsHeld)
     EXPECT_EQ(pd->getHeroNum(), heroes + 1);
     ASSERT_TRUE(tapMessageButton());
     EXPECT_TRUE(m_driver.waitFor<SceneHome>(SceneHome::SeqRentalHero, 4, 300));
+}
+
+// Points this player earned as another player's helper: the news checks add them, level the
+// player up, fill the stamina and upload the new experience.
+TEST_F(SceneHomeTest, HelperPointsEarnedWhileAwayLevelUpFillTheStaminaAndAreUploaded)
+{
+    m_server->handle("POST", "/user/save", R"(json_data={"uuid":"other-device","name":"Kai","os":"1"})");
+    rapidjson::Document login;
+    login.Parse(m_server->handle("POST", "/user/login", R"(json_data={"uuid":"other-device"})").body.c_str());
+    ASSERT_TRUE(login.IsObject() && login["results"].IsObject());
+    const std::string token = login["results"]["token"].GetString();
+    const std::string thanks =
+        R"(json_data={"token":")" + token + R"(","friendUserId":")" + pd->getUserID() + R"(","punitivePoint":"300"})";
+    ASSERT_NE(m_server->handle("POST", "/result/point2friend", thanks).body.find("\"OK\""), std::string::npos);
+    const int level = pd->getUserInfo().level;
+    const unsigned exp = pd->getUserInfo().totalExp;
+    pd->setValStamina(0);
+    m_server->clearRequests();
+    ASSERT_TRUE(m_driver.start([] { return SceneHome::createScene(CmMenuMenu, false); }));
+    // The points, the level-up, the full stamina: one message each.
+    int messages = 0;
+    ASSERT_TRUE(m_driver.runUntil(
+        [&] {
+            if (m_driver.sequence() == SceneHome::SeqInit)
+                return true;
+            if (findOnScreen(2800008) != nullptr && m_driver.seqStep() == -1 && tapMessageButton()) {
+                ++messages;
+                m_driver.step(30);
+            }
+            return false;
+        },
+        3000, "the points, the level-up and the stamina"));
+    ASSERT_TRUE(m_driver.waitFor<SceneHome>(SceneHome::SeqInit, -1, 600));
+    EXPECT_EQ(messages, 3);
+    EXPECT_GT(pd->getUserInfo().level, level);
+    EXPECT_EQ(pd->getUserInfo().totalExp, exp + 300);
+    EXPECT_EQ(pd->getValStamina(), pd->getValStaminaMax());
+    const std::vector<std::string> paths = m_server->paths();
+    ASSERT_GE(paths.size(), 2u);
+    EXPECT_EQ(paths.front(), "/user/punitive/get");
+    EXPECT_NE(std::find(paths.begin(), paths.end(), "/user/punitive/save"), paths.end());
+    m_server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+        const gameserver::User& user = users.at(pd->getUserUUID());
+        EXPECT_EQ(user.friendsPoint, 0) << "handed out once";
+        EXPECT_EQ(user.punitivePoint, static_cast<int>(exp + 300));
+        EXPECT_EQ(user.rank, pd->getUserInfo().level);
+    });
+}
+
+// A rental offer with the hero box full says so and sends nothing.
+TEST_F(SceneHomeTest, ARentalOfferWithTheHeroBoxFullSaysSo)
+{
+    ASSERT_NE(startHome(), nullptr);
+    for (int i = 0; pd->getHeroNum() < pd->getValStockHero() && i < 1000; ++i) {
+        SPlaydataHero filler;
+        filler.trnHeroId = "FULL" + std::to_string(i);
+        filler.heroId = 1;
+        pd->addDataHero(filler, true);
+    }
+    ASSERT_EQ(pd->getHeroNum(), pd->getValStockHero());
+    engine::Node* menu = findOnScreen(SceneHome::kRentalButton);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(m_driver.tapNode(menu->getChildByTag(SceneHome::kRentalButton), "rental button"));
+    ASSERT_TRUE(m_driver.waitFor<SceneHome>(SceneHome::SeqRentalHero, 4, 300));
+    ASSERT_TRUE(tapButton("commn_button_detailinfo_off.png"));
+    ASSERT_TRUE(m_driver.runUntil([this] { return heroDetailAction(m_driver.scene(), false) != nullptr; }, 120,
+                                  "the rental detail"));
+    m_driver.step(20);
+    m_server->clearRequests();
+    const int heroes = pd->getHeroNum();
+    ASSERT_TRUE(m_driver.tapNode(heroDetailAction(m_driver.scene(), false), "rent"));
+    m_driver.step(2);
+    if (openYesNoWindow(2800001) != nullptr) {
+        ASSERT_TRUE(answerYesNoLayer(2800001, true));
+    }
+    ASSERT_TRUE(m_driver.runUntil([this] { return findOnScreen(2800008) != nullptr; }, 300, "the full-box message"));
+    EXPECT_TRUE(m_driver.showsText(Localization::getInstance()->getString("comment_home_get_hero_max")));
+    EXPECT_TRUE(m_server->paths().empty());
+    EXPECT_EQ(pd->getHeroNum(), heroes);
 }
 
 // The requests received open by themselves once a run; each answer goes to the server and the
@@ -417,4 +565,50 @@ TEST_F(SceneHomeRentalEndTest, AFailedReleaseOrKeepChangesNothing)
         EXPECT_EQ(hero->position, HeroPositionRental);
         EXPECT_EQ(pd->getValCharge(), gems);
     }
+}
+
+// Without its detail popup (no hero record to show) the release is still asked, and "no" asks again.
+TEST_F(SceneHomeRentalEndTest, AnExpiredRentalHeroWithoutADetailIsReleasedOnlyWhenAsked)
+{
+    pd->getDataHero(std::string("H9"))->heroId = 0;
+    m_server->clearRequests();
+    ASSERT_TRUE(m_driver.start([] { return SceneHome::createScene(CmMenuMenu, false); }));
+    ASSERT_TRUE(m_driver.runUntil([this] { return hasYesNoLayer(SceneHome::kYesNo); }, 300, "the release question"));
+    EXPECT_TRUE(m_driver.showsText(Localization::getInstance()->getString("comment_home_navi_rental_advice")));
+    EXPECT_TRUE(m_server->paths().empty()) << "nothing sent before the answer";
+    ASSERT_TRUE(answerYesNoLayer(SceneHome::kYesNo, false));
+    ASSERT_TRUE(m_driver.runUntil([this] { return hasYesNoLayer(SceneHome::kYesNo); }, 300, "the question again"));
+    EXPECT_TRUE(m_server->paths().empty());
+    ASSERT_NE(pd->getDataHero(std::string("H9")), nullptr);
+    ASSERT_TRUE(answerYesNoLayer(SceneHome::kYesNo, true));
+    ASSERT_TRUE(m_driver.runUntil([this] { return findOnScreen(2800008) != nullptr; }, 300, "the release message"));
+    EXPECT_EQ(m_server->paths(), (std::vector<std::string>{"/bar/member/sale"}));
+    EXPECT_EQ(pd->getDataHero(std::string("H9")), nullptr);
+}
+
+// With the friend list at its maximum, accepting a request only says so.
+TEST_F(SceneHomeFriendTest, AcceptingAtTheFriendMaximumSaysSoAndSendsNothing)
+{
+    const std::string uuid = pd->getUserUUID();
+    m_server->withState([&uuid](gameserver::Seed& seed, std::map<std::string, gameserver::User>& users) {
+        for (int i = 0; i < 30; ++i) {
+            gameserver::Player friendOf;
+            friendOf.userId = "friend-" + std::to_string(i);
+            friendOf.name = "Friend " + std::to_string(i);
+            friendOf.hero.trnHeroId = "FH" + std::to_string(i);
+            friendOf.hero.heroId = 1;
+            seed.players.push_back(friendOf);
+            users.at(uuid).friends.insert(friendOf.userId);
+        }
+    });
+    ASSERT_TRUE(openRequests());
+    const int maximum = friendMaximum(velorinengine::VleIF::getInstance()->getSettingInfo(), pd->getUserInfo().level);
+    ASSERT_GE(static_cast<int>(net->getMyFriend().size()), maximum);
+    m_server->clearRequests();
+    ASSERT_TRUE(answerFirst(LayerHeroDetail::kSecondActionTag));
+    ASSERT_TRUE(m_driver.runUntil([this] { return findTag(m_driver.scene(), 2800008) != nullptr; }, 300,
+                                  "the maximum's message"));
+    EXPECT_TRUE(m_driver.showsText(Localization::getInstance()->getString("comment_edit_friend_max")));
+    EXPECT_TRUE(m_server->paths().empty());
+    EXPECT_EQ(rows(), static_cast<int>(net->getReceiveFriend().size()));
 }

@@ -3,11 +3,14 @@
 
 #include "Scene/ScreenFixture.h"
 
+#include "Layer/Chrome/DeckStrip.h"
 #include "Layer/Chrome/MenuChrome.h"
 #include "Scene/HbdSceneBaseTypes.h"
 
 #include "engine/Label.h"
+#include "engine/Layout.h"
 #include "engine/MenuItemSprite.h"
+#include "engine/PageView.h"
 
 using namespace velorin;
 
@@ -100,3 +103,31 @@ TEST_F(SceneMenuChromeTest, StatusWindowsFollowThePlayerEveryFrame)
 }
 
 } // namespace
+
+// The scene base's own deck-strip and status operations reach the strip and the menu chrome.
+TEST_F(SceneMenuChromeTest, TheBaseDrivesTheDeckStripAndWritesScoreAndGems)
+{
+    logInAndLoad();
+    TabScreen* screen = nullptr;
+    ASSERT_TRUE(m_driver.start([&] { return TabScreen::createScene(SaveTypeHome, &screen); }));
+    engine::PageView* pages = engine::PageView::create();
+    pages->setContentSize(engine::Size(640, 400));
+    for (int i = 0; i < 4; ++i)
+        pages->addPage(engine::Layout::create());
+    screen->addChild(pages, 0, DeckStrip::kPageView);
+    screen->addHeroDeckEditLeftRight();
+    ASSERT_NE(screen->getChildByTag(DeckStrip::kLeftArrow), nullptr);
+    EXPECT_FALSE(screen->getChildByTag(DeckStrip::kLeftArrow)->isVisible());
+    pages->turnToPage(3);
+    screen->visibleEditLeftRight();
+    screen->updateDeckNo();
+    EXPECT_TRUE(screen->getChildByTag(DeckStrip::kLeftArrow)->isVisible());
+    EXPECT_FALSE(screen->getChildByTag(DeckStrip::kRightArrow)->isVisible());
+    EXPECT_EQ(label({SceneBase::kScreenLayerTag, DeckStrip::kCaption, DeckStrip::kCaptionText}),
+              Localization::getInstance()->getString("word_deck") + "4");
+
+    screen->setScore(321);
+    screen->setJem(45);
+    EXPECT_EQ(label({SceneBase::kOverlayLayerTag, MenuChrome::kTodayGoldWindow, MenuChrome::kTodayGoldText}), "321");
+    EXPECT_EQ(label({SceneBase::kOverlayLayerTag, MenuChrome::kStatusWindow, MenuChrome::kGemText}), "45");
+}

@@ -127,7 +127,7 @@ TEST_F(SceneMissionTest, TheListOpensTheNextQuestAndLocksTheRestOfItsBlock)
     const int count = questListCount(3, pd->getQuestMaxNum(1));
     EXPECT_EQ(mission->getListCount(), count);
     for (int position = 3; position < count + 3; ++position) {
-        auto* button = dynamic_cast<engine::Widget*>(findOnScreen(SceneMission::kQuestButtonBase + position));
+        auto* button = dynamic_cast<engine::Widget*>(mission->getQuestButton(position));
         ASSERT_NE(button, nullptr) << position;
         EXPECT_EQ(button->isTouchEnabled(), position == 3) << position;
     }
@@ -226,7 +226,7 @@ TEST_F(SceneMissionTest, EachRequestOfTheRoadFailingOnceShowsTheErrorAndChangesN
         ASSERT_TRUE(m_driver.waitForScreen("SceneMission", 300));
         if (path != "/event/list") {
             ASSERT_TRUE(m_driver.waitFor<SceneMission>(SceneMission::SeqList, 0, 300));
-            ASSERT_TRUE(m_driver.tapNode(findOnScreen(SceneMission::kQuestButtonBase + 3), "quest 3"));
+            ASSERT_TRUE(tapQuest(3));
             ASSERT_TRUE(readStory());
             ASSERT_TRUE(m_driver.waitFor<SceneMission>(SceneMission::SeqQuestDetail, SceneMission::DetailAnswer, 300));
             ASSERT_TRUE(m_driver.tapPicture("commn_button_yes_off.png"));
@@ -235,9 +235,7 @@ TEST_F(SceneMissionTest, EachRequestOfTheRoadFailingOnceShowsTheErrorAndChangesN
             ASSERT_TRUE(m_driver.waitFor<SceneMission>(SceneMission::SeqFriendList, 2, 300));
             ASSERT_TRUE(tapButton("mission_button_choose_off.png"));
             ASSERT_TRUE(m_driver.waitFor<SceneMission>(SceneMission::SeqQuestConf, 1, 300));
-            engine::Node* start = findOnScreen(SceneMission::kStartMenu);
-            ASSERT_NE(start, nullptr);
-            ASSERT_TRUE(m_driver.tapNode(start->getChildByTag(SceneMission::kStartMenu), "start"));
+            ASSERT_TRUE(tapStart());
         }
         ASSERT_TRUE(m_driver.runUntil([this] { return showsNetworkError(); }, 400, "the error"));
         m_driver.step(10);
@@ -358,11 +356,32 @@ TEST_F(SceneMissionTest, AQuestsStoryComesBeforeItsDetailAndLeavesWithTheQuestio
     startHome();
     ASSERT_TRUE(tapTab(1));
     ASSERT_TRUE(m_driver.waitFor<SceneMission>(SceneMission::SeqList, 0, 300));
-    ASSERT_TRUE(m_driver.tapNode(findOnScreen(SceneMission::kQuestButtonBase + 3), "quest 3"));
+    ASSERT_TRUE(tapQuest(3));
     ASSERT_TRUE(m_driver.runUntil([this] { return findOnScreen(SceneMission::kStory) != nullptr; }, 60, "the story"));
     EXPECT_EQ(findOnScreen(SceneMission::kDetailWindow), nullptr) << "the detail waits for the last page";
     ASSERT_TRUE(readStory());
     EXPECT_NE(findOnScreen(SceneMission::kDetailWindow), nullptr);
     ASSERT_TRUE(m_driver.waitFor<SceneMission>(SceneMission::SeqQuestDetail, SceneMission::DetailAnswer, 300));
     EXPECT_EQ(findOnScreen(SceneMission::kStory), nullptr);
+}
+
+// A quest whose master data is incomplete is refused at its start question: nothing is sent and
+// no stamina taken, and the list comes back.
+TEST_F(SceneMissionTest, AnUnplayableQuestIsRefusedBeforeAnythingIsSentOrTaken)
+{
+    startHome();
+    SceneMission* mission = goToQuestQuestion();
+    ASSERT_NE(mission, nullptr);
+    auto* quest = const_cast<velorinengine::SQuestInfo*>(
+        velorinengine::VleIF::getInstance()->getQuestInfo(mission->getQuestNo()));
+    ASSERT_NE(quest, nullptr);
+    quest->phases.clear();
+    const int stamina = pd->getValStamina();
+    m_server->clearRequests();
+    ASSERT_TRUE(m_driver.tapPicture("commn_button_yes_off.png"));
+    ASSERT_TRUE(m_driver.waitFor<SceneMission>(SceneMission::SeqList, 0, 300));
+    m_driver.step(60);
+    EXPECT_EQ(m_driver.screen(), mission);
+    EXPECT_TRUE(m_server->paths().empty());
+    EXPECT_EQ(pd->getValStamina(), stamina);
 }

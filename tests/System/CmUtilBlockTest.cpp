@@ -198,8 +198,9 @@ TEST_F(CmUtilBlockTest, HelperRowsRefuseAnIndexOutsideTheList)
     EXPECT_EQ(texts(row), (std::vector<std::string>{"Oren", "Lv:3"}));
     EXPECT_EQ(count(pictures(row), "hero_no5_d_seq0.png"), 1);
     engine::Node* inner = content->getInnerContainer();
-    ASSERT_EQ(inner->getChildrenCount(), 2u); // the two buttons, at z 200
-    const float y = 2000 - (300 + 150);
+    ASSERT_EQ(inner->getChildrenCount(), 2u);             // the two buttons, at z 200
+    const float rowHeight = row->getContentSize().height; // the sample row picture's
+    const float y = 2000 - (rowHeight + rowHeight / 2);
     auto* chooseButton = dynamic_cast<engine::Button*>(inner->getChildren().at(0));
     auto* detailButton = dynamic_cast<engine::Button*>(inner->getChildren().at(1));
     ASSERT_NE(chooseButton, nullptr);

@@ -3,7 +3,6 @@
 #include "ContentFixture.h"
 #include "WindowTestSupport.h"
 
-
 #include "engine/Button.h"
 
 #include <gtest/gtest.h>
@@ -283,6 +282,7 @@ TEST_F(CmUtilWindowTest, BookWindowsOfAMonsterAndABoss)
 
 TEST_F(CmUtilWindowTest, MaterialDetailWindowShowsCountAndPrice)
 {
+    addButtonBelow();
     Playdata::getInstance()->setValItemMaterial(1003, 4);
     engine::Node* cover = engine::Node::create();
     layer->addChild(cover, 0, 600001);
@@ -303,7 +303,9 @@ TEST_F(CmUtilWindowTest, MaterialDetailWindowShowsCountAndPrice)
     ASSERT_NE(back, nullptr);
     Harness::tick(30);
     ASSERT_TRUE(Harness::tap(back->getChildren().at(0)));
+    Harness::tapAt({20, 20});
     EXPECT_EQ(backs, 1);
+    EXPECT_EQ(belowTaps, 0) << "modal like every detail window";
 
     // A number without a record keeps the frame and leaves the record's parts out.
     engine::Node* empty = CmUtil::materialDetailWindow(layer, 4242, 600003, 0, nullptr, 2);

@@ -98,10 +98,18 @@ TEST(ContentCheckTest, PlantedFaultsFailTheCheck)
          "map_no1.tmx: map_no1 tile set mapchip_stage_00: its picture mapchip_gone.png is missing from Quest/Map"},
         {"maps/Quest/Map/map_no1.tmx", "<image source=\"mapchip_stage_00.png\"", "<image",
          "map_no1 tile set mapchip_stage_00: names no picture"},
+        // The keys the screens read (textkeys.tsv), as they stand or built from master-data numbers.
+        {"localized/ja.lproj/Localizable.strings",
+         "\"word_rental\" =", "\"word_rent\" =", "\"word_rental\" is missing in ja"},
+        {"masterdata/Character/Hero/hero_no81.xml",
+         "<class no=", "<class no=\"9\" was=", "\"hero_class_no9\" is missing in en"},
+        {"textkeys.tsv", "tutorial_window_title_\trange\t0-18", "tutorial_window_title_\trange\t0-19",
+         "\"tutorial_window_title_19\" is missing"},
+        {"textkeys.tsv", "word_rental\n", "word_rental\tno source\n", "neither a key nor a pattern"},
     };
     const fs::path source = fs::path(VELORIN_SOURCE_DIR) / "content";
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
+        SCOPED_TRACE(std::string(c.file) + " " + c.to);
         const fs::path copy = vletest::uniqueFolder("check");
         fs::copy(source, copy, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         std::string text = readFile(copy / c.file);

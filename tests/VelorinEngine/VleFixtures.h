@@ -104,6 +104,8 @@ inline bool writeArchive(const std::string& path, const std::vector<std::pair<st
     }
     std::ofstream file(path, std::ios::binary);
     file << out.str();
+    file.close();
+    engine::FileUtils::shared().noteFilesChanged(); // as an installed package does
     return static_cast<bool>(file);
 }
 

@@ -558,6 +558,7 @@ TEST_F(VleManagerTest, LoadTextureHandsOverTheKeyOnlyForProtectedSheets)
     reader()->loadTexture("plain_sheet");
     EXPECT_FALSE(engine::TextureKey::isPartSet(0));
     std::ofstream(m_dir + "guarded_sheet.pvr.ccz") << "x";
+    engine::FileUtils::shared().noteFilesChanged();
     reader()->loadTexture("guarded_sheet");
     EXPECT_TRUE(engine::TextureKey::isComplete());
     EXPECT_EQ(engine::TextureKey::getPart(2), VleManager::getTextureKey()[2]);

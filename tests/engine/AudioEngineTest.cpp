@@ -146,8 +146,9 @@ TEST_F(AudioEngineTest, MissingFilesAreLoggedNoOpsOncePerName)
               1);
     EXPECT_TRUE(engine::Log::contains("bgm_999.ogg"));
 
-    // A file that appears later (unpacked from a package) is found: misses are not cached.
+    // A file that appears later (unpacked from a package, which notes it) is found.
     std::ofstream(m_root / "Sound/Se/se_999.ogg") << "ogg";
+    engine::FileUtils::shared().noteFilesChanged();
     EXPECT_NE(audio.playEffect("se_999.ogg"), 0u);
     audio.preloadEffect("se_999.ogg");
     EXPECT_EQ(audio.preloadedEffects().count("se_999.ogg"), 1u);

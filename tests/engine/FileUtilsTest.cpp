@@ -53,12 +53,17 @@ TEST_F(FileUtilsTest, SearchPathsAreWalkedInOrderAndRelativeOnesResolveAgainstTh
     EXPECT_EQ(files.getSearchPaths().front(), "Image"); // kept as given
 }
 
-TEST_F(FileUtilsTest, AMissIsNotCachedSoAFileThatAppearsLaterIsFound)
+// Each answer is remembered, a miss too, until files are noted changed: a file that appears
+// behind the lookup's back is found after the note, or at once when written through the atomic
+// write where a search path finds it.
+TEST_F(FileUtilsTest, AnswersAreRememberedMissesIncludedUntilFilesAreNotedChanged)
 {
     auto& files = FileUtils::shared();
     files.setSearchPaths({(m_root / "late").string()});
     EXPECT_EQ(files.fullPathForFilename("x.vle"), "x.vle");
+    const int probes = files.getProbeCount();
     EXPECT_FALSE(files.isFileExist("x.vle"));
+    EXPECT_EQ(files.getProbeCount(), probes);
 
     const std::string probe = "fileutils-cwd-probe-" + std::to_string(::getpid()) + ".vle";
     writeFile(fs::current_path() / probe, "in the working folder"); // not a search path
@@ -66,8 +71,18 @@ TEST_F(FileUtilsTest, AMissIsNotCachedSoAFileThatAppearsLaterIsFound)
     fs::remove(fs::current_path() / probe);
 
     writeFile(m_root / "late" / "x.vle", "now here");
+    EXPECT_FALSE(files.isFileExist("x.vle"));
+    files.noteFilesChanged();
     EXPECT_EQ(files.fullPathForFilename("x.vle"), (m_root / "late" / "x.vle").string());
     EXPECT_EQ(files.getStringFromFile("x.vle"), "now here");
+
+    EXPECT_FALSE(files.isFileExist("y.vle"));
+    ASSERT_TRUE(FileUtils::writeFileAtomically((m_root / "late" / "y.vle").string(), "y", 1));
+    EXPECT_EQ(files.getStringFromFile("y.vle"), "y");
+    // A file found and then removed behind its back is asked for afresh once reading it fails.
+    fs::remove(m_root / "late" / "x.vle");
+    EXPECT_EQ(files.getStringFromFile("x.vle"), "");
+    EXPECT_FALSE(files.isFileExist("x.vle"));
 }
 
 TEST_F(FileUtilsTest, WritablePathEndsWithASlashAndAtomicWritesReplaceWhole)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -130,6 +131,61 @@ TEST_F(NodeTest, WorldTransformWithScaleRotationAndAnchor)
     EXPECT_NEAR(box.size.height, 40, 1e-3);
 }
 
+// The world transform is kept between changes: after each change anywhere up the chain (or of
+// the chain itself) it is the one made afresh from the parents' transforms, to the bit.
+TEST_F(NodeTest, KeptWorldTransformFollowsEveryChangeUpTheChain)
+{
+    Node* root = Node::create();
+    Node* mid = Node::create();
+    Node* leaf = Node::create();
+    Node* other = Node::create();
+    root->addChild(mid);
+    mid->addChild(leaf);
+    other->setPosition(500, 7);
+    auto afresh = [](const Node* node) {
+        engine::AffineTransform t = node->getNodeToParentTransform();
+        for (const Node* up = node->getParent(); up != nullptr; up = up->getParent()) {
+            t = up->getNodeToParentTransform().after(t);
+        }
+        return t.apply(Vec2(1, 2));
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"the leaf moves", [&] { leaf->setPosition(5, 3); }},
+        {"the middle moves", [&] { mid->setPosition(0, 10); }},
+        {"the root scales", [&] { root->setScale(2, 3); }},
+        {"the middle turns", [&] { mid->setRotation(33); }},
+        {"the leaf is sized and anchored",
+         [&] {
+             leaf->setContentSize(Size(40, 20));
+             leaf->setAnchorPoint(Vec2(0.5f, 0.5f));
+         }},
+        {"the middle places its corner",
+         [&] {
+             mid->setContentSize(Size(8, 8));
+             mid->setAnchorPoint(Vec2(1, 1));
+             mid->setIgnoreAnchorPointForPosition(true);
+         }},
+        {"the middle moves to another parent",
+         [&] {
+             mid->removeFromParentAndCleanup(false);
+             other->addChild(mid);
+         }},
+        {"the middle is taken off", [&] { mid->removeFromParentAndCleanup(false); }},
+    };
+    for (const auto& c : cases) {
+        const Vec2 before = leaf->convertToWorldSpace(Vec2(1, 2));
+        c.change();
+        const Vec2 expected = afresh(leaf);
+        const Vec2 kept = leaf->convertToWorldSpace(Vec2(1, 2));
+        EXPECT_EQ(kept.x, expected.x) << c.what;
+        EXPECT_EQ(kept.y, expected.y) << c.what;
+        EXPECT_TRUE(kept.x != before.x || kept.y != before.y) << c.what << ": the change shows";
+    }
+}
+
 TEST_F(NodeTest, IgnoreAnchorPlacesBottomLeftCorner)
 {
     Node* node = Node::create();
@@ -196,6 +252,39 @@ TEST_F(NodeTest, ChildrenSortedByZThenArrivalAndTagLookupIsFirstAdded)
     EXPECT_EQ(parent->getChildByTag(9), b);
     EXPECT_EQ(parent->getChildByTag(8), c);
     EXPECT_EQ(a->getParent(), nullptr);
+}
+
+// Depth changes are placed when the children are next read: the order is the one each change
+// gives at once (a node that changes its z, even to the same z, is the last of it), whatever
+// mix of changes, additions and removals came before the read.
+TEST_F(NodeTest, DepthChangesPlacedAtTheNextReadKeepArrivalOrderForEqualDepths)
+{
+    Node* parent = Node::create();
+    std::vector<Node*> kids;
+    for (int i = 0; i < 6; ++i) {
+        kids.push_back(Node::create());
+        parent->addChild(kids.back(), i % 3); // z 0 1 2 0 1 2
+    }
+    EXPECT_EQ(parent->getChildren().at(1), kids[3]);
+    kids[0]->setLocalZOrder(1);
+    kids[5]->setLocalZOrder(0);
+    kids[4]->setLocalZOrder(1); // the same z: now after kids[0]
+    Node* late = Node::create();
+    parent->addChild(late, 1);
+    parent->removeChild(kids[1]);
+    const std::vector<Node*> expected = {kids[3], kids[5], kids[0], kids[4], late, kids[2]};
+    EXPECT_EQ(parent->getChildren().data(), expected);
+    // Entering walks the children in that order.
+    std::vector<std::string> log;
+    Node* stage = Node::create();
+    Probe* a = Probe::make(&log, "a");
+    Probe* b = Probe::make(&log, "b");
+    stage->addChild(a, 2);
+    stage->addChild(b, 1);
+    a->setLocalZOrder(0);
+    stage->onEnter();
+    EXPECT_EQ(log, (std::vector<std::string>{"a:enter", "b:enter"}));
+    stage->onExit();
 }
 
 TEST_F(NodeTest, TagLookupAmongThousandsOfChildren)

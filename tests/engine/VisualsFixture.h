@@ -80,6 +80,7 @@ protected:
         const auto target = m_root / relative;
         std::filesystem::create_directories(target.parent_path());
         std::ofstream(target, std::ios::binary) << text;
+        engine::FileUtils::shared().noteFilesChanged(); // as an installed package does
     }
 
     // A real PNG (grey, 8-bit) of the given size.
@@ -107,6 +108,7 @@ protected:
         png_write_end(png, nullptr);
         png_destroy_write_struct(&png, &info);
         std::fclose(file);
+        engine::FileUtils::shared().noteFilesChanged();
     }
 
     std::filesystem::path m_root;

@@ -1,4 +1,5 @@
 #include "gameserver/GameServer.h"
+#include "gameserver/MasterFigures.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -18,7 +19,9 @@ protected:
     {
         setenv("TZ", "UTC", 1);
         tzset();
-        m_server = std::make_unique<GameServer>(GameServer::Options{"", m_packages.string(), 1700000000});
+        GameServer::Options options{"", m_packages.string(), 1700000000};
+        options.masterDataDir = VELORIN_SOURCE_DIR "/content/masterdata"; // the prices it computes
+        m_server = std::make_unique<GameServer>(options);
         ASSERT_TRUE(m_server->start());
         m_client = std::make_unique<httplib::Client>("127.0.0.1", m_server->port());
         m_client->set_read_timeout(5, 0);
@@ -197,17 +200,29 @@ TEST_F(GameServerTest, TheOwnHeroIsNeverSoldAndADeckForgetsASoldHero)
     ASSERT_GE(heroes["results"]["heros"].Size(), 2u);
     const std::string own = post("/user/get", "{" + t + "}")["results"]["user"]["trnHeroId"].GetString();
     std::string other;
+    std::string price;
+    std::string ownPrice;
+    gameserver::MasterFigures figures;
+    ASSERT_TRUE(gameserver::loadMasterFigures(VELORIN_SOURCE_DIR "/content/masterdata", figures));
     for (const auto& hero : heroes["results"]["heros"].GetArray()) {
-        if (own != hero["trnHeroId"].GetString())
+        const std::string sale = std::to_string(
+            figures.heroSalePrice(std::atoi(hero["heroId"].GetString()), std::atoi(hero["lv"].GetString())));
+        if (own != hero["trnHeroId"].GetString()) {
             other = hero["trnHeroId"].GetString();
+            price = sale;
+        } else {
+            ownPrice = sale; // at its own price, still refused
+        }
     }
-    EXPECT_STREQ(post("/bar/member/sale", "{" + t + R"(,"trnHeroId":")" + own + R"(","mileage":"0"})")["status"]
-                     .GetString(),
-                 "NG");
+    EXPECT_STREQ(
+        post("/bar/member/sale", "{" + t + R"(,"trnHeroId":")" + own + R"(","mileage":")" + ownPrice + "\"}")["status"]
+            .GetString(),
+        "NG");
     post("//bar/member/add", "{" + t + R"(,"deckNo":"3","memberId":")" + other + R"(","location":"2"})");
-    EXPECT_STREQ(post("/bar/member/sale", "{" + t + R"(,"trnHeroId":")" + other + R"(","mileage":"0"})")["status"]
-                     .GetString(),
-                 "OK");
+    EXPECT_STREQ(
+        post("/bar/member/sale", "{" + t + R"(,"trnHeroId":")" + other + R"(","mileage":")" + price + "\"}")["status"]
+            .GetString(),
+        "OK");
     EXPECT_TRUE(post("/bar/member/list", "{" + t + R"(,"deckNo":"3"})")["results"]["member"][1].IsNull());
     EXPECT_STREQ(post("/bar/deck/choice", "{" + t + R"(,"deckNo":"3"})")["status"].GetString(), "OK");
     EXPECT_STREQ(post("/user/get", "{" + t + "}")["results"]["user"]["activeDeckNo"].GetString(), "3");

@@ -29,9 +29,7 @@ TEST_F(HomeToQuestRoadTest, HomeQuestTabQuestHelperPartyStartReachTheQuestScene)
     ASSERT_TRUE(m_driver.waitFor<SceneMission>(SceneMission::SeqFriendList, 2, 300));
     ASSERT_TRUE(tapButton("mission_button_choose_off.png"));
     ASSERT_TRUE(m_driver.waitFor<SceneMission>(SceneMission::SeqQuestConf, 1, 300));
-    engine::Node* startMenu = findOnScreen(SceneMission::kStartMenu);
-    ASSERT_NE(startMenu, nullptr);
-    ASSERT_TRUE(m_driver.tapNode(startMenu->getChildByTag(SceneMission::kStartMenu), "start"));
+    ASSERT_TRUE(m_driver.tapNode(mission->getStartButton(), "start"));
     ASSERT_TRUE(m_driver.waitForScreen("SceneGameBasic", 600));
 
     const std::vector<std::string> missionPaths = {"/event/list", "/friend/attendant", "/bar/deck/choice",

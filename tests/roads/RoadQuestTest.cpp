@@ -9,6 +9,7 @@
 
 #include "System/HbdPlaydataQuest.h"
 #include "VelorinEngine/VleIF.h"
+#include "VelorinEngine/VleWorldInfo.h"
 
 #include "engine/Director.h"
 
@@ -180,4 +181,20 @@ TEST_F(RoadThreeTest, AWeakPartyLosesTheNewestOpenQuestToAWipeOutRetiresAndComes
     EXPECT_EQ(user.mileage, static_cast<int>(before.gold));
     EXPECT_NE(user.quests.at(quest).status, 2);
     EXPECT_EQ(user.quests.at(quest).retire, 1);
+}
+
+// From the tenth quest on, the quest buttons' and marks' tags (a base plus the position) meet the
+// party window's back and start menus: the road's lookups stay inside their own layers.
+TEST_F(RoadQuestTest, AStageOfMoreThanTenQuestsStartsItsNewestQuest)
+{
+    auto* stage = const_cast<velorinengine::SStageInfo*>(velorinengine::VleIF::getInstance()->getStageInfo(1));
+    ASSERT_NE(stage, nullptr);
+    for (int quest : {9, 10, 11, 12, 1, 2, 3, 4})
+        stage->quests.push_back(quest);
+    ASSERT_GE(stage->quests.size(), 16u);
+    pd()->setClearQuest(1, 14);
+    ASSERT_TRUE(m_quest.toQuestQuestion(driver::RoadQuest::kNewestQuest));
+    ASSERT_TRUE(m_quest.toQuestScene(driver::roadTwoScript()));
+    EXPECT_EQ(m_driver.screenName(), "SceneGameBasic");
+    EXPECT_EQ(pd()->getDataQuest()->questId, m_quest.getQuestNo());
 }

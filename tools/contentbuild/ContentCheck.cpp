@@ -1,10 +1,11 @@
 // contentcheck <content dir> <stamp>: fails the build when a record names a number, a text key or
-// a file that the content does not have, or when the code names a picture that no package holds.
-// It reads the source documents, both languages' text tables, the picture and particle
-// manifests, the manifest of the pictures the code names, the tile maps and the game server's
-// seed.
+// a file that the content does not have, or when the code names a picture that no package holds
+// or a text key that no table holds. It reads the source documents, both languages' text tables,
+// the picture and particle manifests, the manifests of the pictures and text keys the code names,
+// the tile maps and the game server's seed.
 
 #include "ContentRefusals.h"
+#include "ContentTextKeys.h"
 #include "Tsv.h"
 
 #include "Utility/kputil/Localization.h"
@@ -719,6 +720,8 @@ bool Checker::run()
     checkSeed();
     checkCodePictures();
     m_errors += refuseBadContent(m_content, m_pictureFiles);
+    checkTextKeys(m_content / "textkeys.tsv", m_docs, m_texts,
+                  [this](const std::string& where, const std::string& what) { fail(where, what); });
     if (m_errors) {
         std::fprintf(stderr, "contentcheck: %d fault(s) in the content\n", m_errors);
     }

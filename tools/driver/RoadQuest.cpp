@@ -150,13 +150,14 @@ bool RoadQuest::toQuestQuestion(int position)
         // Open quests have a reachable button; the newest is the last of them.
         const int wanted = position;
         position = 0;
-        for (int p = 1; p <= clear; ++p) {
-            if (ScreenDriver::reachable(m_driver.findTag(SceneMission::kQuestButtonBase + p)) &&
-                (position == 0 || wanted == kNewestQuest))
+        const auto* mission = dynamic_cast<const SceneMission*>(m_driver.screen());
+        for (int p = 1; mission != nullptr && p <= clear; ++p) {
+            if (ScreenDriver::reachable(mission->getQuestButton(p)) && (position == 0 || wanted == kNewestQuest))
                 position = p;
         }
     }
-    if (!m_driver.tapNode(m_driver.findTag(SceneMission::kQuestButtonBase + position),
+    const auto* list = dynamic_cast<const SceneMission*>(m_driver.screen());
+    if (!m_driver.tapNode(list != nullptr ? list->getQuestButton(position) : nullptr,
                           "quest at position " + std::to_string(position)))
         return false;
     // Story pages: one tap on the talk each.
@@ -189,7 +190,8 @@ bool RoadQuest::toQuestScene(const SQuestScript& script)
         !m_driver.waitFor<SceneMission>(SceneMission::SeqQuestConf, 1, kScreenFrames))
         return false;
     startReplayableRun(script.seed);
-    if (!m_driver.tapNode(menuItem(m_driver, SceneMission::kStartMenu, m_driver.scene()), "start"))
+    const auto* mission = dynamic_cast<const SceneMission*>(m_driver.screen());
+    if (!m_driver.tapNode(mission != nullptr ? mission->getStartButton() : nullptr, "start"))
         return false;
     return m_driver.waitForScreen("SceneGameBasic", kScreenFrames);
 }
@@ -208,9 +210,9 @@ RoadQuest::QuestEnd RoadQuest::playQuest(const SQuestScript& script)
             return QuestEnd::WipedOut;
         // A player holding start items meets the help page on them once: its button, once it
         // stands still.
-        engine::Node* help = m_driver.find({SceneBase::kScreenLayerTag, SceneGameBasic::kItemHelpTag,
-                                            velorin::LayerDescription::kWindowTag});
-        engine::Node* helpYes = help != nullptr ? menuItem(m_driver, velorin::LayerDescription::kButtonTag, help) : nullptr;
+        engine::Node* help = m_driver.find(
+            {SceneBase::kScreenLayerTag, SceneGameBasic::kItemHelpTag, velorin::LayerDescription::kWindowTag});
+        engine::Node* helpYes = help != nullptr ? help->getChildByTag(velorin::LayerDescription::kButtonTag) : nullptr;
         helpSteady = ScreenDriver::reachable(helpYes) ? helpSteady + 1 : 0;
         if (helpSteady >= kSteadyFrames) {
             if (!m_driver.tapNode(helpYes, "item help yes"))
@@ -253,8 +255,9 @@ bool RoadQuest::clearResultToHome()
             // The score's count-up: a finger taps it through, as a player does.
             {[this]() -> engine::Node* {
                  const auto* result = dynamic_cast<const R*>(m_driver.screen());
-                 const bool counting = result != nullptr && result->getSequence() == R::SeqScore &&
-                                       (result->getSeqStep() == R::ScoreReveal || result->getSeqStep() == R::ScoreCountUp);
+                 const bool counting =
+                     result != nullptr && result->getSequence() == R::SeqScore &&
+                     (result->getSeqStep() == R::ScoreReveal || result->getSeqStep() == R::ScoreCountUp);
                  return counting ? m_driver.find({SceneBase::kOverlayLayerTag, R::TagTouchSkip}) : nullptr;
              },
              "score skip"},
@@ -307,7 +310,7 @@ bool RoadQuest::gameOverToRetireResult()
         {
             {inPopup([this](engine::Node* popup) {
                  engine::Node* help = m_driver.findTag(velorin::LayerDescription::kWindowTag, popup);
-                 return help != nullptr ? menuItem(m_driver, velorin::LayerDescription::kButtonTag, help) : nullptr;
+                 return help != nullptr ? m_driver.findTag(velorin::LayerDescription::kButtonTag, help) : nullptr;
              }),
              "help page yes"},
             {inPopup([this](engine::Node*) { return yesNoItem(kRetireYesNo, true); }), "retire yes"},

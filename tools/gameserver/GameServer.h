@@ -67,11 +67,11 @@ public:
         // Every device that registers brings a weak party: its heroes at level 1 (with
         // finishedTutorial, a player the next quest is too hard for).
         bool weakParty = false;
-        // The master-data documents (content/masterdata); empty: the folder "masterdata" beside
-        // the seed's folder, when there is a seed file.
-        std::string masterDataDir{};
         // Every device that registers starts rich: a purse of kGenerousGold.
         bool generousGold = false;
+        // The master-data documents the server computes prices from; empty: the folder
+        // "masterdata" beside the seed file's folder, when there is one.
+        std::string masterDataDir{};
     };
     static constexpr int kGenerousGold = 1000000;
 

@@ -574,6 +574,23 @@ void acceptPoint(RouteContext& c)
     }
 }
 
+// The points a result gives its helper wait for that player at /user/punitive/get; a helper
+// who is not a registered player (the seed's) keeps nothing.
+void keepHelperPoint(RouteContext& c)
+{
+    const int64_t point = numberOf(c.body, "punitivePoint");
+    const std::string helper = textOf(c.body, "friendUserId");
+    if (point < 0 || helper == c.user->userId) {
+        return c.fail("not a point for a helper");
+    }
+    for (auto& [uuid, other] : c.world.users) {
+        if (other.userId == helper) {
+            addClamped(other.friendsPoint, point);
+            return;
+        }
+    }
+}
+
 void chargeLog(RouteContext& c)
 {
     const int64_t gem = numberOf(c.body, "gem");
@@ -612,7 +629,7 @@ const std::vector<Route>& accountRoutes()
         {"/mission/quest/detail", questDetail, true},
         {"/log/start", questStart, true},
         {"/result/save", questResult, true},
-        {"/result/point2friend", acceptPoint, true},
+        {"/result/point2friend", keepHelperPoint, true},
         {"/result/point2user", acceptPoint, true},
         {"/charge_log/charge", chargeLog, true},
     };

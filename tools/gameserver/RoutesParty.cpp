@@ -115,10 +115,14 @@ void rentalContract(RouteContext& c)
     if (hero == nullptr || hero->status != 3) {
         return c.fail("not a rental hero");
     }
-    if (!spend(c, 0, numberOf(c.body, "gem"))) {
+    // The price of keeping the hero is the server's own, the one it listed.
+    if (numberOf(c.body, "gem") != hero->gem) {
+        return c.fail("not the contract's price");
+    }
+    if (!spend(c, 0, hero->gem)) {
         return;
     }
-    hero->status = 4; // kept for good: an agree hero
+    hero->status = 4; // an agree hero: kept for good
     hero->rentalEnd = 0;
 }
 
@@ -188,13 +192,21 @@ void sellHero(RouteContext& c)
     if (found == heroes.end() || id == c.user->myHeroId) {
         return c.fail("hero cannot be sold");
     }
+    if (!c.world.master.loaded) {
+        return c.fail("no master data for the price");
+    }
+    // A rental hero is released for nothing; any hero sells for its own price.
+    const int64_t price = numberOf(c.body, "mileage");
+    if (price != c.world.master.heroSalePrice(found->heroId, found->lv) && !(found->status == 3 && price == 0)) {
+        return c.fail("not the hero's sale price");
+    }
     // The hero book keeps every hero the player has held.
     c.user->bookHeroes.insert(found->heroId);
     heroes.erase(found);
     for (auto& deck : c.user->decks) {
         std::replace(deck.begin(), deck.end(), id, std::string());
     }
-    addClamped(c.user->mileage, std::max<int64_t>(0, numberOf(c.body, "mileage")));
+    addClamped(c.user->mileage, price);
 }
 
 void chooseDeck(RouteContext& c)

@@ -19,13 +19,12 @@ void onSignal(int)
 
 void usage()
 {
-    std::fprintf(stderr,
-                 "usage: gameserver [--port N] [--seed FILE] [--packages DIR] [--masterdata DIR] [--seconds N] "
-                 "[--finished-tutorial] [--weak-party] [--generous-gold]\n"
-                 "  --masterdata DIR     the master data the blacksmith and shop figures come from\n"
-                 "  --finished-tutorial  devices that register start as players who finished the tutorial\n"
-                 "  --weak-party         devices that register bring a party of level-1 heroes\n"
-                 "  --generous-gold      devices that register start with a purse of 1,000,000 gold\n");
+    std::fprintf(stderr, "usage: gameserver [--port N] [--seed FILE] [--packages DIR] [--masterdata DIR] [--seconds N] "
+                         "[--finished-tutorial] [--weak-party] [--generous-gold]\n"
+                         "  --masterdata DIR     the master data prices are computed from (default: beside the seed)\n"
+                         "  --finished-tutorial  devices that register start as players who finished the tutorial\n"
+                         "  --weak-party         devices that register bring a party of level-1 heroes\n"
+                         "  --generous-gold      devices that register start with a purse of 1,000,000 gold\n");
 }
 
 } // namespace
@@ -42,10 +41,10 @@ int main(int argc, char** argv)
             port = std::atoi(argv[++i]);
         } else if (arg == "--seed" && hasValue) {
             options.seedFile = argv[++i];
-        } else if (arg == "--masterdata" && hasValue) {
-            options.masterDataDir = argv[++i];
         } else if (arg == "--packages" && hasValue) {
             options.packageDir = argv[++i];
+        } else if (arg == "--masterdata" && hasValue) {
+            options.masterDataDir = argv[++i];
         } else if (arg == "--finished-tutorial") {
             options.finishedTutorial = true;
         } else if (arg == "--weak-party") {

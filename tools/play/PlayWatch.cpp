@@ -19,7 +19,9 @@
 #include <cstdlib>
 #include <memory>
 #include <sstream>
+#include <typeindex>
 #include <typeinfo>
+#include <unordered_map>
 
 namespace play {
 
@@ -114,15 +116,20 @@ const char* wordsFor(const SWords (&table)[N], const std::string& name)
     return nullptr;
 }
 
-// The class of a node without its namespace ("velorin::LayerStory" -> "LayerStory").
-std::string className(const engine::Node& node)
+// The class of a node without its namespace ("velorin::LayerStory" -> "LayerStory"), each class
+// named once.
+const std::string& className(const engine::Node& node)
 {
+    static std::unordered_map<std::type_index, std::string> names;
+    const std::type_index type(typeid(node));
+    if (auto known = names.find(type); known != names.end())
+        return known->second;
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> demangled(
         abi::__cxa_demangle(typeid(node).name(), nullptr, nullptr, &status), std::free);
     std::string name = status == 0 && demangled ? demangled.get() : typeid(node).name();
     const size_t colon = name.rfind("::");
-    return colon == std::string::npos ? name : name.substr(colon + 2);
+    return names.emplace(type, colon == std::string::npos ? name : name.substr(colon + 2)).first->second;
 }
 
 const char* bossWords(int status)
@@ -240,38 +247,53 @@ void PlayWatch::frame(const driver::ScreenDriver& driver)
 
 void PlayWatch::watchWindows(const driver::ScreenDriver& driver)
 {
-    const velorin::SceneBase* screen = driver.screen();
-    std::set<std::string> shown;
-    std::map<std::string, const char*> words;
-    auto look = [&shown, &words](const engine::Node* node) {
-        const std::string name = className(*node);
-        if (const char* said = wordsFor(kWindowWords, name)) {
-            shown.insert(name);
-            words[name] = said;
-        }
-    };
+    // The tree is looked at again only once a node came or went; a frame in which nothing was
+    // added or removed costs a look at the visibility of the tagged windows found.
     const std::string screenName = driver.screenName();
-    for (const STaggedWindow& window : kTaggedWindows) {
-        engine::Node* node = screenName == window.screen ? driver.findTag(window.tag) : nullptr;
-        if (node != nullptr && node->isVisible()) {
-            shown.insert(window.name);
-            words[window.name] = window.words;
-        }
-    }
-    if (screen != nullptr) {
-        for (const engine::Node* child : screen->getChildren())
-            look(child);
-        if (const engine::Node* overlay = screen->getOverlayLayer()) {
-            for (const engine::Node* child : overlay->getChildren()) {
+    if (engine::Node::getTreeChanges() != m_TreeSeen || screenName != m_ScreenSeen) {
+        m_TreeSeen = engine::Node::getTreeChanges();
+        m_ScreenSeen = screenName;
+        m_ClassWindows.clear();
+        auto look = [this](const engine::Node* node) {
+            const std::string& name = className(*node);
+            if (wordsFor(kWindowWords, name) != nullptr)
+                m_ClassWindows.insert(name);
+        };
+        if (const velorin::SceneBase* screen = driver.screen()) {
+            for (const engine::Node* child : screen->getChildren())
                 look(child);
-                for (const engine::Node* grandchild : child->getChildren())
-                    look(grandchild);
+            if (const engine::Node* overlay = screen->getOverlayLayer()) {
+                for (const engine::Node* child : overlay->getChildren()) {
+                    look(child);
+                    for (const engine::Node* grandchild : child->getChildren())
+                        look(grandchild);
+                }
+            }
+        }
+        m_TaggedFound.clear();
+        for (size_t row = 0; row < std::size(kTaggedWindows); ++row) {
+            if (screenName == kTaggedWindows[row].screen) {
+                if (const engine::Node* node = driver.findTag(kTaggedWindows[row].tag))
+                    m_TaggedFound.emplace_back(node, row);
             }
         }
     }
+    std::set<std::string> shown = m_ClassWindows;
+    std::map<std::string, const char*> taggedWords;
+    for (const auto& [node, row] : m_TaggedFound) {
+        if (node->isVisible()) {
+            shown.insert(kTaggedWindows[row].name);
+            taggedWords[kTaggedWindows[row].name] = kTaggedWindows[row].words;
+        }
+    }
+    if (shown == m_Windows)
+        return;
     for (const std::string& name : shown) {
-        if (m_Windows.count(name) == 0)
-            tell("    window " + name + ": " + words.at(name));
+        if (m_Windows.count(name) == 0) {
+            const auto tagged = taggedWords.find(name);
+            tell("    window " + name + ": " +
+                 (tagged != taggedWords.end() ? tagged->second : wordsFor(kWindowWords, name)));
+        }
     }
     m_Windows = std::move(shown);
 }

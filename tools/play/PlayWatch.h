@@ -14,6 +14,9 @@
 namespace driver {
 class ScreenDriver;
 }
+namespace engine {
+class Node;
+}
 
 namespace play {
 
@@ -63,6 +66,12 @@ private:
 
     Say m_Say;
     std::set<std::string> m_Windows;
+    // What the windows were last told from: the tree as it stood and the tagged windows found
+    // in it, whose visibility alone can change while the tree stands.
+    uint64_t m_TreeSeen = UINT64_MAX;
+    std::string m_ScreenSeen;
+    std::set<std::string> m_ClassWindows;
+    std::vector<std::pair<const engine::Node*, size_t>> m_TaggedFound; // node, row of the table
     int m_QuestStatus = -1;
     int m_BossStatus = -1;
     int m_DeadHeroes = 0;

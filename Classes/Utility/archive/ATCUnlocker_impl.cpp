@@ -207,9 +207,10 @@ bool ATCUnlocker_impl::refill(std::istream& in)
     const int64_t left = m_dataSize - m_bytesRead;
     if (left < int64_t(kBlock))
         return false;
-    if (m_input.size() < kInputChunk)
-        m_input.resize(kInputChunk);
     const size_t want = size_t(std::min<int64_t>(left, int64_t(kInputChunk))) / kBlock * kBlock;
+    // As large as the data asks for: a small document does not clear a whole chunk.
+    if (m_input.size() < want)
+        m_input.resize(want);
     in.read(reinterpret_cast<char*>(m_input.data()), std::streamsize(want));
     const size_t got = size_t(std::max<std::streamsize>(in.gcount(), 0));
     m_bytesRead += int64_t(got);

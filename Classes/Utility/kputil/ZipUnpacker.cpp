@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <unordered_set>
 #include <vector>
 
 #include <fcntl.h>
@@ -23,8 +24,10 @@ bool isDirectory(const std::string& path)
     return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Creates folder + "/" + each leading component of relative (which has no ".." parts).
-bool makeFolders(const std::string& folder, const std::string& relative, bool includeLast)
+// Creates folder + "/" + each leading component of relative (which has no ".." parts); made
+// holds the components made (or found to be folders) by this unpack, which are not asked again.
+bool makeFolders(const std::string& folder, const std::string& relative, bool includeLast,
+                 std::unordered_set<std::string>& made)
 {
     size_t start = 0;
     while (start < relative.size()) {
@@ -35,12 +38,12 @@ bool makeFolders(const std::string& folder, const std::string& relative, bool in
             slash = relative.size();
         }
         const std::string path = folder + "/" + relative.substr(0, slash);
-        if (::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST)
-            return false;
-        // An existing file (or a link) where a folder must be would redirect or break the write.
-        if (!isDirectory(path))
-            return false;
         start = slash + 1;
+        if (made.count(path) != 0)
+            continue;
+        if (::mkdir(path.c_str(), 0755) != 0 && (errno != EEXIST || !isDirectory(path)))
+            return false; // an existing file (or a link) where a folder must be would redirect the write
+        made.insert(path);
     }
     return true;
 }
@@ -66,13 +69,13 @@ struct TotalCount {
 };
 
 ZipUnpacker::Result writeEntry(unzFile zip, const std::string& target, const ZipUnpacker::Limits& limits,
-                               TotalCount& total)
+                               TotalCount& total, bool inPlace)
 {
     using Result = ZipUnpacker::Result;
     if (unzOpenCurrentFile(zip) != UNZ_OK)
         return Result::ReadFailed;
 
-    const std::string temp = target + ".part~";
+    const std::string temp = inPlace ? target : target + ".part~";
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         unzCloseCurrentFile(zip);
@@ -118,7 +121,7 @@ ZipUnpacker::Result writeEntry(unzFile zip, const std::string& target, const Zip
         result = Result::ReadFailed;
     if (::close(fd) != 0 && result == Result::Ok)
         result = Result::WriteFailed;
-    if (result == Result::Ok && ::rename(temp.c_str(), target.c_str()) != 0)
+    if (result == Result::Ok && !inPlace && ::rename(temp.c_str(), target.c_str()) != 0)
         result = Result::WriteFailed;
     if (result != Result::Ok)
         ::unlink(temp.c_str());
@@ -174,6 +177,12 @@ ZipUnpacker::Result ZipUnpacker::unpack(const std::string& zipPath, const std::s
 
 ZipUnpacker::Result ZipUnpacker::unpack(const std::string& zipPath, const std::string& folder, const Limits& limits)
 {
+    return unpack(zipPath, folder, limits, Writes::Atomic);
+}
+
+ZipUnpacker::Result ZipUnpacker::unpack(const std::string& zipPath, const std::string& folder, const Limits& limits,
+                                        Writes writes)
+{
     ZipHandle zip(zipPath);
     if (zip.get() == nullptr) {
         KPLOG("unzip: cannot open %s", zipPath.c_str());
@@ -192,6 +201,7 @@ ZipUnpacker::Result ZipUnpacker::unpack(const std::string& zipPath, const std::s
         return Result::WriteFailed;
 
     TotalCount total;
+    std::unordered_set<std::string> made;
     int step = unzGoToFirstFile(zip.get());
     for (uint64_t index = 0; index < global.number_entry; ++index) {
         if (step != UNZ_OK)
@@ -212,12 +222,13 @@ ZipUnpacker::Result ZipUnpacker::unpack(const std::string& zipPath, const std::s
             return Result::BadEntryName;
         }
         if (relative.back() == '/') {
-            if (!makeFolders(folder, relative.substr(0, relative.size() - 1), true))
+            if (!makeFolders(folder, relative.substr(0, relative.size() - 1), true, made))
                 return Result::WriteFailed;
         } else {
-            if (!makeFolders(folder, relative, false))
+            if (!makeFolders(folder, relative, false, made))
                 return Result::WriteFailed;
-            const Result written = writeEntry(zip.get(), folder + "/" + relative, limits, total);
+            const Result written =
+                writeEntry(zip.get(), folder + "/" + relative, limits, total, writes == Writes::InPlace);
             if (written != Result::Ok) {
                 KPLOG("unzip: entry %llu of %s: %s", static_cast<unsigned long long>(index), zipPath.c_str(),
                       describe(written));

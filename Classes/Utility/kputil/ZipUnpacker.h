@@ -4,7 +4,9 @@
 // entry name is checked before anything is written: absolute names, drive letters and ".."
 // components are refused (a backslash counts as a separator). Each file is written to a
 // temporary name and renamed into place only after it was read whole and its checksum held,
-// so a failed unpack never leaves a truncated file under a real name. Sizes are counted from
+// so a failed unpack never leaves a truncated file under a real name (unless the caller unpacks
+// into a staging folder of its own, which no reader sees: then each file is written in place).
+// Each folder is made once. Sizes are counted from
 // the bytes actually inflated, never taken from the archive's headers.
 
 #include <cstdint>
@@ -32,6 +34,8 @@ public:
     // Files unpacked before the failure stay (each of them whole).
     static Result unpack(const std::string& zipPath, const std::string& folder);
     static Result unpack(const std::string& zipPath, const std::string& folder, const Limits& limits);
+    enum class Writes { Atomic, InPlace };
+    static Result unpack(const std::string& zipPath, const std::string& folder, const Limits& limits, Writes writes);
 
     // The entry name as a relative path below the folder ("a/b/c", a folder entry keeps its
     // trailing "/"), or empty when the name must be refused.

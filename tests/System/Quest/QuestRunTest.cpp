@@ -4,14 +4,18 @@
 #include "QuestFixture.h"
 
 #include "Scene/HbdSceneGameBasic.h"
+#include "System/Character/Enemy/HbdEnemy.h"
 #include "System/Character/HbdHero.h"
 #include "System/HbdPlaydata.h"
 #include "System/HbdQuestReplay.h"
 #include "VelorinEngine/VleIF.h"
 
+#include "engine/Layer.h"
 #include "engine/Log.h"
 
+#include <algorithm>
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -88,6 +92,45 @@ TEST_F(QuestRunTest, TouchScriptReplaysWithItsOwnGoldenSummary)
     EXPECT_EQ(summary.text(), kGoldenPrologueTouched);
     replay.touches.clear();
     EXPECT_NE(play(replay).text(), summary.text());
+}
+
+// Nothing outlives its use on the field: an enemy that died or walked off below it leaves with
+// its confusion marker and its skill window, so once the quest is over the field holds the live
+// enemies and what belongs to them, however many came and went.
+TEST_F(QuestRunTest, FieldAfterAQuestHoldsOnlyTheLiveEnemiesAndTheirMarks)
+{
+    QuestReplayRun run;
+    ASSERT_TRUE(run.start(prologue()));
+    run.playToEnd();
+    const QuestManager* quest = QuestManager::getInstance();
+    ASSERT_EQ(quest->getStatus(), QuestStsClear);
+    const std::vector<Enemy*>& live = quest->getEnemies();
+    std::set<int> liveTags;
+    std::set<const engine::Node*> liveWindows;
+    for (const Enemy* enemy : live) {
+        liveTags.insert(enemy->getTagIndex());
+        liveWindows.insert(enemy->getEnemyDataSkillWinNode());
+    }
+    int enemies = 0;
+    int markers = 0;
+    int windows = 0;
+    for (const engine::Node* child : run.field()->getChildren()) {
+        if (const auto* enemy = dynamic_cast<const Enemy*>(child)) {
+            ++enemies;
+            EXPECT_NE(std::find(live.begin(), live.end(), enemy), live.end()) << "enemy " << enemy->getTagIndex();
+        } else if (child->getDisplayFrameName() == "quest_miss.png") {
+            ++markers;
+            EXPECT_TRUE(liveTags.count(child->getTag() - Enemy::kMarkerTagBase)) << "marker " << child->getTag();
+        } else if (child->getLocalZOrder() == 5999) {
+            ++windows;
+            EXPECT_TRUE(liveWindows.count(child)) << "skill window";
+        }
+    }
+    EXPECT_EQ(enemies, static_cast<int>(live.size()));
+    EXPECT_LE(markers, enemies);
+    EXPECT_EQ(windows, enemies);
+    // Many more enemies came and went than are left.
+    EXPECT_GT(Playdata::getInstance()->getDataQuest()->enemyKillCnt.at(1), 10 * std::max(enemies, 1));
 }
 
 // Later quests of the sample content end at the warp hole too. Quest 9's enemies counter with

@@ -101,6 +101,7 @@ protected:
         const std::string path = root + relative;
         std::system(("mkdir -p \"$(dirname " + path + ")\"").c_str());
         std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+        engine::FileUtils::shared().noteFilesChanged(); // as an installed package does
     }
 
     std::string root;

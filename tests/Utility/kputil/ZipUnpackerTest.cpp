@@ -1,8 +1,9 @@
 #include "Utility/kputil/ZipUnpacker.h"
 #include "Utility/kputil/Util.h"
 
+#include "support/TestZip.h"
+
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,27 +18,7 @@
 
 namespace {
 
-using Entry = std::pair<std::string, std::string>; // name, content ("" with a trailing "/" = folder)
-
-// Writes a ZIP with minizip's writer; stored (not deflated) entries when `stored` is set, so a
-// test can find and damage the raw bytes.
-bool writeZip(const std::string& path, const std::vector<Entry>& entries, bool stored = false)
-{
-    zipFile zf = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
-    if (zf == nullptr)
-        return false;
-    for (const auto& [name, content] : entries) {
-        zip_fileinfo info{};
-        if (zipOpenNewFileInZip64(zf, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, stored ? 0 : Z_DEFLATED,
-                                  stored ? 0 : Z_DEFAULT_COMPRESSION, 0) != ZIP_OK)
-            return false;
-        if (!content.empty() &&
-            zipWriteInFileInZip(zf, content.data(), static_cast<unsigned>(content.size())) != ZIP_OK)
-            return false;
-        zipCloseFileInZip(zf);
-    }
-    return zipClose(zf, nullptr) == ZIP_OK;
-}
+using testing_support::writeZip;
 
 std::string readFile(const std::string& path)
 {

@@ -107,6 +107,17 @@ bool Enemy::isHeld() const
     return BattleHost::current().isSpecialAttackRunning() || isSettled();
 }
 
+void Enemy::leaveField()
+{
+    if (engine::Node* parent = getParent(); parent != nullptr && m_TagIndex >= 0) {
+        parent->removeChildByTag(m_TagIndex + kMarkerTagBase);
+    }
+    if (m_EnemyData.skillWindowNode != nullptr) {
+        m_EnemyData.skillWindowNode->removeFromParent();
+    }
+    removeFromParent();
+}
+
 void Enemy::onEnter()
 {
     Character::onEnter();
@@ -142,11 +153,11 @@ void Enemy::effectUpdate()
     if (m_TagIndex < 0) {
         return;
     }
-    if (engine::Node* banner = parentChild(m_TagIndex + kCriticalBannerTagBase)) {
+    if (engine::Node* banner = criticalBanner()) {
         banner->setPosition(getPositionX(), getPositionY() + getContentSize().height);
     }
-    if (engine::Node* marker = parentChild(m_TagIndex + kMarkerTagBase)) {
-        marker->setPosition(getPositionX(), getPositionY() - 30.0f);
+    if (engine::Node* shown = marker()) {
+        shown->setPosition(getPositionX(), getPositionY() - 30.0f);
     }
 }
 
@@ -340,7 +351,7 @@ void Enemy::actionUpdate()
     switch (m_EnemyData.status) {
     case EnemyStatusMove:
         m_ActionCount = 0;
-        if (m_TagIndex >= 0 && parentChild(m_TagIndex + kMarkerTagBase) != nullptr) {
+        if (m_TagIndex >= 0 && marker() != nullptr) {
             visibleWarningMarker(false);
         }
         break;
@@ -687,7 +698,7 @@ void Enemy::visibleWarningMarker(bool show)
         return;
     }
     const int tag = m_TagIndex + kMarkerTagBase;
-    engine::Node* marker = parent->getChildByTag(tag);
+    engine::Node* marker = this->marker();
     if (marker == nullptr) {
         marker = engine::Sprite::createWithSpriteFrameName("quest_miss.png");
         if (marker == nullptr) {
@@ -697,6 +708,7 @@ void Enemy::visibleWarningMarker(bool show)
         marker->setPosition(getPositionX(), getPositionY() - 30.0f);
         marker->setVisible(false);
         parent->addChild(marker, 5004, tag);
+        m_Marker.reset(marker);
     }
     if (show) {
         if (marker->getChildByTag(kMarkerParticleTag) == nullptr) {
@@ -710,6 +722,20 @@ void Enemy::visibleWarningMarker(bool show)
         marker->removeChildByTag(kMarkerParticleTag);
     }
     marker->setVisible(show);
+}
+
+engine::Node* Enemy::marker() const
+{
+    return m_Marker && m_Marker->getParent() == getParent() ? m_Marker.get() : nullptr;
+}
+
+engine::Node* Enemy::criticalBanner()
+{
+    if (m_CriticalBanner && m_CriticalBanner->getParent() != getParent()) {
+        // The oldest one has gone: the next still shown, if any, takes its place.
+        m_CriticalBanner.reset(parentChild(m_TagIndex + kCriticalBannerTagBase));
+    }
+    return m_CriticalBanner.get();
 }
 
 void Enemy::showHitPointEffect(int value, bool critical)
@@ -746,6 +772,9 @@ void Enemy::showDamageEffect(bool critical)
             if (engine::Sprite* banner = engine::Sprite::createWithSpriteFrameName("quest_critical.png")) {
                 banner->setPosition(getPositionX(), getPositionY() + size.height);
                 parent->addChild(banner, 5004, m_TagIndex + kCriticalBannerTagBase);
+                if (criticalBanner() == nullptr) {
+                    m_CriticalBanner.reset(banner);
+                }
                 banner->runAction(
                     engine::Sequence::create(engine::ScaleBy::create(0.2f, 1.5f), engine::DelayTime::create(0.3f),
                                              engine::FadeOut::create(0.2f), engine::RemoveSelf::create()));

@@ -114,6 +114,9 @@ public:
     bool isSettled() const;
     // Nothing of the enemy runs this frame: the party's special attack holds it, or it settled.
     bool isHeld() const;
+    // Takes the figure off the field together with what it keeps beside itself on the field
+    // (its confusion marker and its skill's window).
+    void leaveField();
 
 protected:
     Enemy() = default;
@@ -154,6 +157,10 @@ protected:
     virtual void holdMovement();
     // The HP bar over the figure's head.
     void buildHeadHpBar(const char* frameName, const char* gaugeName);
+    // What the enemy keeps beside itself on its parent, null once gone from there: its
+    // confusion marker and the oldest of its critical banners still shown.
+    engine::Node* marker() const;
+    engine::Node* criticalBanner();
 
     bool m_CriticalEffect = false;
     bool m_ExpGrant = false;
@@ -181,4 +188,6 @@ protected:
     const velorinengine::SEnemyReaction* m_Reaction = nullptr;
     int m_TagIndex = -1;
     bool m_ReactionEffectDone = false;
+    engine::RefPtr<engine::Node> m_Marker;
+    engine::RefPtr<engine::Node> m_CriticalBanner;
 };
