@@ -3,7 +3,7 @@
 // state each test sets.
 
 #include "gameserver/GameServer.h"
-#include "gameserver/MasterFigures.h"
+#include "gameserver/ServerMaster.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -82,17 +82,18 @@ protected:
 } // namespace
 
 // The fixed figures the client sends (the result's gold refill of 1000) are the sample settings'.
-TEST(MasterFiguresTest, TheSampleSettingsAgreeWithTheFiguresTheClientSendsFixed)
+TEST(ServerMasterTest, TheSampleSettingsAgreeWithTheFiguresTheClientSendsFixed)
 {
-    gameserver::MasterFigures figures;
-    ASSERT_TRUE(gameserver::loadMasterFigures(kContent + "/masterdata", figures));
-    EXPECT_EQ(figures.goldStaminaPrice, 1000);
-    EXPECT_GT(figures.gemStaminaPrice, 0);
+    gameserver::ServerMaster figures(kContent + "/masterdata");
+    EXPECT_EQ(figures.settings().recoverStaminaGold, 1000);
+    EXPECT_GT(figures.settings().recoverStaminaGems, 0);
     // rarity 3, base 2000: trunc(6000 x 1.01)
     EXPECT_EQ(figures.heroSalePrice(1, 10), 6060);
     EXPECT_EQ(figures.heroSalePrice(99999, 10), 0) << "no record, no price";
-    EXPECT_FALSE(gameserver::loadMasterFigures("/nonexistent", figures));
-    EXPECT_FALSE(figures.loaded);
+    gameserver::ServerMaster missing("/nonexistent");
+    EXPECT_EQ(missing.heroSalePrice(1, 10), 0);
+    EXPECT_EQ(missing.settings().recoverStaminaGold, 0);
+    EXPECT_FALSE(gameserver::ServerMaster().loaded());
 }
 
 TEST_F(GameServerFiguresTest, AContractCostsTheListedGemsAndMakesAnAgreeHero)
@@ -132,9 +133,10 @@ TEST_F(GameServerFiguresTest, AHeroSellsOnlyForItsOwnPriceAndARentalHeroIsReleas
 
 TEST_F(GameServerFiguresTest, AStaminaRefillIsPaidAtTheSettingsPriceOneWay)
 {
-    gameserver::MasterFigures figures;
-    ASSERT_TRUE(gameserver::loadMasterFigures(kContent + "/masterdata", figures));
-    const std::string gems = std::to_string(figures.gemStaminaPrice);
+    gameserver::ServerMaster figures(kContent + "/masterdata");
+    const int gemPrice = figures.settings().recoverStaminaGems;
+    ASSERT_GT(gemPrice, 0);
+    const std::string gems = std::to_string(gemPrice);
     const struct {
         std::string gold, gem, status;
     } cases[] = {
@@ -145,7 +147,7 @@ TEST_F(GameServerFiguresTest, AStaminaRefillIsPaidAtTheSettingsPriceOneWay)
         EXPECT_EQ(status("/shop/life/recovery", R"(,"mileage":")" + c.gold + R"(","gem":")" + c.gem + "\""), c.status);
     }
     EXPECT_EQ(user().mileage, 4000);
-    EXPECT_EQ(user().gem, 100 - figures.gemStaminaPrice);
+    EXPECT_EQ(user().gem, 100 - gemPrice);
 }
 
 // Without master data the server cannot price a sale or a refill, so it refuses them.

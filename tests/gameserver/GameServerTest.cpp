@@ -1,5 +1,5 @@
 #include "gameserver/GameServer.h"
-#include "gameserver/MasterFigures.h"
+#include "gameserver/ServerMaster.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -202,8 +202,7 @@ TEST_F(GameServerTest, TheOwnHeroIsNeverSoldAndADeckForgetsASoldHero)
     std::string other;
     std::string price;
     std::string ownPrice;
-    gameserver::MasterFigures figures;
-    ASSERT_TRUE(gameserver::loadMasterFigures(VELORIN_SOURCE_DIR "/content/masterdata", figures));
+    gameserver::ServerMaster figures(VELORIN_SOURCE_DIR "/content/masterdata");
     for (const auto& hero : heroes["results"]["heros"].GetArray()) {
         const std::string sale = std::to_string(
             figures.heroSalePrice(std::atoi(hero["heroId"].GetString()), std::atoi(hero["lv"].GetString())));

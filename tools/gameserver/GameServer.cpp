@@ -305,18 +305,10 @@ GameServer::GameServer(Options options) : m_impl(std::make_unique<Impl>())
     m_impl->options = std::move(options);
     m_impl->fixedNow = m_impl->options.fixedNow;
     m_impl->seedLoaded = loadSeed(m_impl->options.seedFile, m_impl->world.seed);
-    std::string masterDir = m_impl->options.masterDataDir;
-    if (masterDir.empty() && !m_impl->options.seedFile.empty()) {
-        masterDir =
-            (std::filesystem::path(m_impl->options.seedFile).parent_path().parent_path() / "masterdata").string();
-    }
-    if (!masterDir.empty()) {
-        loadMasterFigures(masterDir, m_impl->world.master);
-    }
     m_impl->world.startedAt = m_impl->nowLocked();
     m_impl->world.finishedTutorial = m_impl->options.finishedTutorial;
     m_impl->world.weakParty = m_impl->options.weakParty;
-    m_impl->world.shopMaster = ServerMaster(masterDataFolder(m_impl->options));
+    m_impl->world.master = ServerMaster(masterDataFolder(m_impl->options));
     m_impl->world.generousGold = m_impl->options.generousGold ? kGenerousGold : 0;
     for (const auto* table : {&accountRoutes(), &partyRoutes(), &shopRoutes(), &otherRoutes()}) {
         for (const auto& route : *table) {

@@ -2,7 +2,6 @@
 
 #include "gameserver/JsonIo.h"
 #include "gameserver/ServerMaster.h"
-#include "gameserver/MasterFigures.h"
 #include "gameserver/ServerModel.h"
 
 #include <deque>
@@ -25,8 +24,6 @@ struct ServerWorld {
     static constexpr size_t kMaxStoredTextBytes = 64u << 20;
 
     Seed seed;
-    // The figures the server computes (not loaded: the priced routes refuse).
-    MasterFigures master;
     std::map<std::string, User> users;         // by device id
     std::map<std::string, std::string> tokens; // token -> device id
     std::deque<std::string> tokenOrder;        // the tokens, oldest first
@@ -36,8 +33,8 @@ struct ServerWorld {
     bool finishedTutorial = false;
     // New devices register with a weak party (seedWeakParty).
     bool weakParty = false;
-    // The master data the blacksmith and shop routes compute their figures from.
-    ServerMaster shopMaster;
+    // The master data the priced routes compute their figures from (none: they refuse).
+    ServerMaster master;
     // New devices register with this much gold (0: the seed's).
     int generousGold = 0;
 };

@@ -192,7 +192,7 @@ void sellHero(RouteContext& c)
     if (found == heroes.end() || id == c.user->myHeroId) {
         return c.fail("hero cannot be sold");
     }
-    if (!c.world.master.loaded) {
+    if (!c.world.master.loaded()) {
         return c.fail("no master data for the price");
     }
     // A rental hero is released for nothing; any hero sells for its own price.

@@ -29,7 +29,7 @@ bool holdsMaterials(const User& user, const std::map<int, int>& wanted)
 
 bool masterLoaded(RouteContext& c)
 {
-    if (c.world.shopMaster.loaded())
+    if (c.world.master.loaded())
         return true;
     c.fail("no master data to check the figures");
     return false;
@@ -69,7 +69,7 @@ void strengthen(RouteContext& c)
     const int64_t kind = numberOf(c.body, "kind");
     if (hero == nullptr || (kind != 0 && kind != 1))
         return c.fail("bad synthesis");
-    const Step step = nextStep(c.world.shopMaster, *hero, static_cast<int>(kind));
+    const Step step = nextStep(c.world.master, *hero, static_cast<int>(kind));
     const auto wanted = materialsOf(c.body);
     const int64_t gold = numberOf(c.body, "mileage");
     if (step.next < 1 || numberOf(c.body, "equipageId") != step.next)
@@ -110,7 +110,7 @@ void sellMaterials(RouteContext& c)
         return c.fail("nothing to sell");
     int64_t price = 0;
     for (const auto& [id, count] : wanted)
-        price += static_cast<int64_t>(c.world.shopMaster.materialSellPrice(id)) * count;
+        price += static_cast<int64_t>(c.world.master.materialSellPrice(id)) * count;
     if (numberOf(c.body, "mileage") != price)
         return c.fail("not the sell price of the master data");
     std::map<int, int> left;
@@ -127,7 +127,7 @@ void staminaRefill(RouteContext& c)
 {
     if (!masterLoaded(c))
         return;
-    const ServerMaster::Settings& settings = c.world.shopMaster.settings();
+    const ServerMaster::Settings& settings = c.world.master.settings();
     const int64_t gold = numberOf(c.body, "mileage");
     const int64_t gem = numberOf(c.body, "gem");
     const bool byGold = gold == settings.recoverStaminaGold && gem == 0;
@@ -152,7 +152,7 @@ void buyItems(RouteContext& c)
     int64_t gold = 0;
     int64_t gems = 0;
     for (const auto& [id, count] : bought) {
-        const ServerMaster::Price price = c.world.shopMaster.consumablePrice(id);
+        const ServerMaster::Price price = c.world.master.consumablePrice(id);
         if (count < 1 || price.kind == 0)
             return c.fail("not an item of the shop");
         (price.kind == 2 ? gold : gems) += static_cast<int64_t>(price.price) * count;
@@ -180,13 +180,13 @@ void buyPlaces(RouteContext& c, const char* countKey, int step, int price, int& 
 
 void buyHeroPlaces(RouteContext& c)
 {
-    buyPlaces(c, "addHeroCount", kHeroPlacesStep, c.world.shopMaster.settings().exStockHero, c.user->heroBoxCount,
+    buyPlaces(c, "addHeroCount", kHeroPlacesStep, c.world.master.settings().exStockHero, c.user->heroBoxCount,
               kHeroPlacesExMax);
 }
 
 void buyMaterialPlaces(RouteContext& c)
 {
-    buyPlaces(c, "materialBox", kMaterialPlacesStep, c.world.shopMaster.settings().exStockMaterial,
+    buyPlaces(c, "materialBox", kMaterialPlacesStep, c.world.master.settings().exStockMaterial,
               c.user->materialBoxCount, kMaterialPlacesExMax);
 }
 
@@ -201,7 +201,7 @@ void gemToGold(RouteContext& c)
         return;
     const int64_t gold = numberOf(c.body, "mileage");
     const int64_t gem = numberOf(c.body, "gem");
-    const int rate = c.world.shopMaster.settings().exchangeOneCharge;
+    const int rate = c.world.master.settings().exchangeOneCharge;
     if (rate < 1 || gem < 1 || gold != gem * rate)
         return c.fail("not the exchange rate of the settings");
     if (spend(c, 0, gem))

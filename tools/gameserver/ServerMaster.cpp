@@ -2,6 +2,9 @@
 
 #include <tinyxml2.h>
 
+#include <cmath>
+#include <cstdint>
+
 namespace gameserver {
 
 struct ServerMaster::Doc {
@@ -38,10 +41,15 @@ ServerMaster::Doc* ServerMaster::doc(const std::string& relativePath)
     return slot->ok ? slot.get() : nullptr;
 }
 
+ServerMaster::Doc* ServerMaster::heroDoc(int heroId)
+{
+    return doc("Character/Hero/hero_no" + std::to_string(heroId) + ".xml");
+}
+
 std::vector<int> ServerMaster::recipeLine(int heroId, int kind)
 {
     std::vector<int> line;
-    Doc* hero = doc("Character/Hero/hero_no" + std::to_string(heroId) + ".xml");
+    Doc* hero = heroDoc(heroId);
     const tinyxml2::XMLElement* root = hero != nullptr ? hero->xml.RootElement() : nullptr;
     const tinyxml2::XMLElement* recipeRef = nullptr;
     for (const tinyxml2::XMLElement* e = root != nullptr ? root->FirstChildElement() : nullptr;
@@ -92,6 +100,22 @@ ServerMaster::Price ServerMaster::consumablePrice(int no)
     return {kind == "gold" ? 2 : kind == "charge" ? 3 : 0, buy->IntText(0)};
 }
 
+int ServerMaster::heroSalePrice(int heroId, int lv)
+{
+    Doc* hero = heroDoc(heroId);
+    const int rarity = hero != nullptr ? intAttribute(child(hero->xml.RootElement(), "char"), "rare") : 0;
+    const std::vector<int>& bases = settings().heroSellBase;
+    if (rarity < 1 || static_cast<size_t>(rarity) > bases.size())
+        return 0;
+    const int base = bases[static_cast<size_t>(rarity - 1)];
+    if (base <= 0)
+        return 0;
+    // Single precision, as the game computes the price it shows.
+    const float scaled = static_cast<float>(static_cast<int64_t>(base) * rarity);
+    const float price = std::trunc(scaled * (static_cast<float>(lv) * 0.001f + 1.0f));
+    return price > 0.0f && price < 2147483647.0f ? static_cast<int>(price) : 0;
+}
+
 const ServerMaster::Settings& ServerMaster::settings()
 {
     if (!m_Settings) {
@@ -105,6 +129,9 @@ const ServerMaster::Settings& ServerMaster::settings()
         m_Settings->recoverStaminaGems = intAttribute(charge, "recoverStamina");
         m_Settings->recoverStaminaGold = intAttribute(gold, "recoverStamina");
         m_Settings->exchangeOneCharge = intAttribute(gold, "exchangeOneCharge");
+        for (const tinyxml2::XMLElement* base = child(child(root, "character"), "heroSellBase"); base != nullptr;
+             base = base->NextSiblingElement("heroSellBase"))
+            m_Settings->heroSellBase.push_back(intAttribute(base, "value"));
     }
     return *m_Settings;
 }

@@ -2,7 +2,7 @@
 
 // The master data as the server reads it (the sample content's XML documents in a folder), for
 // the figures a real server computes itself: recipes and synthesis costs, material sell prices,
-// consumable prices and the shop's gem prices. Documents are read once and kept; a missing
+// consumable prices, hero sale prices and the shop's gem prices. Documents are read once and kept; a missing
 // document or value is 0 (a missing recipe is an empty line). Callers hold the server's lock.
 
 #include <map>
@@ -29,6 +29,7 @@ public:
         int recoverStaminaGems = 0;
         int recoverStaminaGold = 0;
         int exchangeOneCharge = 0;
+        std::vector<int> heroSellBase; // by rarity, from 1
     };
 
     // Empty folder: no master data (every figure 0).
@@ -43,11 +44,14 @@ public:
     Synthesis synthesis(int kind, int itemNo);
     int materialSellPrice(int no);
     Price consumablePrice(int no);
+    // The gold a hero of the number and level sells for: 0 when the master data gives none.
+    int heroSalePrice(int heroId, int lv);
     const Settings& settings();
 
 private:
     struct Doc;
     Doc* doc(const std::string& relativePath);
+    Doc* heroDoc(int heroId);
 
     std::string m_Folder;
     std::map<std::string, std::unique_ptr<Doc>> m_Docs;
