@@ -1,7 +1,6 @@
 #include "Layer/HbdLayerConnecting.h"
 
 #include "Layer/StartWindow.h"
-#include "Scene/SceneFactory.h"
 #include "System/HbdCommnUtility.h"
 #include "Utility/kputil/KpLog.h"
 #include "Utility/kputil/Localization.h"
@@ -26,9 +25,10 @@ std::string text(const char* key)
 
 } // namespace
 
-LayerConnecting* LayerConnecting::create(float delay)
+LayerConnecting* LayerConnecting::create(float delay, SceneMaker titleScene)
 {
     auto* layer = new LayerConnecting();
+    layer->m_TitleScene = std::move(titleScene);
     if (!layer->init(delay)) {
         delete layer;
         return nullptr;
@@ -85,12 +85,13 @@ void LayerConnecting::close()
 {
     engine::Node* window = getChildByTag(kWindowTag);
     const bool toTitle = m_IsReturnTitle;
-    auto leave = [this, toTitle] {
+    auto leave = [this, toTitle, titleScene = m_TitleScene] {
         engine::RefPtr<LayerConnecting> keep(this);
         m_Closing = false;
         if (toTitle) {
             KPLOG("back to the title");
-            engine::Director::getInstance()->replaceScene(SceneFactory::create(EScreen::Title, CmMenuNone, true));
+            if (engine::Scene* title = titleScene ? titleScene() : nullptr)
+                engine::Director::getInstance()->replaceScene(title);
         } else {
             removeFromParentAndCleanup(true);
         }

@@ -3,7 +3,7 @@
 // The network-wait layer every server request is framed with (SceneBase::startConnecting puts
 // it on the overlay layer with tag 79). It takes every touch at once, shows its window with an
 // animated figure only after the delay, switches to the error text on failure, and after an
-// error the player's tap starts the title screen anew.
+// error the player's tap starts the title screen anew (the opener says how to make it).
 //
 // States: 0 idle, 1 waiting for the delay, 2 window shown, 3 error, 4 closing.
 // A closing layer gives up tag 79 at once, so a wait layer asked for right after a finish is a
@@ -11,8 +11,11 @@
 
 #include "engine/LayerColor.h"
 
+#include <functional>
+
 namespace engine {
 class Label;
+class Scene;
 class Sprite;
 } // namespace engine
 
@@ -23,7 +26,9 @@ public:
     enum State { StateIdle = 0, StateDelay = 1, StateShown = 2, StateError = 3, StateClosing = 4 };
     static constexpr int kWindowTag = 2800009;
 
-    static LayerConnecting* create(float delay);
+    // The error window's tap opens the scene `titleScene` makes (the opener knows the screens).
+    using SceneMaker = std::function<engine::Scene*()>;
+    static LayerConnecting* create(float delay, SceneMaker titleScene);
     bool init(float delay);
 
     void onEnter() override;
@@ -52,6 +57,7 @@ private:
     engine::Sprite* m_Figure = nullptr;
     engine::Label* m_Message = nullptr;
     bool m_IsReturnTitle = false;
+    SceneMaker m_TitleScene;
     bool m_Closing = false; // the close action runs
 };
 

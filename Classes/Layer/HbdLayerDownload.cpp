@@ -2,8 +2,8 @@
 
 #include "Layer/StartWindow.h"
 #include "Platform/PlatformIF.h"
-#include "Scene/HbdSceneBaseTypes.h"
 #include "System/HbdCommnUtility.h"
+#include "System/HbdSceneBaseTypes.h"
 #include "System/Network/HbdNetCom.h"
 #include "System/PackageInstall.h"
 #include "Utility/kputil/KpLog.h"

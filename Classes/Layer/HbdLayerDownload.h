@@ -7,7 +7,7 @@
 // never leaves old content marked as current. A failure shows an error in the window; the tap on
 // it ends the game.
 
-#include "Scene/NetStep.h"
+#include "System/NetStep.h"
 
 #include "engine/LayerColor.h"
 

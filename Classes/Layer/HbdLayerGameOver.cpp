@@ -5,7 +5,6 @@
 #include "Layer/HbdLayerDescription.h"
 #include "Layer/HbdLayerResultMission.h"
 #include "Layer/HbdLayerYesNo.h"
-#include "Scene/SceneFactory.h"
 #include "System/Character/HbdHero.h"
 #include "System/HbdPlaydata.h"
 #include "System/HbdQuestManager.h"
@@ -58,10 +57,11 @@ bool freeRevival()
 
 } // namespace
 
-LayerGameOver* LayerGameOver::create(const std::vector<Callback>& callbacks, const PurchaseCallback& purchase)
+LayerGameOver* LayerGameOver::create(const std::vector<Callback>& callbacks, const PurchaseCallback& purchase,
+                                     SceneMaker retireScene)
 {
     auto* layer = new LayerGameOver();
-    if (!layer->init(callbacks, purchase)) {
+    if (!layer->init(callbacks, purchase, std::move(retireScene))) {
         delete layer;
         return nullptr;
     }
@@ -69,12 +69,14 @@ LayerGameOver* LayerGameOver::create(const std::vector<Callback>& callbacks, con
     return layer;
 }
 
-bool LayerGameOver::init(const std::vector<Callback>& callbacks, const PurchaseCallback& purchase)
+bool LayerGameOver::init(const std::vector<Callback>& callbacks, const PurchaseCallback& purchase,
+                         SceneMaker retireScene)
 {
     if (!initWithColor(engine::Color4B(0, 0, 0, 0), kScreenW, kScreenH))
         return false;
     m_Callbacks = callbacks;
     m_PurchaseCallback = purchase;
+    m_RetireScene = std::move(retireScene);
     CmUtil::touchEnableThisOnly(this);
     return true;
 }
@@ -418,13 +420,8 @@ void LayerGameOver::yesRetireCb()
     addChild(title, kFailedTitleZ);
     title->runAction(engine::Sequence::create(
         engine::MoveTo::create(1.0f, engine::Vec2(kScreenW / 2, kScreenH / 2)), engine::DelayTime::create(1.0f),
-        engine::CallFunc::create([] {
-            engine::Scene* retire = SceneFactory::create(EScreen::GameRetireResult, CmMenuMenu, false);
-            if (retire == nullptr) {
-                // Without a quest record there is nothing to report: the player goes home.
-                KPLOG("no retire result to show");
-                retire = SceneFactory::create(EScreen::Home, CmMenuMenu, false);
-            }
+        engine::CallFunc::create([makeRetire = m_RetireScene] {
+            engine::Scene* retire = makeRetire ? makeRetire() : nullptr;
             if (retire != nullptr)
                 engine::Director::getInstance()->replaceScene(
                     engine::TransitionFade::create(0.3f, retire, engine::Color3B::BLACK));

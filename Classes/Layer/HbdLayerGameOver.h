@@ -27,6 +27,7 @@ class Hero;
 namespace engine {
 class Event;
 class Ref;
+class Scene;
 class Touch;
 } // namespace engine
 
@@ -72,9 +73,13 @@ public:
     // The longest the revival waits for the first effect to end (5 s).
     static constexpr int kReviveEffectFrameLimit = 300;
 
-    static LayerGameOver* create(const std::vector<Callback>& callbacks, const PurchaseCallback& purchase);
+    // The scene a retire leads to, made by the opener (which knows the screens).
+    using SceneMaker = std::function<engine::Scene*()>;
+
+    static LayerGameOver* create(const std::vector<Callback>& callbacks, const PurchaseCallback& purchase,
+                                 SceneMaker retireScene);
     using engine::LayerColor::init;
-    bool init(const std::vector<Callback>& callbacks, const PurchaseCallback& purchase);
+    bool init(const std::vector<Callback>& callbacks, const PurchaseCallback& purchase, SceneMaker retireScene);
     ~LayerGameOver() override;
 
     // The party the revival acts on (retained while the popup lives).
@@ -123,6 +128,7 @@ private:
     int m_FrameCount = 0;
     std::vector<Callback> m_Callbacks;
     PurchaseCallback m_PurchaseCallback;
+    SceneMaker m_RetireScene;
     bool m_Closing = false;
     int m_NextValue = 0;
     SBuyInfo m_BuyInfo;

@@ -1,10 +1,10 @@
 #include "Layer/HbdLayerStory.h"
 
-#include "Scene/HbdSceneBaseTypes.h"
 #include "System/Dialog/HbdCustomText.h"
 #include "System/Dialog/HbdDialog.h"
 #include "System/Dialog/HbdDialogBuilder.h"
 #include "System/HbdCommnUtility.h"
+#include "System/HbdSceneBaseTypes.h"
 #include "System/HbdSound.h"
 #include "Utility/kputil/Localization.h"
 

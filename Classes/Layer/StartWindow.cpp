@@ -1,7 +1,7 @@
 #include "Layer/StartWindow.h"
 
-#include "Scene/HbdSceneBaseTypes.h"
 #include "System/HbdCommnUtility.h"
+#include "System/HbdSceneBaseTypes.h"
 #include "Utility/kputil/KpLog.h"
 
 #include "engine/Actions.h"

@@ -210,7 +210,8 @@ void SceneBase::startConnecting(float delay)
     KPLOG("connecting, window after %.2f s", static_cast<double>(delay));
     if (m_OverlayLayer == nullptr || m_OverlayLayer->getChildByTag(NodeTagConnecting) != nullptr)
         return;
-    if (LayerConnecting* layer = LayerConnecting::create(delay))
+    if (LayerConnecting* layer =
+            LayerConnecting::create(delay, [] { return SceneFactory::create(EScreen::Title, CmMenuNone, true); }))
         m_OverlayLayer->addChild(layer, kConnectingZ, NodeTagConnecting);
 }
 

@@ -19,11 +19,11 @@
 // HbdSceneBaseCockpit (the quest cockpit) and HbdSceneBaseCockpitPause (its pause popup).
 
 #include "Layer/Chrome/MenuChrome.h"
-#include "Scene/HbdSceneBaseTypes.h"
-#include "Scene/NetStep.h"
 #include "Scene/SaveScript.h"
 #include "System/Dialog/HbdDialog.h"
 #include "System/HbdPaymentInfo.h"
+#include "System/HbdSceneBaseTypes.h"
+#include "System/NetStep.h"
 
 #include "engine/Geometry.h"
 #include "engine/Layer.h"

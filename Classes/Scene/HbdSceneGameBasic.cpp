@@ -321,8 +321,9 @@ void SceneGameBasic::seqGameOver()
 bool SceneGameBasic::showGameOverPopup()
 {
     engine::Node* cockpit = getOverlayLayer();
-    LayerGameOver* popup = LayerGameOver::create({[this] { continueQuest(); }},
-                                                 [this](const SPaymentInfo& payment) { onGameOverPurchase(payment); });
+    LayerGameOver* popup = LayerGameOver::create(
+        {[this] { continueQuest(); }}, [this](const SPaymentInfo& payment) { onGameOverPurchase(payment); },
+        [] { return SceneFactory::createRetireResult(); });
     if (cockpit == nullptr || popup == nullptr)
         return false;
     cockpit->addChild(popup, kGameOverPopupZ, kGameOverPopupTag);

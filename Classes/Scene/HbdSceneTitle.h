@@ -11,10 +11,10 @@
 
 #include "Layer/HbdLayerDownload.h"
 #include "Scene/HbdSceneBase.h"
-#include "Scene/NetStep.h"
 #include "System/HbdChargeLog.h"
 #include "System/HbdKeptReport.h"
 #include "System/HbdPurchaseRecovery.h"
+#include "System/NetStep.h"
 
 #include <string>
 #include <vector>

@@ -7,7 +7,7 @@
 // (the same price that was sent). Then the header's bar fills to the maximum, a twentieth a
 // frame, and the done callback runs. A failed request shows the network error; nothing is paid.
 
-#include "Scene/NetStep.h"
+#include "System/NetStep.h"
 
 #include <functional>
 

@@ -7,8 +7,8 @@
 // local save (saveDoIfFlag); a kind without requests, or without a script at all (10, 16, 17,
 // 18), ends in its first frame as a plain local save.
 
-#include "Scene/HbdSceneBaseTypes.h"
-#include "Scene/NetStep.h"
+#include "System/HbdSceneBaseTypes.h"
+#include "System/NetStep.h"
 
 #include <vector>
 

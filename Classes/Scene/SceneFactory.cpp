@@ -12,6 +12,7 @@
 #include "Scene/HbdSceneOther.h"
 #include "Scene/HbdSceneTitle.h"
 #include "Scene/SceneStandIn.h"
+#include "Utility/kputil/KpLog.h"
 
 namespace velorin {
 
@@ -86,6 +87,15 @@ engine::Scene* SceneFactory::create(ENextScene target, ECmMenu menu, bool fade)
 std::string SceneFactory::nameOf(EScreen screen)
 {
     return rowOf(screen).name;
+}
+
+engine::Scene* SceneFactory::createRetireResult()
+{
+    if (engine::Scene* retire = create(EScreen::GameRetireResult, CmMenuMenu, false))
+        return retire;
+    // Without a quest record there is nothing to report: the player goes home.
+    KPLOG("no retire result to show");
+    return create(EScreen::Home, CmMenuMenu, false);
 }
 
 bool SceneFactory::isStandIn(EScreen screen)

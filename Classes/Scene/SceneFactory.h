@@ -5,7 +5,7 @@
 // the screen it stands for, so a road can run through it and a test can see where it arrived.
 // A screen that lands replaces its stand-in in the table of SceneFactory.cpp.
 
-#include "Scene/HbdSceneBaseTypes.h"
+#include "System/HbdSceneBaseTypes.h"
 
 #include <string>
 
@@ -45,6 +45,8 @@ public:
     static std::string nameOf(EScreen screen);
     // Whether the screen is still a stand-in.
     static bool isStandIn(EScreen screen);
+    // The retire result of the quest run, or home when there is no run to report.
+    static engine::Scene* createRetireResult();
 };
 
 } // namespace velorin

@@ -12,9 +12,9 @@
 // The request carries no purchase id: a log whose answer was lost after the server applied it is
 // sent again and applied again. The server cannot tell the two apart.
 
-#include "Scene/NetStep.h"
 #include "System/HbdKeptDelivery.h"
 #include "System/HbdPaymentInfo.h"
+#include "System/NetStep.h"
 
 class ChargeLogSender {
 public:

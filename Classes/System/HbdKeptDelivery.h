@@ -5,7 +5,7 @@
 // when the server accepted it, or refused it (a status other than "OK": sent again it would be
 // refused again and block every later start); a failed transfer keeps it for the next try.
 
-#include "Scene/NetStep.h"
+#include "System/NetStep.h"
 
 #include <cstddef>
 #include <functional>

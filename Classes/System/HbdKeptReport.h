@@ -6,9 +6,9 @@
 // server refuses (a status other than "OK": for instance a quest log it has already closed) is
 // dropped and logged; only a failed transfer keeps it for the next start.
 
-#include "Scene/NetStep.h"
 #include "System/HbdKeptDelivery.h"
 #include "System/HbdPlaydataRecords.h"
+#include "System/NetStep.h"
 
 #include <vector>
 

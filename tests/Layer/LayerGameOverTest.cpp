@@ -5,6 +5,7 @@
 #include "Layer/PopupFixture.h"
 
 #include "Layer/HbdLayerGameOver.h"
+#include "Scene/SceneFactory.h"
 #include "System/Character/HbdHero.h"
 #include "System/Character/HbdWarrior.h"
 #include "System/HbdPlaydata.h"
@@ -33,7 +34,9 @@ protected:
 
     LayerGameOver* openPopup(int heroes)
     {
-        LayerGameOver* popup = LayerGameOver::create({[this] { ++m_continued; }}, [](const SPaymentInfo&) {});
+        LayerGameOver* popup = LayerGameOver::create(
+            {[this] { ++m_continued; }}, [](const SPaymentInfo&) {},
+            [] { return velorin::SceneFactory::createRetireResult(); });
         std::vector<Hero*> party;
         for (int i = 0; i < heroes; ++i) {
             Warrior* hero = Warrior::create(*velorinengine::VleIF::getInstance()->getHeroInfo(1), i + 1,

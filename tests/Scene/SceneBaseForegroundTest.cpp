@@ -4,7 +4,7 @@
 #include "support/ScopedTimeZone.h"
 
 #include "Layer/HbdLayerConnecting.h"
-#include "Scene/HbdSceneBaseTypes.h"
+#include "System/HbdSceneBaseTypes.h"
 #include "System/Network/HbdNetTime.h"
 
 using namespace velorin;

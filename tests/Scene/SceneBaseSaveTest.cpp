@@ -11,8 +11,8 @@
 #include "System/PlaydataFixture.h"
 
 #include "Layer/HbdLayerConnecting.h"
-#include "Scene/HbdSceneBaseTypes.h"
 #include "Scene/SaveScript.h"
+#include "System/HbdSceneBaseTypes.h"
 
 #include "engine/Director.h"
 

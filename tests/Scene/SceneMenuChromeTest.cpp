@@ -5,7 +5,7 @@
 
 #include "Layer/Chrome/DeckStrip.h"
 #include "Layer/Chrome/MenuChrome.h"
-#include "Scene/HbdSceneBaseTypes.h"
+#include "System/HbdSceneBaseTypes.h"
 
 #include "engine/Label.h"
 #include "engine/Layout.h"

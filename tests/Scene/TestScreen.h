@@ -5,7 +5,7 @@
 // (a tap counter) and one framed request of its own.
 
 #include "Scene/HbdSceneBase.h"
-#include "Scene/NetStep.h"
+#include "System/NetStep.h"
 
 #include "engine/Menu.h"
 #include "engine/MenuItemSprite.h"

@@ -1,4 +1,4 @@
-#include "Scene/NetStep.h"
+#include "System/NetStep.h"
 
 #include "System/Network/HbdNetCom.h"
 #include "Utility/kputil/KpLog.h"
