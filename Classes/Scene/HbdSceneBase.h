@@ -19,7 +19,7 @@
 // HbdSceneBaseCockpit (the quest cockpit) and HbdSceneBaseCockpitPause (its pause popup).
 
 #include "Layer/Chrome/MenuChrome.h"
-#include "Scene/SaveScript.h"
+#include "System/SaveScript.h"
 #include "System/Dialog/HbdDialog.h"
 #include "System/HbdPaymentInfo.h"
 #include "System/HbdSceneBaseTypes.h"

@@ -6,7 +6,7 @@
 #include "Layer/HbdLayerHeroDeck.h"
 #include "Layer/HbdLayerHeroEdit.h"
 #include "Layer/HbdLayerHeroList.h"
-#include "Scene/MenuRules.h"
+#include "System/MenuRules.h"
 #include "System/HbdCommnUtility.h"
 #include "System/HbdPlaydata.h"
 #include "System/HbdSound.h"

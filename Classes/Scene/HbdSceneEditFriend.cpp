@@ -8,7 +8,7 @@
 
 #include "Layer/HbdLayerFriend.h"
 #include "Layer/HbdLayerFriendSearch.h"
-#include "Scene/MenuRules.h"
+#include "System/MenuRules.h"
 #include "System/HbdPlaydata.h"
 #include "System/Network/HbdNetCom.h"
 #include "Utility/kputil/KpLog.h"

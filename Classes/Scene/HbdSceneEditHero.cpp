@@ -11,7 +11,7 @@
 #include "Layer/HbdLayerHeroList.h"
 #include "Layer/HbdLayerYesNo.h"
 #include "Scene/ContractEffect.h"
-#include "Scene/MenuRules.h"
+#include "System/MenuRules.h"
 #include "System/HbdCommnUtility.h"
 #include "System/HbdPlaydata.h"
 #include "System/HbdSound.h"

@@ -7,7 +7,7 @@
 #include "Scene/HbdSceneHome.h"
 
 #include "Layer/HbdLayerFriend.h"
-#include "Scene/MenuRules.h"
+#include "System/MenuRules.h"
 #include "System/HbdCommnUtility.h"
 #include "System/HbdConsum.h"
 #include "System/HbdMaterial.h"

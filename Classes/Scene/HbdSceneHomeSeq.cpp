@@ -2,7 +2,7 @@
 
 #include "Scene/HbdSceneHome.h"
 
-#include "Scene/MenuRules.h"
+#include "System/MenuRules.h"
 #include "System/HbdCommnUtility.h"
 #include "System/HbdPlaydata.h"
 #include "System/HbdSound.h"

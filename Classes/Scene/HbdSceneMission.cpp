@@ -2,7 +2,7 @@
 
 #include "Scene/HbdSceneMission.h"
 
-#include "Scene/MenuRules.h"
+#include "System/MenuRules.h"
 #include "System/Character/Enemy/HbdEnemyS.h"
 #include "System/HbdPlaydata.h"
 #include "System/HbdSound.h"

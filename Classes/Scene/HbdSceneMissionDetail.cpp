@@ -5,7 +5,7 @@
 #include "Layer/HbdLayerBuyItem.h"
 #include "Layer/HbdLayerStory.h"
 #include "Layer/HbdLayerYesNo.h"
-#include "Scene/MenuRules.h"
+#include "System/MenuRules.h"
 #include "Scene/SceneFactory.h"
 #include "System/Character/Enemy/HbdEnemyB.h"
 #include "System/Dialog/HbdDialog.h"

@@ -4,7 +4,7 @@
 
 #include "Layer/Chrome/DeckStrip.h"
 #include "Layer/HbdLayerHeroDetail.h"
-#include "Scene/MenuRules.h"
+#include "System/MenuRules.h"
 #include "Scene/SceneFactory.h"
 #include "System/Character/HbdWarrior.h"
 #include "System/Dialog/HbdDialog.h"

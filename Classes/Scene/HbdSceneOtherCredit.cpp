@@ -3,7 +3,7 @@
 
 #include "Scene/HbdSceneOther.h"
 
-#include "Scene/OtherMenuRules.h"
+#include "System/OtherMenuRules.h"
 #include "System/HbdCommnUtility.h"
 #include "System/HbdSound.h"
 #include "System/ScrollBar.h"

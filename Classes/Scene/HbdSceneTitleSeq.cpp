@@ -1,8 +1,9 @@
 #include "Scene/HbdSceneTitle.h"
+#include "Scene/SceneFactory.h"
 
 #include "Layer/HbdLayerLoading.h"
 #include "Platform/PlatformIF.h"
-#include "Scene/TitleRoute.h"
+#include "System/TitleRoute.h"
 #include "System/HbdPlaydata.h"
 #include "System/HbdSound.h"
 #include "System/Network/HbdNetCom.h"

@@ -6,6 +6,7 @@
 // A screen that lands replaces its stand-in in the table of SceneFactory.cpp.
 
 #include "System/HbdSceneBaseTypes.h"
+#include "System/Screens.h"
 
 #include <string>
 
@@ -14,24 +15,6 @@ class Scene;
 }
 
 namespace velorin {
-
-enum class EScreen {
-    Boot,
-    Title,
-    Home,
-    Mission,
-    Bar,
-    Blacksmith,
-    Shop,
-    Other,
-    GameResult,
-    GameBasic,
-    GameRetireResult,
-    Prologue,
-    TutorialHome,
-    TutorialMission,
-    TutorialBar,
-};
 
 class SceneFactory {
 public:

@@ -11,7 +11,7 @@
 #include "System/PlaydataFixture.h"
 
 #include "Layer/HbdLayerConnecting.h"
-#include "Scene/SaveScript.h"
+#include "System/SaveScript.h"
 #include "System/HbdSceneBaseTypes.h"
 
 #include "engine/Director.h"

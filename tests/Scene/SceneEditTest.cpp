@@ -13,7 +13,7 @@
 #include "Layer/HbdLayerHeroList.h"
 #include "Layer/HeroGrid.h"
 #include "Scene/HbdSceneEdit.h"
-#include "Scene/MenuRules.h"
+#include "System/MenuRules.h"
 #include "System/GemProducts.h"
 #include "System/Network/HbdNetCom.h"
 #include "System/Network/HbdNetTime.h"

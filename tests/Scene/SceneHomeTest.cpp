@@ -6,7 +6,7 @@
 
 #include "Layer/HbdLayerFriend.h"
 #include "Layer/HbdLayerHeroDetail.h"
-#include "Scene/MenuRules.h"
+#include "System/MenuRules.h"
 #include "System/GemProducts.h"
 #include "System/Network/HbdNetCom.h"
 #include "System/Network/HbdNetTime.h"

@@ -6,7 +6,7 @@
 
 #include "Layer/HbdLayerBuyItem.h"
 #include "Layer/HbdLayerHeroDetail.h"
-#include "Scene/MenuRules.h"
+#include "System/MenuRules.h"
 #include "System/GemProducts.h"
 
 #include "System/HbdPlaydataQuest.h"

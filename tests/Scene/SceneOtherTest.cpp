@@ -7,7 +7,7 @@
 
 #include "Platform/PifPost.h"
 #include "Scene/HbdSceneOther.h"
-#include "Scene/OtherMenuRules.h"
+#include "System/OtherMenuRules.h"
 #include "System/HbdSound.h"
 #include "System/Network/HbdNetCom.h"
 #include "System/SliderEx.h"

@@ -1,6 +1,6 @@
 // Where the title sends a player by the tutorial steps done, and what it sets on the way.
 
-#include "Scene/TitleRoute.h"
+#include "System/TitleRoute.h"
 
 #include "System/HbdPlaydata.h"
 #include "support/FreshState.h"

@@ -1,4 +1,4 @@
-#include "Scene/SaveScript.h"
+#include "System/SaveScript.h"
 
 #include "System/HbdPlaydata.h"
 #include "System/MasterLookup.h"

@@ -4,7 +4,7 @@
 // to 9 not done picks a tutorial screen with its settings; step 10 or 13 done (or all of 1 to 9)
 // is the home screen.
 
-#include "Scene/SceneFactory.h"
+#include "System/Screens.h"
 
 class Playdata;
 

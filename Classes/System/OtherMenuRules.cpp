@@ -1,4 +1,4 @@
-#include "Scene/OtherMenuRules.h"
+#include "System/OtherMenuRules.h"
 
 #include "System/HbdPlaydata.h"
 #include "VelorinEngine/VleWorldInfo.h"

@@ -1,4 +1,4 @@
-#include "Scene/MenuRules.h"
+#include "System/MenuRules.h"
 
 #include "System/HbdPlaydata.h"
 

@@ -1,4 +1,4 @@
-#include "Scene/TitleRoute.h"
+#include "System/TitleRoute.h"
 
 #include "System/HbdPlaydata.h"
 #include "System/HbdSound.h"
