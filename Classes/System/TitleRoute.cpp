@@ -2,6 +2,7 @@
 
 #include "System/HbdPlaydata.h"
 #include "System/HbdSound.h"
+#include "Tutorial/System/TutorialProgress.h"
 
 namespace velorin {
 
@@ -10,7 +11,7 @@ namespace {
 constexpr int kTutorialGoldCost = 2000;
 constexpr int kMenuMusic = 2;
 
-// By the first of steps 1 to 9 not done.
+// By the first of steps 1 to 9 not done (the tutorial's progress).
 const STitleRoute kTutorialRoutes[] = {
     {EScreen::Prologue, 0, true, true, false, false, false, 0},
     {EScreen::TutorialHome, kMenuMusic, true, true, false, false, false, 0},
@@ -29,12 +30,11 @@ constexpr STitleRoute kFinished = {EScreen::Home, kMenuMusic, false, false, fals
 
 STitleRoute titleRouteFor(const Playdata& playdata)
 {
+    const STutorialProgress progress = tutorialProgress(playdata);
+    if (!progress.finished())
+        return kTutorialRoutes[progress.firstMissing - 1];
     if (playdata.isCompTutorial(10) || playdata.isCompTutorial(13))
         return kFinished;
-    for (int step = 1; step <= 9; ++step) {
-        if (!playdata.isCompTutorial(step))
-            return kTutorialRoutes[step - 1];
-    }
     return kAllStepsDone;
 }
 
