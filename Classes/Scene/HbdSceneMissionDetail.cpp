@@ -5,6 +5,7 @@
 #include "Layer/HbdLayerBuyItem.h"
 #include "Layer/HbdLayerStory.h"
 #include "Layer/HbdLayerYesNo.h"
+#include "Scene/MissionWindows.h"
 #include "System/MenuRules.h"
 #include "Scene/SceneFactory.h"
 #include "System/Character/Enemy/HbdEnemyB.h"
@@ -51,17 +52,6 @@ int gemPrice()
 {
     const velorinengine::SSettingInfo* settings = velorinengine::VleIF::getInstance()->getSettingInfo();
     return settings != nullptr && settings->chargeRecoverStamina > 0 ? settings->chargeRecoverStamina : 100;
-}
-
-engine::Label* addLabel(engine::Node* parent, const std::string& text, float size, const engine::Vec2& anchor,
-                        const engine::Vec2& position, const engine::Color4B& color)
-{
-    engine::Label* label = engine::Label::createWithSystemFont(text, CmUtil::kFont, size);
-    label->setAnchorPoint(anchor);
-    label->setPosition(position);
-    label->setTextColor(color);
-    parent->addChild(label);
-    return label;
 }
 
 } // namespace
@@ -174,35 +164,7 @@ void SceneMission::removeStory()
 
 void SceneMission::showQuestDetail()
 {
-    const velorinengine::SQuestInfo* quest = velorinengine::VleIF::getInstance()->getQuestInfo(m_QuestNo);
-    engine::Node* window = CmUtil::makeQuestDetailWindow(this, kDetailWindow, {}, 0);
-    if (window == nullptr || quest == nullptr)
-        return;
-    Localization* text = Localization::getInstance();
-    const engine::Size size = window->getContentSize();
-    const engine::Color4B black(0, 0, 0, 255);
-    const engine::Color4B white(255, 255, 255, 255);
-    const engine::Vec2 middle(0.5f, 0.5f);
-    if (const int enemyNo = questBossEnemy(*quest); enemyNo > 0) {
-        if (const velorinengine::SEnemyInfo* enemy = velorinengine::VleIF::getInstance()->getEnemyInfo(enemyNo)) {
-            if (EnemyBoss* boss = EnemyBoss::create(*enemy, nullptr, engine::Vec2(0, 0), 0, 1)) {
-                if (engine::Sprite* picture = CmUtil::getSprite(boss->getBookFileName())) {
-                    picture->setPosition(size.width / 2, size.height / 2 + 100);
-                    window->addChild(picture);
-                }
-            }
-            addLabel(window, text->getString("word_boss"), 30, middle, {size.width / 2, size.height / 2}, white);
-            addLabel(window, text->getString(enemy->name), 30, middle, {size.width / 2, size.height / 2 - 40}, white);
-        }
-    }
-    addLabel(window, text->getString(quest->summary), 25, {0.5f, 1.0f}, {size.width / 2, size.height / 2 - 70}, white);
-    addLabel(window, text->getString("word_need_energy") + "：" + std::to_string(quest->stamina), 30, middle,
-             {size.width / 2, 33}, engine::Color4B(0, 255, 0, 255));
-    if (engine::Node* title = window->getChildByTag(1000)) {
-        addLabel(title, text->getString("title_quest_detail"), 25, {0.0f, 0.5f},
-                 {30, title->getContentSize().height / 2}, black);
-    }
-    CmUtil::runOpenPopupWindowAction(window, {}, nullptr);
+    MissionWindows::openQuestDetail(this, kDetailWindow, m_QuestNo, MissionWindows::EBossPlace::AboveCentre);
 }
 
 void SceneMission::showYesNoWindow()

@@ -12,6 +12,8 @@
 #include "Scene/HbdSceneOther.h"
 #include "Scene/HbdSceneTitle.h"
 #include "Scene/SceneStandIn.h"
+#include "Tutorial/Scene/HbdSceneTutorialBar.h"
+#include "Tutorial/Scene/HbdSceneTutorialMission.h"
 #include "Utility/kputil/KpLog.h"
 
 namespace velorin {
@@ -42,8 +44,9 @@ const ScreenRow kScreens[] = {
     {EScreen::GameRetireResult, "SceneGameRetireResult", SaveTypeNone, &SceneGameRetireResult::createScene},
     {EScreen::Prologue, "ScenePrologue", SaveTypeNone, nullptr},
     {EScreen::TutorialHome, "SceneTutorialHome", SaveTypeHome, nullptr},
-    {EScreen::TutorialMission, "SceneTutorialMission", SaveTypeMission, nullptr},
-    {EScreen::TutorialBar, "SceneTutorialBar", SaveTypeBar, nullptr},
+    {EScreen::TutorialMission, "SceneTutorialMission", SaveTypeMission, &SceneTutorialMission::createScene},
+    {EScreen::TutorialBar, "SceneTutorialBar", SaveTypeBar, &SceneTutorialBar::createScene},
+    {EScreen::TutorialGameBasic, "SceneTutorialBasic", SaveTypeNone, nullptr},
 };
 
 const ScreenRow& rowOf(EScreen screen)
