@@ -153,7 +153,7 @@ engine::Node* SceneTutorialBar::getAgreeButton() const
 engine::Node* SceneTutorialBar::getHeroBlock(int heroIndex) const
 {
     engine::Node* window = getChildByTag(kContractWindow);
-    engine::Node* view = window != nullptr ? window->getChildByTag(kListView) : nullptr;
+    auto* view = window != nullptr ? dynamic_cast<engine::ScrollView*>(window->getChildByTag(kListView)) : nullptr;
     return view != nullptr ? view->getChildByTag(heroIndex) : nullptr;
 }
 

@@ -123,6 +123,8 @@ void SceneTutorialMission::selectYesButtonCb()
         return;
     }
     if (engine::Node* detail = getChildByTag(kDetailWindow)) {
+        // A closing window takes no more touches.
+        CmUtil::touchEnableThisOnlyRelease(detail);
         detail->setTag(-1);
         CmUtil::runClosePopupWindowAction(detail, [detail] { detail->removeFromParent(); });
     }
@@ -221,6 +223,7 @@ void SceneTutorialMission::bayYesButtonCb()
     pd->setValGold(static_cast<unsigned>(std::max(0LL, left)));
     m_GaugeShown = static_cast<float>(std::max(pd->getValStamina(), 0));
     if (engine::Node* window = getChildByTag(kBuyWindow)) {
+        CmUtil::touchEnableThisOnlyRelease(window);
         window->setTag(-1);
         CmUtil::runClosePopupWindowAction(window, [window] { window->removeFromParent(); });
     }

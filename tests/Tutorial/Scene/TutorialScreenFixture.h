@@ -7,6 +7,7 @@
 #include "Scene/HomeMissionFixture.h"
 
 #include "System/HbdPlaydata.h"
+#include "Utility/archive/AtcPassword.h"
 
 #include <initializer_list>
 #include <string>
@@ -14,6 +15,14 @@
 
 class TutorialScreenFixture : public HomeMissionFixture {
 protected:
+    void SetUp() override
+    {
+        HomeMissionFixture::SetUp();
+        // The text tables of the packages are archives: the talks' texts are read from them.
+        Localization::setCipher(atcConfiguredPassword(), "vle");
+        Localization::deleteInstance();
+    }
+
     struct SRental {
         std::string id;
         int heroId;
@@ -76,10 +85,18 @@ protected:
     }
 
     // The guide's talk, tapped away once it shows.
+    static constexpr int kTalkWindow = 2800009;
+    static constexpr int kNextPageMark = 2800011;
+    // The guide's talk that waits for a tap (it shows the next-page mark), tapped on its window,
+    // where a finger reading it would tap.
     bool tapTalk()
     {
-        return m_driver.runUntil([this] { return talk() != nullptr; }, 120, "a talk") &&
-               m_driver.tap({velorin::SceneBase::kOverlayLayerTag, velorin::NodeTagTalkDialog});
+        auto waiting = [this] {
+            engine::Node* window = findTag(talk(), kTalkWindow);
+            return window != nullptr && window->getChildByTag(kNextPageMark) != nullptr;
+        };
+        return m_driver.runUntil(waiting, 120, "a talk that waits for a tap") &&
+               m_driver.tap({velorin::SceneBase::kOverlayLayerTag, velorin::NodeTagTalkDialog, kTalkWindow});
     }
     engine::Node* talk() const
     {
