@@ -174,3 +174,14 @@ TEST_F(SceneTutorialBarTest, RentalsOtherThanTheSavedOnesAreNeverSentWithAnEmpty
         EXPECT_NE(std::find(user.tutorial.begin(), user.tutorial.end(), 8), user.tutorial.end());
     }
 }
+
+// With a single rental hero on offer the lesson has nothing more to keep after it: it ends there
+// rather than waiting for a second contract that cannot be made.
+TEST_F(SceneTutorialBarTest, ASingleRentalHeroEndsTheLessonAfterItsContract)
+{
+    placeAtTavern({{"R81", 81, kGem}});
+    ASSERT_TRUE(openContractList());
+    ASSERT_TRUE(contract("R81", true));
+    ASSERT_TRUE(m_driver.waitForScreen("SceneTutorialHome", 600));
+    EXPECT_EQ(m_server->paths(), (std::vector<std::string>{"/etc/tutorial/save", "/rental/contract"}));
+}
