@@ -134,26 +134,11 @@ void SceneMission::seqQuestDetail()
 
 void SceneMission::openStory()
 {
-    const velorinengine::SQuestInfo* quest = velorinengine::VleIF::getInstance()->getQuestInfo(m_QuestNo);
-    auto done = [this] {
+    MissionWindows::openStory(this, m_QuestNo, [this] {
         showQuestDetail();
         m_SeqFrame = 0;
         m_SeqStep = DetailAsk;
-        if (auto* story = dynamic_cast<LayerStory*>(getChildByTag(LayerStory::kTag))) {
-            story->removeGrayout();
-            story->removeSubWindow();
-        }
-    };
-    if (quest == nullptr || quest->stories.empty()) {
-        done();
-        return;
-    }
-    LayerStory* story = LayerStory::create(quest->stories, done, true, true);
-    if (story == nullptr) {
-        done();
-        return;
-    }
-    addChild(story, 1, LayerStory::kTag);
+    });
 }
 
 void SceneMission::removeStory()

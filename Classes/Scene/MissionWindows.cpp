@@ -1,6 +1,7 @@
 #include "Scene/MissionWindows.h"
 
 #include "Scene/HbdSceneBase.h"
+#include "Layer/HbdLayerStory.h"
 #include "Scene/HbdSceneMission.h"
 #include "System/Character/Enemy/HbdEnemyB.h"
 #include "System/Character/HbdWarrior.h"
@@ -9,7 +10,9 @@
 #include "System/HbdPlaydataQuest.h"
 #include "System/HbdSound.h"
 #include "System/MenuRules.h"
+#include "System/ScrollBar.h"
 #include "Utility/kputil/FlashConvert.h"
+#include "Utility/kputil/KpLog.h"
 #include "Utility/kputil/Localization.h"
 #include "VelorinEngine/VleIF.h"
 #include "VelorinEngine/VleManager.h"
@@ -69,6 +72,68 @@ void addDeckHero(engine::Node* page, engine::Node* window, const SPlaydataHero& 
 }
 
 } // namespace
+
+int MissionWindows::stageQuestAt(int position)
+{
+    const velorinengine::SStageInfo* stage = velorinengine::VleIF::getInstance()->getStageInfo(1);
+    if (stage == nullptr || position < 0 || position >= static_cast<int>(stage->quests.size())) {
+        KPLOG("stage 1 has no position %d", position);
+        return 0;
+    }
+    return stage->quests[static_cast<size_t>(position)];
+}
+
+void MissionWindows::openStory(engine::Node* screen, int questNo, const std::function<void()>& shown)
+{
+    const velorinengine::SQuestInfo* quest = velorinengine::VleIF::getInstance()->getQuestInfo(questNo);
+    auto done = [screen, shown] {
+        if (shown)
+            shown();
+        if (auto* story = dynamic_cast<LayerStory*>(screen->getChildByTag(LayerStory::kTag))) {
+            story->removeGrayout();
+            story->removeSubWindow();
+        }
+    };
+    LayerStory* story =
+        quest != nullptr && !quest->stories.empty() ? LayerStory::create(quest->stories, done, true, true) : nullptr;
+    if (story == nullptr) {
+        done();
+        return;
+    }
+    screen->addChild(story, 1, LayerStory::kTag);
+}
+
+engine::ScrollView* MissionWindows::addQuestListView(engine::Node* layer, int rows, const engine::Size& button,
+                                                     const std::function<void()>& scrolled)
+{
+    engine::ScrollView* view = engine::ScrollView::create();
+    view->setTouchEnabled(true);
+    view->setDirection(engine::ScrollView::Direction::VERTICAL);
+    view->setBounceEnabled(true);
+    view->setContentSize(engine::Size(button.width + 41, 6 * button.height + 144));
+    view->setPosition(engine::Vec2(250, 290));
+    view->setInnerContainerSize(engine::Size(button.width + 40, static_cast<float>(rows) * (button.height + 24)));
+    view->addEventListener([layer, scrolled](engine::Ref* sender, engine::ScrollView::EventType) {
+        if (auto* bar = dynamic_cast<ScrollBar*>(layer->getChildByTag(SceneMission::kScrollBar)))
+            bar->updateBar(dynamic_cast<engine::ScrollView*>(sender));
+        if (scrolled)
+            scrolled();
+    });
+    layer->addChild(view, 99, SceneMission::kListView);
+    return view;
+}
+
+engine::Node* MissionWindows::addQuestListBar(engine::Node* layer, engine::ScrollView* view, float startOffset)
+{
+    const float viewHeight = view->getContentSize().height;
+    const float inner = view->getInnerContainerSize().height;
+    if (inner <= viewHeight)
+        return nullptr;
+    ScrollBar* bar =
+        ScrollBar::create(viewHeight, inner, engine::Vec2(layer->getContentSize().width - 23, 290), startOffset);
+    layer->addChild(bar, 100, SceneMission::kScrollBar);
+    return bar;
+}
 
 engine::Node* MissionWindows::openQuestDetail(engine::Node* parent, int tag, int questNo, EBossPlace place)
 {

@@ -10,6 +10,8 @@
 namespace engine {
 class Node;
 class Ref;
+class ScrollView;
+struct Size;
 } // namespace engine
 
 namespace velorin {
@@ -21,6 +23,18 @@ public:
     MissionWindows() = delete;
 
     enum class EBossPlace { AboveCentre, UpperQuarter };
+
+    // Stage 1's quest number at the position; 0 outside the stage.
+    static int stageQuestAt(int position);
+    // The quest's story on the screen (none for a quest without pages); shown runs when its
+    // pages are read, or at once without a story, and the story's grey-out goes after it.
+    static void openStory(engine::Node* screen, int questNo, const std::function<void()>& shown);
+    // The list's scroll view on the layer (tag of the list view, z 99) for the rows of quest
+    // buttons of the size; its every scroll event moves the layer's scroll bar, then runs scrolled.
+    static engine::ScrollView* addQuestListView(engine::Node* layer, int rows, const engine::Size& button,
+                                                const std::function<void()>& scrolled);
+    // The list's scroll bar when the rows outgrow the view; null otherwise.
+    static engine::Node* addQuestListBar(engine::Node* layer, engine::ScrollView* view, float startOffset);
 
     // The detail window of the quest under the tag on the parent (the boss, the summary, the
     // stamina cost), opening; null when it cannot be made.

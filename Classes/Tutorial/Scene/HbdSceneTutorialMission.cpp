@@ -2,6 +2,7 @@
 
 #include "Tutorial/Scene/HbdSceneTutorialMission.h"
 
+#include "Scene/MissionWindows.h"
 #include "System/HbdPlaydata.h"
 #include "System/HbdSound.h"
 #include "System/ScrollBar.h"
@@ -36,17 +37,6 @@ constexpr int kFrontOfList = 10000;
 void playSe(int se)
 {
     Sound::getInstance()->playSe(static_cast<ESoundSe>(se));
-}
-
-// Stage 1's quest number at the position; 0 outside the stage.
-int questAt(int position)
-{
-    const velorinengine::SStageInfo* stage = velorinengine::VleIF::getInstance()->getStageInfo(1);
-    if (stage == nullptr || position < 0 || position >= static_cast<int>(stage->quests.size())) {
-        KPLOG("stage 1 has no position %d", position);
-        return 0;
-    }
-    return stage->quests[static_cast<size_t>(position)];
 }
 
 } // namespace
@@ -195,33 +185,15 @@ void SceneTutorialMission::initNormalQuest()
 {
     engine::Sprite* picture = CmUtil::getSprite("mission_button_questname_off.png");
     const engine::Size button = picture != nullptr ? picture->getContentSize() : engine::Size(360, 80);
-    engine::ScrollView* view = engine::ScrollView::create();
-    view->setTouchEnabled(true);
-    view->setDirection(engine::ScrollView::Direction::VERTICAL);
-    view->setBounceEnabled(true);
-    view->setContentSize(engine::Size(button.width + 41, 6 * button.height + 144));
-    view->setPosition(engine::Vec2(250, 290));
-    const float inner = static_cast<float>(kQuestRows) * (button.height + 24);
-    view->setInnerContainerSize(engine::Size(button.width + 40, inner));
-    view->addEventListener([this](engine::Ref*, engine::ScrollView::EventType) {
-        auto* bar = dynamic_cast<ScrollBar*>(m_ListLayer->getChildByTag(kScrollBar));
-        auto* list = dynamic_cast<engine::ScrollView*>(m_ListLayer->getChildByTag(kListView));
-        if (bar != nullptr && list != nullptr)
-            bar->updateBar(list);
+    engine::ScrollView* view = MissionWindows::addQuestListView(m_ListLayer, kQuestRows, button, [this] {
         if (m_Sequence == SeqBase)
             updateMapParallax();
     });
-    m_ListLayer->addChild(view, 99, kListView);
     for (int position = 0; position < kQuestRows; ++position)
         addQuestButton(view, position, button);
     view->scrollToPercentVertical(108, 0.1f, false);
-    const float viewHeight = view->getContentSize().height;
-    if (inner > viewHeight) {
-        ScrollBar* bar =
-            ScrollBar::create(viewHeight, inner, engine::Vec2(m_ListLayer->getContentSize().width - 23, 290), -1);
-        m_ListLayer->addChild(bar, 100, kScrollBar);
+    if (auto* bar = dynamic_cast<ScrollBar*>(MissionWindows::addQuestListBar(m_ListLayer, view, -1)))
         m_LastThumbHeight = bar->getBarPosY();
-    }
 }
 
 void SceneTutorialMission::addQuestButton(engine::Node* view, int position, const engine::Size& size)
@@ -232,7 +204,7 @@ void SceneTutorialMission::addQuestButton(engine::Node* view, int position, cons
     button->setPressedActionEnabled(true);
     // Only the next tutorial quest opens; the prologue's quest never does.
     const bool locked = position > m_Stage || position == 0;
-    const velorinengine::SQuestInfo* quest = velorinengine::VleIF::getInstance()->getQuestInfo(questAt(position));
+    const velorinengine::SQuestInfo* quest = velorinengine::VleIF::getInstance()->getQuestInfo(MissionWindows::stageQuestAt(position));
     const std::string text = position > m_Stage || quest == nullptr
                                  ? "? ? ?"
                                  : Localization::getInstance()->getString(quest->name);
@@ -293,7 +265,7 @@ void SceneTutorialMission::questSelectButtonCb(engine::Ref* sender, engine::Widg
             view->setTouchEnabled(true);
         return;
     }
-    const int quest = questAt(position);
+    const int quest = MissionWindows::stageQuestAt(position);
     if (quest <= 0) {
         if (view != nullptr)
             view->setTouchEnabled(true);

@@ -78,23 +78,11 @@ void SceneTutorialMission::seqQuestDetail()
 
 void SceneTutorialMission::openStory()
 {
-    const velorinengine::SQuestInfo* quest = velorinengine::VleIF::getInstance()->getQuestInfo(m_QuestNo);
-    auto done = [this] {
+    MissionWindows::openStory(this, m_QuestNo, [this] {
         MissionWindows::openQuestDetail(this, kDetailWindow, m_QuestNo, MissionWindows::EBossPlace::UpperQuarter);
         m_SeqFrame = 0;
         m_SeqStep = DetailAsk;
-        if (auto* story = dynamic_cast<LayerStory*>(getChildByTag(LayerStory::kTag))) {
-            story->removeGrayout();
-            story->removeSubWindow();
-        }
-    };
-    LayerStory* story =
-        quest != nullptr && !quest->stories.empty() ? LayerStory::create(quest->stories, done, true, true) : nullptr;
-    if (story == nullptr) {
-        done();
-        return;
-    }
-    addChild(story, 1, LayerStory::kTag);
+    });
 }
 
 void SceneTutorialMission::removeStory()
