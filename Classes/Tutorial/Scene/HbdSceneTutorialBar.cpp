@@ -9,7 +9,6 @@
 #include "System/HbdCommnUtility.h"
 #include "System/HbdPlaydata.h"
 #include "System/HbdSound.h"
-#include "System/ScrollBar.h"
 #include "Utility/kputil/FlashConvert.h"
 #include "Utility/kputil/KpLog.h"
 #include "VelorinEngine/VleManager.h"
@@ -298,28 +297,17 @@ void SceneTutorialBar::buildHeroList(engine::Node* window)
 {
     window->removeChildByTag(kListView);
     window->removeChildByTag(kScrollBar);
-    const engine::Size size = window->getContentSize();
-    engine::Sprite* blockPicture = CmUtil::getSprite("commn_black_bg_00.png");
-    const float blockHeight = blockPicture != nullptr ? blockPicture->getContentSize().height : 128.0f;
+    HeroGrid::SPlace place;
+    place.viewTag = kListView;
+    place.barTag = kScrollBar;
+    place.bottom = 80;
+    place.margin = 160;
+    engine::ScrollView* view = HeroGrid::makeScroll(
+        window, [this](engine::Ref* sender, engine::Widget::TouchEventType type) { heroBlockCb(sender, type); },
+        place);
+    if (view == nullptr)
+        return;
     Playdata* pd = Playdata::getInstance();
-    const int rows = (pd->getHeroNum() + HeroGrid::kColumns - 1) / HeroGrid::kColumns;
-    const float inner = static_cast<float>(rows) * (blockHeight + 18);
-    const float viewHeight = size.height - 160;
-    engine::ScrollView* view = engine::ScrollView::create();
-    view->setTouchEnabled(true);
-    view->setBounceEnabled(true);
-    view->setDirection(engine::ScrollView::Direction::VERTICAL);
-    view->setContentSize(engine::Size(size.width, viewHeight));
-    view->setInnerContainerSize(engine::Size(size.width, inner));
-    view->setPosition(engine::Vec2(0, 80));
-    view->addEventListener([window](engine::Ref* sender, engine::ScrollView::EventType) {
-        if (auto* bar = dynamic_cast<ScrollBar*>(window->getChildByTag(kScrollBar)))
-            bar->updateBar(dynamic_cast<engine::ScrollView*>(sender));
-    });
-    window->addChild(view, 0, kListView);
-    HeroGrid::addHero(view, inner, [this](engine::Ref* sender, engine::Widget::TouchEventType type) {
-        heroBlockCb(sender, type);
-    });
     for (int i = 0; i < pd->getHeroNum(); ++i) {
         const SPlaydataHero* hero = pd->getDataHero(i);
         engine::Node* block = view->getChildByTag(i);
@@ -329,12 +317,11 @@ void SceneTutorialBar::buildHeroList(engine::Node* window)
             const engine::Size cell = block->getContentSize();
             if (!isContracted(i))
                 addArrow(block, engine::Vec2(cell.width / 2, -cell.height / 2), 180);
-        } else {
+        } else if (!isContracted(i)) {
+            // A hero kept in this visit is no rental hero any more, but never the player's own.
             m_OwnHeroIndex = i;
         }
     }
-    if (inner > viewHeight)
-        window->addChild(ScrollBar::create(viewHeight, inner, engine::Vec2(size.width - 23, 80), -1), 0, kScrollBar);
 }
 
 void SceneTutorialBar::heroBlockCb(engine::Ref* sender, engine::Widget::TouchEventType type)

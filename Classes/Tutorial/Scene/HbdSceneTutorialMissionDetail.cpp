@@ -153,7 +153,7 @@ void SceneTutorialMission::seqLesson()
         if (talk.step == m_SeqStep) {
             if (m_SeqStep == LessonFirstTalk)
                 setVisibleNavigatorgTalkWindow(true, true);
-            chainTalk(talk.key, m_SeqStep + 1);
+            chainTalk(talk.key, m_SeqStep + 1, kQuestionZ);
             return;
         }
     }
@@ -164,7 +164,7 @@ void SceneTutorialMission::seqLesson()
         plainTalk("comment_tutorial_mission_2_msg4_1", kMessageZ + 1);
         break;
     case LessonBuy: openGoldPurchase(); break;
-    case LessonFull: chainTalk("comment_tutorial_mission_2_msg10_1", LessonAskAgain); break;
+    case LessonFull: chainTalk("comment_tutorial_mission_2_msg10_1", LessonAskAgain, kQuestionZ); break;
     case LessonAskAgain:
         plainTalk("comment_tutorial_mission_2_msg10_2", kQuestionZ);
         showYesNo();
