@@ -161,6 +161,7 @@ TEST_F(ScenePrologueTest, APrologueSaveFailedAtAnyRequestResumesAtThePrologueAnd
         size_t failing;
         Kind kind;
         const char* resumesAt;
+        bool sameProcess = false; // the error's tap to the title, not a new launch
     } cases[] = {
         {0, Kind::HttpError, "SceneTutorialBasic"},
         {1, Kind::HttpError, "SceneTutorialBasic"},
@@ -169,11 +170,15 @@ TEST_F(ScenePrologueTest, APrologueSaveFailedAtAnyRequestResumesAtThePrologueAnd
         // Quest 1 cleared on the server, step 1 not: the clear count is ahead of the steps.
         {4, Kind::HttpError, "SceneTutorialBasic"},
         {5, Kind::HttpError, "SceneTutorialBasic"},
+        // The same in the process that failed: its quest record and clear count are left over.
+        {4, Kind::HttpError, "SceneTutorialBasic", true},
+        {5, Kind::HttpError, "SceneTutorialBasic", true},
         // The steps reached the server; only the answer was lost: the tutorial home follows.
         {5, Kind::AppliedThenLost, "SceneTutorialHome"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(save[c.failing] + (c.kind == Kind::AppliedThenLost ? " applied, answer lost" : " refused"));
+        SCOPED_TRACE(save[c.failing] + (c.kind == Kind::AppliedThenLost ? " applied, answer lost" : " refused") +
+                     (c.sameProcess ? ", the same process" : ""));
         m_server->clearScripts();
         std::filesystem::remove_all(m_root);
         std::filesystem::create_directories(m_root);
@@ -192,8 +197,17 @@ TEST_F(ScenePrologueTest, APrologueSaveFailedAtAnyRequestResumesAtThePrologueAnd
         EXPECT_EQ(m_server->paths(), std::vector<std::string>(save.begin(), save.begin() + c.failing + 1));
         EXPECT_FALSE(m_driver.screen()->getIsPossibleSceneNext());
 
-        // A new process on the same device.
-        playRoad(c.resumesAt == std::string("SceneTutorialBasic") ? "ScenePrologue" : c.resumesAt);
+        const std::string arrival = c.resumesAt == std::string("SceneTutorialBasic") ? "ScenePrologue" : c.resumesAt;
+        if (c.sameProcess) {
+            ASSERT_TRUE(m_driver.tapNode(
+                m_driver.find({velorin::SceneBase::kOverlayLayerTag, velorin::NodeTagConnecting}), "the error"));
+            ASSERT_TRUE(m_driver.waitForScreen("SceneTitle", kRoadFrames));
+            pressStart();
+            ASSERT_TRUE(m_road.toArrival());
+            EXPECT_EQ(m_driver.screenName(), arrival);
+        } else {
+            playRoad(arrival); // a new process on the same device
+        }
         if (c.resumesAt != std::string("SceneTutorialBasic"))
             continue;
         const int stage = Playdata::getInstance()->getQuestClearNum(1);
