@@ -12,9 +12,9 @@
 #include "Scene/HbdSceneOther.h"
 #include "Scene/HbdSceneTitle.h"
 #include "Scene/SceneStandIn.h"
+#include "System/HbdPlaydata.h"
 #include "Tutorial/Scene/HbdScenePrologue.h"
 #include "Tutorial/System/TutorialProgress.h"
-#include "System/HbdPlaydata.h"
 #include "Utility/kputil/KpLog.h"
 
 namespace velorin {

@@ -24,8 +24,8 @@ const STitleRoute kTutorialRoutes[] = {
     {EScreen::TutorialHome, kMenuMusic, true, false, true, true, false, 10},
 };
 constexpr STitleRoute kAllStepsDone = {EScreen::Home, kMenuMusic, true, false, false, false, false, -1};
-constexpr STitleRoute kFinished = {EScreen::Home, kMenuMusic, false, false, false, false, false, kExpCheckUntouched,
-                                   true};
+constexpr STitleRoute kFinished = {EScreen::Home, kMenuMusic,         false, false, false, false,
+                                   false,         kExpCheckUntouched, true};
 
 } // namespace
 

@@ -18,7 +18,7 @@ struct STitleRoute {
     bool goldShown;
     bool chargeShown;
     bool staminaZero;
-    int expCheck; // setUserExpPointCheck; below -1: left alone
+    int expCheck;          // setUserExpPointCheck; below -1: left alone
     bool finished = false; // the tutorial is done: the device's mark is set (and written)
 };
 

@@ -249,7 +249,8 @@ bool PlayRoad::playPrologue()
     Narration& n = *m_narration;
     m_say("the prologue: four pictures, each tapped once it has faded in; quest 1 started on the server; the "
           "tutorial quest scene");
-    const bool walked = driver::RoadPrologue(n.driver, [this](const std::string& line) { m_say("    " + line); }).play();
+    const bool walked =
+        driver::RoadPrologue(n.driver, [this](const std::string& line) { m_say("    " + line); }).play();
     narrateFrame();
     if (!walked) {
         m_say("play: the prologue stopped on " + n.driver.screenName());

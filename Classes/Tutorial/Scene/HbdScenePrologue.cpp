@@ -115,7 +115,8 @@ void ScenePrologue::insertFadeIn()
     picture->setOpacity(0);
     addChild(picture, kPictureZ, kPictureTag);
     picture->runAction(engine::Sequence::create(engine::DelayTime::create(kFadeInDelay),
-                                                engine::FadeIn::create(kFadeInSeconds), engine::CallFunc::create([this] {
+                                                engine::FadeIn::create(kFadeInSeconds),
+                                                engine::CallFunc::create([this] {
                                                     m_SeqStep = InsertWaitTap;
                                                     m_SeqFrame = 0;
                                                     ++m_PictureNo;
@@ -151,17 +152,17 @@ void ScenePrologue::insertFadeOut()
         next();
         return;
     }
-    picture->runAction(engine::Sequence::create(engine::FadeOut::create(kFadeOutSeconds), engine::CallFunc::create(next),
-                                                engine::RemoveSelf::create()));
+    picture->runAction(engine::Sequence::create(engine::FadeOut::create(kFadeOutSeconds),
+                                                engine::CallFunc::create(next), engine::RemoveSelf::create()));
 }
 
 void ScenePrologue::seqSceneNext()
 {
     switch (m_SeqStep) {
     case 0:
-        if (runNetStep(m_QuestStart, kConnectingDelay,
-                       [] { return NetCom::getInstance()->setQuestStart(kPrologueQuest, kQuestStage); }) ==
-            NetOutcome::Ok)
+        if (runNetStep(m_QuestStart, kConnectingDelay, [] {
+                return NetCom::getInstance()->setQuestStart(kPrologueQuest, kQuestStage);
+            }) == NetOutcome::Ok)
             m_SeqStep = 1;
         break;
     case 1:

@@ -21,7 +21,10 @@ using velorin::ScenePrologue;
 class ScenePrologueTest : public RoadFixture {
 protected:
     ScenePrologue* prologue() const { return dynamic_cast<ScenePrologue*>(m_driver.screen()); }
-    engine::Node* picture() const { return m_driver.find({velorin::SceneBase::kScreenLayerTag, ScenePrologue::kPictureTag}); }
+    engine::Node* picture() const
+    {
+        return m_driver.find({velorin::SceneBase::kScreenLayerTag, ScenePrologue::kPictureTag});
+    }
 
     std::string talkText() const
     {
@@ -58,7 +61,8 @@ protected:
     {
         gameserver::User copy;
         const std::string uuid = Playdata::getInstance()->getUserUUID();
-        m_server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) { copy = users.at(uuid); });
+        m_server->withState(
+            [&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) { copy = users.at(uuid); });
         return copy;
     }
 
@@ -154,7 +158,7 @@ TEST_F(ScenePrologueTest, AFailedQuestStartShowsTheErrorAndItsTapLeadsBackToTheP
 // whatever quest 1's clear says, builds its record, and saves with the prologue save once more.
 TEST_F(ScenePrologueTest, APrologueSaveFailedAtAnyRequestResumesAtThePrologueAndSavesAgain)
 {
-    const std::vector<std::string> save = {"/user/mod",   "/user/get",        "/rental/possession",
+    const std::vector<std::string> save = {"/user/mod",    "/user/get",        "/rental/possession",
                                            "/result/save", "//bar/member/add", "/etc/tutorial/save"};
     using Kind = gameserver::WallClockAnswer::Kind;
     const struct Case {
