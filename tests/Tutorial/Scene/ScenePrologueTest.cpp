@@ -234,6 +234,20 @@ TEST_F(ScenePrologueTest, APrologueSaveFailedAtAnyRequestResumesAtThePrologueAnd
                                 [&](const gameserver::Hero& hero) { return hero.trnHeroId == user.myHeroId; }),
                   1);
         EXPECT_EQ(user.decks[0][0], user.myHeroId);
+        // What the requests carry: the chosen hero's number, the prologue's one-hero clear at level 1,
+        // the own hero in the first place of deck 1, and the steps done.
+        const auto seen = m_server->requests();
+        ASSERT_EQ(seen.size(), save.size());
+        const auto has = [](const std::string& body, const std::string& part) {
+            return body.find(part) != std::string::npos;
+        };
+        EXPECT_TRUE(has(seen[0].jsonData, R"("heroId":"2")")) << seen[0].jsonData;
+        EXPECT_TRUE(has(seen[3].jsonData, R"("clear":"true")")) << seen[3].jsonData;
+        EXPECT_TRUE(has(seen[3].jsonData, R"("heros":[{"trnHeroId":")" + user.myHeroId + R"(","lv":"1","exp":"0")"))
+            << seen[3].jsonData;
+        EXPECT_TRUE(has(seen[4].jsonData, R"("deckNo":"1","memberId":")" + user.myHeroId + R"(","location":"1")"))
+            << seen[4].jsonData;
+        EXPECT_TRUE(has(seen[5].jsonData, R"("progress":[{"progressId":"1"}])")) << seen[5].jsonData;
     }
 }
 
