@@ -1,0 +1,79 @@
+// Road 5's second shop leg end to end on the real screens against the local game server, on the
+// device road 1 brings home as a player who finished the tutorial, its stamina spent as a quest
+// spends it: the material box extended, the stamina refilled, a purchase dearer than the gold
+// held made after the exchange of what it lacked, and a bag of gems bought through the store with
+// its charge log; each figure the same on both sides.
+
+#include "roads/RoadFixture.h"
+
+#include "driver/RoadBlacksmithShop.h"
+#include "driver/RoadQuest.h"
+
+#include "System/HbdCommnUtility.h"
+
+#include <algorithm>
+
+class RoadShopTest : public RoadFixture {
+protected:
+    bool finishedTutorial() const override { return true; }
+
+    void SetUp() override
+    {
+        RoadFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        playRoad("SceneHome");
+        ASSERT_TRUE(m_quest.toIdleHome());
+        pd()->setValStamina(pd()->getValStamina() / 2);
+        m_server->clearRequests();
+    }
+
+    static Playdata* pd() { return Playdata::getInstance(); }
+
+    gameserver::User serverUser()
+    {
+        gameserver::User user;
+        m_server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+            user = users.at(pd()->getUserUUID());
+        });
+        return user;
+    }
+
+    driver::RoadQuest m_quest{m_driver};
+};
+
+TEST_F(RoadShopTest, TheGemsLegExtendsRefillsExchangesAndBuysGemsThroughTheStore)
+{
+    const int places = pd()->getValStockMaterial();
+    const unsigned gold = pd()->getValGold();
+    int consumables = 0;
+    for (const auto& [item, count] : serverUser().consumes)
+        consumables += count;
+
+    ASSERT_TRUE(driver::RoadBlacksmithShop(m_driver).playShopGemsFromHome(&m_activity->store()));
+
+    EXPECT_EQ(m_driver.screenName(), "SceneHome");
+    std::vector<std::string> paid;
+    for (const std::string& path : m_server->paths()) {
+        if (path.rfind("/shop/", 0) == 0 || path == "/charge_log/charge")
+            paid.push_back(path);
+    }
+    EXPECT_EQ(paid, (std::vector<std::string>{"/shop/itembox/buy", "/shop/life/recovery", "/shop/gem2mile",
+                                              "/shop/item/buy", "/charge_log/charge"}));
+    EXPECT_EQ(pd()->getValStockMaterial(), places + 10);
+    EXPECT_EQ(pd()->getValStamina(), pd()->getValStaminaMax());
+    // The purchase cost more than the gold held: what is left is the exchange's rounding.
+    EXPECT_LT(pd()->getValGold(), gold);
+    EXPECT_TRUE(pd()->getPendingChargeLogs().empty());
+    const std::string firstBag = CmUtil::getPurchaseItemName().front();
+    EXPECT_EQ(m_activity->store().purchases(), std::vector<std::string>{firstBag});
+    EXPECT_EQ(m_activity->store().consumptions(), std::vector<std::string>{firstBag});
+    const gameserver::User user = serverUser();
+    EXPECT_EQ(user.gem, static_cast<int>(pd()->getValCharge()));
+    EXPECT_EQ(user.mileage, static_cast<int>(pd()->getValGold()));
+    EXPECT_EQ(user.materialBoxCount, pd()->getValStockMaterialEx());
+    int held = 0;
+    for (const auto& [item, count] : user.consumes)
+        held += count;
+    EXPECT_GT(held, consumables);
+}
