@@ -77,3 +77,26 @@ TEST_F(RoadShopTest, TheGemsLegExtendsRefillsExchangesAndBuysGemsThroughTheStore
         held += count;
     EXPECT_GT(held, consumables);
 }
+
+// A purse deeper than any purchase the shop allows (99 units held at most) leaves nothing to
+// exchange: the leg says so and plays on.
+TEST_F(RoadShopTest, APurseDeeperThanAnyPurchaseExchangesNothing)
+{
+    constexpr unsigned kRich = 1000000;
+    pd()->setValGold(kRich);
+    m_server->withState([](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+        for (auto& [uuid, user] : users)
+            user.mileage = static_cast<int>(kRich);
+    });
+    std::vector<std::string> said;
+    ASSERT_TRUE(driver::RoadBlacksmithShop(m_driver, [&said](const std::string& line) {
+                    said.push_back(line);
+                }).playShopGemsFromHome(&m_activity->store()));
+    const std::vector<std::string> paths = m_server->paths();
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), "/shop/gem2mile"), 0);
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), "/shop/item/buy"), 0);
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), "/charge_log/charge"), 1);
+    EXPECT_EQ(pd()->getValGold(), kRich);
+    EXPECT_TRUE(std::any_of(said.begin(), said.end(),
+                            [](const std::string& line) { return line.find("no exchange") != std::string::npos; }));
+}
