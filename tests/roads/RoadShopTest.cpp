@@ -7,39 +7,20 @@
 #include "roads/RoadFixture.h"
 
 #include "driver/RoadBlacksmithShop.h"
-#include "driver/RoadQuest.h"
 
 #include "System/HbdCommnUtility.h"
 
 #include <algorithm>
 
-class RoadShopTest : public RoadFixture {
+class RoadShopTest : public RoadFiveFixture {
 protected:
-    bool finishedTutorial() const override { return true; }
-
     void SetUp() override
     {
-        RoadFixture::SetUp();
+        RoadFiveFixture::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        playRoad("SceneHome");
-        ASSERT_TRUE(m_quest.toIdleHome());
         pd()->setValStamina(pd()->getValStamina() / 2);
-        m_server->clearRequests();
     }
-
-    static Playdata* pd() { return Playdata::getInstance(); }
-
-    gameserver::User serverUser()
-    {
-        gameserver::User user;
-        m_server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
-            user = users.at(pd()->getUserUUID());
-        });
-        return user;
-    }
-
-    driver::RoadQuest m_quest{m_driver};
 };
 
 TEST_F(RoadShopTest, TheGemsLegExtendsRefillsExchangesAndBuysGemsThroughTheStore)

@@ -7,7 +7,6 @@
 #include "roads/RoadFixture.h"
 
 #include "driver/RoadHome.h"
-#include "driver/RoadQuest.h"
 #include "driver/RoadTavern.h"
 
 #include <algorithm>
@@ -19,31 +18,8 @@ const std::vector<std::string> kHomeVisit = {"/user/punitive/get", "/notice/list
 
 } // namespace
 
-class RoadTavernLegsTest : public RoadFixture {
+class RoadTavernLegsTest : public RoadFiveFixture {
 protected:
-    bool finishedTutorial() const override { return true; }
-
-    void SetUp() override
-    {
-        RoadFixture::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        playRoad("SceneHome");
-        ASSERT_TRUE(m_quest.toIdleHome());
-        m_server->clearRequests();
-    }
-
-    static Playdata* pd() { return Playdata::getInstance(); }
-
-    gameserver::User serverUser()
-    {
-        gameserver::User user;
-        m_server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
-            user = users.at(pd()->getUserUUID());
-        });
-        return user;
-    }
-
     // The leg's own requests: those before home's start requests on the way back.
     std::vector<std::string> legPaths() const
     {
@@ -54,7 +30,6 @@ protected:
         return paths;
     }
 
-    driver::RoadQuest m_quest{m_driver};
     driver::RoadHome m_home{m_driver};
     driver::RoadTavern m_tavern{m_driver};
 };
