@@ -21,7 +21,7 @@ enum class EScreen {
     TutorialHome,
     TutorialMission,
     TutorialBar,
-    TutorialGameBasic,
+    TutorialBasic,
 };
 
 } // namespace velorin

@@ -271,9 +271,11 @@ void SceneTutorialMission::questSelectButtonCb(engine::Ref* sender, engine::Widg
             view->setTouchEnabled(true);
         return;
     }
-    m_QuestNo = quest;
-    if (m_QuestNo != m_StartQuest)
-        KPLOG("stage 1 holds quest %d where the tutorial starts quest %d", m_QuestNo, m_StartQuest);
+    // The quest the progress is due for is the one shown, started and played, so the server's
+    // start, the quest record and the tutorial quest scene always agree.
+    if (quest != m_StartQuest)
+        KPLOG("stage 1 holds quest %d where the tutorial plays quest %d", quest, m_StartQuest);
+    m_QuestNo = m_StartQuest;
     setSequence(SeqQuestDetail);
 }
 

@@ -248,7 +248,7 @@ void SceneTutorialMission::seqQuestConf()
         const velorinengine::SQuestInfo* info = velorinengine::VleIF::getInstance()->getQuestInfo(m_QuestNo);
         pd->setValStamina(std::max(0, pd->getValStamina() - (info != nullptr ? info->stamina : 0)));
         m_SeqStep = -1;
-        replaceWithScene(SceneFactory::create(EScreen::TutorialGameBasic, CmMenuQuestNoPause, false));
+        replaceWithScene(SceneFactory::create(EScreen::TutorialBasic, CmMenuQuestNoPause, false));
         break;
     }
     default: break;
