@@ -6,6 +6,7 @@
 
 #include "Layer/HbdLayerHeroDetail.h"
 #include "Tutorial/Scene/HbdSceneTutorialBar.h"
+#include "Tutorial/System/TutorialProgress.h"
 
 #include "engine/MenuItem.h"
 
@@ -184,4 +185,24 @@ TEST_F(SceneTutorialBarTest, ASingleRentalHeroEndsTheLessonAfterItsContract)
     ASSERT_TRUE(contract("R81", true));
     ASSERT_TRUE(m_driver.waitForScreen("SceneTutorialHome", 600));
     EXPECT_EQ(m_server->paths(), (std::vector<std::string>{"/etc/tutorial/save", "/rental/contract"}));
+}
+
+// The tavern save marks the step before it sends the contracts: a contract that fails leaves the
+// step marked, so the title resumes at the tutorial home (the gifts), not at the tavern again.
+TEST_F(SceneTutorialBarTest, AFailedContractOfTheSaveResumesAfterTheTavern)
+{
+    placeAtTavern({{"R81", 81, kGem}, {"R26", 26, kGem}});
+    ASSERT_TRUE(openContractList());
+    ASSERT_TRUE(contract("R81", true));
+    ASSERT_TRUE(m_driver.waitFor<SceneTutorialBar>(SceneTutorialBar::SeqAgreement, SceneTutorialBar::AgreePick, 120));
+    failOnce("/rental/contract");
+    ASSERT_TRUE(contract("R26", false));
+    ASSERT_TRUE(m_driver.runUntil([this] { return showsNetworkError(); }, 600, "the save's error"));
+    EXPECT_EQ(m_driver.screenName(), "SceneTutorialBar");
+    // A restart loads what the server kept.
+    for (const SStartLoad& load : startLoads()) {
+        ASSERT_TRUE(load.send(*net, *pd)) << load.label;
+        ASSERT_TRUE(pump()) << load.label;
+    }
+    EXPECT_EQ(tutorialProgress(*pd).place, ETutorialPlace::HomeFifth);
 }
