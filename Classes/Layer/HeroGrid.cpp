@@ -56,8 +56,7 @@ engine::ScrollView* HeroGrid::makeScroll(engine::Node* window, const CmUtil::Tou
     return makeScroll(window, touch, SPlace());
 }
 
-engine::ScrollView* HeroGrid::makeScroll(engine::Node* window, const CmUtil::TouchCallback& touch,
-                                         const SPlace& place)
+engine::ScrollView* HeroGrid::makeScroll(engine::Node* window, const CmUtil::TouchCallback& touch, const SPlace& place)
 {
     if (window == nullptr)
         return nullptr;

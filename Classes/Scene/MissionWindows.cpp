@@ -1,7 +1,7 @@
 #include "Scene/MissionWindows.h"
 
-#include "Scene/HbdSceneBase.h"
 #include "Layer/HbdLayerStory.h"
+#include "Scene/HbdSceneBase.h"
 #include "Scene/HbdSceneMission.h"
 #include "System/Character/Enemy/HbdEnemyB.h"
 #include "System/Character/HbdWarrior.h"

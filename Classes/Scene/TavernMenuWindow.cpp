@@ -36,8 +36,8 @@ engine::Node* TavernMenuWindow::build(engine::Node* parent, int tag, const STave
         int tag;
     };
     const Row rows[] = {
-        {"edit_button_menu0", false, 460, kDeckButton},      {"edit_button_menu1", false, 540, kHeroListButton},
-        {"edit_button_menu2", true, 460, kAgreeButton},      {"edit_button_menu3", true, 540, kFriendsButton},
+        {"edit_button_menu0", false, 460, kDeckButton},        {"edit_button_menu1", false, 540, kHeroListButton},
+        {"edit_button_menu2", true, 460, kAgreeButton},        {"edit_button_menu3", true, 540, kFriendsButton},
         {"edit_button_addfriend", true, 620, kRequestsButton}, {"edit_button_friendserch", true, 700, kSearchButton},
     };
     SSwfLayout buttons[6];

@@ -265,7 +265,8 @@ void SceneTutorialBar::seqAgreement()
 
 void SceneTutorialBar::openContractWindow()
 {
-    engine::Node* window = CmUtil::makeCmWindowL(this, kContractWindow, [](engine::Ref*) {}, 0);
+    engine::Node* window = CmUtil::makeCmWindowL(
+        this, kContractWindow, [](engine::Ref*) {}, 0);
     if (window == nullptr) {
         KPLOG("the contract-change window cannot be made");
         return;
@@ -303,8 +304,7 @@ void SceneTutorialBar::buildHeroList(engine::Node* window)
     place.bottom = 80;
     place.margin = 160;
     engine::ScrollView* view = HeroGrid::makeScroll(
-        window, [this](engine::Ref* sender, engine::Widget::TouchEventType type) { heroBlockCb(sender, type); },
-        place);
+        window, [this](engine::Ref* sender, engine::Widget::TouchEventType type) { heroBlockCb(sender, type); }, place);
     if (view == nullptr)
         return;
     Playdata* pd = Playdata::getInstance();

@@ -142,8 +142,8 @@ bool SceneTutorialMission::takeActionLock()
 void SceneTutorialMission::chainTalk(const std::string& key, int nextStep, int z)
 {
     Dialog* talk = addTalkDailog(
-        key, [this, nextStep](engine::Touch* touch, engine::Event* event) { nextCb4(touch, event, nextStep); }, true,
-        1, nullptr, false, CharKindPeople, 0);
+        key, [this, nextStep](engine::Touch* touch, engine::Event* event) { nextCb4(touch, event, nextStep); }, true, 1,
+        nullptr, false, CharKindPeople, 0);
     if (talk != nullptr)
         talk->setLocalZOrder(z);
 }
@@ -204,16 +204,16 @@ void SceneTutorialMission::addQuestButton(engine::Node* view, int position, cons
     button->setPressedActionEnabled(true);
     // Only the next tutorial quest opens; the prologue's quest never does.
     const bool locked = position > m_Stage || position == 0;
-    const velorinengine::SQuestInfo* quest = velorinengine::VleIF::getInstance()->getQuestInfo(MissionWindows::stageQuestAt(position));
-    const std::string text = position > m_Stage || quest == nullptr
-                                 ? "? ? ?"
-                                 : Localization::getInstance()->getString(quest->name);
+    const velorinengine::SQuestInfo* quest =
+        velorinengine::VleIF::getInstance()->getQuestInfo(MissionWindows::stageQuestAt(position));
+    const std::string text =
+        position > m_Stage || quest == nullptr ? "? ? ?" : Localization::getInstance()->getString(quest->name);
     engine::Label* label = engine::Label::createWithSystemFont(text, CmUtil::kFont, 25);
     label->setAnchorPoint(engine::Vec2(0, 0.5f));
     label->setPosition(20, button->getContentSize().height / 2);
     button->addChild(label, 300);
-    button->setPosition(engine::Vec2(size.width / 2 + 20,
-                                     size.height / 2 + static_cast<float>(position) * (size.height + 24)));
+    button->setPosition(
+        engine::Vec2(size.width / 2 + 20, size.height / 2 + static_cast<float>(position) * (size.height + 24)));
     button->addTouchEventListener(
         [this](engine::Ref* sender, engine::Widget::TouchEventType type) { questSelectButtonCb(sender, type); });
     if (locked) {

@@ -26,7 +26,14 @@ namespace velorin {
 
 class SceneTutorialMission : public SceneBase {
 public:
-    enum ESequence { SeqStart = 0, SeqBase = 1, SeqQuestDetail = 2, SeqListDetail = 3, SeqFriendList = 4, SeqQuestConf = 5 };
+    enum ESequence {
+        SeqStart = 0,
+        SeqBase = 1,
+        SeqQuestDetail = 2,
+        SeqListDetail = 3,
+        SeqFriendList = 4,
+        SeqQuestConf = 5
+    };
     // Steps of sequence 2.
     enum EDetailStep {
         DetailOpen = 0,

@@ -193,8 +193,7 @@ void SceneTutorialMission::openGoldPurchase()
     m_BuyInfo.price = kLessonPrice;
     if (engine::Node* window = CmUtil::makeBuyDetailWindow(this, kBuyWindow, m_BuyInfo, 0))
         window->setLocalZOrder(2000);
-    if (LayerYesNo* question =
-            LayerYesNo::create([this] { bayYesButtonCb(); }, [this] { bayNoButtonCb(); }, kYesNo))
+    if (LayerYesNo* question = LayerYesNo::create([this] { bayYesButtonCb(); }, [this] { bayNoButtonCb(); }, kYesNo))
         addChild(question, kQuestionZ);
     plainTalk("comment_tutorial_mission_2_msg8", kQuestionZ);
 }
@@ -225,8 +224,7 @@ void SceneTutorialMission::bayNoButtonCb()
         return;
     playSe(3);
     plainTalk("comment_tutorial_mission_2_msg9");
-    if (LayerYesNo* question =
-            LayerYesNo::create([this] { bayYesButtonCb(); }, [this] { bayNoButtonCb(); }, kYesNo))
+    if (LayerYesNo* question = LayerYesNo::create([this] { bayYesButtonCb(); }, [this] { bayNoButtonCb(); }, kYesNo))
         addChild(question, kQuestionZ);
 }
 

@@ -242,8 +242,8 @@ void SceneTutorialMission::seqQuestConf()
             NetOutcome::Ok)
             return;
         // The quest runs with a fresh dummy of the helper chosen; the wait layer goes with this scene.
-        const SPlaydataFriend helper = CmUtil::makeDummyFriendTutorial(
-            m_QuestNo == kFirstVisitQuest ? 0 : m_FriendIndex + 1);
+        const SPlaydataFriend helper =
+            CmUtil::makeDummyFriendTutorial(m_QuestNo == kFirstVisitQuest ? 0 : m_FriendIndex + 1);
         pd->initDataQuest(m_QuestNo, helper);
         const velorinengine::SQuestInfo* info = velorinengine::VleIF::getInstance()->getQuestInfo(m_QuestNo);
         pd->setValStamina(std::max(0, pd->getValStamina() - (info != nullptr ? info->stamina : 0)));

@@ -22,10 +22,7 @@ constexpr int kGem = 400;
 
 class SceneTutorialBarTest : public TutorialScreenFixture {
 protected:
-    void placeAtTavern(const std::vector<SRental>& rentals)
-    {
-        placePlayer({1, 2, 3, 4, 5, 6, 7}, 3, rentals);
-    }
+    void placeAtTavern(const std::vector<SRental>& rentals) { placePlayer({1, 2, 3, 4, 5, 6, 7}, 3, rentals); }
 
     SceneTutorialBar* bar() const { return dynamic_cast<SceneTutorialBar*>(m_driver.screen()); }
 

@@ -168,8 +168,7 @@ TEST_F(SceneTutorialMissionTest, TheLessonsGoldNeverWrapsBelowZero)
                                   "the stamina message"));
     ASSERT_TRUE(settle() && tapMessageButton());
     for (int step = SceneTutorialMission::LessonFirstTalk; step <= SceneTutorialMission::LessonLastTalk; ++step)
-        ASSERT_TRUE(m_driver.waitFor<SceneTutorialMission>(SceneTutorialMission::SeqQuestDetail, step, 60) &&
-                    tapTalk())
+        ASSERT_TRUE(m_driver.waitFor<SceneTutorialMission>(SceneTutorialMission::SeqQuestDetail, step, 60) && tapTalk())
             << step;
     EXPECT_EQ(pd->getValGold(), 300u);
     ASSERT_TRUE(answerWhenAsked(SceneTutorialMission::kYesNo, true));
