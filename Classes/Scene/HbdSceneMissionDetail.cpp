@@ -59,16 +59,11 @@ int gemPrice()
 void SceneMission::seqQuestDetail()
 {
     switch (m_SeqStep) {
-    case DetailOpen: {
+    case DetailOpen:
         // The step moves on before the story opens: a quest with no pages is done at once.
         m_SeqStep = DetailWaitStory;
-        auto* talk = dynamic_cast<Dialog*>(m_OverlayLayer->getChildByTag(NodeTagTalkDialog));
-        if (talk != nullptr)
-            talk->popupClose([this] { openStory(); });
-        else
-            openStory();
+        openStory();
         break;
-    }
     case DetailAsk:
         if (m_SeqFrame == 0) {
             if (auto* story = dynamic_cast<LayerStory*>(getChildByTag(LayerStory::kTag)))

@@ -83,24 +83,33 @@ int MissionWindows::stageQuestAt(int position)
     return stage->quests[static_cast<size_t>(position)];
 }
 
-void MissionWindows::openStory(engine::Node* screen, int questNo, const std::function<void()>& shown)
+void MissionWindows::openStory(SceneBase* screen, int questNo, const std::function<void()>& shown)
 {
-    const velorinengine::SQuestInfo* quest = velorinengine::VleIF::getInstance()->getQuestInfo(questNo);
-    auto done = [screen, shown] {
-        if (shown)
-            shown();
-        if (auto* story = dynamic_cast<LayerStory*>(screen->getChildByTag(LayerStory::kTag))) {
-            story->removeGrayout();
-            story->removeSubWindow();
+    auto open = [screen, questNo, shown] {
+        const velorinengine::SQuestInfo* quest = velorinengine::VleIF::getInstance()->getQuestInfo(questNo);
+        auto done = [screen, shown] {
+            if (shown)
+                shown();
+            if (auto* story = dynamic_cast<LayerStory*>(screen->getChildByTag(LayerStory::kTag))) {
+                story->removeGrayout();
+                story->removeSubWindow();
+            }
+        };
+        LayerStory* story = quest != nullptr && !quest->stories.empty()
+                                ? LayerStory::create(quest->stories, done, true, true)
+                                : nullptr;
+        if (story == nullptr) {
+            done();
+            return;
         }
+        screen->addChild(story, 1, LayerStory::kTag);
     };
-    LayerStory* story =
-        quest != nullptr && !quest->stories.empty() ? LayerStory::create(quest->stories, done, true, true) : nullptr;
-    if (story == nullptr) {
-        done();
-        return;
-    }
-    screen->addChild(story, 1, LayerStory::kTag);
+    engine::Node* overlay = screen->getOverlayLayer();
+    auto* talk = overlay != nullptr ? dynamic_cast<Dialog*>(overlay->getChildByTag(NodeTagTalkDialog)) : nullptr;
+    if (talk != nullptr)
+        talk->popupClose(open);
+    else
+        open();
 }
 
 engine::ScrollView* MissionWindows::addQuestListView(engine::Node* layer, int rows, const engine::Size& button,

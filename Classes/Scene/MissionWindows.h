@@ -26,9 +26,10 @@ public:
 
     // Stage 1's quest number at the position; 0 outside the stage.
     static int stageQuestAt(int position);
-    // The quest's story on the screen (none for a quest without pages); shown runs when its
-    // pages are read, or at once without a story, and the story's grey-out goes after it.
-    static void openStory(engine::Node* screen, int questNo, const std::function<void()>& shown);
+    // The quest's story on the screen once the guide's talk has closed (none for a quest without
+    // pages); shown runs when its pages are read, or at once without a story, and the story's
+    // grey-out goes after it.
+    static void openStory(SceneBase* screen, int questNo, const std::function<void()>& shown);
     // The list's scroll view on the layer (tag of the list view, z 99) for the rows of quest
     // buttons of the size; its every scroll event moves the layer's scroll bar, then runs scrolled.
     static engine::ScrollView* addQuestListView(engine::Node* layer, int rows, const engine::Size& button,
