@@ -9,6 +9,7 @@
 
 #include "System/HbdChargeShop.h"
 #include "System/HbdPaymentInfo.h"
+#include "System/HbdSceneBaseTypes.h"
 
 #include "engine/LayerColor.h"
 #include "engine/WebView.h"
@@ -37,9 +38,9 @@ public:
     static constexpr int kScrollViewTag = 700002;
     static constexpr int kBuyButtonTag = 700012; // + the product's block
     static constexpr int kScrollBarTag = 700017;
-    static constexpr int kTalkTag = 2800007;
-    static constexpr int kDialogTag = 2800008;
-    static constexpr int kDialogButtonTag = 2800013;
+    static constexpr int kTalkTag = NodeTagTalkDialog;
+    static constexpr int kDialogTag = NodeTagDialog;
+    static constexpr int kDialogButtonTag = NodeTagDialogButton;
     static constexpr int kBackButtonTag = 2400001; // the common window's back button (menu and item)
     static constexpr int kTitleBarTag = 1000;
 

@@ -5,6 +5,7 @@
 #include "System/Dialog/HbdDialog.h"
 #include "System/Dialog/HbdDialogBuilder.h"
 #include "System/HbdCommnUtility.h"
+#include "System/HbdSceneBaseTypes.h"
 #include "System/HbdSound.h"
 #include "System/Network/HbdNetCom.h"
 #include "Utility/kputil/KpLog.h"
@@ -37,7 +38,7 @@ engine::Node* makeTalk(const std::string& key, int navigator)
 {
     SDialogInfo info;
     DialogBuilder::getInstance()->makeNavigator(info, nullptr, key, true, navigator, nullptr, CharKindPeople);
-    return Dialog::create(info, 2800008);
+    return Dialog::create(info, NodeTagDialog);
 }
 
 } // namespace

@@ -75,6 +75,7 @@ engine::Scene* SceneBase::createSceneBase(ECmMenu menu, bool fadeIn)
     scene->addChild(m_BaseLayer, 1, kBaseLayerTag);
     m_OverlayLayer = engine::Layer::create();
     scene->addChild(m_OverlayLayer, 20, kOverlayLayerTag);
+    m_Cockpit.attach(m_OverlayLayer, this);
     buildChrome();
     scene->addChild(this, 10, kScreenLayerTag);
     m_EngineScene = scene;

@@ -11,10 +11,10 @@
 #include "Layer/HbdLayerHeroList.h"
 #include "Layer/HbdLayerYesNo.h"
 #include "Scene/ContractEffect.h"
-#include "System/MenuRules.h"
 #include "System/HbdCommnUtility.h"
 #include "System/HbdPlaydata.h"
 #include "System/HbdSound.h"
+#include "System/MenuRules.h"
 #include "System/Network/HbdNetCom.h"
 #include "Utility/kputil/KpLog.h"
 
@@ -201,17 +201,9 @@ void SceneEdit::seqAgreeChange()
         break;
     }
     case ChargeLogWait:
-        // The shop's own request (if any) is answered before the log goes out.
-        if (net->getIsNetProcess())
-            return;
-        KPLOG("Payment START !!!");
-        m_SeqStep = ChargeLog;
-        [[fallthrough]];
     case ChargeLog: {
-        const NetOutcome outcome = runChargeLogStep(m_ChargeLogs, 3.0f);
-        if (outcome == NetOutcome::Waiting)
+        if (runChargeLogStepAfterShop(m_ChargeLogs, 3.0f) == NetOutcome::Waiting)
             return;
-        KPLOG(outcome == NetOutcome::Ok ? "CONNECTION SUCCESS !!!" : "CONNECTION FAILED !!!");
         m_SeqStep = -1;
         break;
     }

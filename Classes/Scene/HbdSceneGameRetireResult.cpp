@@ -113,15 +113,14 @@ void SceneGameRetireResult::seqRetire()
         m_SeqStep = StepReport;
         break;
     case StepReport:
-        if (netStep([&] { return net->resultQuest(*quest); }) == NetOutcome::Ok) {
+        if (runNetStep(m_Net, kConnectingDelay, [&] { return net->resultQuest(*quest); }) == NetOutcome::Ok) {
             m_ReportAccepted = true;
-            finishConnecting();
             m_SeqStep = quest->tutorial ? StepTutorial : StepShow;
         }
         break;
     case StepTutorial:
-        if (netStep([&] { return net->setTutorial(pd->getCompTutorialList()); }) == NetOutcome::Ok) {
-            finishConnecting();
+        if (runNetStep(m_Net, kConnectingDelay, [&] { return net->setTutorial(pd->getCompTutorialList()); }) ==
+            NetOutcome::Ok) {
             m_SeqStep = StepShow;
         }
         break;
@@ -133,10 +132,9 @@ void SceneGameRetireResult::seqRetire()
     case StepRetry: runRetryStep(); break;
     case StepExchangeCheck: checkExchange(); break;
     case StepExchange:
-        if (netStep([this] { return NetCom::getInstance()->buyMile(m_ExchangeGems, m_ExchangeGold); }) ==
-            NetOutcome::Ok) {
-            // Closed before the gold offer opens again, or the offer could not be answered.
-            finishConnecting();
+        if (runNetStep(m_Net, kConnectingDelay, [this] {
+                return NetCom::getInstance()->buyMile(m_ExchangeGems, m_ExchangeGold);
+            }) == NetOutcome::Ok) {
             playSe(7);
             pd->addValGold(m_ExchangeGold);
             pd->addValCharge(-m_ExchangeGems);
@@ -145,19 +143,9 @@ void SceneGameRetireResult::seqRetire()
         }
         break;
     case StepChargeLog:
-        startConnecting(3);
-        switch (m_ChargeLog.step()) {
-        case ChargeLogSender::Outcome::Waiting: break;
-        case ChargeLogSender::Outcome::Done:
-            finishConnecting();
-            // The gem shop stays open; its close goes on with the purchase.
+        // The gem shop stays open; its close goes on with the purchase.
+        if (runChargeLogStep(m_ChargeLog, kConnectingDelay) == NetOutcome::Ok)
             m_SeqStep = -1;
-            break;
-        case ChargeLogSender::Outcome::Failed:
-            errorConnecting();
-            m_SeqStep = -1;
-            break;
-        }
         break;
     default: break;
     }
@@ -343,27 +331,18 @@ void SceneGameRetireResult::checkExchange()
 
 void SceneGameRetireResult::openGemShop(const std::function<void()>& closed)
 {
-    engine::Node* overlay = getOverlayLayer();
-    if (overlay == nullptr || overlay->getChildByTag(TagGemShop) != nullptr)
-        return;
-    LayerCharge* shop = LayerCharge::create(
-        ScreenKindRetireResult,
+    // The footer tabs stay as the result screen set them.
+    SceneBase::openGemShop(
+        ScreenKindRetireResult, GetChargeRetireResult, kTabsUntouched,
         [this, closed] {
             m_SeqStep = StepIdle;
             closed();
         },
-        [this](const SPaymentInfo& info) { onPayment(info); }, [](bool) {}, GetChargeRetireResult);
-    if (shop != nullptr)
-        overlay->addChild(shop, 0, TagGemShop);
-}
-
-void SceneGameRetireResult::onPayment(const SPaymentInfo& info)
-{
-    KPLOG("購入通知受信.");
-    // Kept first: a failed report is sent again later.
-    ChargeLogSender::keep(info, GetChargeRetireResult);
-    m_Payment = info;
-    m_SeqStep = StepChargeLog;
+        [this](const SPaymentInfo& info) {
+            KPLOG("購入通知受信.");
+            m_Payment = info;
+            m_SeqStep = StepChargeLog;
+        });
 }
 
 } // namespace velorin

@@ -12,6 +12,7 @@
 #include "Scene/SceneResultBase.h"
 #include "System/HbdChargeLog.h"
 #include "System/HbdPaymentInfo.h"
+#include "System/HbdSceneBaseTypes.h"
 
 #include <string>
 
@@ -25,7 +26,12 @@ class SceneGameRetireResult : public SceneResultBase {
 public:
     enum { SeqRetire = 1 };
     enum { TagEmptyWindow = 91, TagResultWindow = 101, TagExpValue = 102, TagSnsButton = 105 };
-    enum { TagLostLineBase = 110, TagExchange = 1500001, TagGemShop = 1100001, TagMessage = 2800008 };
+    enum {
+        TagLostLineBase = 110,
+        TagExchange = NodeTagConfirmPopup,
+        TagGemShop = NodeTagGemShop,
+        TagMessage = NodeTagDialog
+    };
     enum {
         StepTalk = 0,
         StepReport = 1,
@@ -61,7 +67,6 @@ private:
     void makeExchangeCharge2Gold();
     void checkExchange();
     void openGemShop(const std::function<void()>& closed);
-    void onPayment(const SPaymentInfo& info);
 
     double m_ExpMax = 0;
     SPaymentInfo m_Payment;

@@ -9,6 +9,7 @@
 #include "System/Dialog/HbdDialog.h"
 #include "System/HbdCommnUtility.h"
 #include "System/HbdPlaydata.h"
+#include "System/HbdSceneBaseTypes.h"
 #include "System/HbdSound.h"
 #include "System/Network/HbdNetCom.h"
 #include "System/ScrollBar.h"
@@ -359,7 +360,7 @@ void SceneHome::showMessage(const std::string& key, const std::vector<int32_t>* 
         [parent, then](engine::Ref* sender) {
             CmUtil::buttonLockFree(sender, 0.5f);
             playSe(1);
-            auto* shown = dynamic_cast<Dialog*>(parent->getChildByTag(2800008));
+            auto* shown = dynamic_cast<Dialog*>(parent->getChildByTag(NodeTagDialog));
             if (shown == nullptr) {
                 if (then)
                     then();
@@ -369,7 +370,7 @@ void SceneHome::showMessage(const std::string& key, const std::vector<int32_t>* 
         },
         numbers);
     if (dialog != nullptr)
-        parent->addChild(dialog, 5, 2800008);
+        parent->addChild(dialog, 5, NodeTagDialog);
 }
 
 // ---- Table view ----

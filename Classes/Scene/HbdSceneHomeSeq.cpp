@@ -2,10 +2,11 @@
 
 #include "Scene/HbdSceneHome.h"
 
-#include "System/MenuRules.h"
+#include "Scene/StaminaGaugeFill.h"
 #include "System/HbdCommnUtility.h"
 #include "System/HbdPlaydata.h"
 #include "System/HbdSound.h"
+#include "System/MenuRules.h"
 #include "System/Network/HbdNetCom.h"
 #include "System/ScrollBar.h"
 #include "Utility/kputil/FlashConvert.h"
@@ -118,23 +119,8 @@ void SceneHome::onPointsDialogDone(bool levelRose)
 
 void SceneHome::runStaminaRefillFrame()
 {
-    Playdata* pd = Playdata::getInstance();
-    const int maximum = pd->getValStaminaMax();
-    engine::ProgressTimer* bar = getStaminaBar();
-    const int stamina = pd->getValStamina();
-    if (stamina < maximum) {
-        const int next = static_cast<int>(static_cast<float>(stamina) + staminaStep(maximum));
-        pd->setValStamina(next);
-        if (bar != nullptr)
-            bar->setPercentage(static_cast<float>(pd->getValStamina()) / static_cast<float>(maximum) * 100.0f);
-        return;
-    }
-    if (bar != nullptr)
-        bar->setPercentage(100.0f);
-    pd->setValStamina(999);
-    addStaminaFullEffect();
-    playSe(10);
-    m_SeqStep = CheckStaminaDialog;
+    if (StaminaGaugeFill::fillStamina(*this, true))
+        m_SeqStep = CheckStaminaDialog;
 }
 
 void SceneHome::seqCheckNew()

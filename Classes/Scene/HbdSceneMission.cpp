@@ -2,10 +2,10 @@
 
 #include "Scene/HbdSceneMission.h"
 
-#include "System/MenuRules.h"
 #include "System/Character/Enemy/HbdEnemyS.h"
 #include "System/HbdPlaydata.h"
 #include "System/HbdSound.h"
+#include "System/MenuRules.h"
 #include "System/Network/HbdNetCom.h"
 #include "System/Network/HbdNetTime.h"
 #include "System/ScrollBar.h"

@@ -5,13 +5,15 @@
 #include "Layer/HbdLayerBuyItem.h"
 #include "Layer/HbdLayerStory.h"
 #include "Layer/HbdLayerYesNo.h"
-#include "System/MenuRules.h"
 #include "Scene/SceneFactory.h"
+#include "Scene/StaminaGaugeFill.h"
 #include "System/Character/Enemy/HbdEnemyB.h"
 #include "System/Dialog/HbdDialog.h"
 #include "System/HbdPlaydata.h"
 #include "System/HbdQuestManager.h"
+#include "System/HbdResultRules.h"
 #include "System/HbdSound.h"
+#include "System/MenuRules.h"
 #include "System/Network/HbdNetCom.h"
 #include "System/Network/HbdNetComData.h"
 #include "Utility/kputil/KpLog.h"
@@ -43,14 +45,7 @@ void playSe(int se)
 
 int goldPrice()
 {
-    const velorinengine::SSettingInfo* settings = velorinengine::VleIF::getInstance()->getSettingInfo();
-    return settings != nullptr && settings->goldRecoverStamina > 0 ? settings->goldRecoverStamina : 1000;
-}
-
-int gemPrice()
-{
-    const velorinengine::SSettingInfo* settings = velorinengine::VleIF::getInstance()->getSettingInfo();
-    return settings != nullptr && settings->chargeRecoverStamina > 0 ? settings->chargeRecoverStamina : 100;
+    return ResultRules::staminaRefillPrice(kMoneyGold);
 }
 
 engine::Label* addLabel(engine::Node* parent, const std::string& text, float size, const engine::Vec2& anchor,
@@ -127,7 +122,7 @@ void SceneMission::seqQuestDetail()
             return;
         // Charged and filled together, once the server took the refill.
         Playdata* pd = Playdata::getInstance();
-        m_GaugeShown = static_cast<float>(pd->getValStamina());
+        m_GaugeShown = pd->getValStamina();
         if (gold)
             pd->setValGold(pd->getValGold() - static_cast<unsigned>(price));
         else
@@ -297,7 +292,7 @@ void SceneMission::openBuyOffer(int moneyKind)
     m_BuyInfo.kind = 1;
     m_BuyInfo.moneyKind = moneyKind;
     m_BuyInfo.haveNum = static_cast<int32_t>(moneyKind == kMoneyGold ? pd->getValGold() : pd->getValCharge());
-    m_BuyInfo.price = moneyKind == kMoneyGold ? goldPrice() : gemPrice();
+    m_BuyInfo.price = ResultRules::staminaRefillPrice(moneyKind);
     m_SeqStep = -1;
     if (engine::Node* window = CmUtil::makeBuyDetailWindow(this, kBuyWindow, m_BuyInfo, 0))
         window->setLocalZOrder(2000);
@@ -444,18 +439,9 @@ void SceneMission::exchangeCheck()
 
 void SceneMission::engRecovery()
 {
-    Playdata* pd = Playdata::getInstance();
-    const int maximum = pd->getValStaminaMax();
-    engine::ProgressTimer* bar = getStaminaBar();
-    if (m_GaugeShown < static_cast<float>(maximum)) {
-        m_GaugeShown = static_cast<float>(static_cast<int>(m_GaugeShown + staminaStep(maximum)));
-        if (bar != nullptr && maximum > 0)
-            bar->setPercentage(std::min(m_GaugeShown / static_cast<float>(maximum), 1.0f) * 100.0f);
+    if (!StaminaGaugeFill::fillShown(*this, m_GaugeShown, StaminaGaugeFill::Pace::Twentieth))
         return;
-    }
     setTabButtonIs(true, kAllTabsButHome);
-    playSe(10);
-    addStaminaFullEffect();
     showQuestDetail();
     m_SeqStep = DetailAsk;
     m_SeqFrame = 0;

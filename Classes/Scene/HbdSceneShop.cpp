@@ -1,8 +1,9 @@
 #include "Scene/HbdSceneShop.h"
 
+#include "Layer/Chrome/MenuChrome.h"
 #include "Layer/HbdLayerBuyItem.h"
 #include "Layer/HbdLayerShopItem.h"
-#include "Layer/Chrome/MenuChrome.h"
+#include "Scene/StaminaGaugeFill.h"
 #include "System/HbdCommnUtility.h"
 #include "System/HbdPlaydata.h"
 #include "System/HbdSound.h"
@@ -73,15 +74,16 @@ bool SceneShop::init()
     velorinengine::VleManager::getInstance()->loadTexture("ui_shop");
     if (engine::Sprite* background = CmUtil::getSprite("shop_bg.png"))
         setBackground(background);
-    engine::Node* window = CmUtil::makeCmWindowM(this, kWindow,
-                                                 [this](engine::Ref* s) {
-                                                     if (m_Sequence == SeqSceneNext)
-                                                         return;
-                                                     CmUtil::buttonLock(dynamic_cast<engine::MenuItem*>(s));
-                                                     playSe(3);
-                                                     goToScene(NextSceneHome);
-                                                 },
-                                                 0);
+    engine::Node* window = CmUtil::makeCmWindowM(
+        this, kWindow,
+        [this](engine::Ref* s) {
+            if (m_Sequence == SeqSceneNext)
+                return;
+            CmUtil::buttonLock(dynamic_cast<engine::MenuItem*>(s));
+            playSe(3);
+            goToScene(NextSceneHome);
+        },
+        0);
     if (window == nullptr)
         return false;
     if (auto* bar = dynamic_cast<engine::Sprite*>(window->getChildByTag(kTitleBarTag))) {
@@ -99,8 +101,14 @@ bool SceneShop::init()
     const int sequences[] = {SeqCharge, SeqStamina, SeqItem, SeqStockHero, SeqStockMaterial};
     for (int i = 0; i < 5; ++i) {
         const int sequence = sequences[i];
-        SSwfLayout button{"shop_button_menu" + std::to_string(i), 320, 460.0f + 80.0f * static_cast<float>(i), 0, 1, 1,
-                          kMenuButton + i, [this, sequence](engine::Ref* s) {
+        SSwfLayout button{"shop_button_menu" + std::to_string(i),
+                          320,
+                          460.0f + 80.0f * static_cast<float>(i),
+                          0,
+                          1,
+                          1,
+                          kMenuButton + i,
+                          [this, sequence](engine::Ref* s) {
                               if (m_Sequence != SeqInit)
                                   return;
                               CmUtil::buttonLockFree(s, 0.5f);
@@ -223,12 +231,13 @@ void SceneShop::seqCharge()
     switch (m_SeqStep) {
     case 0:
         talk("comment_shop_navi_charge");
-        openGemShop(ScreenKindShop, GetChargeShop, kShopTab, [this] { setSequence(SeqInit); },
-                    [this](const SPaymentInfo& info) {
-                        m_Payment = info;
-                        m_SeqStep = 99;
-                        m_SeqFrame = 0;
-                    });
+        openGemShop(
+            ScreenKindShop, GetChargeShop, kShopTab, [this] { setSequence(SeqInit); },
+            [this](const SPaymentInfo& info) {
+                m_Payment = info;
+                m_SeqStep = 99;
+                m_SeqFrame = 0;
+            });
         m_SeqStep = -1;
         break;
     case 99:
@@ -283,19 +292,8 @@ void SceneShop::seqStamina()
 
 void SceneShop::riseStaminaBar()
 {
-    const int maximum = Playdata::getInstance()->getValStaminaMax();
-    engine::ProgressTimer* bar = getStaminaBar();
-    if (m_BarStamina < maximum) {
-        ++m_BarStamina;
-        if (bar != nullptr && maximum > 0)
-            bar->setPercentage(static_cast<float>(m_BarStamina) / static_cast<float>(maximum) * 100.0f);
-        return;
-    }
-    if (bar != nullptr)
-        bar->setPercentage(100);
-    addStaminaFullEffect();
-    playSe(10);
-    m_SeqStep = -1;
+    if (StaminaGaugeFill::fillShown(*this, m_BarStamina, StaminaGaugeFill::Pace::OnePoint))
+        m_SeqStep = -1;
 }
 
 // ---- Consumables and the exchange ----
@@ -422,8 +420,9 @@ void SceneShop::seqStock(bool hero)
         m_SeqStep = -1;
         if (places >= kBoxMax) {
             const std::vector<int32_t> values{kBoxMax};
-            message(hero ? "comment_shop_stock_hero_max" : "comment_shop_stock_material_max",
-                    [this] { setSequence(SeqInit); }, &values);
+            message(
+                hero ? "comment_shop_stock_hero_max" : "comment_shop_stock_material_max",
+                [this] { setSequence(SeqInit); }, &values);
             return;
         }
         const std::vector<int32_t> values{price};
@@ -457,8 +456,9 @@ void SceneShop::seqStock(bool hero)
             pd->addValStockMaterialEx(step);
         pd->addValCharge(-price);
         const std::vector<int32_t> values{step, hero ? pd->getValStockHero() : pd->getValStockMaterial()};
-        message(hero ? "comment_shop_stock_hero_result" : "comment_shop_stock_material_result",
-                [this] { setSequence(SeqInit); }, &values);
+        message(
+            hero ? "comment_shop_stock_hero_result" : "comment_shop_stock_material_result",
+            [this] { setSequence(SeqInit); }, &values);
         playSe(9);
         m_SeqStep = -1;
         break;

@@ -22,7 +22,6 @@ namespace velorin {
 
 namespace {
 
-constexpr float kConnectingDelay = 3;
 constexpr int kStageOne = 1;
 
 } // namespace
@@ -120,18 +119,6 @@ std::string SceneResultBase::formatNumber(double value)
     return out.str();
 }
 
-NetOutcome SceneResultBase::netStep(const std::function<bool()>& send)
-{
-    startConnecting(kConnectingDelay);
-    const NetOutcome outcome = m_Net.step(send);
-    if (outcome == NetOutcome::Failed) {
-        onRequestFailed();
-        errorConnecting();
-        m_SeqStep = -1;
-    }
-    return outcome;
-}
-
 void SceneResultBase::keepUnacceptedReport(std::vector<SKeptReport> reports)
 {
     NetCom* net = NetCom::getInstance();
@@ -194,9 +181,9 @@ void SceneResultBase::runRetryStep()
         return;
     }
     const int questId = quest->questId;
-    if (netStep([questId] { return NetCom::getInstance()->setQuestStart(questId, kStageOne); }) != NetOutcome::Ok)
+    if (runNetStep(m_Net, kConnectingDelay,
+                   [questId] { return NetCom::getInstance()->setQuestStart(questId, kStageOne); }) != NetOutcome::Ok)
         return;
-    finishConnecting();
     pd->setValStamina(pd->getValStamina() - questStaminaCost());
     pd->initDataQuest(questId, m_Friend);
     m_SeqStep = -1;
