@@ -130,14 +130,13 @@ void SceneGameRetireResult::seqRetire()
         m_SeqStep = StepIdle;
         break;
     case StepRetry: runRetryStep(); break;
-    case StepExchangeCheck: checkExchange(); break;
+    case StepExchangeCheck:
+        m_SeqStep = -1;
+        m_Exchange.check();
+        break;
     case StepExchange:
-        if (runNetStep(m_Net, kConnectingDelay, [this] {
-                return NetCom::getInstance()->buyMile(m_ExchangeGems, m_ExchangeGold);
-            }) == NetOutcome::Ok) {
-            playSe(7);
-            pd->addValGold(m_ExchangeGold);
-            pd->addValCharge(-m_ExchangeGems);
+        if (runNetStep(m_Net, kConnectingDelay, m_Exchange.request()) == NetOutcome::Ok) {
+            m_Exchange.apply();
             m_SeqStep = StepIdle;
             m_Refill.reopen(kRefillGold);
         }
@@ -265,68 +264,24 @@ void SceneGameRetireResult::shortOfMoney(int payKind)
 {
     // After the refill's short-of-money message: gold is bought with gems, gems in the shop.
     if (payKind == kRefillGold)
-        makeExchangeCharge2Gold();
+        m_Exchange.offer();
     else
         openGemShop([this] { m_Refill.reopen(ResultStaminaRefill::PayGems); });
 }
 
-void SceneGameRetireResult::makeExchangeCharge2Gold()
+GemToGoldExchange::Hooks SceneGameRetireResult::exchangeHooks()
 {
-    if (getChildByTag(TagExchange) != nullptr)
-        return;
-    Playdata* pd = Playdata::getInstance();
-    const int missing = ResultRules::staminaRefillPrice(kRefillGold) - static_cast<int>(pd->getValGold());
-    int gems = 0;
-    int gold = 0;
-    if (!CmUtil::getExchangeChargeToGold(missing, gems, gold)) {
-        // Nothing missing after all (or no rate): the gold offer again.
-        m_Refill.reopen(kRefillGold);
-        return;
-    }
-    const std::vector<int32_t> values{gems, gold};
-    addTalkDailog("comment_mission_navi_charge2gold", nullptr, false, 1, &values, true, CharKindPeople, 0);
-    SBuyItemInfo info;
-    info.icon = "commn_icon_cng-jemtomil.png";
-    info.title = "title_exchange_charge2gold";
-    info.itemKind = 3;
-    info.price = gems;
-    info.count = 0;
-    LayerBuyItem* offer = LayerBuyItem::create(
-        info, [this] { m_SeqStep = StepExchangeCheck; }, [this] { m_Refill.reopen(ResultStaminaRefill::PayGems); },
-        TagExchange);
-    if (offer != nullptr)
-        addChild(offer, 1, TagExchange);
-}
-
-void SceneGameRetireResult::checkExchange()
-{
-    Playdata* pd = Playdata::getInstance();
-    const int missing = ResultRules::staminaRefillPrice(kRefillGold) - static_cast<int>(pd->getValGold());
-    m_ExchangeGems = 0;
-    m_ExchangeGold = 0;
-    if (!CmUtil::getExchangeChargeToGold(missing, m_ExchangeGems, m_ExchangeGold)) {
-        m_SeqStep = StepIdle;
-        m_Refill.reopen(kRefillGold);
-        return;
-    }
-    if (pd->getValCharge() >= static_cast<unsigned>(m_ExchangeGems)) {
-        m_SeqStep = StepExchange;
-        return;
-    }
-    playSe(5);
-    m_SeqStep = -1;
-    Dialog* dialog = CmUtil::makeSimpleYesDialog("comment_shop_need_charge", [this](engine::Ref* sender) {
-        CmUtil::buttonLock(dynamic_cast<engine::MenuItem*>(sender));
-        playSe(1);
-        auto* shown = dynamic_cast<Dialog*>(getChildByTag(TagMessage));
-        const auto shop = [this] { openGemShop([this] { makeExchangeCharge2Gold(); }); };
-        if (shown != nullptr)
-            shown->popupClose(shop);
-        else
-            shop();
-    });
-    if (dialog != nullptr)
-        addChild(dialog, 1, TagMessage);
+    return {
+        .toCheckStep = [this] { m_SeqStep = StepExchangeCheck; },
+        .toExchangeStep = [this] { m_SeqStep = StepExchange; },
+        .offerGold =
+            [this] {
+                m_SeqStep = StepIdle;
+                m_Refill.reopen(kRefillGold);
+            },
+        .offerGems = [this] { m_Refill.reopen(ResultStaminaRefill::PayGems); },
+        .openGemShop = [this](const std::function<void()>& closed) { openGemShop(closed); },
+    };
 }
 
 void SceneGameRetireResult::openGemShop(const std::function<void()>& closed)

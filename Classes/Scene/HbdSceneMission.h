@@ -15,6 +15,7 @@
 // Sources: HbdSceneMission (life cycle, tabs, list, banner), HbdSceneMissionDetail (detail,
 // question, refill), HbdSceneMissionParty (helper list, confirmation, start).
 
+#include "Scene/GemToGoldExchange.h"
 #include "Scene/HbdSceneBase.h"
 #include "System/HbdChargeLog.h"
 #include "System/HbdCommnUtility.h"
@@ -79,6 +80,8 @@ public:
     static constexpr int kStory = 1200001;
     static constexpr int kHeroDetail = 1400001;
     static constexpr int kExchangePopup = NodeTagConfirmPopup;
+    static constexpr int kExchangePopupZ = 5;
+    static constexpr int kExchangeMessageZ = 4;
     static constexpr int kYesNo = NodeTagYesNoWindow;
     static constexpr int kMessage = NodeTagDialog;
     static constexpr int kListLayer = 400100; // the four layers (the team's own tags), in order
@@ -150,8 +153,7 @@ private:
     // The button of the message of too little gold (1) or gems (2).
     void closeDialogCb(int moneyKind);
     void openQuestGemShop(const std::function<void()>& closed);
-    void makeExchangeCharge2Gold();
-    void exchangeCheck();
+    GemToGoldExchange::Hooks exchangeHooks();
     void showMessage(const std::string& key, const std::function<void()>& then);
 
     // Helper list, confirmation and start.
@@ -185,8 +187,9 @@ private:
     std::unique_ptr<TiledMap> m_Map;
     TiledMap::Pieces m_MapPieces{};
     int m_ListCount = 0;
-    int m_RefillPrice = 0;  // the price of the refill in flight, in the money of m_BuyInfo
-    int m_GaugeShown = 0; // the stamina the gauge shows while it fills
+    int m_RefillPrice = 0; // the price of the refill in flight, in the money of m_BuyInfo
+    int m_GaugeShown = 0;  // the stamina the gauge shows while it fills
+    GemToGoldExchange m_Exchange{*this, kExchangePopupZ, kExchangeMessageZ, exchangeHooks()};
 };
 
 } // namespace velorin

@@ -43,11 +43,6 @@ void playSe(int se)
     Sound::getInstance()->playSe(static_cast<ESoundSe>(se));
 }
 
-int goldPrice()
-{
-    return ResultRules::staminaRefillPrice(kMoneyGold);
-}
-
 engine::Label* addLabel(engine::Node* parent, const std::string& text, float size, const engine::Vec2& anchor,
                         const engine::Vec2& position, const engine::Color4B& color)
 {
@@ -86,25 +81,19 @@ void SceneMission::seqQuestDetail()
         }
         break;
     case DetailGauge: engRecovery(); break;
-    case DetailExchangeCheck: exchangeCheck(); break;
-    case DetailExchange: {
-        int gems = 0;
-        int gold = 0;
-        CmUtil::getExchangeChargeToGold(goldPrice() - static_cast<int>(Playdata::getInstance()->getValGold()), gems,
-                                        gold);
-        if (runNetStep(m_Net, 3.0f, [gems, gold] { return NetCom::getInstance()->buyMile(gems, gold); }) !=
-            NetOutcome::Ok)
+    case DetailExchangeCheck:
+        m_SeqStep = -1;
+        m_Exchange.check();
+        break;
+    case DetailExchange:
+        if (runNetStep(m_Net, 3.0f, m_Exchange.request()) != NetOutcome::Ok)
             return;
         // Gold and gems change once the server made the exchange.
-        playSe(7);
-        Playdata* pd = Playdata::getInstance();
-        pd->addValGold(gold);
-        pd->addValCharge(-gems);
+        m_Exchange.apply();
         m_SeqStep = DetailAnswer;
         m_SeqFrame = 0;
         makeLifeRecoveryGold();
         break;
-    }
     case DetailChargeLog: {
         const NetOutcome outcome = runChargeLogStep(m_ChargeLogs, 3.0f);
         if (outcome == NetOutcome::Ok) {
@@ -367,7 +356,7 @@ void SceneMission::returnHomeCb()
 void SceneMission::closeDialogCb(int moneyKind)
 {
     if (moneyKind == kMoneyGold)
-        makeExchangeCharge2Gold();
+        m_Exchange.offer();
     else
         openQuestGemShop([this] { makeLifeRecoveryJem(); });
 }
@@ -382,59 +371,23 @@ void SceneMission::openQuestGemShop(const std::function<void()>& closed)
                 });
 }
 
-void SceneMission::makeExchangeCharge2Gold()
+GemToGoldExchange::Hooks SceneMission::exchangeHooks()
 {
-    if (getChildByTag(kExchangePopup) != nullptr)
-        return;
-    int gems = 0;
-    int gold = 0;
-    if (!CmUtil::getExchangeChargeToGold(goldPrice() - static_cast<int>(Playdata::getInstance()->getValGold()), gems,
-                                         gold)) {
-        // Nothing is missing any more (a purchase came in between): the gold offer again.
-        makeLifeRecoveryGold();
-        return;
-    }
-    const std::vector<int32_t> values = {gems, gold};
-    addTalkDailog("comment_mission_navi_charge2gold", &values);
-    SBuyItemInfo info;
-    info.icon = "commn_icon_cng-jemtomil.png";
-    info.title = "title_exchange_charge2gold";
-    info.itemKind = velorinengine::MoneyCharge;
-    info.price = gems;
-    LayerBuyItem* popup = LayerBuyItem::create(
-        info,
-        [this] {
-            m_SeqStep = DetailExchangeCheck;
-            m_SeqFrame = 0;
-        },
-        [this] { makeLifeRecoveryJem(); }, kExchangePopup);
-    if (popup != nullptr)
-        addChild(popup, 5, kExchangePopup);
-}
-
-void SceneMission::exchangeCheck()
-{
-    int gems = 0;
-    int gold = 0;
-    CmUtil::getExchangeChargeToGold(goldPrice() - static_cast<int>(Playdata::getInstance()->getValGold()), gems, gold);
-    if (Playdata::getInstance()->getValCharge() >= static_cast<unsigned>(gems)) {
-        m_SeqStep = DetailExchange;
-        m_SeqFrame = 0;
-        return;
-    }
-    playSe(5);
-    m_SeqStep = -1;
-    Dialog* dialog = CmUtil::makeSimpleYesDialog("comment_shop_need_charge", [this](engine::Ref* sender) {
-        CmUtil::buttonLock(dynamic_cast<engine::MenuItem*>(sender));
-        playSe(1);
-        auto open = [this] { openQuestGemShop([this] { makeExchangeCharge2Gold(); }); };
-        if (auto* shown = dynamic_cast<Dialog*>(getChildByTag(kMessage)))
-            shown->popupClose(open);
-        else
-            open();
-    });
-    if (dialog != nullptr)
-        addChild(dialog, 4, kMessage);
+    return {
+        .toCheckStep =
+            [this] {
+                m_SeqStep = DetailExchangeCheck;
+                m_SeqFrame = 0;
+            },
+        .toExchangeStep =
+            [this] {
+                m_SeqStep = DetailExchange;
+                m_SeqFrame = 0;
+            },
+        .offerGold = [this] { makeLifeRecoveryGold(); },
+        .offerGems = [this] { makeLifeRecoveryJem(); },
+        .openGemShop = [this](const std::function<void()>& closed) { openQuestGemShop(closed); },
+    };
 }
 
 void SceneMission::engRecovery()
