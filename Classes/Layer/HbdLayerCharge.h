@@ -10,6 +10,7 @@
 #include "System/HbdChargeShop.h"
 #include "System/HbdPaymentInfo.h"
 #include "System/HbdSceneBaseTypes.h"
+#include "System/HbdSound.h"
 
 #include "engine/LayerColor.h"
 #include "engine/WebView.h"
@@ -71,7 +72,7 @@ private:
     void onCredited(const SPaymentInfo& info);
     void closePopup();
     // A one-button message; the button closes it, then `closed` runs.
-    void showMessage(const std::string& key, const std::vector<int32_t>* values, int z, int sound,
+    void showMessage(const std::string& key, const std::vector<int32_t>* values, int z, ESoundSe sound,
                      const std::function<void()>& closed);
     void setBusy(bool busy);
 

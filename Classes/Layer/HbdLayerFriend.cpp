@@ -110,7 +110,7 @@ void LayerFriend::detailBtnCb(engine::Ref* /*sender*/, engine::Widget::TouchEven
 {
     if (type != engine::Widget::TouchEventType::ENDED || m_ChosenRow >= 0)
         return;
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(1));
+    playSe(SoundSeDecide);
     m_ChosenRow = static_cast<int>(row);
 }
 
@@ -178,7 +178,7 @@ void LayerFriend::callBack(size_t index)
 void LayerFriend::backBtnCb(engine::Ref* sender)
 {
     CmUtil::buttonLock(dynamic_cast<engine::MenuItem*>(sender));
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(3));
+    playSe(SoundSeCancel);
     callBack(0);
 }
 

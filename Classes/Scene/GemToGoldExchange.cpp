@@ -20,11 +20,6 @@ namespace {
 
 constexpr int kPayGold = 1;
 
-void playSe(int se)
-{
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(se));
-}
-
 } // namespace
 
 GemToGoldExchange::GemToGoldExchange(SceneBase& screen, int popupZ, int messageZ, Hooks hooks)
@@ -73,10 +68,10 @@ void GemToGoldExchange::check()
         m_Hooks.toExchangeStep();
         return;
     }
-    playSe(5);
+    playSe(SoundSeRefuse);
     Dialog* dialog = CmUtil::makeSimpleYesDialog("comment_shop_need_charge", [this](engine::Ref* sender) {
         CmUtil::buttonLock(dynamic_cast<engine::MenuItem*>(sender));
-        playSe(1);
+        playSe(SoundSeDecide);
         const auto shop = [this] { m_Hooks.openGemShop([this] { offer(); }); };
         if (auto* shown = dynamic_cast<Dialog*>(m_Screen.getChildByTag(NodeTagDialog)))
             shown->popupClose(shop);
@@ -96,7 +91,7 @@ std::function<bool()> GemToGoldExchange::request() const
 
 void GemToGoldExchange::apply()
 {
-    playSe(7);
+    playSe(SoundSePurchase);
     Playdata* pd = Playdata::getInstance();
     pd->addValGold(m_Gold);
     pd->addValCharge(-m_Gems);

@@ -154,7 +154,7 @@ void SceneBase::nextCb4(engine::Touch*, engine::Event*, int step)
     }
     m_SeqStep = step;
     m_SeqFrame = 0;
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(1));
+    playSe(SoundSeDecide);
 }
 
 void SceneBase::closeWindowCb(engine::Ref*, engine::Node* parent, int tag)

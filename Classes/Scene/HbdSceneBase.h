@@ -24,6 +24,7 @@
 #include "System/Dialog/HbdDialog.h"
 #include "System/HbdPaymentInfo.h"
 #include "System/HbdSceneBaseTypes.h"
+#include "System/HbdSound.h"
 #include "System/NetStep.h"
 #include "System/SaveScript.h"
 
@@ -232,7 +233,7 @@ protected:
     // A message with one yes button on this screen under the tag (replacing one already there);
     // the yes plays the sound effect, closes it, then calls closed. The numbers fill the text's tags.
     void showYesMessage(const std::string& key, int tag, int z, const std::function<void()>& closed,
-                        const std::vector<int32_t>* numbers = nullptr, int se = 1);
+                        const std::vector<int32_t>* numbers = nullptr, ESoundSe se = SoundSeDecide);
 
     // ---- One framed request step (HbdSceneBaseNetStep) ----
     // A step of the screen's sequence that sends one request and polls it: the wait layer opens

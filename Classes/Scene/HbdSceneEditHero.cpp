@@ -22,11 +22,6 @@ namespace velorin {
 
 namespace {
 
-void playSe(int se)
-{
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(se));
-}
-
 const char* kListPicture = "edit_titlebg_00.png";
 
 } // namespace
@@ -238,7 +233,7 @@ void SceneEdit::openAgreeDetail()
         talk("comment_edit_navi_agree_check", &gems);
         kind = HeroDetailKindAgreementEx;
         buttons = {[this] {
-                       playSe(3);
+                       playSe(SoundSeCancel);
                        engine::Node* popup = getChildByTag(kAgreeDetailTag);
                        engine::Node* window =
                            popup != nullptr ? popup->getChildByTag(LayerHeroDetail::kWindowTag) : nullptr;
@@ -319,7 +314,7 @@ void SceneEdit::applySale()
     const unsigned price = pd->getHeroSalePrice(hero);
     pd->addValGold(static_cast<int>(price));
     pd->deleteHero(hero->trnHeroId);
-    playSe(7);
+    playSe(SoundSePurchase);
     const std::vector<int32_t> values = {static_cast<int32_t>(price)};
     showYesMessage(
         "comment_edit_sell_hero", kDialog, 5,

@@ -128,7 +128,7 @@ void SceneGameResult::seqMission()
     case 3: // one reward window; its button moves on
         if (m_SeqFrame++ == 0) {
             showRewardWindow();
-            playSe(4);
+            playSe(SoundSePickUp);
         }
         break;
     case 4:
@@ -247,10 +247,10 @@ void SceneGameResult::seqScore()
         const int32_t shown = m_ScoreCount++;
         if (shown < m_Gold) {
             setTotalLabel(m_ScoreCount);
-            playSe(11);
+            playSe(SoundSeCountUp);
         }
         if (m_ScoreCount >= m_Gold) {
-            playSe(13);
+            playSe(SoundSeCountEnd);
             creditScoreGold();
             removeTouchSkip();
             setStep(ScoreUserPoints);

@@ -189,7 +189,8 @@ void SceneGameRetireResult::showRetireResult()
             addText(window, text(lost[i]), 30, h - 230 - 30 * static_cast<float>(i), 25, TagLostLineBase + i);
         line->setVisible(false);
         line->runAction(engine::Sequence::create(engine::DelayTime::create(1.0f + 0.5f * static_cast<float>(i)),
-                                                 engine::Show::create(), engine::CallFunc::create([] { playSe(1); })));
+                                                 engine::Show::create(),
+                                                 engine::CallFunc::create([] { playSe(SoundSeDecide); })));
     }
     addButton(window, "quest_button_retry", w / 2, 50, kRetryButtonTag, [this] { retryCb(); });
     addExitButtons(window, false, StepIdle, StepRetry);
@@ -220,7 +221,7 @@ void SceneGameRetireResult::retryCb()
     if (m_SeqStep != StepIdle || m_Refill.isRunning() || overlay == nullptr ||
         overlay->getChildByTag(NodeTagYesNoWindow) != nullptr)
         return;
-    playSe(1);
+    playSe(SoundSeDecide);
     addTalkDailog("comment_result_navi_quest_retry", nullptr, false, 1, nullptr, true, CharKindPeople, 0);
     LayerYesNo* question = LayerYesNo::create([this] { selectYesButtonCb(); },
                                               [this] {
@@ -235,11 +236,11 @@ void SceneGameRetireResult::retryCb()
 void SceneGameRetireResult::selectYesButtonCb()
 {
     if (Playdata::getInstance()->getValStamina() >= staminaCost()) {
-        playSe(2);
+        playSe(SoundSeStart);
         m_SeqStep = StepRetry;
         return;
     }
-    playSe(5);
+    playSe(SoundSeRefuse);
     showMessage("comment_story_cm_msg3", [this] { startRefill(); });
 }
 

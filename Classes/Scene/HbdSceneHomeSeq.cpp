@@ -43,11 +43,6 @@ enum ECheckStep {
 constexpr int kAllTabsButHome = 47;
 constexpr float kTalkWait = 0.5f;
 
-void playSe(int se)
-{
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(se));
-}
-
 } // namespace
 
 // ---- Sequence 0: the three start requests, the welcome talk, the side menu ----
@@ -208,7 +203,7 @@ void SceneHome::seqCheckNew()
         break;
     case CheckLevelUpDialog:
         m_SeqStep = -1;
-        playSe(17);
+        playSe(SoundSeLevelUp);
         showMessage("comment_home_levelup", nullptr, [this] { m_SeqStep = CheckStaminaRefill; });
         break;
     case CheckStaminaRefill: runStaminaRefillFrame(); break;
@@ -322,7 +317,7 @@ void SceneHome::showNotifDetail(int row)
         return;
     SSwfLayout back{"commn_button_back", 458, 254, 0, 1, 1, 0, [this](engine::Ref* sender) {
                         CmUtil::buttonLock(dynamic_cast<engine::MenuItem*>(sender));
-                        playSe(3);
+                        playSe(SoundSeCancel);
                         if (engine::Node* shown = getChildByTag(kNoticeTextWindow))
                             CmUtil::runClosePopupWindowAction(shown, [this] { removeChildByTag(kNoticeTextWindow); });
                         m_ListKind = ListNotice;

@@ -38,11 +38,6 @@ constexpr int kAskAfterFrames = 30;
 constexpr int kMoneyGold = 1;
 constexpr int kMoneyGem = 2;
 
-void playSe(int se)
-{
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(se));
-}
-
 engine::Label* addLabel(engine::Node* parent, const std::string& text, float size, const engine::Vec2& anchor,
                         const engine::Vec2& position, const engine::Color4B& color)
 {
@@ -219,7 +214,7 @@ void SceneMission::selectYesButtonCb()
     const std::string unplayable = QuestManager::checkQuestPlayable(m_QuestNo);
     if (!unplayable.empty()) {
         KPLOG("the quest cannot be played: %s", unplayable.c_str());
-        playSe(5);
+        playSe(SoundSeRefuse);
         closeDetailAndQuestion();
         setSequence(SeqList);
         return;
@@ -228,19 +223,19 @@ void SceneMission::selectYesButtonCb()
     const velorinengine::SQuestInfo* quest = velorinengine::VleIF::getInstance()->getQuestInfo(m_QuestNo);
     const int cost = quest != nullptr ? quest->stamina : 0;
     if (pd->getValStaminaMax() < cost) {
-        playSe(5);
+        playSe(SoundSeRefuse);
         showMessage("comment_story_cm_msg7", {});
         return;
     }
     if (pd->getValStamina() < cost) {
         if (engine::Node* question = getChildByTag(kYesNo))
             CmUtil::runClosePopupWindowAction(question, [this] { removeChildByTag(kYesNo); });
-        playSe(5);
+        playSe(SoundSeRefuse);
         m_SeqStep = -1;
         showMessage("comment_story_cm_msg3", [this] { makeLifeRecoveryGold(); });
         return;
     }
-    playSe(1);
+    playSe(SoundSeDecide);
     m_SeqStep = -1;
     closeDetailAndQuestion();
     m_ListLayer->setVisible(false);
@@ -251,7 +246,7 @@ void SceneMission::selectNoButtonCb()
 {
     if (m_SeqStep != DetailAnswer || !takeActionLock())
         return;
-    playSe(3);
+    playSe(SoundSeCancel);
     removeStory();
     closeDetailAndQuestion();
     setSequence(SeqList);
@@ -347,7 +342,7 @@ void SceneMission::backToHome()
 
 void SceneMission::returnHomeCb()
 {
-    playSe(1);
+    playSe(SoundSeDecide);
     replaceWithScene(SceneFactory::create(EScreen::Home, CmMenuMenu, false));
 }
 

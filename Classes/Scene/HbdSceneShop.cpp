@@ -29,11 +29,6 @@ constexpr int kMoneyGems = 3;
 constexpr int kRefillStep = 2;
 constexpr int kRefillBarStep = 4;
 
-void playSe(int se)
-{
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(se));
-}
-
 // A gem price of the settings; the default where the settings give none.
 int settingPrice(int velorinengine::SSettingInfo::*field)
 {
@@ -80,7 +75,7 @@ bool SceneShop::init()
             if (m_Sequence == SeqSceneNext)
                 return;
             CmUtil::buttonLock(dynamic_cast<engine::MenuItem*>(s));
-            playSe(3);
+            playSe(SoundSeCancel);
             goToScene(NextSceneHome);
         },
         0);
@@ -112,7 +107,7 @@ bool SceneShop::init()
                               if (m_Sequence != SeqInit)
                                   return;
                               CmUtil::buttonLockFree(s, 0.5f);
-                              playSe(1);
+                              playSe(SoundSeDecide);
                               setSequence(sequence);
                           }};
         flash->addSwfLayoutMenuSwitchPut(&button, 1, window, 0, true);
@@ -337,7 +332,7 @@ void SceneShop::seqItem()
             !CmUtil::getExchangeChargeToGold(m_ExchangeAmount - static_cast<int>(pd->getValGold()), gems, gold))
             return;
         if (pd->getValCharge() < static_cast<unsigned>(gems)) {
-            playSe(5);
+            playSe(SoundSeRefuse);
             removeItemShop();
             message("comment_shop_need_charge", [this] { setSequence(SeqCharge); });
             return;
@@ -353,7 +348,7 @@ void SceneShop::seqItem()
         if (runNetStep(m_Net, 3.0f, [gems, gold] { return NetCom::getInstance()->buyMile(gems, gold); }) !=
             NetOutcome::Ok)
             return;
-        playSe(7);
+        playSe(SoundSePurchase);
         pd->addValGold(gold);
         pd->addValCharge(-gems);
         setSequence(SeqItem);
@@ -400,7 +395,7 @@ void SceneShop::seqItemBuy()
     if (runNetStep(m_Net, 3.0f, [&] { return NetCom::getInstance()->setItemItemBuy(gems, gold, items); }) !=
         NetOutcome::Ok)
         return;
-    playSe(7);
+    playSe(SoundSePurchase);
     m_Sequence = SeqItem;
     m_SeqStep = -1; // the item shop stays open
     m_SeqFrame = 0;
@@ -449,7 +444,7 @@ void SceneShop::seqStock(bool hero)
                             : NetCom::getInstance()->setItemAddStockMaterial(price, step);
             }) != NetOutcome::Ok)
             return;
-        playSe(7);
+        playSe(SoundSePurchase);
         if (hero)
             pd->addValStockHeroEx(step);
         else
@@ -459,7 +454,7 @@ void SceneShop::seqStock(bool hero)
         message(
             hero ? "comment_shop_stock_hero_result" : "comment_shop_stock_material_result",
             [this] { setSequence(SeqInit); }, &values);
-        playSe(9);
+        playSe(SoundSeComplete);
         m_SeqStep = -1;
         break;
     }

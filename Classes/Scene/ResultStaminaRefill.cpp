@@ -27,11 +27,6 @@ unsigned heldFor(int payKind)
     return payKind == ResultStaminaRefill::PayGold ? pd->getValGold() : pd->getValCharge();
 }
 
-void playSe(int se)
-{
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(se));
-}
-
 } // namespace
 
 void ResultStaminaRefill::start(SceneBase* screen, std::function<void()> done, std::function<void()> declined,
@@ -90,7 +85,7 @@ void ResultStaminaRefill::accept()
         const int payKind = m_PayKind;
         Dialog* message = CmUtil::makeSimpleYesDialog(
             payKind == PayGold ? "comment_story_cm_msg4" : "comment_story_cm_msg5", [this, payKind](engine::Ref*) {
-                playSe(1);
+                playSe(SoundSeDecide);
                 engine::Node* overlayNow = m_Screen->getOverlayLayer();
                 auto* dialog =
                     overlayNow != nullptr ? dynamic_cast<Dialog*>(overlayNow->getChildByTag(kMessageTag)) : nullptr;

@@ -33,11 +33,6 @@ int SceneResultBase::questStaminaCost()
     return info != nullptr ? info->stamina : 0;
 }
 
-void SceneResultBase::playSe(int se)
-{
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(se));
-}
-
 void SceneResultBase::onEnter()
 {
     SceneBase::onEnter();
@@ -142,14 +137,14 @@ void SceneResultBase::askRetry(int idleStep, int retryStep)
     if (m_SeqStep != idleStep || m_Refill.isRunning() || getOverlayLayer() == nullptr ||
         getOverlayLayer()->getChildByTag(NodeTagYesNoWindow) != nullptr)
         return;
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(1));
+    playSe(SoundSeDecide);
     LayerYesNo* question = LayerYesNo::create(
         [this, idleStep, retryStep] {
             if (Playdata::getInstance()->getValStamina() >= questStaminaCost()) {
                 m_SeqStep = retryStep;
                 return;
             }
-            Sound::getInstance()->playSe(static_cast<ESoundSe>(5));
+            playSe(SoundSeRefuse);
             // Filled: the player asks for the retry again.
             m_Refill.start(
                 this, [this, idleStep] { m_SeqStep = idleStep; }, [] {});
@@ -163,13 +158,13 @@ void SceneResultBase::goHome(int idleStep)
 {
     if (m_SeqStep != idleStep || m_Refill.isRunning())
         return;
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(1));
+    playSe(SoundSeDecide);
     engine::Scene* home = SceneFactory::create(EScreen::Home, CmMenuMenu, false);
     if (home == nullptr)
         return;
     m_SeqStep = -1;
     replaceWithScene(home);
-    Sound::getInstance()->playBgm(static_cast<ESoundBgm>(2));
+    Sound::getInstance()->playBgm(SoundBgmMenu);
 }
 
 void SceneResultBase::runRetryStep()

@@ -52,7 +52,6 @@ public:
     static std::string formatNumber(double value);
 
 protected:
-    static void playSe(int se);
     // The stamina the quest in progress costs (0 without its record).
     static int questStaminaCost();
 

@@ -13,13 +13,12 @@ namespace velorin {
 
 namespace {
 
-constexpr int kSeGaugeFull = 10;
 constexpr int kRestampStamina = 999; // the setter caps it at the maximum
 
 void showFull(SceneBase& screen)
 {
     screen.addStaminaFullEffect();
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(kSeGaugeFull));
+    playSe(SoundSeGaugeFull);
 }
 
 void showShare(SceneBase& screen, float value, int max)

@@ -33,7 +33,6 @@ constexpr int kPlaces = 4;
 constexpr float kTextZ = 500;
 constexpr int kSkillIconZ = 27;
 constexpr int kDeathMarkZ = 100;
-constexpr ESoundSe kSeGaugeReady = static_cast<ESoundSe>(26);
 const engine::Color3B kRed(255, 0, 0);
 
 float placeX(int place)
@@ -472,7 +471,7 @@ void QuestCockpit::showGauge(float percent, bool enabled, bool tutorial)
             guide->runAction(engine::Sequence::create(engine::DelayTime::create(5.0f), engine::FadeOut::create(1.0f)));
         }
     }
-    Sound::getInstance()->playSe(kSeGaugeReady);
+    playSe(SoundSeSpecialReady);
 }
 
 void QuestCockpit::spAtkButtonCb(engine::Ref*)

@@ -30,11 +30,6 @@ constexpr int kPopupZ = 6000;
 constexpr int kButtonZ = 100;
 constexpr int kBannerZ = 100000;
 
-void playSe(int se)
-{
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(se));
-}
-
 engine::Button* addButton(engine::Node* window, const char* off, const char* on, const engine::Vec2& at, int tag,
                           const engine::Widget::ccWidgetTouchCallback& handler)
 {
@@ -70,7 +65,7 @@ void QuestCockpit::pauseButtonCb(engine::Ref*)
     // One popup per press: a second press while it is open (or leaving) does nothing.
     if (m_PausePopup != nullptr || m_Overlay == nullptr)
         return;
-    playSe(16);
+    playSe(SoundSePause);
     const SPlaydataQuest* quest = Playdata::getInstance()->getDataQuest();
     const velorinengine::SQuestInfo* info = quest != nullptr ? MasterLookup::current().quest(quest->questId) : nullptr;
     LayerResultMission* window = LayerResultMission::create(quest, info, ResultMissionKindQuest, {[] {}},
@@ -103,7 +98,7 @@ void QuestCockpit::returnPauseCb(engine::Ref*, engine::Widget::TouchEventType ty
 {
     if (type != engine::Widget::TouchEventType::ENDED || m_PausePopup == nullptr)
         return;
-    playSe(1);
+    playSe(SoundSeDecide);
     setButtonEnabled(m_PausePopup, NodeTagPauseBackButton, false);
     closePausePopup();
 }
@@ -125,7 +120,7 @@ void QuestCockpit::retireCb(engine::Ref*, engine::Widget::TouchEventType type)
 {
     if (type != engine::Widget::TouchEventType::ENDED || m_PausePopup == nullptr)
         return;
-    playSe(1);
+    playSe(SoundSeDecide);
     setButtonEnabled(m_PausePopup, NodeTagRetireButton, false);
     setButtonEnabled(m_PausePopup, NodeTagPauseBackButton, false);
     if (Dialog* talk = TalkWindows::addTalkDailog(m_Overlay, "comment_quest_gameover_retire_conf", nullptr, false, 1,
@@ -148,7 +143,7 @@ void QuestCockpit::yesButton()
         return;
     if (m_Host != nullptr)
         m_Host->onQuestRetire();
-    playSe(15);
+    playSe(SoundSeFailed);
     const engine::Size screen = engine::Director::getInstance()->getWinSize();
     engine::Sprite* banner = FlashConvert::makeSprite("quest_messtitl_failed.png");
     engine::Node* node = banner != nullptr ? static_cast<engine::Node*>(banner) : engine::Node::create();
