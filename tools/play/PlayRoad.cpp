@@ -20,6 +20,7 @@
 #include "driver/RoadHome.h"
 #include "driver/RoadOne.h"
 #include "driver/RoadOther.h"
+#include "driver/RoadPrologue.h"
 #include "driver/RoadQuest.h"
 #include "driver/RoadTavern.h"
 #include "driver/ScreenDriver.h"
@@ -32,6 +33,7 @@
 #include "engine/HttpClient.h"
 #include "engine/Scene.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -97,6 +99,7 @@ struct PlayRoad::Narration {
     driver::RoadHome home{driver};
     PlayWatch watch;
     std::unique_ptr<GameApp> app;
+    activity::DesktopActivity* activity = nullptr; // of the device the last launch played
     std::string screen;
     int titleSequence = -1;
     bool downloadShown = false;
@@ -183,6 +186,7 @@ std::string PlayRoad::playLaunch(Device& device, const std::string& what)
             .className = AndroidJni::kActivityClass, .appVersion = m_options.appVersion});
         AndroidJni::registerNatives();
     }
+    n.activity = device.activity.get();
     n.screen.clear();
     n.requestsSaid = 0;
     n.requestCount = 0;
@@ -243,6 +247,29 @@ std::string activeDeckWords()
 
 } // namespace
 
+bool PlayRoad::playPrologue()
+{
+    Narration& n = *m_narration;
+    m_say("the prologue: four pictures, each tapped once it has faded in; quest 1 started on the server; the "
+          "tutorial quest scene");
+    const bool walked =
+        driver::RoadPrologue(n.driver, [this](const std::string& line) { m_say("    " + line); }).play();
+    narrateFrame();
+    if (!walked) {
+        m_say("play: the prologue stopped on " + n.driver.screenName());
+        return false;
+    }
+    const SPlaydataQuest* record = Playdata::getInstance()->getDataQuest();
+    const velorin::SceneBase* screen = n.driver.screen();
+    m_say("  the prologue ends at " + n.driver.screenName() + ": the record of quest " +
+          std::to_string(record != nullptr ? record->questId : 0) + " with " +
+          std::to_string(record != nullptr ? record->heroes.size() : 0) + " heroes, " +
+          (screen != nullptr && screen->getSaveMode() == velorin::SaveModePrologue ? "the prologue save"
+                                                                                   : "not the prologue save") +
+          " to come");
+    return true;
+}
+
 bool PlayRoad::playLeg(const char* what, const std::function<bool()>& leg)
 {
     m_say("  leg: " + std::string(what));
@@ -252,11 +279,12 @@ bool PlayRoad::playLeg(const char* what, const std::function<bool()>& leg)
     return false;
 }
 
-bool PlayRoad::playRoadFive()
+bool PlayRoad::playRoadFive(const std::string& searchCode)
 {
     Narration& n = *m_narration;
     m_say("road 5: the menu screens, each a leg from home and back");
     n.watch.watchPlayer("road 5");
+    const auto say = [this](const std::string& line) { m_say("  " + line); };
     bool walked = n.quest.toIdleHome();
     walked = walked && playLeg("the tavern: the footer tab, the first two places of the party swapped, the home "
                                "tab, which saves the decks",
@@ -266,18 +294,32 @@ bool PlayRoad::playRoadFive()
                                    m_say("  the party after: " + activeDeckWords());
                                    return played;
                                });
-    walked = walked && playLeg("the blacksmith tab (a power-up and a sale), the shop tab (an item bought), home",
-                               [this, &n] {
-                                   const auto say = [this](const std::string& line) { m_say("  " + line); };
-                                   return driver::RoadBlacksmithShop(n.driver, say).playFromHome() &&
-                                          n.quest.toIdleHome();
-                               });
+    walked = walked &&
+             playLeg("the blacksmith tab (a power-up and a sale), the shop tab (an item bought), home", [&n, &say] {
+                 return driver::RoadBlacksmithShop(n.driver, say).playFromHome() && n.quest.toIdleHome();
+             });
     walked = walked && playLeg("the other menu: both volumes, the hero book and a hero's detail, the monster and "
                                "boss books, the staff credits, the help, inquiry and terms pages, a gift code; home",
                                [&n] { return n.other.playOtherMenu() && n.quest.toIdleHome(); });
     walked = walked && playLeg("the home's gift box, its first present received; the rental heroes, the first offer "
-                               "rented",
+                               "of a kind the player holds none of rented",
                                [&n] { return n.home.playGiftsAndRentals() && n.quest.toIdleHome(); });
+    walked = walked &&
+             playLeg("the shop again: the material box extended, the stamina refilled, gems exchanged for "
+                     "the gold a purchase lacks, a bag of gems through the store and its charge log; home",
+                     [&n, &say] {
+                         return driver::RoadBlacksmithShop(n.driver, say)
+                                    .playShopGemsFromHome(n.activity != nullptr ? &n.activity->store() : nullptr) &&
+                                n.quest.toIdleHome();
+                     });
+    walked = walked && playLeg("the tavern again: the rental hero kept for its gems, a hero the tavern lets go sold; "
+                               "home",
+                               [&n, &say] { return driver::RoadTavern(n.driver, say).playContractAndSaleLeg(); });
+    walked = walked &&
+             playLeg(("the tavern's friends: the first request accepted, the code " + searchCode +
+                      " searched and its player asked; home")
+                         .c_str(),
+                     [&n, &say, &searchCode] { return driver::RoadTavern(n.driver, say).playFriendsLeg(searchCode); });
     n.watch.endRoad();
     if (walked) {
         m_say("  road 5 ends at " + n.driver.screenName() + "; the gift code " +
@@ -359,14 +401,14 @@ int PlayRoad::run()
     Device* player = &first;
     Device second{(fs::path(m_options.workDir) / "device-2").string() + "/", nullptr};
     const std::string arrival = playLaunch(first, "launch 1: a new device");
-    walked = !arrival.empty();
+    walked = !arrival.empty() && (arrival != "ScenePrologue" || playPrologue());
     if (walked && arrival != "SceneHome") {
         if (!local) {
             m_say("play: this server starts new devices at the tutorial, which is not built yet; start it with "
                   "--finished-tutorial and give play --finished-tutorial to play on");
         } else {
-            m_say("play: the tutorial is not built yet: playing on as a player who has finished it (the local "
-                  "server seeds the next device so)");
+            m_say("play: the tutorial's battle is not built yet: playing on as a player who has finished the "
+                  "tutorial (the local server seeds the next device so)");
             local->setFinishedTutorial(true);
             player = &second;
             walked = playLaunch(second, "launch 2: another new device, seeded as having finished the tutorial") ==
@@ -384,7 +426,13 @@ int PlayRoad::run()
     }
     // On the device of road 2, whose own hero wears its armour from the start of its recipe line.
     if (walked) {
-        walked = playRoadFive();
+        std::string searchCode;
+        for (const gameserver::Player& other : seed.players) {
+            if (searchCode.empty() &&
+                std::find(seed.helperIds.begin(), seed.helperIds.end(), other.userId) != seed.helperIds.end())
+                searchCode = other.userCode;
+        }
+        walked = playRoadFive(searchCode);
     }
     Device third{(fs::path(m_options.workDir) / "device-3").string() + "/", nullptr};
     if (walked && !local) {
