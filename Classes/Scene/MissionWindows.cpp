@@ -211,7 +211,7 @@ void MissionWindows::addStartDeck(SceneBase* screen, int tag, const SPlaydataFri
         auto* view = dynamic_cast<engine::PageView*>(screen->getChildByTag(tag));
         if (view == nullptr)
             return;
-        Sound::getInstance()->playSe(static_cast<ESoundSe>(1));
+        playSe(SoundSeDecide);
         Playdata::getInstance()->setDataUseParty(static_cast<int>(view->getCurrentPageIndex()));
         screen->visibleEditLeftRight();
     });

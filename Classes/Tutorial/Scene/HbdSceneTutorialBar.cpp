@@ -30,11 +30,6 @@ constexpr int kGuide = 2;
 constexpr int kTavernStep = 8;
 constexpr int kDetailCreateTag = 1400001;
 
-void playSe(int se)
-{
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(se));
-}
-
 void disableItem(engine::Node* menu, int tag)
 {
     auto* item = menu != nullptr ? dynamic_cast<engine::MenuItem*>(menu->getChildByTag(tag)) : nullptr;
@@ -192,7 +187,7 @@ void SceneTutorialBar::agreeButtonCb()
 {
     if (m_Sequence != SeqIntro)
         return;
-    playSe(1);
+    playSe(SoundSeDecide);
     setSequence(SeqAgreement);
 }
 
@@ -329,7 +324,7 @@ void SceneTutorialBar::heroBlockCb(engine::Ref* sender, engine::Widget::TouchEve
     auto* block = dynamic_cast<engine::Node*>(sender);
     if (!HeroGrid::pressed(sender, type) || block == nullptr)
         return;
-    playSe(1);
+    playSe(SoundSeDecide);
     if (m_Sequence != SeqAgreement || m_SeqStep != AgreePick)
         return;
     m_SelectedHeroIndex = block->getTag();

@@ -34,11 +34,6 @@ constexpr float kMapSpeed = 5.0f;
 constexpr float kActionLockSeconds = 0.31f;
 constexpr int kFrontOfList = 10000;
 
-void playSe(int se)
-{
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(se));
-}
-
 } // namespace
 
 engine::Scene* SceneTutorialMission::createScene(ECmMenu menu, bool fade)
@@ -251,10 +246,10 @@ void SceneTutorialMission::questSelectButtonCb(engine::Ref* sender, engine::Widg
     auto* view = dynamic_cast<engine::ScrollView*>(m_ListLayer->getChildByTag(kListView));
     if (view != nullptr)
         view->setTouchEnabled(false);
-    playSe(1);
+    playSe(SoundSeDecide);
     if (m_Sequence != SeqBase)
         return;
-    playSe(1);
+    playSe(SoundSeDecide);
     const int position = button->getTag() - kQuestButtonBase;
     if (position != m_Stage) {
         // The script waits for the next quest; the list scrolls again.

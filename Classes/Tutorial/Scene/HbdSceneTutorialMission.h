@@ -150,7 +150,7 @@ private:
     std::unique_ptr<TiledMap> m_Map;
     TiledMap::Pieces m_MapPieces{};
     float m_LastThumbHeight = 0;
-    float m_GaugeShown = 0;
+    int m_GaugeShown = 0; // the stamina the gauge shows while it fills
 };
 
 } // namespace velorin

@@ -6,12 +6,11 @@
 #include "Layer/HbdLayerStory.h"
 #include "Layer/HbdLayerYesNo.h"
 #include "Scene/MissionWindows.h"
+#include "Scene/StaminaGaugeFill.h"
 #include "System/HbdPlaydata.h"
 #include "System/HbdSound.h"
 #include "System/MenuRules.h"
 #include "VelorinEngine/VleIF.h"
-
-#include "engine/ProgressTimer.h"
 
 #include <algorithm>
 
@@ -24,11 +23,6 @@ constexpr int kLessonPrice = 1000;
 constexpr int kMoneyGold = 1;
 constexpr int kQuestionZ = 6000;
 constexpr int kMessageZ = 99999999;
-
-void playSe(int se)
-{
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(se));
-}
 
 // The chain talks of the lesson by step, each leading to the next step.
 struct SLessonTalk {
@@ -198,13 +192,13 @@ void SceneTutorialMission::bayYesButtonCb()
 {
     if (m_SeqStep != LessonBuy)
         return;
-    playSe(2);
+    playSe(SoundSeStart);
     // Taken locally, in signed figures and never below zero: a purse under the price must not
     // wrap into a fortune.
     Playdata* pd = Playdata::getInstance();
     const long long left = static_cast<long long>(pd->getValGold()) - kLessonPrice;
     pd->setValGold(static_cast<unsigned>(std::max(0LL, left)));
-    m_GaugeShown = static_cast<float>(std::max(pd->getValStamina(), 0));
+    m_GaugeShown = std::max(pd->getValStamina(), 0);
     if (engine::Node* window = getChildByTag(kBuyWindow)) {
         CmUtil::touchEnableThisOnlyRelease(window);
         window->setTag(-1);
@@ -218,7 +212,7 @@ void SceneTutorialMission::bayNoButtonCb()
 {
     if (m_SeqStep != LessonBuy)
         return;
-    playSe(3);
+    playSe(SoundSeCancel);
     plainTalk("comment_tutorial_mission_2_msg9");
     if (LayerYesNo* question = LayerYesNo::create([this] { bayYesButtonCb(); }, [this] { bayNoButtonCb(); }, kYesNo))
         addChild(question, kQuestionZ);
@@ -226,17 +220,10 @@ void SceneTutorialMission::bayNoButtonCb()
 
 void SceneTutorialMission::engRecovery()
 {
-    Playdata* pd = Playdata::getInstance();
-    const int maximum = pd->getValStaminaMax();
-    if (m_GaugeShown < static_cast<float>(maximum)) {
-        m_GaugeShown += 1.0f;
-        if (engine::ProgressTimer* bar = getStaminaBar(); bar != nullptr && maximum > 0)
-            bar->setPercentage(std::min(m_GaugeShown / static_cast<float>(maximum), 1.0f) * 100.0f);
+    if (!StaminaGaugeFill::fillShown(*this, m_GaugeShown, StaminaGaugeFill::Pace::OnePoint))
         return;
-    }
-    playSe(10);
-    pd->setValStamina(maximum);
-    addStaminaFullEffect();
+    Playdata* pd = Playdata::getInstance();
+    pd->setValStamina(pd->getValStaminaMax());
     m_SeqStep = LessonFull;
     m_SeqFrame = 0;
 }

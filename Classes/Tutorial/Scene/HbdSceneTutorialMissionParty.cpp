@@ -28,11 +28,6 @@ namespace {
 constexpr int kHelperDetailTag = 1400001;
 constexpr int kFirstVisitQuest = 2;
 
-void playSe(int se)
-{
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(se));
-}
-
 void addArrow(engine::Node* parent)
 {
     engine::Sprite* arrow = parent != nullptr ? CmUtil::getSprite("commn_icon_tutorialarrow.png") : nullptr;
@@ -159,7 +154,7 @@ void SceneTutorialMission::friendIconButtonCb(engine::Ref* sender, engine::Widge
     const std::vector<SPlaydataFriend> helpers = NetCom::getInstance()->getQuestUseFriend();
     if (index < 0 || index >= static_cast<int>(helpers.size()))
         return;
-    playSe(1);
+    playSe(SoundSeDecide);
     m_SeqStep = 5;
     m_FriendIndex = index;
     m_Helper = helpers[static_cast<size_t>(index)];
@@ -186,7 +181,7 @@ void SceneTutorialMission::friendInfoButtonCb(engine::Widget::TouchEventType typ
     const std::vector<SPlaydataFriend> helpers = NetCom::getInstance()->getQuestUseFriend();
     if (index < 0 || index >= static_cast<int>(helpers.size()))
         return;
-    playSe(1);
+    playSe(SoundSeDecide);
     const SPlaydataFriend& helper = helpers[static_cast<size_t>(index)];
     LayerHeroDetail* detail = LayerHeroDetail::create(HeroDetailKindFriend, helper.hero, {[this] { backButtonCb(); }},
                                                       helper.name, kHelperDetailTag, true, true);
@@ -278,7 +273,7 @@ void SceneTutorialMission::startButtonCb()
 {
     if (m_Sequence != SeqQuestConf || m_SeqStep != 3)
         return;
-    playSe(2);
+    playSe(SoundSeStart);
     m_SeqStep = 4;
     m_SeqFrame = 0;
 }
