@@ -12,6 +12,7 @@
 #include "Scene/HbdSceneOther.h"
 #include "Scene/HbdSceneTitle.h"
 #include "Scene/SceneStandIn.h"
+#include "Tutorial/Scene/HbdSceneTutorialHome.h"
 #include "Utility/kputil/KpLog.h"
 
 namespace velorin {
@@ -41,9 +42,10 @@ const ScreenRow kScreens[] = {
     {EScreen::GameBasic, "SceneGameBasic", SaveTypeNone, &SceneGameBasic::createScene},
     {EScreen::GameRetireResult, "SceneGameRetireResult", SaveTypeNone, &SceneGameRetireResult::createScene},
     {EScreen::Prologue, "ScenePrologue", SaveTypeNone, nullptr},
-    {EScreen::TutorialHome, "SceneTutorialHome", SaveTypeHome, nullptr},
+    {EScreen::TutorialHome, "SceneTutorialHome", SaveTypeHome, &SceneTutorialHome::createScene},
     {EScreen::TutorialMission, "SceneTutorialMission", SaveTypeMission, nullptr},
     {EScreen::TutorialBar, "SceneTutorialBar", SaveTypeBar, nullptr},
+    {EScreen::TutorialBlacksmith, "SceneTutorialBlacksmith", SaveTypeBlacksmith, nullptr},
 };
 
 const ScreenRow& rowOf(EScreen screen)
