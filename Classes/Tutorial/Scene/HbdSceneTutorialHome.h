@@ -29,6 +29,7 @@
 #include "engine/TableView.h"
 #include "engine/Widget.h"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -143,6 +144,8 @@ private:
 
     // ---- Phase 1 (HbdSceneTutorialHomeFirst) ----
     void setUpCorridor();
+    // The scrolling strip of four maps under a plain background sprite (tag 2) in the base layer.
+    void addCorridor(const std::array<std::string, 4>& maps);
     void updateMap(bool scroll);
     void changeGroundImage();
     void showStatusHero();

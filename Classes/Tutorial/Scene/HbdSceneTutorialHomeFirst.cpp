@@ -60,13 +60,7 @@ enum EFirstStep {
     FirstLeave = 35,
 };
 
-struct STalkRow {
-    int step;
-    const char* key;
-    int next;
-};
-
-constexpr STalkRow kTalks[] = {
+constexpr STutorialTalk kTalks[] = {
     {5, "comment_tutorial_home_1_2_msg1_1", 6},  {6, "comment_tutorial_home_1_2_msg1_2", 7},
     {7, "comment_tutorial_home_1_2_msg2", 8},    {8, "comment_tutorial_home_1_3_msg1_1", 9},
     {9, "comment_tutorial_home_1_3_msg1_2", 10}, {10, "comment_tutorial_home_1_4_msg1", 11},
@@ -89,15 +83,6 @@ constexpr float kStatusRentalX[] = {235, 375};
 void playSe(int se)
 {
     Sound::getInstance()->playSe(static_cast<ESoundSe>(se));
-}
-
-const STalkRow* talkAt(int step)
-{
-    for (const STalkRow& row : kTalks) {
-        if (row.step == step)
-            return &row;
-    }
-    return nullptr;
 }
 
 // A hero's figure and its "HP:" label in the party status window.
@@ -126,7 +111,7 @@ void SceneTutorialHome::seqTutorialFirst()
 {
     if (m_SeqStep >= FirstGuideDown)
         updateMap(true);
-    if (const STalkRow* row = talkAt(m_SeqStep)) {
+    if (const STutorialTalk* row = tutorialTalkAt(kTalks, m_SeqStep)) {
         talkStep(row->key, row->next);
         return;
     }
@@ -304,6 +289,13 @@ void SceneTutorialHome::seqTutorialFirst()
 
 void SceneTutorialHome::setUpCorridor()
 {
+    addCorridor({"map_home.tmx", "map_home_corridor.tmx", "map_home_corridor.tmx", "map_home_corridor.tmx"});
+    updateMap(false);
+    showStatusHero();
+}
+
+void SceneTutorialHome::addCorridor(const std::array<std::string, 4>& maps)
+{
     if (m_BaseLayer == nullptr)
         return;
     engine::Sprite* ground = engine::Sprite::create();
@@ -313,16 +305,11 @@ void SceneTutorialHome::setUpCorridor()
     m_MapSpeed = 2.0f;
     m_TiledMap = std::make_unique<TiledMap>();
     m_TiledMap->setMapSpeed(m_MapSpeed);
-    if (!m_TiledMap->addTiledMap(ground, m_MapPieces,
-                                 {"map_home.tmx", "map_home_corridor.tmx", "map_home_corridor.tmx",
-                                  "map_home_corridor.tmx"},
-                                 false)) {
+    if (!m_TiledMap->addTiledMap(ground, m_MapPieces, std::vector<std::string>(maps.begin(), maps.end()), false)) {
         m_TiledMap.reset();
         m_MapPieces = {};
     }
     m_CurrentMap = m_MapPieces[0];
-    updateMap(false);
-    showStatusHero();
 }
 
 void SceneTutorialHome::updateMap(bool scroll)

@@ -29,13 +29,7 @@ namespace velorin {
 
 namespace {
 
-struct STalkRow {
-    int step;
-    const char* key;
-    int next;
-};
-
-constexpr STalkRow kSixthTalks[] = {
+constexpr STutorialTalk kSixthTalks[] = {
     {1, "comment_tutorial_home_8_1_msg1", 2},  {2, "comment_tutorial_home_8_1_msg2", 3},
     {3, "comment_tutorial_home_8_1_msg3", 4},  {4, "comment_tutorial_home_8_1_msg4", 5},
     {5, "comment_tutorial_home_8_2_msg1", 6},  {8, "comment_tutorial_home_8_3_msg2", 9},
@@ -69,20 +63,11 @@ void playSe(int se)
     Sound::getInstance()->playSe(static_cast<ESoundSe>(se));
 }
 
-const STalkRow* talkAt(int step)
-{
-    for (const STalkRow& row : kSixthTalks) {
-        if (row.step == step)
-            return &row;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 void SceneTutorialHome::seqTutorialSixth()
 {
-    if (const STalkRow* row = talkAt(m_SeqStep)) {
+    if (const STutorialTalk* row = tutorialTalkAt(kSixthTalks, m_SeqStep)) {
         talkStep(row->key, row->next);
         return;
     }

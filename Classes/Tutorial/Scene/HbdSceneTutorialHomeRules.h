@@ -15,6 +15,23 @@ class Playdata;
 
 namespace velorin {
 
+// One talk of a visit's script: the talk shown at the step, and the step a touch on it leads to.
+struct STutorialTalk {
+    int step;
+    const char* key;
+    int next;
+};
+
+template <size_t N>
+const STutorialTalk* tutorialTalkAt(const STutorialTalk (&rows)[N], int step)
+{
+    for (const STutorialTalk& row : rows) {
+        if (row.step == step)
+            return &row;
+    }
+    return nullptr;
+}
+
 // The phase 1 to 5 of the visit, from the tutorial's progress. A player whose steps lead to no
 // tutorial home visit gets the phase the stage-1 clear count and steps 6 and 7 would give.
 int tutorialHomePhase(const Playdata& playdata);

@@ -7,6 +7,7 @@
 #include "System/Character/HbdWarrior.h"
 #include "System/HbdPlaydata.h"
 #include "System/HbdSound.h"
+#include "Tutorial/Scene/HbdSceneTutorialHomeRules.h"
 
 #include "engine/Sprite.h"
 #include "engine/TMXTiledMap.h"
@@ -15,23 +16,7 @@ namespace velorin {
 
 namespace {
 
-struct STalkRow {
-    int step;
-    const char* key;
-    int next;
-};
-
-template <size_t N>
-const STalkRow* talkAt(const STalkRow (&rows)[N], int step)
-{
-    for (const STalkRow& row : rows) {
-        if (row.step == step)
-            return &row;
-    }
-    return nullptr;
-}
-
-constexpr STalkRow kSecondTalks[] = {
+constexpr STutorialTalk kSecondTalks[] = {
     {1, "comment_tutorial_home_2_1_msg1_1", 2},  {2, "comment_tutorial_home_2_1_msg1_2", 3},
     {3, "comment_tutorial_home_2_1_msg2", 4},    {4, "comment_tutorial_home_2_2_msg1_1", 5},
     {5, "comment_tutorial_home_2_2_msg1_2", 6},  {6, "comment_tutorial_home_2_2_msg2", 7},
@@ -43,7 +28,7 @@ constexpr STalkRow kSecondTalks[] = {
     {19, "comment_tutorial_home_2_4_msg10", 20},
 };
 
-constexpr STalkRow kFourthTalks[] = {
+constexpr STutorialTalk kFourthTalks[] = {
     {4, "comment_tutorial_home_3_1_msg2", 5},   {5, "comment_tutorial_home_3_1_msg3", 6},
     {6, "comment_tutorial_home_3_1_msg4", 7},   {7, "comment_tutorial_home_3_2_msg1", 8},
     {8, "comment_tutorial_home_3_2_msg2", 9},   {9, "comment_tutorial_home_3_2_msg3", 10},
@@ -52,7 +37,7 @@ constexpr STalkRow kFourthTalks[] = {
     {14, "comment_tutorial_home_3_4_msg2", 15},
 };
 
-constexpr STalkRow kFifthTalks[] = {
+constexpr STutorialTalk kFifthTalks[] = {
     {1, "comment_tutorial_home_7_1_msg1", 2},
     {2, "comment_tutorial_home_7_1_msg2", 3},
     {3, "comment_tutorial_home_7_1_msg3", 4},
@@ -74,27 +59,14 @@ constexpr float kWalk = 4.0f;
 void SceneTutorialHome::seqTutorialSecond()
 {
     updateMap(true);
-    if (const STalkRow* row = talkAt(kSecondTalks, m_SeqStep)) {
+    if (const STutorialTalk* row = tutorialTalkAt(kSecondTalks, m_SeqStep)) {
         talkStep(row->key, row->next);
         return;
     }
     switch (m_SeqStep) {
     case 0: {
-        if (m_BaseLayer != nullptr) {
-            engine::Sprite* ground = engine::Sprite::create();
-            ground->setAnchorPoint(engine::Vec2(0, 0));
-            ground->setPosition(-10, 0);
-            m_BaseLayer->addChild(ground, 0, kBackgroundTag);
-            m_MapSpeed = 2.0f;
-            m_TiledMap = std::make_unique<TiledMap>();
-            m_TiledMap->setMapSpeed(m_MapSpeed);
-            const std::string corridor = "map_home_corridor.tmx";
-            if (!m_TiledMap->addTiledMap(ground, m_MapPieces, {corridor, corridor, corridor, corridor}, false)) {
-                m_TiledMap.reset();
-                m_MapPieces = {};
-            }
-            m_CurrentMap = m_MapPieces[0];
-        }
+        const std::string corridor = "map_home_corridor.tmx";
+        addCorridor({corridor, corridor, corridor, corridor});
         makeHero(engine::Vec2(320, 310));
         if (Navigator* navigator = makeGuide(CharDirUp))
             navigator->setPosition(320 - navigator->getContentSize().width - 10, 310);
@@ -142,7 +114,7 @@ void SceneTutorialHome::seqTutorialSecond()
 
 void SceneTutorialHome::seqTutorialFourth()
 {
-    if (const STalkRow* row = talkAt(kFourthTalks, m_SeqStep)) {
+    if (const STutorialTalk* row = tutorialTalkAt(kFourthTalks, m_SeqStep)) {
         talkStep(row->key, row->next);
         return;
     }
@@ -198,7 +170,7 @@ void SceneTutorialHome::seqTutorialFourth()
 
 void SceneTutorialHome::seqTutorialFifth()
 {
-    if (const STalkRow* row = talkAt(kFifthTalks, m_SeqStep)) {
+    if (const STutorialTalk* row = tutorialTalkAt(kFifthTalks, m_SeqStep)) {
         if (m_SeqStep == 3 && m_SeqFrame == 0)
             Playdata::getInstance()->setValCharge(kPresentGems);
         talkStep(row->key, row->next);

@@ -161,6 +161,17 @@ protected:
         return m_driver.tapNode(driver::ScreenDriver::findItemBelow(dialog, NodeTagDialogButton), "dialog button");
     }
 
+    // The present dialog, once open, checked and answered.
+    bool acceptPresent(const std::function<void()>& whileShown)
+    {
+        if (!m_driver.runUntil([this] { return home()->getChildByTag(SceneTutorialHome::kDialogTag) != nullptr; }, 60,
+                               "the present"))
+            return false;
+        m_driver.step(40);
+        whileShown();
+        return tapDialogButton(home());
+    }
+
     bool showsNetworkError() const
     {
         auto* layer = dynamic_cast<LayerConnecting*>(m_driver.find({SceneBase::kOverlayLayerTag, NodeTagConnecting}));
@@ -571,7 +582,9 @@ TEST_F(SceneTutorialHomeTest, AResumeWithTheRentalsHeldRentsNothingAndBuildsTheD
 TEST_F(SceneTutorialHomeTest, OneRentalHeroOfferedRentsNothingAndLeavesTheOtherSlotsEmpty)
 {
     m_server->withState([](gameserver::Seed& seed, auto&) { seed.rentals.resize(1); });
-    playFirstVisitWithoutRentals({}, 1);
+    // A purse below the 2000 the save hides: it ends empty, never wrapped around.
+    playFirstVisitWithoutRentals([](gameserver::User& user) { user.mileage = 500; }, 1);
+    EXPECT_EQ(pd->getValGold(), 0u);
 }
 
 TEST_F(SceneTutorialHomeTest, TheSecondVisitGivesTwoThousandGoldOnceThenLeadsToTheQuestSelection)
@@ -585,12 +598,10 @@ TEST_F(SceneTutorialHomeTest, TheSecondVisitGivesTwoThousandGoldOnceThenLeadsToT
     EXPECT_EQ(pd->getValStamina(), 0) << "the stamina lesson follows";
     ASSERT_TRUE(talkThrough({1, 2, 3, 4, 5, 6, 7}));
     ASSERT_TRUE(waitStep(9));
-    ASSERT_TRUE(m_driver.runUntil([&] { return screen->getChildByTag(SceneTutorialHome::kDialogTag) != nullptr; }, 60,
-                                  "the present"));
-    m_driver.step(40);
-    EXPECT_EQ(pd->getValGold(), gold + 2000);
-    EXPECT_TRUE(pd->getIsGoldShow());
-    ASSERT_TRUE(tapDialogButton(screen));
+    ASSERT_TRUE(acceptPresent([&] {
+        EXPECT_EQ(pd->getValGold(), gold + 2000);
+        EXPECT_TRUE(pd->getIsGoldShow());
+    }));
     ASSERT_TRUE(talkThrough({10, 11, 12, 13, 14, 15, 16, 17, 18, 19}));
     ASSERT_TRUE(waitStep(20));
     m_driver.step();
@@ -629,10 +640,7 @@ TEST_F(SceneTutorialHomeTest, TheFourthVisitSetsTheGemsToAThousandThenLeadsToThe
     ASSERT_TRUE(talkThrough({1, 2, 3, 4}));
     EXPECT_EQ(pd->getValCharge(), 1000u) << "set, not added";
     ASSERT_TRUE(waitStep(5));
-    ASSERT_TRUE(m_driver.runUntil([&] { return screen->getChildByTag(SceneTutorialHome::kDialogTag) != nullptr; }, 60,
-                                  "the present"));
-    m_driver.step(40);
-    ASSERT_TRUE(tapDialogButton(screen));
+    ASSERT_TRUE(acceptPresent([this] { EXPECT_TRUE(pd->getIsChargeShow()); }));
     ASSERT_TRUE(talkThrough({6, 7}));
     ASSERT_TRUE(waitStep(8));
     m_driver.step();
@@ -685,4 +693,21 @@ TEST_F(SceneTutorialHomeTest, TheLastVisitResumedAfterTheReceiptWentThroughSends
     // Every gift was received: the resumed visit has none left.
     resumeLastVisit("/rental/possession", {"/present/receive", "/rental/possession"},
                     concat({{"/rental/possession"}, repeated("/bar/member/list", 4), kTutorialHomeSave}));
+}
+
+TEST_F(SceneTutorialHomeTest, ANewDeviceRegistersWithWhatTheTutorialTakesForGranted)
+{
+    logIn();
+    m_server->withState([this](gameserver::Seed& seed, std::map<std::string, gameserver::User>& users) {
+        const gameserver::User& user = users.at(pd->getUserUUID());
+        EXPECT_TRUE(user.heroes.empty()) << "the prologue makes the own hero";
+        EXPECT_EQ(user.mileage, 2000) << "the gold the tutorial presents";
+        ASSERT_GE(seed.rentals.size(), 2u);
+        EXPECT_EQ(seed.rentals[0].hero.heroId, 81);
+        EXPECT_EQ(seed.rentals[1].hero.heroId, 26);
+        EXPECT_GE(user.gem, seed.rentals[0].hero.gem + seed.rentals[1].hero.gem) << "both contracts";
+        EXPECT_GE(user.presents.size(), 1u);
+        EXPECT_GE(user.materials.count(8) != 0 ? user.materials.at(8) : 0, 1);
+        EXPECT_GE(user.materials.count(1004) != 0 ? user.materials.at(1004) : 0, 5);
+    });
 }
