@@ -425,7 +425,8 @@ void SceneHome::addGiftCell(engine::TableViewCell* cell, int row)
 {
     cell->removeChildByTag(kGiftBlock);
     const std::vector<SNetGiftData> gifts = NetCom::getInstance()->getGiftData();
-    const SNetGiftData* gift = row >= 0 && row < static_cast<int>(gifts.size()) ? &gifts[static_cast<size_t>(row)] : nullptr;
+    const SNetGiftData* gift =
+        row >= 0 && row < static_cast<int>(gifts.size()) ? &gifts[static_cast<size_t>(row)] : nullptr;
     engine::Button* receive = addGiftBlock(cell, gift);
     if (receive == nullptr)
         return;

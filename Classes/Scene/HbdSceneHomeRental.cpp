@@ -172,10 +172,10 @@ void SceneHome::addRentalHeroCell(engine::TableViewCell* cell, int row)
         rentalAt(row, hero) ? velorinengine::VleIF::getInstance()->getHeroInfo(hero.heroId) : nullptr;
     if (info == nullptr)
         return;
-    engine::Sprite* block = addRentalHeroBlock(cell, *info, hero.lv, [this, row](engine::Ref* sender,
-                                                                             engine::Widget::TouchEventType type) {
-        listButtonCb(sender, type, row);
-    });
+    engine::Sprite* block =
+        addRentalHeroBlock(cell, *info, hero.lv, [this, row](engine::Ref* sender, engine::Widget::TouchEventType type) {
+            listButtonCb(sender, type, row);
+        });
     if (block == nullptr)
         return;
     block->setPositionX(30);

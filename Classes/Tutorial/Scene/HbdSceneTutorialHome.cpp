@@ -275,8 +275,7 @@ engine::Node* SceneTutorialHome::addArrow(engine::Node* target, float x, float y
 
 // ---- Present dialogs ----
 
-void SceneTutorialHome::showPresentDialog(const std::string& key, int next, int se,
-                                          const std::function<void()>& opened)
+void SceneTutorialHome::showPresentDialog(const std::string& key, int next, int se, const std::function<void()>& opened)
 {
     const int phase = m_Sequence;
     const int atStep = m_SeqStep;

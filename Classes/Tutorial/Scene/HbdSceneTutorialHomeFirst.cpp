@@ -61,13 +61,13 @@ enum EFirstStep {
 };
 
 constexpr STutorialTalk kTalks[] = {
-    {5, "comment_tutorial_home_1_2_msg1_1", 6},  {6, "comment_tutorial_home_1_2_msg1_2", 7},
-    {7, "comment_tutorial_home_1_2_msg2", 8},    {8, "comment_tutorial_home_1_3_msg1_1", 9},
-    {9, "comment_tutorial_home_1_3_msg1_2", 10}, {10, "comment_tutorial_home_1_4_msg1", 11},
+    {5, "comment_tutorial_home_1_2_msg1_1", 6},   {6, "comment_tutorial_home_1_2_msg1_2", 7},
+    {7, "comment_tutorial_home_1_2_msg2", 8},     {8, "comment_tutorial_home_1_3_msg1_1", 9},
+    {9, "comment_tutorial_home_1_3_msg1_2", 10},  {10, "comment_tutorial_home_1_4_msg1", 11},
     {11, "comment_tutorial_home_1_4_msg2_1", 12}, {14, "comment_tutorial_home_1_6_msg1", 15},
     {15, "comment_tutorial_home_1_6_msg2_1", 16}, {16, "comment_tutorial_home_1_6_msg2_2", 17},
     {17, "comment_tutorial_home_1_7_msg1_1", 18}, {18, "comment_tutorial_home_1_7_msg1_2", 19},
-    {22, "comment_tutorial_home_1_9_msg2", 23},  {31, "comment_tutorial_home_1_13_msg1", 32},
+    {22, "comment_tutorial_home_1_9_msg2", 23},   {31, "comment_tutorial_home_1_13_msg1", 32},
 };
 
 constexpr int kMissionTabIndex = 1;
@@ -136,8 +136,8 @@ void SceneTutorialHome::seqTutorialFirst()
         }
         walker->setPositionY(walker->getPositionY() + m_MapSpeed * m_MapSpeed);
         if (walker->getPositionY() > kWalkInEnd) {
-            raiseTalk(addTalkDailog("comment_tutorial_home_1_1_msg1_1", nullptr, false, 1, nullptr, true,
-                                    CharKindPeople, 0));
+            raiseTalk(
+                addTalkDailog("comment_tutorial_home_1_1_msg1_1", nullptr, false, 1, nullptr, true, CharKindPeople, 0));
             m_SeqStep = FirstGuideDown;
             m_SeqFrame = 0;
         }
@@ -357,9 +357,8 @@ void SceneTutorialHome::showinputUserNameWindow()
     window->setPosition(30, 478);
     addChild(window, 0, kNameWindowTag);
     const engine::Size size = window->getContentSize();
-    engine::Button* decide =
-        engine::Button::create("commn_button_decide_disable.png", "commn_button_decide_on.png",
-                               "commn_button_decide_disable.png", engine::TextureResType::PLIST);
+    engine::Button* decide = engine::Button::create("commn_button_decide_disable.png", "commn_button_decide_on.png",
+                                                    "commn_button_decide_disable.png", engine::TextureResType::PLIST);
     decide->setPressedActionEnabled(true);
     decide->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     decide->setPosition(engine::Vec2(size.width * 0.5f, 50));
@@ -535,7 +534,13 @@ void SceneTutorialHome::showRentalHeroButton()
 {
     if (m_BaseLayer == nullptr)
         return;
-    const SSwfLayout record{"home_button_m_hero", 440, 360, 1000, 1, 1, kRentalButton,
+    const SSwfLayout record{"home_button_m_hero",
+                            440,
+                            360,
+                            1000,
+                            1,
+                            1,
+                            kRentalButton,
                             [this](engine::Ref* sender) { rentalHeroBtnCb(sender); }};
     FlashConvert::getInstance()->addSwfLayoutMenuSwitch(&record, 1, m_BaseLayer, 1000, true);
     if (engine::MenuItem* item = CmUtil::getSwfConvBtn(m_BaseLayer, kRentalButton)) {
@@ -580,8 +585,7 @@ void SceneTutorialHome::addTutorialRentalHeroCell(engine::Node* window)
         if (info == nullptr)
             continue;
         engine::Sprite* block = SceneHome::addRentalHeroBlock(
-            window, *info, hero.lv,
-            [this, row](engine::Ref* sender, engine::Widget::TouchEventType type) {
+            window, *info, hero.lv, [this, row](engine::Ref* sender, engine::Widget::TouchEventType type) {
                 detailinfoButtonCb(sender, type, row);
             });
         if (block == nullptr)

@@ -30,10 +30,10 @@ namespace velorin {
 namespace {
 
 constexpr STutorialTalk kSixthTalks[] = {
-    {1, "comment_tutorial_home_8_1_msg1", 2},  {2, "comment_tutorial_home_8_1_msg2", 3},
-    {3, "comment_tutorial_home_8_1_msg3", 4},  {4, "comment_tutorial_home_8_1_msg4", 5},
-    {5, "comment_tutorial_home_8_2_msg1", 6},  {8, "comment_tutorial_home_8_3_msg2", 9},
-    {9, "comment_tutorial_home_8_3_msg3", 10}, {12, "comment_tutorial_home_8_4_msg1", 13},
+    {1, "comment_tutorial_home_8_1_msg1", 2},   {2, "comment_tutorial_home_8_1_msg2", 3},
+    {3, "comment_tutorial_home_8_1_msg3", 4},   {4, "comment_tutorial_home_8_1_msg4", 5},
+    {5, "comment_tutorial_home_8_2_msg1", 6},   {8, "comment_tutorial_home_8_3_msg2", 9},
+    {9, "comment_tutorial_home_8_3_msg3", 10},  {12, "comment_tutorial_home_8_4_msg1", 13},
     {14, "comment_tutorial_home_8_5_msg1", 15}, {15, "comment_tutorial_home_8_5_msg2", 16},
     {16, "comment_tutorial_home_8_5_msg3", 17}, {17, "comment_tutorial_home_8_5_msg4", 18},
     {18, "comment_tutorial_home_8_5_msg5", 19}, {19, "comment_tutorial_home_8_5_msg6", 20},
@@ -172,8 +172,9 @@ void SceneTutorialHome::seqTutorialSixth()
 
 void SceneTutorialHome::fillTutorialGifts()
 {
-    m_TutorialGifts = tutorialGiftsOf(NetCom::getInstance()->getGiftData(),
-                                      [](const std::string& key) { return Localization::getInstance()->getString(key); });
+    m_TutorialGifts = tutorialGiftsOf(NetCom::getInstance()->getGiftData(), [](const std::string& key) {
+        return Localization::getInstance()->getString(key);
+    });
 }
 
 void SceneTutorialHome::runGiftRequests()
@@ -208,8 +209,7 @@ void SceneTutorialHome::runGiftRequests()
     case GiftDecks + 1: {
         m_SeqFrame = GiftDecks + 1;
         const int deck = m_UnitNo;
-        if (runNetStep(m_Net, kConnectingDelay, [net, deck] { return net->getUnitHeroList(deck); }) !=
-            NetOutcome::Ok)
+        if (runNetStep(m_Net, kConnectingDelay, [net, deck] { return net->getUnitHeroList(deck); }) != NetOutcome::Ok)
             break;
         if (m_UnitNo < kDecks) {
             ++m_UnitNo;
@@ -237,7 +237,13 @@ void SceneTutorialHome::showPresentButton()
 {
     if (m_BaseLayer == nullptr)
         return;
-    const SSwfLayout record{"home_button_m_present", 440, 540, 1000, 1, 1, kGiftButton,
+    const SSwfLayout record{"home_button_m_present",
+                            440,
+                            540,
+                            1000,
+                            1,
+                            1,
+                            kGiftButton,
                             [this](engine::Ref* sender) { presentBtnCb(sender); }};
     FlashConvert::getInstance()->addSwfLayoutMenuSwitch(&record, 1, m_BaseLayer, 1000, true);
     if (engine::MenuItem* item = CmUtil::getSwfConvBtn(m_BaseLayer, kGiftButton)) {
@@ -261,8 +267,8 @@ void SceneTutorialHome::presentBtnCb(engine::Ref* sender)
 void SceneTutorialHome::showPresentListWindow()
 {
     removeChildByTag(kGiftWindow);
-    engine::Node* window =
-        CmUtil::makeCmWindowL(this, kGiftWindow, [this](engine::Ref* sender) { giftBackCb(sender); }, 2);
+    engine::Node* window = CmUtil::makeCmWindowL(
+        this, kGiftWindow, [this](engine::Ref* sender) { giftBackCb(sender); }, 2);
     if (window == nullptr)
         return;
     if (engine::Node* titleBar = window->getChildByTag(1000)) {
@@ -270,7 +276,13 @@ void SceneTutorialHome::showPresentListWindow()
             sprite->setSpriteFrame("home_titlebg_00.png");
         CmUtil::setWindowTitleLabel(titleBar, "title_gift", true);
     }
-    const SSwfLayout all{"home_button_present_00", 210, 800, 1, 1, 1, kGiftAllButton,
+    const SSwfLayout all{"home_button_present_00",
+                         210,
+                         800,
+                         1,
+                         1,
+                         1,
+                         kGiftAllButton,
                          [this](engine::Ref* sender) { receiveAllCb(sender); }};
     FlashConvert::getInstance()->addSwfLayoutMenuSwitch(&all, 1, window, 1, true);
     if (engine::MenuItem* back = CmUtil::getSwfConvBtn(window, kWindowBack))
@@ -358,8 +370,9 @@ void SceneTutorialHome::addGiftCell(engine::TableViewCell* cell, int row)
 {
     if (cell->getChildByTag(kGiftBlock) != nullptr)
         return;
-    const SNetGiftData* gift =
-        row >= 0 && row < static_cast<int>(m_TutorialGifts.size()) ? &m_TutorialGifts[static_cast<size_t>(row)] : nullptr;
+    const SNetGiftData* gift = row >= 0 && row < static_cast<int>(m_TutorialGifts.size())
+                                   ? &m_TutorialGifts[static_cast<size_t>(row)]
+                                   : nullptr;
     // The gifts are received all at once: a row's own receive button is shown off.
     if (engine::Button* receive = SceneHome::addGiftBlock(cell, gift)) {
         const std::string off = "home_button_present_01_disable.png";

@@ -38,10 +38,8 @@ constexpr STutorialTalk kFourthTalks[] = {
 };
 
 constexpr STutorialTalk kFifthTalks[] = {
-    {1, "comment_tutorial_home_7_1_msg1", 2},
-    {2, "comment_tutorial_home_7_1_msg2", 3},
-    {3, "comment_tutorial_home_7_1_msg3", 4},
-    {4, "comment_tutorial_home_7_2_msg1", 5},
+    {1, "comment_tutorial_home_7_1_msg1", 2}, {2, "comment_tutorial_home_7_1_msg2", 3},
+    {3, "comment_tutorial_home_7_1_msg3", 4}, {4, "comment_tutorial_home_7_2_msg1", 5},
     {6, "comment_tutorial_home_7_3_msg1", 7},
 };
 

@@ -234,11 +234,12 @@ protected:
                               "detail of row " + std::to_string(row)))
             return false;
         auto rent = [this]() -> engine::Node* {
-            engine::Node* detail = home() != nullptr ? home()->getChildByTag(SceneTutorialHome::kRentalDetail) : nullptr;
+            engine::Node* detail =
+                home() != nullptr ? home()->getChildByTag(SceneTutorialHome::kRentalDetail) : nullptr;
             engine::Node* popup = detail != nullptr ? detail->getChildByTag(LayerHeroDetail::kWindowTag) : nullptr;
             engine::MenuItem* item = CmUtil::getSwfConvBtn(popup, LayerHeroDetail::kActionTag);
             return item != nullptr && item->getChildByTag(LayerHeroDetail::kTutorialMarkerTag) != nullptr ? item
-                                                                                                           : nullptr;
+                                                                                                          : nullptr;
         };
         if (!m_driver.runUntil([&rent] { return rent() != nullptr; }, 300, "the rent button with its arrow"))
             return false;
@@ -352,8 +353,7 @@ protected:
             return false;
         m_driver.step(40);
         window = home()->getChildByTag(SceneTutorialHome::kGiftWindow);
-        return tapItem(window, SceneTutorialHome::kWindowBack, "back") &&
-               talkThrough({14, 15, 16, 17, 18, 19, 20});
+        return tapItem(window, SceneTutorialHome::kWindowBack, "back") && talkThrough({14, 15, 16, 17, 18, 19, 20});
     }
 };
 
@@ -499,10 +499,9 @@ TEST_F(SceneTutorialHomeTest, TheFirstVisitNamesThePlayerRentsBothHeroesAndFills
     ASSERT_TRUE(chooseRental(1));
     ASSERT_TRUE(finishFirstVisit());
 
-    EXPECT_EQ(m_driver.serverPaths(), concat({{"/rental/list"},
-                                              repeated("/rental/start", 2),
-                                              repeated("//bar/member/add", 11),
-                                              kTutorialHomeSave}));
+    EXPECT_EQ(
+        m_driver.serverPaths(),
+        concat({{"/rental/list"}, repeated("/rental/start", 2), repeated("//bar/member/add", 11), kTutorialHomeSave}));
     // The deck requests: deck 2, 3, 4 for each held hero in turn.
     std::vector<std::string> decks;
     for (const gameserver::SeenRequest& request : m_server->requests())
@@ -550,10 +549,9 @@ TEST_F(SceneTutorialHomeTest, AResumeAfterAFailedRentalStartKeepsTheDecksValid)
     ASSERT_TRUE(chooseRental(0));
     ASSERT_TRUE(chooseRental(1));
     ASSERT_TRUE(finishFirstVisit());
-    EXPECT_EQ(m_driver.serverPaths(), concat({{"/rental/list"},
-                                              repeated("/rental/start", 2),
-                                              repeated("//bar/member/add", 11),
-                                              kTutorialHomeSave}));
+    EXPECT_EQ(
+        m_driver.serverPaths(),
+        concat({{"/rental/list"}, repeated("/rental/start", 2), repeated("//bar/member/add", 11), kTutorialHomeSave}));
     EXPECT_EQ(pd->getHeroNum(), 4);
     expectValidDecks(3);
     for (size_t deck = 1; deck < 4; ++deck) {
@@ -664,9 +662,8 @@ TEST_F(SceneTutorialHomeTest, TheLastVisitReceivesTheFirstFiveGiftsReloadsHeroes
     ASSERT_TRUE(playGifts());
     ASSERT_TRUE(m_driver.waitForScreen("SceneHome", 900));
     const Paths paths = m_driver.serverPaths();
-    const Paths expected = concat({{"/present/receive", "/rental/possession"},
-                                   repeated("/bar/member/list", 4),
-                                   kTutorialHomeSave});
+    const Paths expected =
+        concat({{"/present/receive", "/rental/possession"}, repeated("/bar/member/list", 4), kTutorialHomeSave});
     ASSERT_GE(paths.size(), expected.size());
     EXPECT_EQ(Paths(paths.begin(), paths.begin() + static_cast<long>(expected.size())), expected);
     EXPECT_EQ(screen->getTutorialGifts().size(), kTutorialGiftCount);
@@ -683,9 +680,9 @@ TEST_F(SceneTutorialHomeTest, TheLastVisitReceivesTheFirstFiveGiftsReloadsHeroes
 
 TEST_F(SceneTutorialHomeTest, TheLastVisitResumedAfterAFailedReceiptReceivesTheGifts)
 {
-    resumeLastVisit("/present/receive", {"/present/receive"},
-                    concat({{"/present/receive", "/rental/possession"}, repeated("/bar/member/list", 4),
-                            kTutorialHomeSave}));
+    resumeLastVisit(
+        "/present/receive", {"/present/receive"},
+        concat({{"/present/receive", "/rental/possession"}, repeated("/bar/member/list", 4), kTutorialHomeSave}));
 }
 
 TEST_F(SceneTutorialHomeTest, TheLastVisitResumedAfterTheReceiptWentThroughSendsNoEmptyReceipt)
