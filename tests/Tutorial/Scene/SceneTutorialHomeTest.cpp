@@ -114,6 +114,15 @@ protected:
         return dynamic_cast<SceneTutorialHome*>(m_driver.screen());
     }
 
+    // The visit a player at the first missing step `next` is routed to, started.
+    SceneTutorialHome* startVisit(int next, int phase)
+    {
+        enterTutorialAt(next);
+        SceneTutorialHome* screen = startHome();
+        EXPECT_TRUE(screen != nullptr && screen->getSequence() == phase) << "phase " << phase;
+        return screen;
+    }
+
     SceneTutorialHome* home() const { return dynamic_cast<SceneTutorialHome*>(m_driver.screen()); }
 
     engine::Node* talk() const { return m_driver.find({SceneBase::kOverlayLayerTag, NodeTagTalkDialog}); }
@@ -438,11 +447,9 @@ TEST_F(SceneTutorialHomeTest, ThePhaseFollowsTheStepsDoneNotTheClearCount)
 
 TEST_F(SceneTutorialHomeTest, TheFirstVisitNamesThePlayerRentsBothHeroesAndFillsTheFourDecks)
 {
-    enterTutorialAt(2);
-    const unsigned goldBefore = pd->getValGold();
-    SceneTutorialHome* screen = startHome();
+    SceneTutorialHome* screen = startVisit(2, SceneTutorialHome::PhaseFirst);
     ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(screen->getSequence(), SceneTutorialHome::PhaseFirst);
+    const unsigned goldBefore = pd->getValGold();
     // The footer stays shut until the visit's end.
     m_driver.step();
     for (int tab = 0; tab < 6; ++tab)
@@ -587,11 +594,9 @@ TEST_F(SceneTutorialHomeTest, OneRentalHeroOfferedRentsNothingAndLeavesTheOtherS
 
 TEST_F(SceneTutorialHomeTest, TheSecondVisitGivesTwoThousandGoldOnceThenLeadsToTheQuestSelection)
 {
-    enterTutorialAt(4);
-    const unsigned gold = pd->getValGold();
-    SceneTutorialHome* screen = startHome();
+    SceneTutorialHome* screen = startVisit(4, SceneTutorialHome::PhaseSecond);
     ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(screen->getSequence(), SceneTutorialHome::PhaseSecond);
+    const unsigned gold = pd->getValGold();
     m_driver.step();
     EXPECT_EQ(pd->getValStamina(), 0) << "the stamina lesson follows";
     ASSERT_TRUE(talkThrough({1, 2, 3, 4, 5, 6, 7}));
@@ -630,10 +635,8 @@ TEST_F(SceneTutorialHomeTest, TheThirdVisitRefillsStaminaAndLeadsToTheBlacksmith
 
 TEST_F(SceneTutorialHomeTest, TheFourthVisitSetsTheGemsToAThousandThenLeadsToTheTavern)
 {
-    enterTutorialAt(7);
-    SceneTutorialHome* screen = startHome();
+    SceneTutorialHome* screen = startVisit(7, SceneTutorialHome::PhaseFifth);
     ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(screen->getSequence(), SceneTutorialHome::PhaseFifth);
     pd->setValCharge(7);
     ASSERT_TRUE(talkThrough({1, 2, 3, 4}));
     EXPECT_EQ(pd->getValCharge(), 1000u) << "set, not added";
