@@ -17,6 +17,7 @@
 #include "engine/Button.h"
 #include "engine/InputHooks.h"
 #include "engine/MenuItem.h"
+#include "engine/TMXTiledMap.h"
 #include "engine/UserDefault.h"
 
 #include <algorithm>
@@ -454,6 +455,22 @@ TEST_F(SceneTutorialHomeTest, TheFirstVisitNamesThePlayerRentsBothHeroesAndFills
     m_driver.step();
     for (int tab = 0; tab < 6; ++tab)
         EXPECT_FALSE(driver::ScreenDriver::reachable(screen->getMenuChrome().getTab(tab))) << tab;
+
+    // The corridor scrolls from step 2 on; 7 s after step 4's talk the home's map gives way to
+    // the corridor too.
+    auto firstMap = [&] {
+        engine::Node* ground = screen->getBaseLayer()->getChildByTag(SceneTutorialHome::kBackgroundTag);
+        return ground != nullptr ? dynamic_cast<engine::TMXTiledMap*>(ground->getChildByTag(TiledMap::kPieceTagBase))
+                                 : nullptr;
+    };
+    ASSERT_NE(firstMap(), nullptr);
+    EXPECT_EQ(firstMap()->getFileName(), "map_home.tmx");
+    const float startY = firstMap()->getPositionY();
+    ASSERT_TRUE(waitStep(4));
+    EXPECT_LT(firstMap()->getPositionY(), startY);
+    ASSERT_TRUE(m_driver.runUntil([&] { return touchTalk() != nullptr; }, 60, "the talk of step 4"));
+    m_driver.step(7 * 60 + 2);
+    EXPECT_EQ(firstMap()->getFileName(), "map_home_corridor.tmx");
 
     ASSERT_TRUE(talkThrough({4, 5, 6, 7, 8, 9, 10, 11}));
     ASSERT_TRUE(waitStep(12));
