@@ -332,6 +332,7 @@ protected:
         failOnce(failing);
         ASSERT_NE(startHome(), nullptr);
         ASSERT_TRUE(playGifts());
+        EXPECT_EQ(home()->getTutorialGifts().size(), 3u) << "a shorter list gives fewer tutorial gifts";
         ASSERT_TRUE(m_driver.runUntil([this] { return showsNetworkError(); }, 600, "the error"));
         EXPECT_EQ(m_driver.serverPaths(), firstRun);
 
@@ -727,4 +728,17 @@ TEST_F(SceneTutorialHomeTest, ANewDeviceRegistersWithWhatTheTutorialTakesForGran
         EXPECT_GE(user.materials.count(8) != 0 ? user.materials.at(8) : 0, 1);
         EXPECT_GE(user.materials.count(1004) != 0 ? user.materials.at(1004) : 0, 5);
     });
+}
+
+TEST_F(SceneTutorialHomeTest, AFailedRentalListStopsOnTheErrorAndRentsNothing)
+{
+    ASSERT_NE(startVisit(2, SceneTutorialHome::PhaseFirst), nullptr);
+    ASSERT_TRUE(playToRentalButton("Ayla"));
+    m_driver.step();
+    failOnce("/rental/list");
+    ASSERT_TRUE(tapItem(home()->getBaseLayer(), SceneTutorialHome::kRentalButton, "rental heroes"));
+    ASSERT_TRUE(m_driver.runUntil([this] { return showsNetworkError(); }, 300, "the error"));
+    EXPECT_EQ(home()->getSeqStep(), -1);
+    EXPECT_EQ(m_driver.serverPaths(), Paths{"/rental/list"});
+    EXPECT_EQ(pd->getHeroNum(), 1);
 }
