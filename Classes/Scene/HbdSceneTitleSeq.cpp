@@ -79,7 +79,7 @@ void SceneTitle::seqOpeningDemo()
         picture->setVisible(true);
     if (engine::Node* version = getChildByTag(kVersionLabelTag))
         version->setVisible(true);
-    if (!engine::UserDefault::shared().getBool(kCompFirstTutorialKey, false)) {
+    if (!isFirstTutorialDone()) {
         if (engine::Node* menu = getChildByTag(kStartMenuTag))
             menu->setVisible(true);
         setSequence(SeqPushStart);
@@ -319,10 +319,6 @@ void SceneTitle::seqSceneNext()
     for (const char* texture : kTitleTextures)
         engine::TextureCache::getInstance()->removeTextureForKey(texture);
     STitleRoute route = titleRouteFor(*pd());
-    if (route.screen == EScreen::Home && !route.tutorialSettings) {
-        engine::UserDefault::shared().setBool(kCompFirstTutorialKey, true);
-        engine::UserDefault::shared().flush();
-    }
     applyTitleRoute(route, *pd());
     const ECmMenu menu = route.screen == EScreen::Prologue ? CmMenuCommonWindow : CmMenuMenu;
     engine::Scene* next = SceneFactory::create(route.screen, menu, false);
