@@ -29,13 +29,7 @@ constexpr int kSecondPhaseTalkZ = 100000000;
 constexpr int kPresentDialogZ = 99999999;
 constexpr float kArrowGlobalZ = 100000.0f;
 constexpr int kGuidePeople = 1;
-constexpr int kMenuMusic = 2;
 constexpr int kMissionTab = 1;
-
-void playSe(int se)
-{
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(se));
-}
 
 } // namespace
 
@@ -88,7 +82,7 @@ bool SceneTutorialHome::init()
 void SceneTutorialHome::initTutorialPhase()
 {
     initNavigatorgTalkWindow();
-    Sound::getInstance()->playBgm(static_cast<ESoundBgm>(kMenuMusic));
+    Sound::getInstance()->playBgm(SoundBgmMenu);
 }
 
 void SceneTutorialHome::onEnter()
@@ -132,7 +126,7 @@ void SceneTutorialHome::clickTabMission()
 {
     m_NextScene = NextSceneMission;
     if (m_Sequence == PhaseFirst && m_SeqStep == 33) {
-        playSe(1);
+        playSe(SoundSeDecide);
         if (engine::MenuItemSprite* tab = getMenuChrome().getTab(kMissionTab)) {
             if (engine::Sprite* pressed = CmUtil::getSprite("commn_button_main_01_on.png"))
                 tab->setDisabledImage(pressed);
@@ -141,7 +135,7 @@ void SceneTutorialHome::clickTabMission()
         m_SeqStep = 34;
         m_SeqFrame = 0;
     } else if (m_Sequence == PhaseSecond && m_SeqStep == 20) {
-        playSe(1);
+        playSe(SoundSeDecide);
         m_SeqStep = 21;
         m_SeqFrame = 0;
     }
@@ -151,7 +145,7 @@ void SceneTutorialHome::clickTabBar()
 {
     m_NextScene = NextSceneBar;
     if (m_Sequence == PhaseFifth && m_SeqStep == 8) {
-        playSe(1);
+        playSe(SoundSeDecide);
         m_SeqStep = 9;
         m_SeqFrame = 0;
     }
@@ -161,7 +155,7 @@ void SceneTutorialHome::clickTabBlacksmith()
 {
     m_NextScene = NextSceneBlacksmith;
     if (m_Sequence == PhaseFourth && m_SeqStep == 15) {
-        playSe(1);
+        playSe(SoundSeDecide);
         m_SeqStep = 16;
         m_SeqFrame = 0;
     }
@@ -225,7 +219,7 @@ void SceneTutorialHome::showClosingTalk(const std::string& key, int next)
     raiseTalk(addTalkDailog(
         key,
         [this, next](engine::Touch*, engine::Event*) {
-            playSe(1);
+            playSe(SoundSeDecide);
             m_NextStep = next;
             m_SeqStep = -1;
             auto* talk = m_OverlayLayer != nullptr
@@ -275,7 +269,8 @@ engine::Node* SceneTutorialHome::addArrow(engine::Node* target, float x, float y
 
 // ---- Present dialogs ----
 
-void SceneTutorialHome::showPresentDialog(const std::string& key, int next, int se, const std::function<void()>& opened)
+void SceneTutorialHome::showPresentDialog(const std::string& key, int next, ESoundSe se,
+                                          const std::function<void()>& opened)
 {
     const int phase = m_Sequence;
     const int atStep = m_SeqStep;
@@ -287,7 +282,7 @@ void SceneTutorialHome::showPresentDialog(const std::string& key, int next, int 
              if (m_Sequence != phase || m_SeqStep != atStep || dialog == nullptr || m_IsClosing)
                  return;
              m_IsClosing = true;
-             playSe(1);
+             playSe(SoundSeDecide);
              dialog->popupClose([this, next] {
                  m_IsClosing = false;
                  m_SeqStep = next;

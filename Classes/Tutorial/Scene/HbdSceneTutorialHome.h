@@ -21,6 +21,7 @@
 
 #include "Scene/HbdSceneBase.h"
 #include "System/Character/HbdCharacterTypes.h"
+#include "System/HbdSound.h"
 #include "System/HbdTiledMap.h"
 #include "System/Network/HbdNetComData.h"
 #include "System/Screens.h"
@@ -131,7 +132,7 @@ private:
     void raiseTalk(engine::Node* talk);
     engine::Node* addArrow(engine::Node* target, float x, float y, int z, int tag, bool globalZ);
     // The message dialog with one yes button of the presents: its yes moves on to `next`.
-    void showPresentDialog(const std::string& key, int next, int se, const std::function<void()>& opened);
+    void showPresentDialog(const std::string& key, int next, ESoundSe se, const std::function<void()>& opened);
     // Only the footer tab of the index enabled, with the guide arrow over it.
     void enableExitTab(int index, float arrowLift);
     void changeTo(EScreen screen);

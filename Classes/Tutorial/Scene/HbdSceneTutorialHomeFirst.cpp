@@ -80,11 +80,6 @@ constexpr int kCoverZ = 50000;
 constexpr int kStatusHeroX = 95;
 constexpr float kStatusRentalX[] = {235, 375};
 
-void playSe(int se)
-{
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(se));
-}
-
 // A hero's figure and its "HP:" label in the party status window.
 void addStatusFigure(engine::Node* window, const SPlaydataHero& hero, float x)
 {
@@ -433,7 +428,7 @@ void SceneTutorialHome::showNameWarning()
 void SceneTutorialHome::deleteDialog(engine::Ref* sender)
 {
     CmUtil::buttonLockFree(sender, 0.5f);
-    playSe(1);
+    playSe(SoundSeDecide);
     auto moveOn = [this] {
         m_SeqStep = FirstName;
         m_SeqFrame = 0;
@@ -463,7 +458,7 @@ void SceneTutorialHome::decideButtonCb(engine::Ref*, engine::Widget::TouchEventT
     Playdata::getInstance()->setUserName(name);
     m_SeqStep = FirstConfirm;
     m_SeqFrame = 0;
-    playSe(1);
+    playSe(SoundSeDecide);
 }
 
 void SceneTutorialHome::yesBtnCb()
@@ -558,7 +553,7 @@ void SceneTutorialHome::rentalHeroBtnCb(engine::Ref* sender)
     m_SeqFrame = 0;
     if (auto* item = dynamic_cast<engine::Node*>(sender))
         item->setVisible(false);
-    playSe(1);
+    playSe(SoundSeDecide);
 }
 
 void SceneTutorialHome::showRentalHeroWindow()
@@ -615,7 +610,7 @@ void SceneTutorialHome::detailinfoButtonCb(engine::Ref*, engine::Widget::TouchEv
     KPLOG("touchButton = %d   event = %d\n", row, static_cast<int>(type));
     if (type != engine::Widget::TouchEventType::ENDED || m_Sequence != PhaseFirst || m_SeqStep != FirstChoose)
         return;
-    playSe(1);
+    playSe(SoundSeDecide);
     removeTalk();
     m_SeqStep = FirstDetail;
     m_SeqFrame = 0;

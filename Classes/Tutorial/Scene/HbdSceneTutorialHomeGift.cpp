@@ -58,11 +58,6 @@ constexpr float kConnectingDelay = 3.0f;
 constexpr float kGiftRowHeight = 102.0f;
 constexpr const char* kCompFirstTutorialKey = "CompFirstTutorial";
 
-void playSe(int se)
-{
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(se));
-}
-
 } // namespace
 
 void SceneTutorialHome::seqTutorialSixth()
@@ -109,10 +104,10 @@ void SceneTutorialHome::seqTutorialSixth()
         if (m_SeqFrame != 0)
             break;
         m_SeqFrame = 1;
-        playSe(12);
+        playSe(SoundSeCelebrate);
         Dialog* dialog = CmUtil::makeSimpleYesDialog("comment_home_get_gift_all", [this](engine::Ref* sender) {
             CmUtil::buttonLock(dynamic_cast<engine::MenuItem*>(sender));
-            playSe(1);
+            playSe(SoundSeDecide);
             auto moveOn = [this] {
                 engine::Node* window = getChildByTag(kGiftWindow);
                 CmUtil::disableSwfConvBtn(window, kGiftAllButton);
@@ -261,7 +256,7 @@ void SceneTutorialHome::presentBtnCb(engine::Ref* sender)
     m_SeqFrame = 0;
     if (auto* item = dynamic_cast<engine::Node*>(sender))
         item->setVisible(false);
-    playSe(1);
+    playSe(SoundSeDecide);
 }
 
 void SceneTutorialHome::showPresentListWindow()
@@ -310,7 +305,7 @@ void SceneTutorialHome::receiveAllCb(engine::Ref* sender)
     if (m_Sequence != PhaseSixth || m_SeqStep != SixthReceiveAll)
         return;
     CmUtil::buttonLockFree(sender, 0.5f);
-    playSe(1);
+    playSe(SoundSeDecide);
     m_SeqStep = SixthReceived;
     m_SeqFrame = 0;
     if (engine::Node* window = getChildByTag(kGiftWindow)) {
@@ -324,7 +319,7 @@ void SceneTutorialHome::giftBackCb(engine::Ref* sender)
     if (m_Sequence != PhaseSixth || m_SeqStep != SixthBack)
         return;
     CmUtil::buttonLock(dynamic_cast<engine::MenuItem*>(sender));
-    playSe(3);
+    playSe(SoundSeCancel);
     m_SeqStep = -1;
     if (engine::Node* deck = getDeckWindow())
         CmUtil::runSideOutReverseWindowAction(deck, {});

@@ -84,7 +84,7 @@ void SceneTutorialHome::seqTutorialSecond()
         if (m_SeqFrame != 0)
             break;
         m_SeqFrame = 1;
-        showPresentDialog("comment_tutorial_home_2_3_msg2", 10, 9,
+        showPresentDialog("comment_tutorial_home_2_3_msg2", 10, SoundSeComplete,
                           [] { Playdata::getInstance()->setIsGoldShow(true); });
         Playdata::getInstance()->addValGold(kPresentGold);
         break;
@@ -184,7 +184,7 @@ void SceneTutorialHome::seqTutorialFifth()
         if (m_SeqFrame != 0)
             break;
         m_SeqFrame = 1;
-        showPresentDialog("comment_tutorial_home_7_2_msg2", 6, 34, {});
+        showPresentDialog("comment_tutorial_home_7_2_msg2", 6, SoundSeMaterialDone, {});
         Playdata::getInstance()->setIsChargeShow(true);
         break;
     case 7:
