@@ -5,7 +5,7 @@
 
 #include "Scene/HbdSceneBase.h"
 
-#include "System/Battle/HbdBattleHost.h"
+#include "System/Battle/HbdBattleServices.h"
 #include "System/Character/HbdHero.h"
 #include "System/FigurePictures.h"
 #include "System/HbdCommnUtility.h"
