@@ -253,4 +253,3 @@ void QuestManager::touchConsumItem(int itemNo)
         m_SetItems.push_back(itemNo);
     }
 }
-

@@ -11,10 +11,10 @@
 #include "System/HbdMaterial.h"
 #include "System/HbdPlaydataQuest.h"
 #include "System/HbdPlaydataRecords.h"
-#include "VelorinEngine/VleEnums.h"
 #include "System/HbdTreasureBox.h"
 #include "Utility/kputil/KpLog.h"
 #include "Utility/kputil/Math.h"
+#include "VelorinEngine/VleEnums.h"
 #include "VelorinEngine/VleIF.h"
 
 #include "engine/Actions.h"

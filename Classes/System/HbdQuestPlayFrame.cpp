@@ -1,7 +1,7 @@
 #include "System/HbdQuestPlayFrame.h"
 
-#include "System/Character/HbdHero.h"
 #include "System/Battle/HbdBattleCore.h"
+#include "System/Character/HbdHero.h"
 #include "Utility/kputil/KpLog.h"
 
 #include "engine/TMXTiledMap.h"

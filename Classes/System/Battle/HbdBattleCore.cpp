@@ -7,7 +7,6 @@
 #include "System/HbdItem.h"
 #include "System/HbdPlaydataQuest.h"
 #include "System/HbdPlaydataRecords.h"
-#include "VelorinEngine/VleEnums.h"
 #include "System/HbdQuestHost.h"
 #include "System/HbdSound.h"
 #include "System/HbdTreasureBox.h"
@@ -15,6 +14,7 @@
 #include "Utility/kputil/KpLog.h"
 #include "Utility/kputil/Localization.h"
 #include "Utility/kputil/Util.h"
+#include "VelorinEngine/VleEnums.h"
 #include "VelorinEngine/VleIF.h"
 
 #include "System/HbdConsum.h"

@@ -9,12 +9,12 @@
 #include "System/Character/HbdHero.h"
 #include "System/HbdPlaydataQuest.h"
 #include "System/HbdPlaydataRecords.h"
-#include "VelorinEngine/VleEnums.h"
 #include "System/HbdQuestHost.h"
 #include "System/Skill/HbdEnemySkill.h"
 #include "System/Skill/HbdHeroSkill.h"
 #include "Utility/kputil/KpLog.h"
 #include "Utility/kputil/Math.h"
+#include "VelorinEngine/VleEnums.h"
 #include "VelorinEngine/VleIF.h"
 
 #include "engine/Actions.h"
@@ -581,8 +581,7 @@ void BattleCore::knockBackFinishToAttack(Enemy* enemy)
     if (m_UseHeroSkillEffectSts == 0) {
         KPLOG("ノックバック後Wait、満了した！ mActionCountOfEnemy = %d\n", mActionCountOfEnemy);
         if (front != nullptr && !skillInUse(front) &&
-            (trigger == SkillTriggerContact || trigger == SkillTriggerAttack) &&
-            getGuard(EBattleGuard::HeroSkills)) {
+            (trigger == SkillTriggerContact || trigger == SkillTriggerAttack) && getGuard(EBattleGuard::HeroSkills)) {
             m_pSkillUser = front;
             front->setSkillTarget(getTargetEnemy());
             m_UseHeroSkillEffectSts = 1;

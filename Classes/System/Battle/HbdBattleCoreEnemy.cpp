@@ -2,10 +2,10 @@
 
 #include "System/Battle/HbdBattleCore.h"
 
+#include "System/Battle/HbdBattleServices.h"
 #include "System/Character/Enemy/HbdEnemyB.h"
 #include "System/Character/Enemy/HbdEnemyS.h"
 #include "System/Character/HbdHero.h"
-#include "System/Battle/HbdBattleServices.h"
 #include "System/Skill/HbdEnemySkill.h"
 #include "System/Skill/HbdHeroSkill.h"
 #include "Utility/kputil/KpLog.h"
@@ -157,9 +157,8 @@ Enemy* BattleCore::createNormalEnemy(float mapSpeed)
     if (info == nullptr || info->no == 0) {
         return nullptr;
     }
-    EnemySmall* enemy =
-        EnemySmall::create(*info, engine::Vec2(0.0f, 0.0f), mapSpeed,
-                           spawnLevel(m_Rules.normalLevels, entryLevel, *phase, *info));
+    EnemySmall* enemy = EnemySmall::create(*info, engine::Vec2(0.0f, 0.0f), mapSpeed,
+                                           spawnLevel(m_Rules.normalLevels, entryLevel, *phase, *info));
     if (enemy != nullptr) {
         enemy->setPosition(getStartEnemyPosition(enemy));
     }

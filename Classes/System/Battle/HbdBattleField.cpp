@@ -75,7 +75,8 @@ bool BattleField::addHeroes(engine::Node* field, EHeroDress dress)
     m_Core.clearHeros();
     for (int line = 1; line <= 4; ++line) {
         const SPlaydataHero* hero = m_Core.services().questHero(line - 1);
-        const velorinengine::SHeroInfo* info = hero != nullptr ? VleIF::getInstance()->getHeroInfo(hero->heroId) : nullptr;
+        const velorinengine::SHeroInfo* info =
+            hero != nullptr ? VleIF::getInstance()->getHeroInfo(hero->heroId) : nullptr;
         Warrior* warrior =
             info != nullptr
                 ? Warrior::create(*info, line, engine::Vec2(BattleCore::kHeroStartX, BattleCore::kHeroStartY), true)

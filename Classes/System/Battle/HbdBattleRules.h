@@ -14,17 +14,17 @@
 // The battle's switches by what they gate. A battle numbers them in its own way (several may
 // share one number, then they are set together); one without a number stays on.
 enum class EBattleGuard : int32_t {
-    Touch,        // the party follows the finger
-    NormalSpawn,  // normal enemies come
-    HeroSkills,   // the heroes' skills fire
-    SpGain,       // the special gauge fills
-    SpArmed,      // the special attack may be started by a swipe up (the script's switch)
-    UpGesture,    // the swipe up is taken (the battle's own switch)
-    DownSwipe,    // the line may be rotated by a swipe down (the script's switch)
-    DownGesture,  // the swipe down is taken (the battle's own switch)
-    Boss,         // the boss may come
-    Distance,     // the distance counts
-    Treasure,     // treasure boxes come
+    Touch,       // the party follows the finger
+    NormalSpawn, // normal enemies come
+    HeroSkills,  // the heroes' skills fire
+    SpGain,      // the special gauge fills
+    SpArmed,     // the special attack may be started by a swipe up (the script's switch)
+    UpGesture,   // the swipe up is taken (the battle's own switch)
+    DownSwipe,   // the line may be rotated by a swipe down (the script's switch)
+    DownGesture, // the swipe down is taken (the battle's own switch)
+    Boss,        // the boss may come
+    Distance,    // the distance counts
+    Treasure,    // treasure boxes come
     Count
 };
 
@@ -36,7 +36,7 @@ enum class ELevelSource : int32_t {
     Entry,      // the spawn entry's own level (the boss entry's for the boss)
     PhaseEnemy, // the phase's level for its enemies
     Phase,      // the phase's level
-    Master      // the enemy's master record (always above 0 once reached)
+    Master      // the enemy's own level from its master record; ends the chain
 };
 
 using LevelChain = std::array<ELevelSource, 4>;

@@ -109,8 +109,8 @@ public:
     }
     std::string guardsOff() const
     {
-        static constexpr const char* kNames[] = {"touch",   "spawn", "skills",     "gain",     "armed", "up",
-                                                 "swipe",   "down",  "boss",       "distance", "treasure"};
+        static constexpr const char* kNames[] = {"touch", "spawn", "skills", "gain",     "armed",   "up",
+                                                 "swipe", "down",  "boss",   "distance", "treasure"};
         std::string text;
         for (int g = 0; g < kBattleGuardCount; ++g) {
             if (!core.getGuard(static_cast<EBattleGuard>(g))) {
@@ -257,8 +257,7 @@ const Scenario kScenarios[] = {
      "made at y 1188, knocked, open, holds a material"},
 };
 
-class BattleScenarioTest : public battletest::ContentTest,
-                           public ::testing::WithParamInterface<const Scenario*> {
+class BattleScenarioTest : public battletest::ContentTest, public ::testing::WithParamInterface<const Scenario*> {
 protected:
     void SetUp() override
     {
@@ -316,8 +315,7 @@ TEST_P(BattleScenarioTest, PlaysAsItsRulesSay)
     EXPECT_EQ(play(kQuestBattle, scenario), scenario.quest) << scenario.name << " (quest)";
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenarios, BattleScenarioTest,
-                         ::testing::ValuesIn([] {
+INSTANTIATE_TEST_SUITE_P(Scenarios, BattleScenarioTest, ::testing::ValuesIn([] {
                              std::vector<const Scenario*> rows;
                              for (const Scenario& s : kScenarios) {
                                  rows.push_back(&s);
