@@ -91,11 +91,7 @@ protected:
         }
         BattleServices::setCurrent(&host);
         velorinengine::VleManager::getInstance()->loadTexture("ui_quest");
-        scene = engine::Scene::create();
-        engine::Director::getInstance()->runWithScene(scene);
-        field = engine::Layer::create();
-        field->setContentSize(engine::Size(640, 1136));
-        scene->addChild(field);
+        field = runField(scene);
     }
     void TearDown() override
     {

@@ -259,13 +259,14 @@ const Scenario kScenarios[] = {
 
 class BattleScenarioTest : public battletest::ContentTest, public ::testing::WithParamInterface<const Scenario*> {
 protected:
+    BattleScenarioTest() : ContentTest(true) {}
+
     void SetUp() override
     {
         ContentTest::SetUp();
         if (HasFatalFailure()) {
             return;
         }
-        useEnglishTexts();
         BattleServices::setCurrent(&services); // the figures share the core's services
         SPlaydataQuest* record = Playdata::getInstance()->initDataQuestPrologue();
         record->questId = 1;
@@ -275,11 +276,7 @@ protected:
         engine::Random::seedStreams(7);
         velorinengine::VleManager::getInstance()->loadTexture("ui_quest");
         velorinengine::VleManager::getInstance()->loadTexture("ui_commn");
-        scene = engine::Scene::create();
-        engine::Director::getInstance()->runWithScene(scene);
-        layer = engine::Layer::create();
-        layer->setContentSize(engine::Size(640, 1136));
-        scene->addChild(layer);
+        layer = runField(scene);
     }
     void TearDown() override
     {

@@ -10,14 +10,8 @@ namespace questtest {
 
 class QuestTest : public battletest::ContentTest {
 protected:
-    void SetUp() override
-    {
-        ContentTest::SetUp();
-        if (HasFatalFailure()) {
-            return;
-        }
-        useEnglishTexts();
-    }
+    QuestTest() : ContentTest(true) {}
+
     void TearDown() override
     {
         QuestManager::deleteInstance();
