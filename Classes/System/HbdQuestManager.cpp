@@ -208,7 +208,7 @@ void QuestManager::itemTutorialCb()
                                                    engine::MoveBy::create(0.5f, engine::Vec2(-640.0f, 0.0f)),
                                                    engine::CallFunc::create([this] { m_SubStep = 3; })));
     });
-    services().playSe(static_cast<ESoundSe>(1));
+    services().playSe(SoundSeDecide);
 }
 
 void QuestManager::applySetItems()

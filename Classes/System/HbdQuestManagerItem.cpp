@@ -62,7 +62,7 @@ void QuestManager::procConsumItem_AType()
     if (m_IsShowUseItemIcon) {
         return;
     }
-    services().playSe(static_cast<ESoundSe>(18));
+    services().playSe(SoundSePoints);
     showConditionIcon(*m_UseItemQueue.front());
     m_UseItemQueue.pop_front();
 }
@@ -223,7 +223,7 @@ void QuestManager::touchConsumConditionItemCb()
         record.addQuestItemCount(no, -1);
         useConditionItemRecover();
     }
-    record.playSe(static_cast<ESoundSe>(1));
+    record.playSe(SoundSeDecide);
     icon->runAction(engine::Sequence::create(engine::DelayTime::create(2.0f), engine::CallFunc::create([this, no] {
                                                  for (Hero* hero : m_pHeroes) {
                                                      for (int tag : kHeroItemParticleTags) {
@@ -281,7 +281,7 @@ void QuestManager::useConditionItemRevival()
     resetLine();
     m_DeadHeroCount = 0;
     KPLOG("DEAD Count Clear!\n");
-    services().playSe(static_cast<ESoundSe>(38));
+    services().playSe(SoundSeReviveEnd);
     m_IsUseItemRevival = true;
     m_ConditionCounts[kRevivalItem] = 0;
 }
@@ -296,7 +296,7 @@ void QuestManager::useConditionItemRecover()
     }
     m_IsRecoverIconShown = false;
     m_RecoverFrames = 0;
-    services().playSe(static_cast<ESoundSe>(37));
+    services().playSe(SoundSeRevive);
     m_IsUseItemRecover = true;
     m_ConditionCounts[kRecoverItem] = 0;
 }

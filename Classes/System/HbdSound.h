@@ -10,13 +10,49 @@
 enum ESoundSe : int32_t {
     SoundSeNone = 0,
     SoundSeFirst = 1,
-    SoundSeLast = 45,
+    SoundSeDecide = 1, // a button's yes or next
+    SoundSeStart = 2,  // a quest starts
+    SoundSeCancel = 3, // a no or back
+    SoundSePickUp = 4,
+    SoundSeRefuse = 5, // not possible now
+    SoundSeSort = 6,
+    SoundSePurchase = 7,
+    SoundSeBanner = 8, // a battle's banner slides in
+    SoundSeComplete = 9, // a contract or a synthesis made, places bought
+    SoundSeGaugeFull = 10,
+    SoundSeCountUp = 11,
+    SoundSeCelebrate = 12,
+    SoundSeCountEnd = 13,
+    SoundSeMissionStamp = 14,
+    SoundSeFailed = 15,
+    SoundSePause = 16,
+    SoundSeLevelUp = 17,
+    SoundSePoints = 18,
+    SoundSeQuestClear = 19,
+    SoundSeWarp = 22,
+    SoundSeEnemyStrike = 23, // a hidden enemy shows itself and strikes
+    SoundSeMaterial = 24,
+    SoundSeSpecialReady = 26,
+    SoundSeBlast = 27,
+    SoundSeEnemyDown = 28,
+    SoundSeBoxKnock = 31,
+    SoundSeBoxOpen = 32,
+    SoundSeMaterialDone = 34,
+    SoundSeRevive = 37,
+    SoundSeReviveEnd = 38,
+    SoundSeTileHurt = 40,
+    SoundSeBossDown = 45,
+    SoundSeLast = SoundSeBossDown,
     SoundSeAll = 46,
 };
 
 enum ESoundBgm : int32_t {
     SoundBgmNone = 0,
     SoundBgmFirst = 1,
+    SoundBgmTitle = 1,
+    SoundBgmMenu = 2,
+    SoundBgmQuest = 3,
+    SoundBgmBoss = 4,
     SoundBgmLast = 4,
 };
 
@@ -85,3 +121,9 @@ private:
     std::unordered_map<std::string, std::string> m_soundFiles;
     uint64_t m_soundFilesVersion = 0;
 };
+
+// The screens' one way to play an effect.
+inline void playSe(ESoundSe se)
+{
+    Sound::getInstance()->playSe(se);
+}

@@ -440,7 +440,7 @@ void BattleCore::updateStart()
             m_SubStep = 3;
             break;
         }
-        services().playSe(static_cast<ESoundSe>(8));
+        services().playSe(SoundSeBanner);
         if (!runStartItemBanner(banner)) {
             auto slide = [] { return engine::MoveBy::create(0.5f, engine::Vec2(-640.0f, 0.0f)); };
             banner->runAction(engine::Sequence::create(slide(), engine::DelayTime::create(2.0f), slide(),

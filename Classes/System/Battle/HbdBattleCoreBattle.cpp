@@ -461,7 +461,7 @@ void BattleCore::procEnemy()
                 enemy->setTargetHero(target);
                 enemy->setTargetHeroPoint();
                 enemy->attack();
-                services().playSe(static_cast<ESoundSe>(23));
+                services().playSe(SoundSeEnemyStrike);
             } else {
                 knockBackFinishToAttack(enemy);
             }
@@ -662,7 +662,7 @@ void BattleCore::deadEnemy(Enemy* enemy)
     }
     if (enemy->isBoss()) {
         host().flashScreen(engine::Color3B::WHITE, 3, 0.5f, 0.3f);
-        services().playSe(static_cast<ESoundSe>(45));
+        services().playSe(SoundSeBossDown);
         for (EBattleGuard guard : m_Rules.bossDeathGuardsOff) {
             setGuard(guard, false);
         }
@@ -680,7 +680,7 @@ void BattleCore::deadEnemy(Enemy* enemy)
             }
         }
     } else {
-        services().playSe(static_cast<ESoundSe>(28));
+        services().playSe(SoundSeEnemyDown);
     }
     enemy->visibleWarningMarker(false);
     enemy->setState(EnemyStatusDead);

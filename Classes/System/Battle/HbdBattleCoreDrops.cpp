@@ -219,7 +219,7 @@ Item* BattleCore::getDropMaterialItem()
         hero->showItemEffect(drop->getItemInfo()->effect);
     }
     services().addQuestMaterial(drop->getItemInfo()->no, 1);
-    services().playSe(static_cast<ESoundSe>(4));
+    services().playSe(SoundSePickUp);
     return drop;
 }
 

@@ -169,9 +169,9 @@ int BattleCore::procTileEvent(const velorinengine::SPhaseMapChip& rule, Characte
     const float v = rule.value;
     int result = 0;
     if (v >= 0.0f) {
-        services().playSe(static_cast<ESoundSe>(37));
+        services().playSe(SoundSeRevive);
     } else if (!c->getNowInvincibles()) {
-        services().playSe(static_cast<ESoundSe>(40));
+        services().playSe(SoundSeTileHurt);
         auto blink = engine::Repeat::create(engine::Sequence::create(engine::TintBy::create(0.1f, 0, -255, -255),
                                                                      engine::TintBy::create(0.1f, 0, 255, 255),
                                                                      engine::TintTo::create(0.1f, 255, 255, 255)),

@@ -83,7 +83,7 @@ void BattleCore::startSpAttack()
     dark->runAction(
         engine::Sequence::create(engine::DelayTime::create(0.5f), engine::FadeIn::create(1.0f),
                                  engine::CallFunc::create([this] { services().setSpecialAttackRunning(false); })));
-    figures.playSe(static_cast<ESoundSe>(27));
+    figures.playSe(SoundSeBlast);
 }
 
 void BattleCore::moveHeroSpAtkCb()
@@ -333,7 +333,7 @@ void BattleCore::effectClear(const std::function<void()>& callback)
     }
     banner->setGlobalZOrder(60000.0f);
     black->setGlobalZOrder(59999.0f);
-    services().playSe(static_cast<ESoundSe>(19));
+    services().playSe(SoundSeQuestClear);
     banner->runAction(engine::Sequence::create(engine::MoveBy::create(0.5f, engine::Vec2(-640.0f, 0.0f)),
                                                engine::DelayTime::create(5.0f), engine::CallFunc::create([callback] {
                                                    if (callback) {

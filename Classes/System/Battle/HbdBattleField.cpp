@@ -21,11 +21,6 @@
 using velorinengine::VleIF;
 using velorinengine::VleManager;
 
-namespace {
-constexpr ESoundBgm kNormalBgm = static_cast<ESoundBgm>(3);
-constexpr ESoundBgm kBossBgm = static_cast<ESoundBgm>(4);
-} // namespace
-
 BattleField::BattleField(BattleCore& core) : m_Core(core), m_Frame(core, &m_Map, &m_Pieces)
 {
     // One touch at a time, every phase handed to the core (which always claims the touch that
@@ -165,7 +160,7 @@ void BattleField::continueBattle()
         hero->setIsSkillFire(true);
     }
     const int boss = m_Core.getEnemyStatus();
-    m_Core.services().playBgm(boss >= BossStsWaitRoom && boss <= BossStsOnField ? kBossBgm : kNormalBgm);
+    m_Core.services().playBgm(boss >= BossStsWaitRoom && boss <= BossStsOnField ? SoundBgmBoss : SoundBgmQuest);
     m_Core.resetLine();
     m_Core.setState(QuestStsBattle);
     m_Core.clearDeadHeroCount();
