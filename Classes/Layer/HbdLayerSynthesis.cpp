@@ -19,12 +19,14 @@
 #include "VelorinEngine/VleManager.h"
 
 #include "engine/Label.h"
-#include "engine/MenuItem.h"
 #include "engine/LayerColor.h"
+#include "engine/MenuItem.h"
 #include "engine/MoveTo.h"
 #include "engine/ScaleTo.h"
 #include "engine/Spawn.h"
 #include "engine/Sprite.h"
+
+#include <algorithm>
 
 namespace velorin {
 
@@ -186,8 +188,8 @@ void LayerSynthesis::makeSynthWindow()
     flash->addSwfLayoutPut(&bar, 1, window);
     addLabel(window, popupText("title_synth_check"), engine::Vec2(0, 0.5f), 100, h - 48)
         ->setTextColor(engine::Color4B::BLACK);
-    SSwfLayout back{"commn_button_back", 455, 210, 0, 1, 1, kBackTag,
-                    [this](engine::Ref* s) { backButtonCb(s, kMainWindowTag); }};
+    SSwfLayout back{
+        "commn_button_back", 455, 210, 0, 1, 1, kBackTag, [this](engine::Ref* s) { backButtonCb(s, kMainWindowTag); }};
     flash->addSwfLayoutMenuSwitchPut(&back, 1, window, 10, true);
 
     if (heroInfo != nullptr) {
@@ -224,8 +226,14 @@ void LayerSynthesis::addEquipment(engine::Node* window, int kind, float y1)
     addLabel(window, popupText(weapon ? "word_weapon" : "word_armor"), engine::Vec2(0, 0.5f), 180, rowY);
     addLabel(window, equipmentName(kind, no), engine::Vec2(0, 0.5f), 180, rowY - 30);
     const int buttonTag = weapon ? kWeaponButtonTag : kArmorButtonTag;
-    SSwfLayout button{"custom_button_powerup", weapon ? 439.05f : 439.6f, weapon ? 593.95f : 739.2f, 0, 1, 1,
-                      buttonTag, [this, kind](engine::Ref* s) { showItemPowerUpWindowCb(s, kind); }};
+    SSwfLayout button{"custom_button_powerup",
+                      weapon ? 439.05f : 439.6f,
+                      weapon ? 593.95f : 739.2f,
+                      0,
+                      1,
+                      1,
+                      buttonTag,
+                      [this, kind](engine::Ref* s) { showItemPowerUpWindowCb(s, kind); }};
     FlashConvert::getInstance()->addSwfLayoutMenuSwitchPut(&button, 1, window, 10, true);
     if (!costOf(kind).hasNext()) {
         CmUtil::disableSwfConvBtn(window, buttonTag);
@@ -245,8 +253,19 @@ void LayerSynthesis::showItemPowerUpWindowCb(engine::Ref* sender, int kind)
     playSe(1);
     CmUtil::buttonLockFree(sender, 0.5f);
     m_SynthKind = static_cast<ESynthItemKind>(kind);
+    if (m_Options.checkWindowAlone) {
+        CmUtil::disableSwfConvBtn(getChildByTag(kMainWindowTag), kWeaponButtonTag);
+        removeChildByTag(kMainWindowTag);
+    }
     makeSynthCheckWindow();
     CmUtil::runOpenPopupWindowAction(getChildByTag(kCheckWindowTag), nullptr, nullptr);
+    report(SynthProgressCheckOpened);
+}
+
+void LayerSynthesis::report(int progress) const
+{
+    if (m_Options.onProgress)
+        m_Options.onProgress(progress);
 }
 
 void LayerSynthesis::makeSynthCheckWindow()
@@ -265,12 +284,18 @@ void LayerSynthesis::makeSynthCheckWindow()
     flash->addSwfLayoutPut(&bar, 1, window);
     addLabel(window, popupText("title_synth_powerup"), engine::Vec2(0, 0.5f), 100, h - 48)
         ->setTextColor(engine::Color4B::BLACK);
-    SSwfLayout back{"commn_button_back", 455, 210, 51, 1, 1, kBackTag,
+    SSwfLayout back{"commn_button_back",
+                    455,
+                    210,
+                    51,
+                    1,
+                    1,
+                    kBackTag,
                     [this](engine::Ref* s) { backButtonCb(s, kCheckWindowTag); }};
     flash->addSwfLayoutMenuSwitchPut(&back, 1, window, 10, true);
     SSwfLayout frames[] = {
-        {"custom_item_bg_00", 120, 470, 0, 1, 1, 0}, {"custom_item_bg_00", 420, 470, 0, 1, 1, 0},
-        {"commn_green_bg_00", 45, 655, 0, 1, 1, 0},  {"commn_green_bg_00", 245, 655, 0, 1, 1, 0},
+        {"custom_item_bg_00", 120, 470, 0, 1, 1, 0},  {"custom_item_bg_00", 420, 470, 0, 1, 1, 0},
+        {"commn_green_bg_00", 45, 655, 0, 1, 1, 0},   {"commn_green_bg_00", 245, 655, 0, 1, 1, 0},
         {"commn_ingitem_coin", 430, 670, 0, 1, 1, 0},
     };
     flash->addSwfLayoutMenuPut(frames, 5, window, 1);
@@ -340,16 +365,23 @@ void LayerSynthesis::makeSynthCheckWindow()
             heldLabel->setTextColor(kRed);
         addLabel(window, "/ " + std::to_string(required), engine::Vec2(0, 0.5f), x + 5,
                  y3 - 305 - 30 * (first ? 0 : i - 1));
-        const int detailTag = kMaterialDetailTag + static_cast<int>(i);
-        SSwfLayout detail{"commn_button_detailinfo", first ? 135.0f : 335.0f, 670, 0, 1, 1, detailTag,
+        const int detailTag =
+            (m_Options.materialDetailTag > 0 ? m_Options.materialDetailTag : kMaterialDetailTag) + static_cast<int>(i);
+        SSwfLayout detail{"commn_button_detailinfo",
+                          first ? 135.0f : 335.0f,
+                          670,
+                          0,
+                          1,
+                          1,
+                          detailTag,
                           [this, id = id](engine::Ref* s) { showMaterialDetail(s, id); }};
         flash->addSwfLayoutMenuSwitchPut(&detail, 1, window, 500, true);
     }
 
-    SSwfLayout powerUp{"custom_button_powerup", 245, 795, 0, 1, 1, kPowerUpButtonTag,
-                       [this](engine::Ref* s) { synthBtnCb(s); }};
+    SSwfLayout powerUp{
+        "custom_button_powerup", 245, 795, 0, 1, 1, kPowerUpButtonTag, [this](engine::Ref* s) { synthBtnCb(s); }};
     flash->addSwfLayoutMenuSwitchPut(&powerUp, 1, window, 0, true);
-    if (!m_Cost.affordable(*pd))
+    if (!m_Cost.affordable(*pd) && !m_Options.alwaysOfferPowerUp)
         CmUtil::disableSwfConvBtn(window, kPowerUpButtonTag);
     CmUtil::touchEnableThisOnly(window);
 }
@@ -362,14 +394,29 @@ void LayerSynthesis::synthBtnCb(engine::Ref* sender)
     CmUtil::buttonLockFree(sender, 0.5f);
     const std::vector<int32_t> values{m_SynthGold};
     talk("comment_custom_navi_synth_inquiry", &values);
+    report(SynthProgressAsked);
+    askSynthesis();
+}
+
+void LayerSynthesis::askSynthesis()
+{
     const ESynthItemKind kind = m_SynthKind;
     const SynthCallback confirm = m_SynthCallback;
+    // The question has gone from the tree when either answer runs, so it may be asked again.
     if (LayerYesNo* question = LayerYesNo::create(
-            [confirm, kind] {
+            [this, confirm, kind] {
+                report(SynthProgressYes);
                 if (confirm)
                     confirm(kind);
             },
-            [this] { talk("comment_custom_navi_synth_ok"); }, kYesNoTag))
+            [this] {
+                report(SynthProgressNo);
+                if (m_Options.askUntilYes)
+                    askSynthesis();
+                else
+                    talk("comment_custom_navi_synth_ok");
+            },
+            kYesNoTag))
         addChild(question, 2, kYesNoTag);
 }
 
@@ -391,8 +438,9 @@ void LayerSynthesis::applySynthesis()
         return;
     if (m_Options.writeEquipment)
         (m_SynthKind == SynthItemWeapon ? hero->weaponId : hero->armorId) = m_NextItemNo;
+    // What is spent never takes more than the player holds, whatever the step was allowed with.
     for (const auto& [id, count] : m_Cost.materials)
-        pd->addValItemMaterial(id, -count);
+        pd->addValItemMaterial(id, -std::min(count, std::max(0, pd->getValItemMaterial(id))));
     if (m_SynthGold > 0)
         pd->addValGold(-m_SynthGold);
 }
@@ -487,7 +535,26 @@ void LayerSynthesis::synthResultYesBtnCb(engine::Ref* sender)
 {
     playSe(1);
     CmUtil::buttonLock(dynamic_cast<engine::MenuItem*>(sender));
-    if (auto* dialog = dynamic_cast<Dialog*>(getChildByTag(kMessageTag)))
+    report(SynthProgressDone);
+    auto* dialog = dynamic_cast<Dialog*>(getChildByTag(kMessageTag));
+    if (m_Options.closeWithMessage) {
+        if (m_Closing)
+            return;
+        m_Closing = true;
+        const CloseCallback closed = m_CloseCallback;
+        auto leave = [this, closed] {
+            engine::RefPtr<LayerSynthesis> keep(this);
+            if (closed)
+                closed();
+            removeFromParentAndCleanup(true);
+        };
+        if (dialog != nullptr)
+            dialog->popupClose(leave);
+        else
+            leave();
+        return;
+    }
+    if (dialog != nullptr)
         dialog->popupClose([this] { removeChildByTag(kMessageTag); });
     talk("comment_custom_navi_synth_ok");
 }
@@ -500,7 +567,11 @@ void LayerSynthesis::backButtonCb(engine::Ref* sender, int tag)
     playSe(3);
     CmUtil::buttonLockFree(sender, 0.5f);
     if (tag == kCheckWindowTag) {
-        CmUtil::runClosePopupWindowAction(window, [this] { removeChildByTag(kCheckWindowTag); });
+        CmUtil::runClosePopupWindowAction(window, [this] {
+            removeChildByTag(kCheckWindowTag);
+            if (m_Options.checkWindowAlone && getChildByTag(kMainWindowTag) == nullptr)
+                makeSynthWindow();
+        });
         return;
     }
     m_Closing = true;

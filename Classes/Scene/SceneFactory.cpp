@@ -12,6 +12,8 @@
 #include "Scene/HbdSceneOther.h"
 #include "Scene/HbdSceneTitle.h"
 #include "Scene/SceneStandIn.h"
+#include "Tutorial/Scene/HbdSceneTutorialBlacksmith.h"
+#include "Tutorial/Scene/HbdSceneTutorialResult.h"
 #include "Utility/kputil/KpLog.h"
 
 namespace velorin {
@@ -44,6 +46,8 @@ const ScreenRow kScreens[] = {
     {EScreen::TutorialHome, "SceneTutorialHome", SaveTypeHome, nullptr},
     {EScreen::TutorialMission, "SceneTutorialMission", SaveTypeMission, nullptr},
     {EScreen::TutorialBar, "SceneTutorialBar", SaveTypeBar, nullptr},
+    {EScreen::TutorialBlacksmith, "SceneTutorialBlacksmith", SaveTypeBlacksmith, &SceneTutorialBlacksmith::createScene},
+    {EScreen::TutorialResult, "SceneTutorialResult", SaveTypeQuestResult, &SceneTutorialResult::createScene},
 };
 
 const ScreenRow& rowOf(EScreen screen)

@@ -21,6 +21,8 @@ enum class EScreen {
     TutorialHome,
     TutorialMission,
     TutorialBar,
+    TutorialBlacksmith,
+    TutorialResult,
 };
 
 } // namespace velorin
