@@ -101,6 +101,7 @@ protected:
                 m_driver.step(30);
                 m_driver.answerYesNo(Screen::TagYesNo, refused);
                 refused = true;
+                ++m_questions;
                 continue;
             }
             if (engine::Node* message = m_driver.find({kScreen, Screen::TagMessage})) {
@@ -109,8 +110,10 @@ protected:
                     continue;
             }
             if (m_driver.find({kOverlay, velorin::NodeTagTalkDialog}) != nullptr &&
-                probe.tap({kOverlay, velorin::NodeTagTalkDialog}))
+                probe.tap({kOverlay, velorin::NodeTagTalkDialog})) {
+                ++m_talkTaps;
                 continue;
+            }
             bool tapped = false;
             for (int window : {Screen::TagMissionWindow, Screen::TagRewardWindow, Screen::TagLevelUpWindow,
                                Screen::TagMaterialWindow, Screen::TagThankYouWindow}) {
@@ -141,6 +144,8 @@ protected:
         return out;
     }
 
+    int m_talkTaps = 0;  // talks that waited for a tap
+    int m_questions = 0; // friend requests asked
     unsigned m_goldBefore = 0;
     int m_knownBefore = 0;
 };
@@ -153,6 +158,10 @@ TEST_F(SceneTutorialResultTest, TheFirstResultMarksItsStepSavesAndLeadsToTheTuto
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->getStage(), 1);
     ASSERT_TRUE(walkToHome());
+    // The guide explains the experience (2), the materials (2), the score (6) and the points (3),
+    // the helper (4) and the friend request (2), and the totals (3).
+    EXPECT_EQ(m_talkTaps, 22);
+    EXPECT_EQ(m_questions, 2); // a no asks again
 
     EXPECT_EQ(m_server->paths(),
               (std::vector<std::string>{"/etc/tutorial/save", "/result/point2user", "/result/save"}));
@@ -162,7 +171,11 @@ TEST_F(SceneTutorialResultTest, TheFirstResultMarksItsStepSavesAndLeadsToTheTuto
     // Every material got is held now, the known one as well.
     EXPECT_EQ(pd->getValItemMaterial(kKnownMaterial), m_knownBefore + 2);
     EXPECT_EQ(pd->getValItemMaterial(kNewMaterial), 1);
-    EXPECT_GT(pd->getValGold(), m_goldBefore);
+    // 12 (12.9 m) + 30 coins + 80 kills + 30 materials, perfect: 228; the main mission's 200.
+    EXPECT_EQ(pd->getValGold(), m_goldBefore + 228 + 200);
+    // The sub mission's reward, held and in the quest's report.
+    EXPECT_EQ(pd->getValItemMaterial(1001), 2);
+    EXPECT_EQ(pd->getDataQuest()->itemMaterial.at(1001), 2);
 }
 
 TEST_F(SceneTutorialResultTest, TheSecondResultRefillsTheStaminaBeforeItsSave)
@@ -172,6 +185,7 @@ TEST_F(SceneTutorialResultTest, TheSecondResultRefillsTheStaminaBeforeItsSave)
     ASSERT_NE(result(), nullptr);
     EXPECT_EQ(result()->getStage(), 2);
     ASSERT_TRUE(walkToHome());
+    EXPECT_EQ(m_talkTaps, 0); // the second result is silent
     EXPECT_EQ(m_server->paths(), (std::vector<std::string>{"/shop/life/recovery", "/etc/tutorial/save",
                                                            "/result/point2user", "/result/save"}));
     EXPECT_EQ(serverSteps(), (std::vector<std::string>{"1", "2", "3", "4", "5"}));
