@@ -128,13 +128,10 @@ void SceneGameResult::materialDetailCb(int id, int row)
 void SceneGameResult::showScoreWindow()
 {
     ResultWindows::slideOutAndRemove(this, TagMaterialWindow);
-    Playdata* pd = Playdata::getInstance();
-    const SPlaydataQuest* quest = pd->getDataQuest();
     // Counted here as well: a return from the blacksmith starts at this window.
-    m_MaterialNum = ResultRules::materialTotal(*quest);
-    const ResultWindows::SScore score{pd->getQuestDistance(), quest->coin, ResultRules::killTotal(*quest),
-                                      m_MaterialNum};
-    m_Gold = ResultRules::scoreGold(score.distance, score.coin, score.kills, score.materials, m_Perfect);
+    const ResultWindows::SScore score = ResultWindows::scoreOf(*Playdata::getInstance()->getDataQuest());
+    m_MaterialNum = score.materials;
+    m_Gold = score.gold(m_Perfect);
     ResultWindows::makeScoreWindow(this, "リザルト", score);
 }
 

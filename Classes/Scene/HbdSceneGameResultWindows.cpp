@@ -402,6 +402,12 @@ void ResultWindows::hideNewMark(engine::Node* host, int row)
 
 // ---- Score ----
 
+ResultWindows::SScore ResultWindows::scoreOf(const SPlaydataQuest& quest)
+{
+    return {Playdata::getInstance()->getQuestDistance(), quest.coin, ResultRules::killTotal(quest),
+            ResultRules::materialTotal(quest)};
+}
+
 engine::Node* ResultWindows::makeScoreWindow(engine::Node* host, const std::string& title, const SScore& score)
 {
     engine::Node* window = makeLargeWindow(host, TagScoreWindow, title);

@@ -117,7 +117,11 @@ public:
         uint32_t coin = 0;
         int32_t kills = 0;
         int32_t materials = 0;
+        // The score's gold (a perfect run's half as much again).
+        int32_t gold(bool perfect) const { return ResultRules::scoreGold(distance, coin, kills, materials, perfect); }
     };
+    // The score of the quest in progress: the distance run, its coins, kills and materials.
+    static SScore scoreOf(const SPlaydataQuest& quest);
     static engine::Node* makeScoreWindow(engine::Node* host, const std::string& title, const SScore& score);
     // The lines one a second, the perfect stamp, the totals; then done.
     static void revealScore(engine::Node* host, bool perfect, const std::function<void()>& perfectShown,

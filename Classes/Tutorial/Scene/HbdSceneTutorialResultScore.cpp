@@ -229,12 +229,9 @@ void SceneTutorialResult::seqScore()
 void SceneTutorialResult::showScoreWindow()
 {
     ResultWindows::slideOutAndRemove(this, TagMaterialWindow);
-    Playdata* pd = Playdata::getInstance();
-    const SPlaydataQuest* quest = pd->getDataQuest();
-    m_MaterialNum = ResultRules::materialTotal(*quest);
-    const ResultWindows::SScore score{pd->getQuestDistance(), quest->coin, ResultRules::killTotal(*quest),
-                                      m_MaterialNum};
-    m_totalMilePoint = ResultRules::scoreGold(score.distance, score.coin, score.kills, score.materials, m_Perfect);
+    const ResultWindows::SScore score = ResultWindows::scoreOf(*Playdata::getInstance()->getDataQuest());
+    m_MaterialNum = score.materials;
+    m_totalMilePoint = score.gold(m_Perfect);
     ResultWindows::makeScoreWindow(this, WindowLabels::localized("title_result"), score);
 }
 
