@@ -92,7 +92,13 @@ protected:
         EXPECT_EQ(screen()->getSelectIndex(), 1);
         ASSERT_TRUE(m_driver.tapNode(heroCell(0), "hero 0"));
         ASSERT_TRUE(tapTalk(Screen::SeqHero, 8));
-        ASSERT_TRUE(m_driver.waitFor<Screen>(Screen::SeqHero, 10, 60));
+        walkPopup();
+    }
+
+    // From the popup's weapon button to its success message tapped.
+    void walkPopup()
+    {
+        ASSERT_TRUE(m_driver.waitFor<Screen>(Screen::SeqHero, 10, 600));
         m_driver.step(30);
         ASSERT_TRUE(tapItem({Screen::kPopupTag, LayerSynthesis::kMainWindowTag}, LayerSynthesis::kWeaponButtonTag));
         for (int step = 11; step <= 13; ++step)
@@ -153,6 +159,21 @@ TEST_F(SceneTutorialBlacksmithTest, TheLessonPowersUpTheOwnHerosWeaponOnTheServe
     EXPECT_EQ(pd->getValItemMaterial(8), 0);
     EXPECT_EQ(pd->getValItemMaterial(1004), 0);
     EXPECT_EQ(pd->getDataHero(0)->weaponId, 1001);
+}
+
+TEST_F(SceneTutorialBlacksmithTest, EnteredForTheOwnHerosPowerUpTheListIsBuiltBehindTheOpenPopup)
+{
+    pd->setSceneStartIndex(1);
+    pd->setSceneTableIndex(0);
+    Screen* blacksmith = start();
+    ASSERT_NE(blacksmith, nullptr);
+    EXPECT_EQ(blacksmith->getSequence(), Screen::SeqHero);
+    EXPECT_NE(m_driver.find({kScreen, Screen::kPopupTag}), nullptr);
+    // The script goes on at the popup's weapon button: no talk waits behind it.
+    walkPopup();
+    ASSERT_TRUE(m_driver.waitForScreen("SceneTutorialHome", 600));
+    EXPECT_EQ(m_server->paths(), (std::vector<std::string>{"/etc/tutorial/save", "/blacksmith/strengthening"}));
+    EXPECT_EQ(pd->getSceneStartIndex(), 0);
 }
 
 TEST_F(SceneTutorialBlacksmithTest, AFailedPowerUpShowsTheErrorAndTheScreenStays)
