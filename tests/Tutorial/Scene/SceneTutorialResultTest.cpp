@@ -144,6 +144,23 @@ protected:
         return out;
     }
 
+    // The walk ends at the failed request's error, the screen staying; its tap leads to the title.
+    void expectFailureStays(const std::string& path, const std::vector<std::string>& paths)
+    {
+        gameserver::WallClockAnswer fault;
+        fault.kind = gameserver::WallClockAnswer::Kind::HttpError;
+        fault.times = 1;
+        m_server->script(path, fault);
+        ASSERT_TRUE(start());
+        ASSERT_TRUE(walkToHome(30000, true));
+        m_driver.step(30);
+        EXPECT_EQ(m_driver.screenName(), "SceneTutorialResult");
+        EXPECT_EQ(m_server->paths(), paths);
+        m_server->clearScripts();
+        ASSERT_TRUE(m_driver.tap({kOverlay, velorin::NodeTagConnecting}));
+        EXPECT_TRUE(m_driver.waitForScreen("SceneTitle", 300));
+    }
+
     int m_talkTaps = 0;  // talks that waited for a tap
     int m_questions = 0; // friend requests asked
     unsigned m_goldBefore = 0;
@@ -197,19 +214,14 @@ TEST_F(SceneTutorialResultTest, TheSecondResultRefillsTheStaminaBeforeItsSave)
 TEST_F(SceneTutorialResultTest, AFailedQuestReportShowsTheErrorAndTheScreenStays)
 {
     prepareQuest(2, {1, 2}, 1, 8);
-    gameserver::WallClockAnswer fault;
-    fault.kind = gameserver::WallClockAnswer::Kind::HttpError;
-    fault.times = 1;
-    m_server->script("/result/save", fault);
-    ASSERT_TRUE(start());
-    ASSERT_TRUE(walkToHome(30000, true));
-    m_driver.step(30);
-    EXPECT_EQ(m_driver.screenName(), "SceneTutorialResult");
-    EXPECT_EQ(m_server->paths(),
-              (std::vector<std::string>{"/etc/tutorial/save", "/result/point2user", "/result/save"}));
-    m_server->clearScripts();
-    ASSERT_TRUE(m_driver.tap({kOverlay, velorin::NodeTagConnecting}));
-    EXPECT_TRUE(m_driver.waitForScreen("SceneTitle", 300));
+    expectFailureStays("/result/save", {"/etc/tutorial/save", "/result/point2user", "/result/save"});
+}
+
+TEST_F(SceneTutorialResultTest, AFailedStaminaRefillShowsTheErrorBeforeAnySave)
+{
+    prepareQuest(3, {1, 2, 3, 4}, 2, 8);
+    expectFailureStays("/shop/life/recovery", {"/shop/life/recovery"});
+    EXPECT_EQ(serverSteps(), (std::vector<std::string>{"1", "2", "3", "4"}));
 }
 
 } // namespace
