@@ -161,16 +161,14 @@ private:
     bool m_PopupClosing = false;
     int32_t m_NextStep = 0;
     int32_t m_MaterialNum = 0;
-    int32_t m_RewardMaterialNum = 0;
     int32_t m_Gold = 0;
     int32_t m_UserPoint = 20;
     int32_t m_HelperPoint = 0;
-    size_t m_RewardIndex = 0;
+    ResultRewards m_Rewards;
     ResultGrowth m_GrowthShow;
     int32_t m_SelectMaterial = -1;
     bool m_PerfectShown = false;
     bool m_Perfect = false;
-    int32_t m_RewardGold = 0;
 
     // The team's own: each gain is applied once, whatever the player taps and the network does.
     bool m_GoldCredited = false;

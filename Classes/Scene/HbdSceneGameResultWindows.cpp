@@ -262,6 +262,32 @@ bool ResultWindows::closeRewardWindow(engine::Node* host, bool more, const std::
     return true;
 }
 
+bool ResultRewards::showNext(engine::Node* host, const SMissionCheck& check, const std::function<void()>& onNext)
+{
+    if (m_Index >= check.rewards.size())
+        return false;
+    const bool first = m_Index == 0;
+    const size_t index = m_Index++;
+    const velorinengine::SMissionReward& reward = check.rewards[index];
+    ResultRules::creditReward(*Playdata::getInstance(), reward);
+    ResultWindows::showRewardWindow(host, reward, check.rewardMain[index], first, onNext);
+    return true;
+}
+
+void ResultRewards::next(engine::Node* host, const SMissionCheck& check, bool& closing,
+                         const std::function<void(bool more)>& done)
+{
+    if (closing)
+        return;
+    const bool more = m_Index < check.rewards.size();
+    bool* guard = &closing;
+    closing = ResultWindows::closeRewardWindow(host, more, [guard, more, done] {
+        *guard = false;
+        if (done)
+            done(more);
+    });
+}
+
 // ---- Materials ----
 
 engine::Node* ResultWindows::makeMaterialWindow(engine::Node* host, const std::string& title,

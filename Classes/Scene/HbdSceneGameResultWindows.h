@@ -146,6 +146,22 @@ public:
     static void playSe(int se);
 };
 
+// The reward windows of the met missions one after another: each reward credited as its window
+// opens, its "next" sliding to the following one or closing after the last.
+class ResultRewards {
+public:
+    // The next reward credited and its window shown (its "next" calls onNext); false when none is
+    // left.
+    bool showNext(engine::Node* host, const SMissionCheck& check, const std::function<void()>& onNext);
+    // The open window's "next": nothing while the guard is set (a window closing); done(more) once
+    // the window has gone.
+    void next(engine::Node* host, const SMissionCheck& check, bool& closing,
+              const std::function<void(bool more)>& done);
+
+private:
+    size_t m_Index = 0;
+};
+
 // The heroes' growth in the level-up window: the experience counted up a fiftieth of the largest
 // gain a frame, a stop for each level-up's effect, and the skip that settles it all. A hero's
 // last level is where its level-up table ends.

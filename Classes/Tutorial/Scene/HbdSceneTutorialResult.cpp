@@ -200,27 +200,16 @@ void SceneTutorialResult::questFinishConfShow()
 
 void SceneTutorialResult::showRewardWindow()
 {
-    if (m_RewardIndex >= m_Check.rewards.size()) {
+    if (!m_Rewards.showNext(this, m_Check, [this] { rewardGetCb(); }))
         setStep(5);
-        return;
-    }
-    const bool first = m_RewardIndex == 0;
-    const size_t index = m_RewardIndex++;
-    const velorinengine::SMissionReward& reward = m_Check.rewards[index];
-    ResultRules::creditReward(*Playdata::getInstance(), reward);
-    ResultWindows::showRewardWindow(this, reward, m_Check.rewardMain[index], first, [this] { rewardGetCb(); });
 }
 
 void SceneTutorialResult::rewardGetCb()
 {
     playSe(1);
-    if (m_PopupClosing || m_SeqStep != 3)
+    if (m_SeqStep != 3)
         return;
-    const bool more = m_RewardIndex < m_Check.rewards.size();
-    m_PopupClosing = ResultWindows::closeRewardWindow(this, more, [this, more] {
-        m_PopupClosing = false;
-        setStep(more ? 4 : 5);
-    });
+    m_Rewards.next(this, m_Check, m_PopupClosing, [this](bool more) { setStep(more ? 4 : 5); });
 }
 
 // ---- The helper ----

@@ -92,7 +92,7 @@ private:
     int32_t m_MaterialNum = 0;
     int32_t m_totalMilePoint = 0;
     int32_t m_UserPoint = 20;
-    size_t m_RewardIndex = 0;
+    ResultRewards m_Rewards;
     ResultGrowth m_GrowthShow;
     int32_t m_SelectMaterial = -1;
     bool m_PerfectShown = false;
