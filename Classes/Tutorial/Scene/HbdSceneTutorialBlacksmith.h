@@ -32,6 +32,7 @@ public:
     static constexpr int kLessonStep = 6;
 
     static engine::Scene* createScene(ECmMenu menu, bool fade);
+    static engine::Scene* createScene() { return createScene(CmMenuNone, false); }
     static SceneTutorialBlacksmith* create();
 
     bool init() override;
