@@ -75,8 +75,8 @@ void SceneBlacksmith::seqMaterialList()
                             openSortWindow(kMaterialWindow, SortTargetMaterial);
                         }};
         flash->addSwfLayoutMenuSwitchPut(&sort, 1, window, 3, true);
-        SSwfLayout sellAll{
-            "custom_button_sellall", 205, 795, 0, 1, 1, kSellAllButton, [this](engine::Ref* s) { sellAllButtonCb(s); }};
+        SSwfLayout sellAll{"custom_button_sellall", 205, 795, 0, 1, 1, kSellAllButton,
+                           [this](engine::Ref* s) { sellAllButtonCb(s); }};
         flash->addSwfLayoutMenuSwitchPut(&sellAll, 1, window, 3, true);
         welcomNaviMaterial();
         addItem(kMaterialWindow);
@@ -140,8 +140,8 @@ void SceneBlacksmith::seqMaterialList()
         }
         std::map<int, int> materials;
         const int total = makeSellItemList(materials);
-        const NetOutcome outcome =
-            runNetStep(m_Net, 3.0f, [&] { return NetCom::getInstance()->doMaterialSale(total, materials); });
+        const NetOutcome outcome = runNetStep(
+            m_Net, 3.0f, [&] { return NetCom::getInstance()->doMaterialSale(total, materials); });
         if (outcome != NetOutcome::Ok)
             return;
         playSe(7);
@@ -170,9 +170,8 @@ void SceneBlacksmith::applySale()
     const std::vector<int32_t> one{firstId, total};
     const std::vector<int32_t> group{total};
     const bool single = materials.size() == 1;
-    showYesMessage(
-        single ? "comment_custom_material_sell_result" : "comment_custom_material_group_sell_result", kMessage, 5,
-        [this] { closeSaleReport(); }, single ? &one : &group);
+    showYesMessage(single ? "comment_custom_material_sell_result" : "comment_custom_material_group_sell_result",
+                   kMessage, 5, [this] { closeSaleReport(); }, single ? &one : &group);
     // The popup of the sale goes at once; the report stays over the rebuilt grid.
     if (m_IsSellMode) {
         sellAllNaviMaterial();
@@ -208,8 +207,8 @@ void SceneBlacksmith::addMateItemList(engine::ScrollView* view, float top)
         const int id = list[i];
         const int column = static_cast<int>(i % 6);
         const int row = static_cast<int>(i / 6);
-        engine::Button* button =
-            engine::Button::create("commn_green_bg_00.png", "commn_green_bg_00.png", "", engine::TextureResType::PLIST);
+        engine::Button* button = engine::Button::create("commn_green_bg_00.png", "commn_green_bg_00.png", "",
+                                                        engine::TextureResType::PLIST);
         if (button == nullptr)
             continue;
         button->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
@@ -306,8 +305,8 @@ void SceneBlacksmith::touchMaterialTableToIndexCb(engine::Ref* sender, engine::W
     if (m_SellSelect.count(index) == 0) {
         if (static_cast<int>(m_SellSelect.size()) >= kMaxSell) {
             const std::vector<int32_t> limit{kMaxSell};
-            showYesMessage(
-                "comment_custom_navi_material_group_sell_max", kMessage, 5, [this] { m_SelectIndex = -1; }, &limit);
+            showYesMessage("comment_custom_navi_material_group_sell_max", kMessage, 5, [this] { m_SelectIndex = -1; },
+                           &limit);
             return;
         }
         const std::vector<int32_t> list = Playdata::getInstance()->getItemMaterialList();
