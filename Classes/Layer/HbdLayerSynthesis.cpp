@@ -37,11 +37,6 @@ const engine::Color4B kRed(255, 0, 0, 255);
 const engine::Color4B kGreen(0, 200, 0, 255);
 const engine::Color4B kGrey(128, 128, 128, 255);
 
-void playSe(int se)
-{
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(se));
-}
-
 // The picture of a weapon or armour record, or null.
 engine::Node* equipmentPicture(int kind, int no)
 {
@@ -250,7 +245,7 @@ void LayerSynthesis::showItemPowerUpWindowCb(engine::Ref* sender, int kind)
 {
     if (m_IsSynthRun || getChildByTag(kCheckWindowTag) != nullptr)
         return;
-    playSe(1);
+    playSe(SoundSeDecide);
     CmUtil::buttonLockFree(sender, 0.5f);
     m_SynthKind = static_cast<ESynthItemKind>(kind);
     if (m_Options.checkWindowAlone) {
@@ -390,7 +385,7 @@ void LayerSynthesis::synthBtnCb(engine::Ref* sender)
 {
     if (getChildByTag(kYesNoTag) != nullptr)
         return;
-    playSe(1);
+    playSe(SoundSeDecide);
     CmUtil::buttonLockFree(sender, 0.5f);
     const std::vector<int32_t> values{m_SynthGold};
     talk("comment_custom_navi_synth_inquiry", &values);
@@ -490,7 +485,7 @@ void LayerSynthesis::seqStartSynth()
             }
         }
         if (m_SynthFrame++ == 31) {
-            playSe(27);
+            playSe(SoundSeBlast);
             if (engine::Node* particle = ParticleNode::create("particle_upgrade_01.plist")) {
                 particle->setPosition(320, 568);
                 if (engine::Node* black = getChildByTag(kBlackLayerTag))
@@ -502,7 +497,7 @@ void LayerSynthesis::seqStartSynth()
         break;
     case 2:
         if (m_SynthFrame++ == 31) {
-            playSe(9);
+            playSe(SoundSeComplete);
             m_SynthFrame = 0;
             m_SynthStep = 3;
         }
@@ -533,7 +528,7 @@ void LayerSynthesis::seqStartSynth()
 
 void LayerSynthesis::synthResultYesBtnCb(engine::Ref* sender)
 {
-    playSe(1);
+    playSe(SoundSeDecide);
     CmUtil::buttonLock(dynamic_cast<engine::MenuItem*>(sender));
     report(SynthProgressDone);
     auto* dialog = dynamic_cast<Dialog*>(getChildByTag(kMessageTag));
@@ -564,7 +559,7 @@ void LayerSynthesis::backButtonCb(engine::Ref* sender, int tag)
     engine::Node* window = getChildByTag(tag);
     if (window == nullptr || m_Closing || m_IsSynthRun)
         return;
-    playSe(3);
+    playSe(SoundSeCancel);
     CmUtil::buttonLockFree(sender, 0.5f);
     if (tag == kCheckWindowTag) {
         CmUtil::runClosePopupWindowAction(window, [this] {
@@ -588,7 +583,7 @@ void LayerSynthesis::backButtonCb(engine::Ref* sender, int tag)
 
 void LayerSynthesis::showMaterialDetail(engine::Ref* sender, int id)
 {
-    playSe(1);
+    playSe(SoundSeDecide);
     CmUtil::buttonLockFree(sender, 0.5f);
     const SItemDetailInfo info{1, id, "title_material_detail", 3, "comment_custom_navi_material_detail", ""};
     if (LayerItemDetail* detail = LayerItemDetail::create(info, {}, {}, m_NaviLayer, kItemDetailTag))

@@ -12,6 +12,7 @@
 // left as it was, a power-up never refused, a question asked until yes, the popup gone with the
 // success message, and each step reported to a scripted opener.
 
+#include "System/HbdSceneBaseTypes.h"
 #include "System/SynthesisCost.h"
 
 #include "engine/LayerColor.h"
@@ -74,9 +75,9 @@ public:
     static constexpr int kMaterialDetailTag = 1000020; // + the material's place (menu and item)
     static constexpr int kGoldLabelTag = 1000030;      // the team's own
     static constexpr int kHeldLabelTag = 1000040;      // + the material's place
-    static constexpr int kYesNoTag = 2800001;
-    static constexpr int kMessageTag = 2800008;
-    static constexpr int kMessageButtonTag = 2800013;
+    static constexpr int kYesNoTag = NodeTagYesNoWindow;
+    static constexpr int kMessageTag = NodeTagDialog;
+    static constexpr int kMessageButtonTag = NodeTagDialogButton;
     static constexpr int kItemDetailTag = 1700001;
 
     static LayerSynthesis* create(int heroIndex, const SynthCallback& synthCallback, const CloseCallback& closeCallback,

@@ -24,11 +24,6 @@ namespace {
 
 constexpr int kTitleBarTag = 1000;
 
-void playSe(int se)
-{
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(se));
-}
-
 } // namespace
 
 engine::Scene* SceneBlacksmith::createScene(ECmMenu menu, bool fade)
@@ -59,7 +54,7 @@ bool SceneBlacksmith::init()
             if (m_Sequence != SeqInit)
                 return;
             CmUtil::buttonLockFree(s, 0.5f);
-            playSe(1);
+            playSe(SoundSeDecide);
             setSequence(sequence);
         };
     };
@@ -137,7 +132,7 @@ void SceneBlacksmith::homeButtonCb(engine::Ref* sender)
     if (m_Sequence == SeqSceneNext)
         return;
     CmUtil::buttonLockFree(sender, 0.5f);
-    playSe(3);
+    playSe(SoundSeCancel);
     goToScene(NextSceneHome);
 }
 
@@ -188,7 +183,7 @@ engine::Node* SceneBlacksmith::openListWindow(int tag, const std::string& titleK
                 return;
             }
             CmUtil::buttonLockFree(s, 0.5f);
-            playSe(3);
+            playSe(SoundSeCancel);
             closeListWindow(tag);
         },
         1);

@@ -23,6 +23,7 @@
 #include "Scene/HbdSceneGameResultWindows.h"
 #include "Scene/SceneResultBase.h"
 #include "System/HbdResultRules.h"
+#include "System/HbdSceneBaseTypes.h"
 
 #include <array>
 #include <functional>

@@ -31,7 +31,7 @@ void SceneGameResult::questFinishConfShow()
                 mission, mission->getContentSize().width / 2, 300, "quest_button_next_off.png", [this] {
                     if (m_SeqStep != 2)
                         return;
-                    playSe(1);
+                    playSe(SoundSeDecide);
                     setStep(5);
                     ResultWindows::disableNextButton(getChildByTag(TagMissionWindow));
                 });
@@ -51,7 +51,7 @@ void SceneGameResult::showRewardWindow()
 
 void SceneGameResult::rewardGetCb()
 {
-    playSe(1);
+    playSe(SoundSeDecide);
     if (m_SeqStep != 3)
         return;
     m_Rewards.next(this, m_Check, m_PopupClosing, [this](bool more) { setStep(more ? 4 : 5); });
@@ -84,7 +84,7 @@ void SceneGameResult::materialCb()
 {
     if (m_SeqStep != MaterialIdle)
         return;
-    playSe(1);
+    playSe(SoundSeDecide);
     Playdata* pd = Playdata::getInstance();
     if (pd->getItemMaterialNum() > static_cast<unsigned>(pd->getValStockMaterial())) {
         m_SeqStep = -1;
@@ -103,7 +103,7 @@ void SceneGameResult::materialDetailCb(int id, int row)
     ResultWindows::hideNewMark(this, row);
     Playdata::getInstance()->readMaterial(id);
     m_SelectMaterial = id;
-    playSe(1);
+    playSe(SoundSeDecide);
     setStep(MaterialDetail);
 }
 
@@ -124,7 +124,7 @@ void SceneGameResult::showScoreResult()
     m_SeqStep = -1;
     ResultWindows::showScoreAtOnce(this, m_Perfect, m_PerfectShown, m_Gold);
     m_PerfectShown = true;
-    playSe(7);
+    playSe(SoundSePurchase);
     runStepWait(3, [this] { setStep(ScoreUserPoints); });
 }
 

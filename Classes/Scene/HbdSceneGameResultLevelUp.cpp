@@ -34,11 +34,6 @@ constexpr int kEffectTagStep = 3;      // arrows and new values: one tag block p
 constexpr float kEffectSeconds = 3.5f; // the stamp's growth and its stay
 const engine::Color4B kNewValueColor(0, 255, 0, 255);
 
-void stopSe(int se)
-{
-    Sound::getInstance()->stopSe(static_cast<ESoundSe>(se));
-}
-
 engine::Label* addLabel(engine::Node* parent, const std::string& value, float size, const engine::Vec2& anchor, float x,
                         float y, int tag = -1)
 {
@@ -219,7 +214,7 @@ bool ResultGrowth::grow()
         levelWindow != nullptr ? dynamic_cast<engine::Label*>(levelWindow->getChildByTag(TagExpCounter)) : nullptr;
     bool levelled = false;
     if (m_Shown + step <= m_Max) {
-        ResultWindows::playSe(11);
+        playSe(SoundSeCountUp);
         m_Shown += step;
         if (counter != nullptr)
             counter->setString(SceneResultBase::formatNumber(m_Shown));
@@ -236,7 +231,7 @@ bool ResultGrowth::grow()
             m_Owed[at(slot)] -= given;
             // A table's end stops the growth: what is left there is not owed any more.
             if (ResultRules::addGrowth(growth, static_cast<uint32_t>(given)) > 0) {
-                stopSe(11);
+                Sound::getInstance()->stopSe(SoundSeCountUp);
                 m_LevelUp[at(slot)] = true;
                 m_LevelShown[at(slot)] = growth.level;
                 setGrowthVisible(slot, false);
@@ -276,7 +271,7 @@ bool ResultGrowth::grow()
     }
     if (finished()) {
         ResultWindows::showNextButton(levelWindow);
-        stopSe(11);
+        Sound::getInstance()->stopSe(SoundSeCountUp);
         if (m_Host != nullptr)
             ResultWindows::removeTouchSkip(m_Host);
     }
@@ -324,7 +319,7 @@ void ResultGrowth::showSettled()
 
 bool ResultGrowth::showEffect(const std::function<void()>& onEnd)
 {
-    stopSe(11);
+    Sound::getInstance()->stopSe(SoundSeCountUp);
     engine::Node* levelWindow = window();
     bool any = false;
     for (int slot = 0; slot < kSlots; ++slot) {
@@ -366,7 +361,7 @@ bool ResultGrowth::showEffect(const std::function<void()>& onEnd)
             stamp->addChild(particle, 1);
         }
         stamp->runAction(engine::Sequence::create(
-            engine::CallFunc::create([] { ResultWindows::playSe(17); }), engine::DelayTime::create(0.0001f),
+            engine::CallFunc::create([] { playSe(SoundSeLevelUp); }), engine::DelayTime::create(0.0001f),
             engine::ScaleTo::create(0.0001f, 4),
             engine::Spawn::create(engine::EaseIn::create(engine::ScaleTo::create(0.5f, 1), 2.5f),
                                   engine::FadeIn::create(0.5f)),

@@ -97,7 +97,7 @@ void showTotalLabels(engine::Node* window)
 // The material's picture and name in its row, with the "new" mark.
 void updateMaterialCb(engine::Node* host, int row, int id)
 {
-    ResultWindows::playSe(24);
+    playSe(SoundSeMaterial);
     engine::Node* block = materialRow(host, row);
     engine::Node* back = block != nullptr ? block->getChildByTag(ResultTags::TagMaterialBack + row) : nullptr;
     if (back == nullptr)
@@ -117,11 +117,6 @@ void updateMaterialCb(engine::Node* host, int row, int id)
 }
 
 } // namespace
-
-void ResultWindows::playSe(int se)
-{
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(se));
-}
 
 // ---- Shared pieces ----
 
@@ -404,12 +399,11 @@ int ResultWindows::revealMaterials(engine::Node* host, const SPlaydataQuest& que
             if (picture != nullptr) {
                 const int materialRow = row;
                 const int materialId = id;
-                picture->runAction(engine::Sequence::create(engine::DelayTime::create(static_cast<float>(fresh + 1)),
-                                                            engine::CallFunc::create([host, materialRow, materialId] {
-                                                                updateMaterialCb(host, materialRow, materialId);
-                                                            }),
-                                                            engine::DelayTime::create(0.5f),
-                                                            engine::CallFunc::create([] { playSe(34); })));
+                picture->runAction(engine::Sequence::create(
+                    engine::DelayTime::create(static_cast<float>(fresh + 1)),
+                    engine::CallFunc::create(
+                        [host, materialRow, materialId] { updateMaterialCb(host, materialRow, materialId); }),
+                    engine::DelayTime::create(0.5f), engine::CallFunc::create([] { playSe(SoundSeMaterialDone); })));
             }
             ++fresh;
         }
@@ -489,7 +483,7 @@ void ResultWindows::revealScore(engine::Node* host, bool perfect, const std::fun
         if (engine::Node* gold = window->getChildByTag(TagScoreGold + i))
             gold->runAction(engine::Sequence::create(engine::DelayTime::create(static_cast<float>(i + 1)),
                                                      engine::Show::create(),
-                                                     engine::CallFunc::create([] { playSe(7); })));
+                                                     engine::CallFunc::create([] { playSe(SoundSePurchase); })));
     }
     // The reveal runs on the window, so that the skip stops it with the window's own actions.
     auto totals = engine::CallFunc::create([window] { showTotalLabels(window); });
@@ -509,7 +503,7 @@ void ResultWindows::revealScore(engine::Node* host, bool perfect, const std::fun
                 perfectShown();
         }),
         engine::ScaleTo::create(0.1f, 1), engine::CallFunc::create([window, stamp] {
-            playSe(12);
+            playSe(SoundSeCelebrate);
             addPerfectParticle(window, stamp, 0);
         }),
         engine::DelayTime::create(1), totals, engine::DelayTime::create(0.5f), countUp));
@@ -533,14 +527,14 @@ void ResultWindows::showScoreAtOnce(engine::Node* host, bool perfect, bool perfe
         stamp->setScale(1);
         stamp->setVisible(true);
         if (!perfectShown) {
-            playSe(12);
+            playSe(SoundSeCelebrate);
             addPerfectParticle(window, stamp, 10);
         }
     }
     showTotalLabels(window);
     setTotalLabel(host, gold);
-    window->runAction(
-        engine::Sequence::create(engine::DelayTime::create(0.1f), engine::CallFunc::create([] { playSe(13); })));
+    window->runAction(engine::Sequence::create(engine::DelayTime::create(0.1f),
+                                               engine::CallFunc::create([] { playSe(SoundSeCountEnd); })));
 }
 
 void ResultWindows::setTotalLabel(engine::Node* host, int32_t gold)

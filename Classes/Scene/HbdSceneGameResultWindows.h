@@ -142,8 +142,6 @@ public:
     static Dialog* showMessage(engine::Node* parent, const std::string& key, const std::vector<int32_t>& numbers,
                                const std::function<void()>& onYes);
     static void closeMessage(engine::Node* parent, const std::function<void()>& then);
-
-    static void playSe(int se);
 };
 
 // The reward windows of the met missions one after another: each reward credited as its window

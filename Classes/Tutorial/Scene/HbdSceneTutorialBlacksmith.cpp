@@ -26,11 +26,6 @@ constexpr int kPopupZ = 100;
 constexpr int kCheckTalkZ = 6001;
 constexpr int kStartIndexPowerup = 1;
 
-void playSe(int se)
-{
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(se));
-}
-
 // The hero the lesson powers up: the player's own, whom the save sends; without one, the last
 // owned hero that is not rented.
 int designatedHero(Playdata& pd)
@@ -91,7 +86,7 @@ bool SceneTutorialBlacksmith::init()
             if (m_Sequence != SeqOpening)
                 return;
             CmUtil::buttonLockFree(s, 0.5f);
-            playSe(1);
+            playSe(SoundSeDecide);
             setSequence(SeqHero);
         },
         nullptr);
@@ -422,7 +417,7 @@ void SceneTutorialBlacksmith::heroBlockCb()
 {
     if (m_Sequence != SeqHero || m_SeqStep != 7)
         return;
-    playSe(1);
+    playSe(SoundSeDecide);
     m_SeqStep = 8;
     m_SeqFrame = 0;
 }

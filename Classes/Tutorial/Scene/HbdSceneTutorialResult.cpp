@@ -30,11 +30,6 @@ constexpr int kRewardGapFrames = 1;
 constexpr int kFriendWaitFrames = 50;
 constexpr int kTotalWaitFrames = 50;
 
-void playSe(int se)
-{
-    ResultWindows::playSe(se);
-}
-
 // 1 while the first tutorial result is the next step, 2 for the second, 0 for neither.
 int resultStage(const Playdata& playdata)
 {
@@ -186,7 +181,7 @@ void SceneTutorialResult::questFinishConfShow()
                                                                   "quest_button_next_off.png", [this] {
                                                                       if (m_Sequence != SeqMission || m_SeqStep != 2)
                                                                           return;
-                                                                      playSe(1);
+                                                                      playSe(SoundSeDecide);
                                                                       setStep(5);
                                                                   }))
                 next->setLocalZOrder(100);
@@ -206,7 +201,7 @@ void SceneTutorialResult::showRewardWindow()
 
 void SceneTutorialResult::rewardGetCb()
 {
-    playSe(1);
+    playSe(SoundSeDecide);
     if (m_SeqStep != 3)
         return;
     m_Rewards.next(this, m_Check, m_PopupClosing, [this](bool more) { setStep(more ? 4 : 5); });
@@ -284,7 +279,7 @@ void SceneTutorialResult::showThankYou()
         return;
     SceneResultBase::addButton(window, "commn_button_yes", window->getContentSize().width / 2, 50, TagNextButton,
                                [this] {
-                                   playSe(1);
+                                   playSe(SoundSeDecide);
                                    if (m_SeqStep != 6 || m_PopupClosing)
                                        return;
                                    m_PopupClosing = true;
@@ -311,7 +306,7 @@ void SceneTutorialResult::askFriend()
         [this] {
             if (m_SeqStep != 10)
                 return;
-            playSe(2);
+            playSe(SoundSeStart);
             if (m_PopupClosing)
                 return;
             m_PopupClosing = true;
@@ -323,7 +318,7 @@ void SceneTutorialResult::askFriend()
         [this] {
             if (m_SeqStep != 10)
                 return;
-            playSe(3);
+            playSe(SoundSeCancel);
             // Only yes leads on: the question comes again.
             talk("comment_tutorial_result_6_msg3", -1, false, kTalkZ);
             askFriend();
@@ -412,7 +407,7 @@ void SceneTutorialResult::homeCb()
 {
     if (m_Sequence != SeqTotal || m_SeqStep != 5 || m_Marked)
         return;
-    playSe(1);
+    playSe(SoundSeDecide);
     m_Marked = true;
     Playdata* pd = Playdata::getInstance();
     if (m_Stage == 0) {

@@ -74,7 +74,7 @@ void SceneTutorialResult::showLevelupWindow()
 {
     m_GrowthShow.showWindow(this, WindowLabels::localized("title_hero_status"), false, [this] {
         ResultWindows::disableNextButton(getChildByTag(TagLevelUpWindow));
-        ResultWindows::playSe(1);
+        playSe(SoundSeDecide);
         setStep(10);
     });
 }

@@ -20,11 +20,6 @@ constexpr int kWindowFrames = 30;
 constexpr int kPointFrames = 50;
 constexpr int kPointTalkFrames = 100;
 
-void playSe(int se)
-{
-    ResultWindows::playSe(se);
-}
-
 int questPoints()
 {
     const SPlaydataQuest* quest = Playdata::getInstance()->getDataQuest();
@@ -108,7 +103,7 @@ void SceneTutorialResult::revealMaterials()
 
 void SceneTutorialResult::materialCb()
 {
-    playSe(1);
+    playSe(SoundSeDecide);
     if (m_SeqStep != 5)
         return;
     ResultWindows::disableNextButton(getChildByTag(TagMaterialWindow));
@@ -127,7 +122,7 @@ void SceneTutorialResult::materialDetailCb(int id, int row)
     ResultWindows::hideNewMark(this, row);
     Playdata::getInstance()->readMaterial(id);
     m_SelectMaterial = id;
-    playSe(1);
+    playSe(SoundSeDecide);
     setStep(6);
 }
 
@@ -159,11 +154,11 @@ void SceneTutorialResult::seqScore()
     case 3: {
         const int32_t shown = ++m_ScoreCount;
         if (shown <= m_totalMilePoint) {
-            playSe(11);
+            playSe(SoundSeCountUp);
             ResultWindows::setTotalLabel(this, shown);
         }
         if (shown >= m_totalMilePoint) {
-            playSe(13);
+            playSe(SoundSeCountEnd);
             creditScoreGold();
             ResultWindows::removeTouchSkip(this);
             setStep(firstResult() ? 7 : 13);
@@ -239,7 +234,7 @@ void SceneTutorialResult::showScoreResult()
 {
     ResultWindows::showScoreAtOnce(this, m_Perfect, m_PerfectShown, m_totalMilePoint);
     m_PerfectShown = true;
-    playSe(7);
+    playSe(SoundSePurchase);
     creditScoreGold();
     runStepWait(3, [this] { setStep(firstResult() ? 7 : 13); });
 }
@@ -255,11 +250,11 @@ void SceneTutorialResult::creditScoreGold()
 void SceneTutorialResult::showPunitivePoint()
 {
     m_UserPoint = questPoints();
-    playSe(18);
+    playSe(SoundSePoints);
     ResultWindows::showMessage(this, "comment_result_get_user_exp", {m_UserPoint}, [this] {
         if (m_SeqStep != 17)
             return;
-        playSe(1);
+        playSe(SoundSeDecide);
         if (m_PopupClosing)
             return;
         m_PopupClosing = true;
