@@ -97,6 +97,8 @@ protected:
             if (result() == nullptr)
                 return m_driver.waitForScreen("SceneTutorialHome", 120);
             m_driver.step(10);
+            if (result() == nullptr)
+                continue; // the next screen's taps are not this walk's
             if (m_driver.openYesNoWindow(Screen::TagYesNo) != nullptr) {
                 m_driver.step(30);
                 m_driver.answerYesNo(Screen::TagYesNo, refused);
