@@ -26,6 +26,8 @@
 #include "engine/Spawn.h"
 #include "engine/Sprite.h"
 
+#include <algorithm>
+
 namespace velorin {
 
 namespace {
@@ -246,8 +248,19 @@ void LayerSynthesis::showItemPowerUpWindowCb(engine::Ref* sender, int kind)
     playSe(SoundSeDecide);
     CmUtil::buttonLockFree(sender, 0.5f);
     m_SynthKind = static_cast<ESynthItemKind>(kind);
+    if (m_Options.checkWindowAlone) {
+        CmUtil::disableSwfConvBtn(getChildByTag(kMainWindowTag), kWeaponButtonTag);
+        removeChildByTag(kMainWindowTag);
+    }
     makeSynthCheckWindow();
     CmUtil::runOpenPopupWindowAction(getChildByTag(kCheckWindowTag), nullptr, nullptr);
+    report(SynthProgressCheckOpened);
+}
+
+void LayerSynthesis::report(int progress) const
+{
+    if (m_Options.onProgress)
+        m_Options.onProgress(progress);
 }
 
 void LayerSynthesis::makeSynthCheckWindow()
@@ -347,7 +360,8 @@ void LayerSynthesis::makeSynthCheckWindow()
             heldLabel->setTextColor(kRed);
         addLabel(window, "/ " + std::to_string(required), engine::Vec2(0, 0.5f), x + 5,
                  y3 - 305 - 30 * (first ? 0 : i - 1));
-        const int detailTag = kMaterialDetailTag + static_cast<int>(i);
+        const int detailTag =
+            (m_Options.materialDetailTag > 0 ? m_Options.materialDetailTag : kMaterialDetailTag) + static_cast<int>(i);
         SSwfLayout detail{"commn_button_detailinfo",
                           first ? 135.0f : 335.0f,
                           670,
@@ -362,7 +376,7 @@ void LayerSynthesis::makeSynthCheckWindow()
     SSwfLayout powerUp{
         "custom_button_powerup", 245, 795, 0, 1, 1, kPowerUpButtonTag, [this](engine::Ref* s) { synthBtnCb(s); }};
     flash->addSwfLayoutMenuSwitchPut(&powerUp, 1, window, 0, true);
-    if (!m_Cost.affordable(*pd))
+    if (!m_Cost.affordable(*pd) && !m_Options.alwaysOfferPowerUp)
         CmUtil::disableSwfConvBtn(window, kPowerUpButtonTag);
     CmUtil::touchEnableThisOnly(window);
 }
@@ -375,14 +389,29 @@ void LayerSynthesis::synthBtnCb(engine::Ref* sender)
     CmUtil::buttonLockFree(sender, 0.5f);
     const std::vector<int32_t> values{m_SynthGold};
     talk("comment_custom_navi_synth_inquiry", &values);
+    report(SynthProgressAsked);
+    askSynthesis();
+}
+
+void LayerSynthesis::askSynthesis()
+{
     const ESynthItemKind kind = m_SynthKind;
     const SynthCallback confirm = m_SynthCallback;
+    // The question has gone from the tree when either answer runs, so it may be asked again.
     if (LayerYesNo* question = LayerYesNo::create(
-            [confirm, kind] {
+            [this, confirm, kind] {
+                report(SynthProgressYes);
                 if (confirm)
                     confirm(kind);
             },
-            [this] { talk("comment_custom_navi_synth_ok"); }, kYesNoTag))
+            [this] {
+                report(SynthProgressNo);
+                if (m_Options.askUntilYes)
+                    askSynthesis();
+                else
+                    talk("comment_custom_navi_synth_ok");
+            },
+            kYesNoTag))
         addChild(question, 2, kYesNoTag);
 }
 
@@ -404,8 +433,9 @@ void LayerSynthesis::applySynthesis()
         return;
     if (m_Options.writeEquipment)
         (m_SynthKind == SynthItemWeapon ? hero->weaponId : hero->armorId) = m_NextItemNo;
+    // What is spent never takes more than the player holds, whatever the step was allowed with.
     for (const auto& [id, count] : m_Cost.materials)
-        pd->addValItemMaterial(id, -count);
+        pd->addValItemMaterial(id, -std::min(count, std::max(0, pd->getValItemMaterial(id))));
     if (m_SynthGold > 0)
         pd->addValGold(-m_SynthGold);
 }
@@ -500,7 +530,26 @@ void LayerSynthesis::synthResultYesBtnCb(engine::Ref* sender)
 {
     playSe(SoundSeDecide);
     CmUtil::buttonLock(dynamic_cast<engine::MenuItem*>(sender));
-    if (auto* dialog = dynamic_cast<Dialog*>(getChildByTag(kMessageTag)))
+    report(SynthProgressDone);
+    auto* dialog = dynamic_cast<Dialog*>(getChildByTag(kMessageTag));
+    if (m_Options.closeWithMessage) {
+        if (m_Closing)
+            return;
+        m_Closing = true;
+        const CloseCallback closed = m_CloseCallback;
+        auto leave = [this, closed] {
+            engine::RefPtr<LayerSynthesis> keep(this);
+            if (closed)
+                closed();
+            removeFromParentAndCleanup(true);
+        };
+        if (dialog != nullptr)
+            dialog->popupClose(leave);
+        else
+            leave();
+        return;
+    }
+    if (dialog != nullptr)
         dialog->popupClose([this] { removeChildByTag(kMessageTag); });
     talk("comment_custom_navi_synth_ok");
 }
@@ -513,7 +562,11 @@ void LayerSynthesis::backButtonCb(engine::Ref* sender, int tag)
     playSe(SoundSeCancel);
     CmUtil::buttonLockFree(sender, 0.5f);
     if (tag == kCheckWindowTag) {
-        CmUtil::runClosePopupWindowAction(window, [this] { removeChildByTag(kCheckWindowTag); });
+        CmUtil::runClosePopupWindowAction(window, [this] {
+            removeChildByTag(kCheckWindowTag);
+            if (m_Options.checkWindowAlone && getChildByTag(kMainWindowTag) == nullptr)
+                makeSynthWindow();
+        });
         return;
     }
     m_Closing = true;

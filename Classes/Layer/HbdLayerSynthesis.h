@@ -9,7 +9,8 @@
 // main window. The popup itself sends nothing.
 //
 // The tutorial's synthesis popup is this popup with options: a cost of its own, the equipment
-// left as it was.
+// left as it was, a power-up never refused, a question asked until yes, the popup gone with the
+// success message, and each step reported to a scripted opener.
 
 #include "System/HbdSceneBaseTypes.h"
 #include "System/SynthesisCost.h"
@@ -31,6 +32,26 @@ struct SSynthesisOptions {
     std::function<SSynthesisCost(const SPlaydataHero& hero, int kind)> cost;
     // Whether the result writes the new equipment number into the hero record.
     bool writeEquipment = true;
+    // The check window's power-up button stays enabled whatever the player holds.
+    bool alwaysOfferPowerUp = false;
+    // A no asks the same question again: only yes leaves it.
+    bool askUntilYes = false;
+    // The check window replaces the main window instead of opening over it.
+    bool checkWindowAlone = false;
+    // Closing the success message removes the popup.
+    bool closeWithMessage = false;
+    // The tag of the first material's detail button in the check window (the next ones follow).
+    int materialDetailTag = 0; // 0: the popup's own
+    // Each step the player takes (ESynthProgress), for an opener that follows a script.
+    std::function<void(int progress)> onProgress;
+};
+
+enum ESynthProgress {
+    SynthProgressCheckOpened = 1,
+    SynthProgressAsked = 2,
+    SynthProgressYes = 3,
+    SynthProgressNo = 4,
+    SynthProgressDone = 5,
 };
 
 class LayerSynthesis : public engine::LayerColor {
@@ -93,6 +114,8 @@ private:
     void backButtonCb(engine::Ref* sender, int tag);
     void showMaterialDetail(engine::Ref* sender, int id);
     void talk(const std::string& key, const std::vector<int32_t>* values = nullptr);
+    void askSynthesis();
+    void report(int progress) const;
 
     bool m_IsSynthRun = false;
     int m_SynthStep = 0;

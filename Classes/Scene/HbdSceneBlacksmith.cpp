@@ -3,6 +3,8 @@
 
 #include "Scene/HbdSceneBlacksmith.h"
 
+#include "Scene/HbdSceneBlacksmithWindows.h"
+
 #include "System/HbdCommnUtility.h"
 #include "System/HbdPlaydata.h"
 #include "System/HbdSound.h"
@@ -47,49 +49,19 @@ bool SceneBlacksmith::init()
         return false;
     m_SaveType = SaveTypeBlacksmith;
     m_Sequence = SeqInit;
-    velorinengine::VleManager::getInstance()->loadTexture("ui_custom");
-    if (engine::Sprite* background = CmUtil::getSprite("custom_bg.png"))
-        setBackground(background);
-    engine::Node* window = CmUtil::makeCmWindowM(
-        this, kMenuWindow, [this](engine::Ref* s) { homeButtonCb(s); }, 0);
-    if (window == nullptr)
+    auto menuButton = [this](int sequence) {
+        return [this, sequence](engine::Ref* s) {
+            if (m_Sequence != SeqInit)
+                return;
+            CmUtil::buttonLockFree(s, 0.5f);
+            playSe(SoundSeDecide);
+            setSequence(sequence);
+        };
+    };
+    if (BlacksmithWindows::makeMenuWindow(
+            this, [this](engine::Ref* s) { homeButtonCb(s); }, menuButton(SeqSynthesis), menuButton(SeqMaterialList)) ==
+        nullptr)
         return false;
-    if (auto* bar = dynamic_cast<engine::Sprite*>(window->getChildByTag(kTitleBarTag))) {
-        bar->setSpriteFrame("custom_titlebg_00.png");
-        CmUtil::setWindowTitleLabel(bar, "title_custom", true);
-    }
-    if (auto* home = CmUtil::getSwfConvBtn(window, kHomeButton)) {
-        if (auto* item = dynamic_cast<engine::MenuItemSprite*>(home)) {
-            item->setNormalImage(CmUtil::getSprite("commn_button_gohome_off.png"));
-            item->setSelectedImage(CmUtil::getSprite("commn_button_gohome_on.png"));
-            item->setDisabledImage(CmUtil::getSprite("commn_button_gohome_disable.png"));
-        }
-    }
-    auto* flash = FlashConvert::getInstance();
-    SSwfLayout cut{"custom_cut.png", 40, 590, 0, 1, 1, 0};
-    flash->addSwfLayoutPut(&cut, 1, window);
-    SSwfLayout buttons[] = {
-        {"custom_button_smithmenu0", 320, 460, 0, 1, 1, kMenuSynthButton,
-         [this](engine::Ref* s) {
-             if (m_Sequence != SeqInit)
-                 return;
-             CmUtil::buttonLockFree(s, 0.5f);
-             playSe(SoundSeDecide);
-             setSequence(SeqSynthesis);
-         }},
-    };
-    SSwfLayout material[] = {
-        {"custom_button_smithmenu1", 320, 540, 0, 1, 1, kMenuMaterialButton,
-         [this](engine::Ref* s) {
-             if (m_Sequence != SeqInit)
-                 return;
-             CmUtil::buttonLockFree(s, 0.5f);
-             playSe(SoundSeDecide);
-             setSequence(SeqMaterialList);
-         }},
-    };
-    flash->addSwfLayoutMenuSwitchPut(buttons, 1, window, 0, true);
-    flash->addSwfLayoutMenuSwitchPut(material, 1, window, 0, true);
 
     Playdata* pd = Playdata::getInstance();
     switch (pd->getSceneStartIndex()) {
@@ -254,30 +226,13 @@ engine::ScrollView* SceneBlacksmith::addItem(int windowTag)
     if (window == nullptr)
         return nullptr;
     const bool heroes = windowTag == kHeroWindow;
-    engine::Sprite* cell = CmUtil::getSprite(heroes ? "commn_black_bg_00.png" : "commn_green_bg_00.png");
-    const engine::Size cellSize = cell != nullptr ? cell->getContentSize() : engine::Size(80, 80);
-    const int columns = heroes ? 5 : 6;
     Playdata* pd = Playdata::getInstance();
     if (!heroes)
         pd->sortMaterial(pd->getMaterialSortKind());
     const int count = heroes ? pd->getHeroNum() : static_cast<int>(pd->getItemMaterialList().size());
-    const int rows = (count + columns - 1) / columns;
-    const engine::Size windowSize = window->getContentSize();
-    engine::ScrollView* view = engine::ScrollView::create();
-    view->setTouchEnabled(true);
-    view->setDirection(engine::ScrollView::Direction::VERTICAL);
-    view->setBounceEnabled(true);
-    view->setContentSize(engine::Size(windowSize.width, windowSize.height - 180));
-    view->setPosition(engine::Vec2(0, 95));
-    const float inner = static_cast<float>(rows) * (cellSize.height + 18);
-    view->setInnerContainerSize(engine::Size(windowSize.width, inner));
-    view->addEventListener([window](engine::Ref* sender, engine::ScrollView::EventType) {
-        auto* bar = dynamic_cast<ScrollBar*>(window->getChildByTag(kScrollBar));
-        if (bar != nullptr)
-            bar->updateBar(dynamic_cast<engine::ScrollView*>(sender));
-    });
-    window->addChild(view, 1, kScrollView);
-    const float top = std::max(inner, view->getContentSize().height);
+    float top = 0;
+    engine::ScrollView* view = BlacksmithWindows::makeGridView(
+        window, heroes ? "commn_black_bg_00.png" : "commn_green_bg_00.png", heroes ? 5 : 6, count, top);
     if (heroes)
         addPowerupHeros(view, top);
     else
@@ -288,13 +243,7 @@ engine::ScrollView* SceneBlacksmith::addItem(int windowTag)
 
 void SceneBlacksmith::refreshScrollBar(engine::Node* window, engine::ScrollView* view, float start)
 {
-    window->removeChildByTag(kScrollBar);
-    const float viewHeight = view->getContentSize().height;
-    const float inner = view->getInnerContainerSize().height;
-    if (inner > viewHeight)
-        window->addChild(
-            ScrollBar::create(viewHeight, inner, engine::Vec2(window->getContentSize().width - 23, 95), start), 2,
-            kScrollBar);
+    BlacksmithWindows::refreshScrollBar(window, view, start);
 }
 
 } // namespace velorin

@@ -17,6 +17,7 @@
 // (hero grid and synthesis), HbdSceneBlacksmithMaterial (material grid and sale).
 
 #include "Scene/HbdSceneBase.h"
+#include "Scene/HbdSceneBlacksmithWindows.h"
 #include "System/HbdPlaydataRecords.h"
 #include "System/HbdSceneBaseTypes.h"
 
@@ -36,26 +37,27 @@ public:
     enum ESequence { SeqInit = 0, SeqSynthesis = 1, SeqMaterialList = 2, SeqSceneNext = 3 };
     enum EListKind { ListNone = 0, ListHero = 1, ListMaterial = 2 };
 
-    static constexpr int kMenuWindow = 600001;
-    static constexpr int kScrollView = 600002;
+    // The windows the tutorial's blacksmith shows the same.
+    static constexpr int kMenuWindow = BlacksmithWindows::kMenuWindow;
+    static constexpr int kScrollView = BlacksmithWindows::kScrollView;
+    static constexpr int kScrollBar = BlacksmithWindows::kScrollBar;
+    static constexpr int kMenuSynthButton = BlacksmithWindows::kMenuSynthButton;
+    static constexpr int kMenuMaterialButton = BlacksmithWindows::kMenuMaterialButton;
+    static constexpr int kHomeButton = BlacksmithWindows::kHomeButton;
     static constexpr int kHeroWindow = 600003;
     static constexpr int kMaterialWindow = 600005;
     static constexpr int kNewMark = 600011;
     static constexpr int kSellButton = 600013;
     static constexpr int kSellAllButton = 600014;
     static constexpr int kSortButton = 600015;
-    static constexpr int kScrollBar = 600021;
-    static constexpr int kMenuSynthButton = 600031;    // the team's own: the menu window's two buttons
-    static constexpr int kMenuMaterialButton = 600032; //
-    static constexpr int kHeroSortButton = 600033;     // the team's own
-    static constexpr int kSortWindow = 600034;         // the team's own
-    static constexpr int kPriceLabel = 600035;         // the team's own: a cell's price in sale mode
+    static constexpr int kHeroSortButton = 600033; // the team's own
+    static constexpr int kSortWindow = 600034;     // the team's own
+    static constexpr int kPriceLabel = 600035;     // the team's own: a cell's price in sale mode
     static constexpr int kSynthesisPopup = 1000001;
     static constexpr int kSellPopup = 1600001;
     static constexpr int kItemDetail = 1700001;
     static constexpr int kMessage = NodeTagDialog;
     static constexpr int kBackButton = 2400001; // of a list window
-    static constexpr int kHomeButton = 3;       // of the menu window
     static constexpr int kMaxSell = 10;
     static constexpr int kStartSynthesis = 1;
     static constexpr int kStartFromResult = 2;

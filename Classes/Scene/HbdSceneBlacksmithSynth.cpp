@@ -3,6 +3,7 @@
 #include "Scene/HbdSceneBlacksmith.h"
 
 #include "Layer/HbdLayerSynthesis.h"
+#include "Scene/HbdSceneBlacksmithWindows.h"
 #include "System/HbdCommnUtility.h"
 #include "System/HbdPlaydata.h"
 #include "System/HbdSound.h"
@@ -19,18 +20,6 @@ namespace velorin {
 
 namespace {
 
-constexpr int kRentalPosition = 3;
-
-bool standsInAnyDeck(const Playdata& pd, int heroIndex)
-{
-    for (int deck = 0; deck < pd.getUnitNum(); ++deck) {
-        for (int slot = 0; slot < 3; ++slot) {
-            if (pd.getHeroIndex(deck, slot) == heroIndex)
-                return true;
-        }
-    }
-    return false;
-}
 
 } // namespace
 
@@ -117,36 +106,9 @@ void SceneBlacksmith::runSynthesisStep()
 
 void SceneBlacksmith::addPowerupHeros(engine::ScrollView* view, float top)
 {
-    Playdata* pd = Playdata::getInstance();
-    engine::Sprite* background = CmUtil::getSprite("commn_black_bg_00.png");
-    const engine::Size cell = background != nullptr ? background->getContentSize() : engine::Size(80, 80);
-    for (int i = 0; i < pd->getHeroNum(); ++i) {
-        const int column = i % 5;
-        const int row = i / 5;
-        const engine::Vec2 centre(cell.width / 2 + 20 + (cell.width + 16) * static_cast<float>(column),
-                                  top - static_cast<float>(row) * (cell.height + 18) - cell.height / 2);
-        engine::Button* button = CmUtil::makeHeroBlockButton(
-            this, view, centre, i, i,
-            [this](engine::Ref* s, engine::Widget::TouchEventType type) { touchPowerupTableToIndexCb(s, type); });
-        if (button == nullptr)
-            continue;
-        const engine::Size size = button->getContentSize();
-        const SPlaydataHero* hero = pd->getDataHero(i);
-        if (hero != nullptr && hero->position == kRentalPosition) {
-            if (engine::Sprite* mark = CmUtil::getSprite("commn_icon_rentalhero.png")) {
-                mark->setAnchorPoint(engine::Vec2(1, 1));
-                mark->setPosition(size.width - 2, size.height + 3);
-                button->addChild(mark, 10000);
-            }
-        }
-        if (standsInAnyDeck(*pd, i)) {
-            if (engine::Sprite* mark = CmUtil::getSprite("commn_icon_partymember.png")) {
-                mark->setAnchorPoint(engine::Vec2(0, 1));
-                mark->setPosition(2, size.height + 3);
-                button->addChild(mark, 10000);
-            }
-        }
-    }
+    BlacksmithWindows::addHeroCells(this, view, top, [this](engine::Ref* s, engine::Widget::TouchEventType type) {
+        touchPowerupTableToIndexCb(s, type);
+    });
 }
 
 void SceneBlacksmith::touchPowerupTableToIndexCb(engine::Ref* sender, engine::Widget::TouchEventType type)

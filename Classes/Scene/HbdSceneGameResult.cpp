@@ -21,6 +21,7 @@ constexpr int kStartIndexBack = 4;
 constexpr int kWindowFrames = 31;
 constexpr int kRewardGapFrames = 2;
 constexpr int kGuideNo = 1;
+constexpr int kDoubleExpAction = 6;
 
 const velorinengine::SQuestInfo* questInfoOf(const SPlaydataQuest* quest)
 {
@@ -144,7 +145,7 @@ void SceneGameResult::seqLevelUp()
 {
     switch (m_SeqStep) {
     case LevelupStart:
-        prepareGrowth();
+        m_GrowthShow.prepare();
         setStep(LevelupWindow);
         break;
     case LevelupWindow:
@@ -155,20 +156,24 @@ void SceneGameResult::seqLevelUp()
         break;
     case LevelupGrow:
         // Re-entered after every level-up effect: one skip layer at a time.
-        addTouchSkip([this] { levelSkipCb(); });
-        showExpGrowUpWindow();
+        ResultWindows::addTouchSkip(this, [this] { levelSkipCb(); });
+        if (m_GrowthShow.grow())
+            m_SeqStep = LevelupEffect;
         break;
     case LevelupEffect:
         m_SeqStep = LevelupEffectWait;
-        showLevelUpEffect();
+        if (!m_GrowthShow.showEffect([this] { finishEffectCb(); }))
+            setStep(LevelupSkipResult);
         break;
     case LevelupSkip:
-        if (m_SeqFrame++ == 0)
-            checkLevelUpResult();
+        if (m_SeqFrame++ == 0) {
+            m_GrowthShow.settle();
+            setStep(LevelupEffect);
+        }
         break;
     case LevelupSkipResult:
         if (m_SeqFrame++ == 0)
-            showSkipResult();
+            m_GrowthShow.showSettled();
         break;
     case LevelupApply:
         applyExperience();
@@ -193,17 +198,7 @@ void SceneGameResult::seqMaterial()
             setStep(MaterialReveal);
         break;
     case MaterialReveal: revealMaterials(); break;
-    case MaterialIdle:
-        if (engine::Node* window = getChildByTag(TagMaterialWindow)) {
-            showNextButton(window);
-            if (auto* list = window->getChildByTag<engine::ScrollView*>(TagMaterialList)) {
-                for (size_t row = 0; row < pd->getDataQuest()->itemMaterial.size(); ++row) {
-                    if (engine::Node* button = list->getChildByTag(TagMaterialButton + static_cast<int>(row)))
-                        button->setVisible(true);
-                }
-            }
-        }
-        break;
+    case MaterialIdle: ResultWindows::showMaterialButtons(this, pd->getDataQuest()->itemMaterial.size()); break;
     case MaterialDetail:
         if (m_SeqFrame++ == 0) {
             SItemDetailInfo info;
@@ -239,20 +234,25 @@ void SceneGameResult::seqScore()
         break;
     case ScoreReveal:
         if (m_SeqFrame++ == 0) {
-            addTouchSkip([this] { setStep(ScoreSkip); });
-            updateScoreWindow();
+            ResultWindows::addTouchSkip(this, [this] { setStep(ScoreSkip); });
+            ResultWindows::revealScore(
+                this, m_Perfect, [this] { m_PerfectShown = true; },
+                [this] {
+                    if (m_SeqStep == ScoreReveal)
+                        setStep(ScoreCountUp);
+                });
         }
         break;
     case ScoreCountUp: {
         const int32_t shown = m_ScoreCount++;
         if (shown < m_Gold) {
-            setTotalLabel(m_ScoreCount);
+            ResultWindows::setTotalLabel(this, m_ScoreCount);
             playSe(SoundSeCountUp);
         }
         if (m_ScoreCount >= m_Gold) {
             playSe(SoundSeCountEnd);
             creditScoreGold();
-            removeTouchSkip();
+            ResultWindows::removeTouchSkip(this);
             setStep(ScoreUserPoints);
         }
         break;
@@ -383,8 +383,8 @@ void SceneGameResult::applyExperience()
     Playdata* pd = Playdata::getInstance();
     for (int slot = 0; slot < 3; ++slot) {
         const SPlaydataHero* owned = pd->getDataPartyHero(slot);
-        if (owned != nullptr && m_ExpGain[static_cast<size_t>(slot)] > 0)
-            pd->addDataHeroExp(owned->trnHeroId, m_ExpGain[static_cast<size_t>(slot)]);
+        if (owned != nullptr && m_GrowthShow.gain(slot) > 0)
+            pd->addDataHeroExp(owned->trnHeroId, m_GrowthShow.gain(slot));
     }
 }
 
@@ -419,6 +419,34 @@ void SceneGameResult::keepReportFrom(EReportPart first)
     }
     prepareReport();
     keepUnacceptedReport(std::move(reports));
+}
+
+void SceneGameResult::showLevelupWindow()
+{
+    m_GrowthShow.showWindow(this, "勇者ステータス", Playdata::getInstance()->getConsumItemAction(kDoubleExpAction),
+                            [this] {
+                                playSe(SoundSeDecide);
+                                setStep(LevelupApply);
+                                ResultWindows::disableNextButton(getChildByTag(TagLevelUpWindow));
+                            });
+}
+
+void SceneGameResult::levelSkipCb()
+{
+    m_GrowthShow.removeEffects();
+    setStep(LevelupSkip);
+}
+
+void SceneGameResult::finishEffectCb()
+{
+    if (m_SeqStep != LevelupEffectWait)
+        return;
+    if (m_GrowthShow.skipped()) {
+        setStep(LevelupSkipResult);
+        return;
+    }
+    m_GrowthShow.refreshStatus();
+    m_SeqStep = LevelupGrow;
 }
 
 void SceneGameResult::creditScoreGold()

@@ -16,9 +16,11 @@
 // comes back here with scene start index 4 to resume at the score.
 //
 // Sources: HbdSceneGameResult (life cycle, sequences, rules applied), HbdSceneGameResultLayout
-// (mission, reward, material and score windows), HbdSceneGameResultLevelUp (the heroes' growth),
-// HbdSceneGameResultTotal (points, helper, friend request, totals and exits).
+// (mission, reward, material and score windows), HbdSceneGameResultTotal (points, helper, friend
+// request, totals and exits); the windows themselves are ResultWindows and ResultGrowth
+// (HbdSceneGameResultWindows, HbdSceneGameResultLevelUp), which the tutorial's result shares.
 
+#include "Scene/HbdSceneGameResultWindows.h"
 #include "Scene/SceneResultBase.h"
 #include "System/HbdResultRules.h"
 #include "System/HbdSceneBaseTypes.h"
@@ -39,7 +41,7 @@ class Scene;
 
 namespace velorin {
 
-class SceneGameResult : public SceneResultBase {
+class SceneGameResult : public SceneResultBase, public ResultTags {
 public:
     enum ESequence { SeqMission = 1, SeqLevelUp = 2, SeqMaterial = 3, SeqScore = 4, SeqFriendReqest = 5, SeqTotal = 6 };
     enum EResultLevelupStep {
@@ -87,49 +89,10 @@ public:
         TotalIdle = 4,
         TotalLeft = 5
     };
-    enum ETag {
-        TagMissionWindow = 91,
-        TagScrollBar = 92,
-        TagRewardWindow = 93,
-        TagLevelUpWindow = 94,
-        TagMaterialWindow = 95,
-        TagScoreWindow = 97,
-        TagThankYouWindow = 98,
-        TagFriendReqWindow = 99,
-        TagNextButton = 102,
+    // The exits in the totals window; the windows' own tags are ResultTags'.
+    enum EExitTag {
         TagRetryButton = kRetryButtonTag,
         TagHomeButton = kHomeButtonTag,
-        TagRankingButton = 105,
-        TagSnsButton = 106,
-        TagTouchSkip = 108,
-        TagMaterialDetail = 1700001,
-        TagYesNo = NodeTagYesNoWindow,
-        TagTalk = NodeTagTalkDialog,
-        TagMessage = NodeTagDialog,
-        TagMessageButton = NodeTagDialogButton,
-        TagExpCounter = 3000020,
-        TagHeroNeeded = 3000021,    // + slot
-        TagHeroNextTitle = 3000024, // + slot
-        TagHeroBarFrame = 3000028,  // + slot
-        TagHeroBar = 3000031,       // + slot, in the frame
-        TagHeroArrow = 3000034,     // + slot, then 37, 40, 43
-        TagHeroLevel = 3000046,     // + slot
-        TagHeroHp = 3000049,        // + slot
-        TagHeroAt = 3000052,        // + slot
-        TagHeroDf = 3000055,        // + slot
-        TagHeroNewValue = 3000058,  // + slot, then 61, 64, 67
-        TagHeroStamp = 3000070,     // + slot
-        TagMaterialList = 3000073,
-        TagScoreGold = 3000078, // + line (4)
-        TagPerfectStamp = 3000083,
-        TagTotalTitle = 3000085,
-        TagTotalLabel = 3000086,
-        TagMaterialRow = 3001074,     // + row
-        TagMaterialNew = 3001577,     // + row, in the row
-        TagMaterialBack = 3002075,    // + row, in the row
-        TagMaterialPicture = 3003071, // + row, in the background
-        TagMaterialButton = 3004076,  // + row
-        TagMaterialName = 3005072,    // + row, in the row
     };
 
     static engine::Scene* createScene(ECmMenu menu, bool fade);
@@ -143,9 +106,9 @@ public:
     int32_t getGold() const { return m_Gold; }
     int32_t getMaterialNum() const { return m_MaterialNum; }
     const SMissionCheck& getMissionCheck() const { return m_Check; }
-    const SHeroGrowth& getGrowth(int slot) const { return m_Growth[static_cast<size_t>(slot)]; }
-    int getLevelShown(int slot) const { return m_LevelShown[static_cast<size_t>(slot)]; }
-    double getExpMax() const { return m_ExpMax; }
+    const SHeroGrowth& getGrowth(int slot) const { return m_GrowthShow.growth(slot); }
+    int getLevelShown(int slot) const { return m_GrowthShow.levelShown(slot); }
+    double getExpMax() const { return m_GrowthShow.max(); }
 
 private:
     void setStep(int step);
@@ -158,53 +121,25 @@ private:
     void seqTotal();
 
     // ---- Windows (HbdSceneGameResultLayout) ----
-    engine::Node* makeLargeWindow(int tag, const std::string& title);
-    engine::Node* makePopupWindow(int tag);
-    void slideOutAndRemove(int tag);
-    engine::Node* addNextButton(engine::Node* parent, float x, float y, const std::string& disabled,
-                                const std::function<void()>& onTap);
-    void showNextButton(engine::Node* window);
-    void addTouchSkip(const std::function<void()>& onTap);
-    void removeTouchSkip();
     void questFinishConfShow();
     void showRewardWindow();
     void rewardGetCb();
     void showMaterialWindow();
     void revealMaterials();
-    void updateMaterialCb(int row, int id);
     void materialCb();
     void materialDetailCb(int id, int row);
     void showScoreWindow();
-    void updateScoreWindow();
     void showScoreResult();
-    void showTotalLabels();
-    void setTotalLabel(int32_t gold);
 
-    // ---- The heroes' growth (HbdSceneGameResultLevelUp) ----
-    void prepareGrowth();
+    // ---- The heroes' growth ----
     void showLevelupWindow();
-    void showExpGrowUpWindow();
-    void checkLevelUpResult();
-    void showSkipResult();
-    void showLevelUpEffect();
     void finishEffectCb();
-    void removeLevelEffect(int slot);
     void levelSkipCb();
-    void refreshHeroStatus(int slot);
-    void refreshHeroGrowth(int slot);
-    void setGrowthVisible(int slot, bool visible);
 
     // ---- Points, helper, totals and exits (HbdSceneGameResultTotal) ----
-    // A message box of the key on the parent, its one button calling onYes.
-    Dialog* showMessage(engine::Node* parent, const std::string& key, const std::vector<int32_t>& numbers,
-                        const std::function<void()>& onYes);
-    void closeMessage(engine::Node* parent, const std::function<void()>& then);
     void showPunitivePoint();
     void showThankYou();
     void showFriendReqest();
-    void closeFriendWindow(const std::function<void()>& then);
-    void closeYesNo();
-    engine::Node* addHelperFigure(engine::Node* window, const std::string& text);
     void showTotalWindow();
     void yesNoCb();
     void retryOrNextQuestCb();
@@ -227,24 +162,14 @@ private:
     bool m_PopupClosing = false;
     int32_t m_NextStep = 0;
     int32_t m_MaterialNum = 0;
-    int32_t m_RewardMaterialNum = 0;
     int32_t m_Gold = 0;
     int32_t m_UserPoint = 20;
     int32_t m_HelperPoint = 0;
-    size_t m_RewardIndex = 0;
-    std::array<int, 3> m_LevelShown{};
-    std::array<bool, 3> m_LevelUp{};
-    std::array<SHeroGrowth, 3> m_Growth{};
-    std::array<bool, 3> m_HasHero{};
-    std::array<double, 3> m_ExpOwed{};
-    std::array<uint32_t, 3> m_ExpGain{};
-    double m_ExpMax = 0;
-    double m_ExpShown = 0;
-    bool m_SkipLevelUp = false;
+    ResultRewards m_Rewards;
+    ResultGrowth m_GrowthShow;
     int32_t m_SelectMaterial = -1;
     bool m_PerfectShown = false;
     bool m_Perfect = false;
-    int32_t m_RewardGold = 0;
 
     // The team's own: each gain is applied once, whatever the player taps and the network does.
     bool m_GoldCredited = false;

@@ -1,10 +1,12 @@
-// The heroes' growth on the clear result: the level-up window, the experience counting up a
-// fiftieth of the largest gain a frame, the level-up effects, and the skip that settles it all.
-// A hero's last level is where its level-up table ends; the bar shows the part of the current
-// level already gathered, the carried experience included.
+// The heroes' growth in the level-up window of a cleared quest's result: the window, the
+// experience counting up a fiftieth of the largest gain a frame, the level-up effects, and the
+// skip that settles it all. A hero's last level is where its level-up table ends; the bar shows
+// the part of the current level already gathered, the carried experience included.
 
-#include "Scene/HbdSceneGameResult.h"
+#include "Scene/HbdSceneGameResultWindows.h"
 
+#include "Scene/HbdSceneBase.h"
+#include "Scene/SceneResultBase.h"
 #include "System/Character/HbdCharacter.h"
 #include "System/FigurePictures.h"
 #include "System/HbdCommnUtility.h"
@@ -26,18 +28,16 @@ namespace velorin {
 
 namespace {
 
-constexpr int kSlots = 3;
-constexpr int kDoubleExpAction = 6;
 constexpr int kDoubleExpConsum = 1006;
 constexpr float kRowStep = 160;
-constexpr int kEffectTagStep = 3;
-constexpr float kEffectSeconds =
-    3.5f; // the stamp's growth and its stay // arrows and new values: one tag block per status line
+constexpr int kEffectTagStep = 3;      // arrows and new values: one tag block per status line
+constexpr float kEffectSeconds = 3.5f; // the stamp's growth and its stay
 const engine::Color4B kNewValueColor(0, 255, 0, 255);
 
-size_t at(int slot)
+engine::Label* addLabel(engine::Node* parent, const std::string& value, float size, const engine::Vec2& anchor, float x,
+                        float y, int tag = -1)
 {
-    return static_cast<size_t>(slot);
+    return SceneResultBase::addLabel(parent, value, size, anchor, x, y, tag);
 }
 
 // The status line texts of a hero at a level: LV, HP, AT, DF.
@@ -49,22 +49,23 @@ std::array<std::string, 4> statusValues(const SPlaydataHero& hero, int level)
     if (info == nullptr)
         return values;
     for (int kind = 1; kind <= 3; ++kind)
-        values[at(kind)] = std::to_string(master.heroStatusMax(kind, *info, level, hero.weaponId, hero.armorId));
+        values[static_cast<size_t>(kind)] =
+            std::to_string(master.heroStatusMax(kind, *info, level, hero.weaponId, hero.armorId));
     return values;
 }
 
 constexpr std::array<const char*, 4> kStatusNames{"LV", "HP", "AT", "DF"};
-constexpr std::array<int, 4> kStatusTags{SceneGameResult::TagHeroLevel, SceneGameResult::TagHeroHp,
-                                         SceneGameResult::TagHeroAt, SceneGameResult::TagHeroDf};
+constexpr std::array<int, 4> kStatusTags{ResultTags::TagHeroLevel, ResultTags::TagHeroHp, ResultTags::TagHeroAt,
+                                         ResultTags::TagHeroDf};
 constexpr std::array<float, 4> kStatusRows{192, 217, 242, 267};
 
 } // namespace
 
-void SceneGameResult::prepareGrowth()
+void ResultGrowth::prepare()
 {
     Playdata* pd = Playdata::getInstance();
     const SPlaydataQuest* quest = pd->getDataQuest();
-    m_ExpMax = 0;
+    m_Max = 0;
     for (int slot = 0; slot < kSlots; ++slot) {
         const SPlaydataHero* owned = pd->getDataPartyHero(slot);
         m_HasHero[at(slot)] = owned != nullptr;
@@ -75,17 +76,29 @@ void SceneGameResult::prepareGrowth()
         uint32_t gain = 0;
         if (quest != nullptr && at(slot) < quest->heroes.size())
             gain = ResultRules::heroExpGain(*owned, quest->heroes[at(slot)], ResultRules::fell(*quest, *owned));
-        m_ExpGain[at(slot)] = gain;
-        m_ExpOwed[at(slot)] = gain;
-        m_ExpMax = std::max(m_ExpMax, static_cast<double>(gain));
+        m_Gain[at(slot)] = gain;
+        m_Owed[at(slot)] = gain;
+        m_Max = std::max(m_Max, static_cast<double>(gain));
     }
 }
 
-void SceneGameResult::showLevelupWindow()
+bool ResultGrowth::finished() const
 {
-    slideOutAndRemove(TagMissionWindow);
+    return std::all_of(m_Owed.begin(), m_Owed.end(), [](double owed) { return owed <= 0; });
+}
+
+engine::Node* ResultGrowth::window() const
+{
+    return m_Host != nullptr ? m_Host->getChildByTag(TagLevelUpWindow) : nullptr;
+}
+
+void ResultGrowth::showWindow(SceneBase* host, const std::string& title, bool doubleExpMark,
+                              const std::function<void()>& onNext)
+{
+    m_Host = host;
+    ResultWindows::slideOutAndRemove(host, TagMissionWindow);
     Playdata* pd = Playdata::getInstance();
-    engine::Node* window = makeLargeWindow(TagLevelUpWindow, "勇者ステータス");
+    engine::Node* window = ResultWindows::makeLargeWindow(host, TagLevelUpWindow, title);
     if (window == nullptr)
         return;
     const engine::Size size = window->getContentSize();
@@ -93,8 +106,8 @@ void SceneGameResult::showLevelupWindow()
     const float h = size.height;
     addLabel(window, WindowLabels::localized("word_get_exp") + "　", 30, engine::Vec2(1, 0.5f), w / 2, h - 115);
     addLabel(window, "0", 30, engine::Vec2(0, 0.5f), w / 2, h - 115, TagExpCounter);
-    if (pd->getConsumItemAction(kDoubleExpAction)) {
-        if (engine::Sprite* mark = addSprite(window, "commn_green_bg_00.png", w - 100, h - 115)) {
+    if (doubleExpMark) {
+        if (engine::Sprite* mark = SceneResultBase::addSprite(window, "commn_green_bg_00.png", w - 100, h - 115)) {
             if (engine::Sprite* item = FigurePictures::makeItemPicture(EItemPicture::Consum, kDoubleExpConsum)) {
                 item->setPosition(mark->getContentSize().width / 2, mark->getContentSize().height / 2);
                 mark->addChild(item, 1);
@@ -109,7 +122,7 @@ void SceneGameResult::showLevelupWindow()
         const velorinengine::SHeroInfo* info = MasterLookup::current().hero(hero->heroId);
         const std::string face = FigurePictures::faceFileName(CharKindHero, hero->heroId);
         if (!face.empty())
-            addSprite(window, face, 75, h - 230 - d + 5);
+            SceneResultBase::addSprite(window, face, 75, h - 230 - d + 5);
         if (Character* figure = FigurePictures::makePortrait(CharKindHero, hero->heroId)) {
             figure->setPosition(175, h - 220 - d + 5);
             window->addChild(figure, 1);
@@ -144,87 +157,88 @@ void SceneGameResult::showLevelupWindow()
         }
         refreshHeroGrowth(slot);
     }
-    engine::Node* next = addNextButton(window, w / 2, 50, "quest_button_next_on.png", [this] {
-        playSe(SoundSeDecide);
-        setStep(LevelupApply);
-        if (engine::Node* windowNow = getChildByTag(TagLevelUpWindow)) {
-            if (auto* button = dynamic_cast<engine::Button*>(windowNow->getChildByTag(TagNextButton)))
-                button->setEnabled(false);
-        }
-    });
+    engine::Node* next = ResultWindows::addNextButton(window, w / 2, 50, "quest_button_next_on.png", onNext);
     if (next != nullptr)
         next->setVisible(false);
 }
 
-void SceneGameResult::refreshHeroStatus(int slot)
+void ResultGrowth::refreshStatus()
 {
-    engine::Node* window = getChildByTag(TagLevelUpWindow);
+    for (int slot = 0; slot < kSlots; ++slot)
+        refreshHeroStatus(slot);
+}
+
+void ResultGrowth::refreshHeroStatus(int slot)
+{
+    engine::Node* levelWindow = window();
     const SPlaydataHero* hero = Playdata::getInstance()->getDataPartyHero(slot);
-    if (window == nullptr || hero == nullptr)
+    if (levelWindow == nullptr || hero == nullptr)
         return;
     const std::array<std::string, 4> values = statusValues(*hero, m_LevelShown[at(slot)]);
     for (size_t line = 0; line < kStatusTags.size(); ++line) {
-        if (auto* label = dynamic_cast<engine::Label*>(window->getChildByTag(kStatusTags[line] + slot)))
+        if (auto* label = dynamic_cast<engine::Label*>(levelWindow->getChildByTag(kStatusTags[line] + slot)))
             label->setString(std::string(kStatusNames[line]) + " : " + values[line]);
     }
 }
 
-void SceneGameResult::refreshHeroGrowth(int slot)
+void ResultGrowth::refreshHeroGrowth(int slot)
 {
-    engine::Node* window = getChildByTag(TagLevelUpWindow);
-    if (window == nullptr)
+    engine::Node* levelWindow = window();
+    if (levelWindow == nullptr)
         return;
     const SHeroGrowth& growth = m_Growth[at(slot)];
-    if (auto* needed = dynamic_cast<engine::Label*>(window->getChildByTag(TagHeroNeeded + slot)))
+    if (auto* needed = dynamic_cast<engine::Label*>(levelWindow->getChildByTag(TagHeroNeeded + slot)))
         needed->setString(std::to_string(growth.needed) + WindowLabels::localized("word_exp"));
-    engine::Node* frame = window->getChildByTag(TagHeroBarFrame + slot);
+    engine::Node* frame = levelWindow->getChildByTag(TagHeroBarFrame + slot);
     if (auto* bar =
             frame != nullptr ? dynamic_cast<engine::ProgressTimer*>(frame->getChildByTag(TagHeroBar + slot)) : nullptr)
         bar->setPercentage(ResultRules::growthPercent(growth));
 }
 
-void SceneGameResult::setGrowthVisible(int slot, bool visible)
+void ResultGrowth::setGrowthVisible(int slot, bool visible)
 {
-    engine::Node* window = getChildByTag(TagLevelUpWindow);
-    if (window == nullptr)
+    engine::Node* levelWindow = window();
+    if (levelWindow == nullptr)
         return;
     for (int tag : {TagHeroNextTitle, TagHeroNeeded, TagHeroBarFrame}) {
-        if (engine::Node* node = window->getChildByTag(tag + slot))
+        if (engine::Node* node = levelWindow->getChildByTag(tag + slot))
             node->setVisible(visible);
     }
 }
 
-void SceneGameResult::showExpGrowUpWindow()
+bool ResultGrowth::grow()
 {
-    engine::Node* window = getChildByTag(TagLevelUpWindow);
-    const double step = std::max(1.0, static_cast<double>(static_cast<int>(m_ExpMax / 50.0)));
-    auto* counter = window != nullptr ? dynamic_cast<engine::Label*>(window->getChildByTag(TagExpCounter)) : nullptr;
-    if (m_ExpShown + step <= m_ExpMax) {
+    engine::Node* levelWindow = window();
+    const double step = std::max(1.0, static_cast<double>(static_cast<int>(m_Max / 50.0)));
+    auto* counter =
+        levelWindow != nullptr ? dynamic_cast<engine::Label*>(levelWindow->getChildByTag(TagExpCounter)) : nullptr;
+    bool levelled = false;
+    if (m_Shown + step <= m_Max) {
         playSe(SoundSeCountUp);
-        m_ExpShown += step;
+        m_Shown += step;
         if (counter != nullptr)
-            counter->setString(formatNumber(m_ExpShown));
+            counter->setString(SceneResultBase::formatNumber(m_Shown));
         for (int slot = 0; slot < kSlots; ++slot) {
             m_LevelUp[at(slot)] = false;
             if (!m_HasHero[at(slot)])
                 continue;
             SHeroGrowth& growth = m_Growth[at(slot)];
-            if (growth.needed <= 0 || m_ExpOwed[at(slot)] <= 0) {
+            if (growth.needed <= 0 || m_Owed[at(slot)] <= 0) {
                 setGrowthVisible(slot, true);
                 continue;
             }
-            const double given = std::min(step, m_ExpOwed[at(slot)]);
-            m_ExpOwed[at(slot)] -= given;
+            const double given = std::min(step, m_Owed[at(slot)]);
+            m_Owed[at(slot)] -= given;
             // A table's end stops the growth: what is left there is not owed any more.
             if (ResultRules::addGrowth(growth, static_cast<uint32_t>(given)) > 0) {
                 Sound::getInstance()->stopSe(SoundSeCountUp);
                 m_LevelUp[at(slot)] = true;
                 m_LevelShown[at(slot)] = growth.level;
                 setGrowthVisible(slot, false);
-                m_SeqStep = LevelupEffect;
+                levelled = true;
             }
             if (growth.needed <= 0)
-                m_ExpOwed[at(slot)] = 0;
+                m_Owed[at(slot)] = 0;
             refreshHeroGrowth(slot);
             if (!m_LevelUp[at(slot)])
                 setGrowthVisible(slot, true);
@@ -234,67 +248,65 @@ void SceneGameResult::showExpGrowUpWindow()
             m_LevelUp[at(slot)] = false;
             if (!m_HasHero[at(slot)])
                 continue;
-            if (m_ExpOwed[at(slot)] > 0) {
+            if (m_Owed[at(slot)] > 0) {
                 SHeroGrowth& growth = m_Growth[at(slot)];
                 const int before = growth.level;
-                ResultRules::addGrowth(growth, static_cast<uint32_t>(m_ExpOwed[at(slot)]));
-                m_ExpOwed[at(slot)] = 0;
+                ResultRules::addGrowth(growth, static_cast<uint32_t>(m_Owed[at(slot)]));
+                m_Owed[at(slot)] = 0;
                 refreshHeroGrowth(slot);
                 if (growth.level > before) {
                     m_LevelUp[at(slot)] = true;
                     m_LevelShown[at(slot)] = growth.level;
                     setGrowthVisible(slot, false);
-                    m_SeqStep = LevelupEffect;
+                    levelled = true;
                 }
             } else {
                 refreshHeroStatus(slot);
                 setGrowthVisible(slot, true);
             }
         }
-        m_ExpShown = m_ExpMax;
+        m_Shown = m_Max;
         if (counter != nullptr)
-            counter->setString(formatNumber(m_ExpMax));
+            counter->setString(SceneResultBase::formatNumber(m_Max));
     }
-    if (std::all_of(m_ExpOwed.begin(), m_ExpOwed.end(), [](double owed) { return owed <= 0; })) {
-        showNextButton(window);
+    if (finished()) {
+        ResultWindows::showNextButton(levelWindow);
         Sound::getInstance()->stopSe(SoundSeCountUp);
-        removeTouchSkip();
+        if (m_Host != nullptr)
+            ResultWindows::removeTouchSkip(m_Host);
     }
+    return levelled;
 }
 
-void SceneGameResult::levelSkipCb()
+bool ResultGrowth::settle()
 {
-    for (int slot = 0; slot < kSlots; ++slot)
-        removeLevelEffect(slot);
-    setStep(LevelupSkip);
-}
-
-void SceneGameResult::checkLevelUpResult()
-{
+    bool levelled = false;
     for (int slot = 0; slot < kSlots; ++slot) {
         m_LevelUp[at(slot)] = false;
         if (!m_HasHero[at(slot)])
             continue;
         SHeroGrowth& growth = m_Growth[at(slot)];
-        if (m_ExpOwed[at(slot)] > 0)
-            ResultRules::addGrowth(growth, static_cast<uint32_t>(m_ExpOwed[at(slot)]));
-        m_ExpOwed[at(slot)] = 0;
+        if (m_Owed[at(slot)] > 0)
+            ResultRules::addGrowth(growth, static_cast<uint32_t>(m_Owed[at(slot)]));
+        m_Owed[at(slot)] = 0;
         m_LevelUp[at(slot)] = m_LevelShown[at(slot)] < growth.level;
         m_LevelShown[at(slot)] = growth.level;
-        if (m_LevelUp[at(slot)])
+        if (m_LevelUp[at(slot)]) {
             setGrowthVisible(slot, false);
+            levelled = true;
+        }
     }
-    m_SkipLevelUp = true;
-    setStep(LevelupEffect);
+    m_Skipped = true;
+    return levelled;
 }
 
-void SceneGameResult::showSkipResult()
+void ResultGrowth::showSettled()
 {
-    engine::Node* window = getChildByTag(TagLevelUpWindow);
-    m_ExpShown = m_ExpMax;
+    engine::Node* levelWindow = window();
+    m_Shown = m_Max;
     if (auto* counter =
-            window != nullptr ? dynamic_cast<engine::Label*>(window->getChildByTag(TagExpCounter)) : nullptr)
-        counter->setString(formatNumber(m_ExpMax));
+            levelWindow != nullptr ? dynamic_cast<engine::Label*>(levelWindow->getChildByTag(TagExpCounter)) : nullptr)
+        counter->setString(SceneResultBase::formatNumber(m_Max));
     for (int slot = 0; slot < kSlots; ++slot) {
         if (!m_HasHero[at(slot)])
             continue;
@@ -302,43 +314,46 @@ void SceneGameResult::showSkipResult()
         refreshHeroGrowth(slot);
         setGrowthVisible(slot, true);
     }
-    showNextButton(window);
+    ResultWindows::showNextButton(levelWindow);
 }
 
-void SceneGameResult::showLevelUpEffect()
+bool ResultGrowth::showEffect(const std::function<void()>& onEnd)
 {
     Sound::getInstance()->stopSe(SoundSeCountUp);
-    engine::Node* window = getChildByTag(TagLevelUpWindow);
-    const SPlaydataHero* heroes[kSlots] = {};
+    engine::Node* levelWindow = window();
     bool any = false;
     for (int slot = 0; slot < kSlots; ++slot) {
-        heroes[slot] = Playdata::getInstance()->getDataPartyHero(slot);
-        if (window == nullptr || heroes[slot] == nullptr || !m_LevelUp[at(slot)])
+        const SPlaydataHero* hero = Playdata::getInstance()->getDataPartyHero(slot);
+        if (levelWindow == nullptr || hero == nullptr || !m_LevelUp[at(slot)])
             continue;
         any = true;
-        removeLevelEffect(slot);
+        removeEffect(slot);
         const float d = kRowStep * static_cast<float>(slot);
-        const float h = window->getContentSize().height;
-        const std::array<std::string, 4> values = statusValues(*heroes[slot], m_LevelShown[at(slot)]);
+        const float h = levelWindow->getContentSize().height;
+        const std::array<std::string, 4> values = statusValues(*hero, m_LevelShown[at(slot)]);
         for (size_t line = 0; line < kStatusRows.size(); ++line) {
             const float y = h - kStatusRows[line] - d + 5;
             const int offset = kEffectTagStep * static_cast<int>(line);
-            addLabel(window, "⇒", 18, engine::Vec2(0, 0.5f), 340, y, TagHeroArrow + offset + slot);
-            addLabel(window, values[line], 18, engine::Vec2(0, 0.5f), 375, y, TagHeroNewValue + offset + slot)
+            addLabel(levelWindow, "⇒", 18, engine::Vec2(0, 0.5f), 340, y, TagHeroArrow + offset + slot);
+            addLabel(levelWindow, values[line], 18, engine::Vec2(0, 0.5f), 375, y, TagHeroNewValue + offset + slot)
                 ->setTextColor(kNewValueColor);
         }
+        auto ended = engine::CallFunc::create([onEnd] {
+            if (onEnd)
+                onEnd();
+        });
+        auto removed = engine::CallFunc::create([this, slot] { removeEffect(slot); });
         engine::Sprite* stamp = CmUtil::getSprite("quest_levelup.png");
         if (stamp == nullptr) {
             // No stamp to show: the effect still ends, or the growth would wait for ever.
-            window->runAction(engine::Sequence::create(
-                engine::DelayTime::create(kEffectSeconds), engine::CallFunc::create([this] { finishEffectCb(); }),
-                engine::CallFunc::create([this, slot] { removeLevelEffect(slot); })));
+            levelWindow->runAction(engine::Sequence::create(engine::DelayTime::create(kEffectSeconds), ended, removed));
             continue;
         }
         stamp->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-        stamp->setPosition(window->getContentSize().width - stamp->getContentSize().width / 2 - 20, h - 230 - d + 5);
+        stamp->setPosition(levelWindow->getContentSize().width - stamp->getContentSize().width / 2 - 20,
+                           h - 230 - d + 5);
         stamp->setOpacity(0);
-        window->addChild(stamp, 3, TagHeroStamp + slot);
+        levelWindow->addChild(stamp, 3, TagHeroStamp + slot);
         if (engine::ParticleSystemQuad* particle = engine::ParticleSystemQuad::create("particle_level_up.plist")) {
             particle->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
             particle->setScale(0.5f);
@@ -350,45 +365,36 @@ void SceneGameResult::showLevelUpEffect()
             engine::ScaleTo::create(0.0001f, 4),
             engine::Spawn::create(engine::EaseIn::create(engine::ScaleTo::create(0.5f, 1), 2.5f),
                                   engine::FadeIn::create(0.5f)),
-            engine::DelayTime::create(3), engine::CallFunc::create([this] { finishEffectCb(); }),
-            engine::CallFunc::create([this, slot] { removeLevelEffect(slot); })));
+            engine::DelayTime::create(3), ended, removed));
     }
-    if (!any) {
-        setStep(LevelupSkipResult);
-        return;
-    }
-    engine::Node* overlay = getOverlayLayer();
+    if (!any)
+        return false;
+    engine::Node* overlay = m_Host != nullptr ? m_Host->getOverlayLayer() : nullptr;
     if (engine::ParticleSystemQuad* particle =
             overlay != nullptr ? engine::ParticleSystemQuad::create("particle_high_score.plist") : nullptr) {
         particle->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
         particle->setPosition(overlay->getContentSize().width / 2, 0);
         overlay->addChild(particle, 1);
     }
+    return true;
 }
 
-void SceneGameResult::finishEffectCb()
+void ResultGrowth::removeEffects()
 {
-    if (m_SeqStep != LevelupEffectWait)
-        return;
-    if (m_SkipLevelUp) {
-        setStep(LevelupSkipResult);
-        return;
-    }
     for (int slot = 0; slot < kSlots; ++slot)
-        refreshHeroStatus(slot);
-    m_SeqStep = LevelupGrow;
+        removeEffect(slot);
 }
 
-void SceneGameResult::removeLevelEffect(int slot)
+void ResultGrowth::removeEffect(int slot)
 {
-    engine::Node* window = getChildByTag(TagLevelUpWindow);
-    if (window == nullptr)
+    engine::Node* levelWindow = window();
+    if (levelWindow == nullptr)
         return;
     for (int line = 0; line < 4; ++line) {
-        window->removeChildByTag(TagHeroArrow + kEffectTagStep * line + slot, true);
-        window->removeChildByTag(TagHeroNewValue + kEffectTagStep * line + slot, true);
+        levelWindow->removeChildByTag(TagHeroArrow + kEffectTagStep * line + slot, true);
+        levelWindow->removeChildByTag(TagHeroNewValue + kEffectTagStep * line + slot, true);
     }
-    if (engine::Node* stamp = window->getChildByTag(TagHeroStamp + slot)) {
+    if (engine::Node* stamp = levelWindow->getChildByTag(TagHeroStamp + slot)) {
         // The stamp's own action may be the caller.
         engine::RefPtr<engine::Node> keep(stamp);
         stamp->removeFromParentAndCleanup(true);

@@ -22,56 +22,24 @@ namespace velorin {
 
 namespace {
 
-constexpr int kMessageZ = 99999999;
 constexpr int kStartIndexBlacksmith = 2;
 constexpr int kYesNoFriendZ = 1000;
 constexpr int kSnsZ = 1000;
 
 } // namespace
 
-// ---- Message boxes ----
-
-Dialog* SceneGameResult::showMessage(engine::Node* parent, const std::string& key, const std::vector<int32_t>& numbers,
-                                     const std::function<void()>& onYes)
-{
-    if (parent == nullptr)
-        return nullptr;
-    parent->removeChildByTag(TagMessage, true);
-    Dialog* dialog = CmUtil::makeSimpleYesDialog(
-        key,
-        [onYes](engine::Ref* sender) {
-            CmUtil::buttonLockFree(sender, 0.5f);
-            if (onYes)
-                onYes();
-        },
-        numbers.empty() ? nullptr : &numbers);
-    if (dialog != nullptr)
-        parent->addChild(dialog, kMessageZ, TagMessage);
-    return dialog;
-}
-
-void SceneGameResult::closeMessage(engine::Node* parent, const std::function<void()>& then)
-{
-    auto* dialog = parent != nullptr ? dynamic_cast<Dialog*>(parent->getChildByTag(TagMessage)) : nullptr;
-    if (dialog == nullptr) {
-        if (then)
-            then();
-        return;
-    }
-    dialog->setTag(-1);
-    dialog->popupClose(then);
-}
+// ---- Points ----
 
 void SceneGameResult::showPunitivePoint()
 {
     m_NextStep = ScorePointsClosed;
     playSe(SoundSePoints);
-    showMessage(getOverlayLayer(), "comment_result_get_user_exp", {m_UserPoint}, [this] {
+    ResultWindows::showMessage(getOverlayLayer(), "comment_result_get_user_exp", {m_UserPoint}, [this] {
         playSe(SoundSeDecide);
         if (m_PopupClosing)
             return;
         m_PopupClosing = true;
-        closeMessage(getOverlayLayer(), [this] {
+        ResultWindows::closeMessage(getOverlayLayer(), [this] {
             m_PopupClosing = false;
             setStep(m_NextStep);
         });
@@ -80,46 +48,33 @@ void SceneGameResult::showPunitivePoint()
 
 // ---- The helper ----
 
-engine::Node* SceneGameResult::addHelperFigure(engine::Node* window, const std::string& text)
-{
-    const engine::Size size = window->getContentSize();
-    const int heroNo = m_Friend.hero.heroId;
-    const std::string face = FigurePictures::faceFileName(CharKindHero, heroNo);
-    if (!face.empty())
-        addSprite(window, face, 0.3125f * size.width, size.height - 130);
-    if (Character* figure = FigurePictures::makePortrait(CharKindHero, heroNo)) {
-        figure->setPosition(0.6875f * size.width, size.height - 130);
-        window->addChild(figure, 1);
-    }
-    return addLabel(window, text, 26, engine::Vec2(0.5f, 0.5f), size.width / 2, size.height / 2 - 50);
-}
-
 void SceneGameResult::showThankYou()
 {
-    engine::Node* window = makePopupWindow(TagThankYouWindow);
+    engine::Node* window = ResultWindows::makeHelperWindow(
+        this, TagThankYouWindow, m_Friend.hero.heroId,
+        m_Friend.name + WindowLabels::localized("word_gift_user_exp_1") + "\n" + std::to_string(m_HelperPoint) +
+            WindowLabels::localized("word_gift_user_exp_2"));
     if (window == nullptr) {
         setStep(FriendList);
         return;
     }
-    addHelperFigure(window, m_Friend.name + WindowLabels::localized("word_gift_user_exp_1") + "\n" +
-                                std::to_string(m_HelperPoint) + WindowLabels::localized("word_gift_user_exp_2"));
     addButton(window, "commn_button_yes", window->getContentSize().width / 2, 50, TagNextButton, [this] {
         if (m_SeqStep != FriendThankYou)
             return;
         playSe(SoundSeDecide);
-        closeFriendWindow([this] { setStep(FriendList); });
+        ResultWindows::closeHelperWindow(this, [this] { setStep(FriendList); });
     });
     CmUtil::runOpenPopupWindowAction(window, nullptr, nullptr);
 }
 
 void SceneGameResult::showFriendReqest()
 {
-    engine::Node* window = makePopupWindow(TagFriendReqWindow);
+    engine::Node* window = ResultWindows::makeHelperWindow(
+        this, TagFriendReqWindow, m_Friend.hero.heroId, m_Friend.name + WindowLabels::localized("word_friend_request"));
     if (window == nullptr) {
         setStep(FriendNext);
         return;
     }
-    addHelperFigure(window, m_Friend.name + WindowLabels::localized("word_friend_request"));
     CmUtil::runOpenPopupWindowAction(window, nullptr, nullptr);
     removeChildByTag(TagYesNo, true);
     CmUtil::makeYesOrNoWindow(
@@ -130,45 +85,19 @@ void SceneGameResult::showFriendReqest()
                 return;
             playSe(SoundSeStart);
             m_SeqStep = -1;
-            closeFriendWindow([this] { setStep(FriendSend); });
-            closeYesNo();
+            ResultWindows::closeHelperWindow(this, [this] { setStep(FriendSend); });
+            ResultWindows::closeYesNo(this);
         },
         [this](engine::Ref* sender) {
             CmUtil::buttonLockFree(sender, 0.5f);
             playSe(SoundSeCancel);
             if (m_Sequence == SeqFriendReqest && m_SeqStep == FriendAsk) {
                 m_SeqStep = -1;
-                closeFriendWindow([this] { setStep(FriendNext); });
+                ResultWindows::closeHelperWindow(this, [this] { setStep(FriendNext); });
             }
-            closeYesNo();
+            ResultWindows::closeYesNo(this);
         },
         kYesNoFriendZ);
-}
-
-void SceneGameResult::closeFriendWindow(const std::function<void()>& then)
-{
-    engine::Node* window = getChildByTag(TagThankYouWindow);
-    if (window == nullptr)
-        window = getChildByTag(TagFriendReqWindow);
-    if (window == nullptr) {
-        if (then)
-            then();
-        return;
-    }
-    window->setTag(-1);
-    engine::RefPtr<engine::Node> keep(window);
-    CmUtil::runClosePopupWindowAction(
-        window, [window] { window->removeFromParentAndCleanup(true); }, then);
-}
-
-void SceneGameResult::closeYesNo()
-{
-    engine::Node* question = getChildByTag(TagYesNo);
-    if (question == nullptr)
-        return;
-    question->setTag(-1); // gone for the next question at once
-    engine::RefPtr<engine::Node> keep(question);
-    CmUtil::runClosePopupWindowAction(question, [question] { question->removeFromParentAndCleanup(true); });
 }
 
 // ---- Totals and exits ----
@@ -210,7 +139,7 @@ void SceneGameResult::yesNoCb()
         [this](engine::Ref* sender) {
             CmUtil::buttonLockFree(sender, 0.5f);
             playSe(SoundSeCancel);
-            closeYesNo();
+            ResultWindows::closeYesNo(this);
         },
         0);
 }
@@ -225,7 +154,7 @@ void SceneGameResult::retryOrNextQuestCb()
     if (stamina < cost) {
         playSe(SoundSeRefuse);
         // The question stays open behind: once filled, the player answers it again.
-        showMessage(this, "comment_story_cm_msg3", {}, [this] {
+        ResultWindows::showMessage(this, "comment_story_cm_msg3", {}, [this] {
             playSe(SoundSeDecide);
             makeLifeRecovery();
         });
@@ -248,11 +177,11 @@ void SceneGameResult::retryOrNextQuestCb()
 
 void SceneGameResult::makeLifeRecovery()
 {
-    closeMessage(this, nullptr);
+    ResultWindows::closeMessage(this, nullptr);
     m_Refill.start(
-        this, [this] { setStep(TotalIdle); }, [this] { closeYesNo(); },
+        this, [this] { setStep(TotalIdle); }, [this] { ResultWindows::closeYesNo(this); },
         [this] {
-            closeYesNo();
+            ResultWindows::closeYesNo(this);
             setStep(TotalRefill);
         });
 }
@@ -290,11 +219,11 @@ void SceneGameResult::materialSellCb()
     engine::Scene* blacksmith = SceneFactory::create(EScreen::Blacksmith, CmMenuMenu, false);
     if (blacksmith == nullptr) {
         pd->setSceneStartIndex(0);
-        closeMessage(this, [this] { setStep(MaterialIdle); });
+        ResultWindows::closeMessage(this, [this] { setStep(MaterialIdle); });
         return;
     }
-    closeMessage(this, nullptr);
-    slideOutAndRemove(TagMaterialWindow);
+    ResultWindows::closeMessage(this, nullptr);
+    ResultWindows::slideOutAndRemove(this, TagMaterialWindow);
     setSequence(-1);
     replaceWithScene(blacksmith);
 }

@@ -18,6 +18,8 @@
 #include "Tutorial/Scene/HbdSceneTutorialHome.h"
 #include "Tutorial/Scene/HbdSceneTutorialMission.h"
 #include "Tutorial/System/TutorialProgress.h"
+#include "Tutorial/Scene/HbdSceneTutorialBlacksmith.h"
+#include "Tutorial/Scene/HbdSceneTutorialResult.h"
 #include "Utility/kputil/KpLog.h"
 
 namespace velorin {
@@ -60,7 +62,8 @@ const ScreenRow kScreens[] = {
     {EScreen::TutorialMission, "SceneTutorialMission", SaveTypeMission, &SceneTutorialMission::createScene},
     {EScreen::TutorialBar, "SceneTutorialBar", SaveTypeBar, &SceneTutorialBar::createScene},
     {EScreen::TutorialBasic, "SceneTutorialBasic", SaveTypeFirstQuest, &createTutorialBasicStandIn, true},
-    {EScreen::TutorialBlacksmith, "SceneTutorialBlacksmith", SaveTypeBlacksmith, nullptr},
+    {EScreen::TutorialBlacksmith, "SceneTutorialBlacksmith", SaveTypeBlacksmith, &SceneTutorialBlacksmith::createScene},
+    {EScreen::TutorialResult, "SceneTutorialResult", SaveTypeQuestResult, &SceneTutorialResult::createScene},
 };
 
 const ScreenRow& rowOf(EScreen screen)

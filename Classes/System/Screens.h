@@ -23,6 +23,7 @@ enum class EScreen {
     TutorialBar,
     TutorialBasic,
     TutorialBlacksmith,
+    TutorialResult,
 };
 
 } // namespace velorin
