@@ -3,12 +3,12 @@
 
 #include "Layer/HbdLayerLoading.h"
 #include "Platform/PlatformIF.h"
-#include "System/TitleRoute.h"
 #include "System/HbdPlaydata.h"
 #include "System/HbdSound.h"
 #include "System/Network/HbdNetCom.h"
 #include "System/Network/HbdNetTime.h"
 #include "System/Network/HbdStartLoads.h"
+#include "System/TitleRoute.h"
 #include "Utility/kputil/KpLog.h"
 #include "Utility/kputil/Localization.h"
 #include "Utility/kputil/Util.h"
@@ -99,8 +99,8 @@ void SceneTitle::seqPushStart()
 {
     if (m_SeqStep != 0)
         return;
-    if (Sound::getInstance()->getPlayingBgm() != static_cast<ESoundBgm>(1))
-        Sound::getInstance()->playBgm(static_cast<ESoundBgm>(1));
+    if (Sound::getInstance()->getPlayingBgm() != SoundBgmTitle)
+        Sound::getInstance()->playBgm(SoundBgmTitle);
     m_SeqStep = -1;
 }
 
