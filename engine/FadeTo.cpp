@@ -6,6 +6,16 @@
 
 namespace engine {
 
+namespace {
+// std::lround without the library call, bit for bit: a float and its sum with a half are exact
+// in double wherever the half matters.
+long roundHalfAway(float value)
+{
+    const double v = static_cast<double>(value);
+    return v >= 0 ? static_cast<long>(v + 0.5) : -static_cast<long>(0.5 - v);
+}
+} // namespace
+
 FadeTo* FadeTo::create(float duration, uint8_t opacity)
 {
     auto* action = new FadeTo();
@@ -30,7 +40,7 @@ void FadeTo::update(float t)
 {
     if (m_target) {
         float value = m_fromOpacity + (static_cast<float>(m_toOpacity) - m_fromOpacity) * t;
-        m_target->setOpacity(static_cast<uint8_t>(std::lround(value)));
+        m_target->setOpacity(static_cast<uint8_t>(roundHalfAway(value)));
     }
 }
 

@@ -12,15 +12,19 @@ Sequence* Sequence::createWithList(const std::vector<FiniteTimeAction*>& actions
     double total = 0;
     for (FiniteTimeAction* action : actions) {
         if (action) {
-            sequence->m_actions.pushBack(action);
             total += action->getDuration();
         }
     }
     sequence->initWithDuration(static_cast<float>(total));
     double sum = 0;
-    for (FiniteTimeAction* action : sequence->m_actions) {
-        sum += action->getDuration();
-        sequence->m_ends.push_back(total > 0 ? sum / total : 1.0);
+    double start = 0;
+    for (FiniteTimeAction* action : actions) {
+        if (action) {
+            sum += action->getDuration();
+            const double end = total > 0 ? sum / total : 1.0;
+            sequence->m_parts.push_back({RefPtr<FiniteTimeAction>(action), start, end});
+            start = end;
+        }
     }
     sequence->autorelease();
     return sequence;
@@ -33,14 +37,18 @@ Sequence* Sequence::create(const Vector<FiniteTimeAction*>& actions)
 
 std::vector<Action*> Sequence::getChildren() const
 {
-    return std::vector<Action*>(m_actions.begin(), m_actions.end());
+    std::vector<Action*> children;
+    for (const Part& part : m_parts) {
+        children.push_back(part.action.get());
+    }
+    return children;
 }
 
 Sequence* Sequence::clone() const
 {
     std::vector<FiniteTimeAction*> copies;
-    for (FiniteTimeAction* action : m_actions) {
-        copies.push_back(action->clone());
+    for (const Part& part : m_parts) {
+        copies.push_back(part.action->clone());
     }
     return createWithList(copies);
 }
@@ -48,8 +56,8 @@ Sequence* Sequence::clone() const
 Sequence* Sequence::reverse() const
 {
     std::vector<FiniteTimeAction*> reversed;
-    for (size_t i = m_actions.size(); i-- > 0;) {
-        FiniteTimeAction* action = m_actions[i]->reverse();
+    for (size_t i = m_parts.size(); i-- > 0;) {
+        FiniteTimeAction* action = m_parts[i].action->reverse();
         if (!action) {
             return nullptr;
         }
@@ -67,8 +75,8 @@ void Sequence::startWithTarget(Node* target)
 
 void Sequence::stop()
 {
-    if (m_currentStarted && m_current < m_actions.size()) {
-        m_actions[m_current]->stop();
+    if (m_currentStarted && m_current < m_parts.size()) {
+        m_parts[m_current].action->stop();
     }
     m_currentStarted = false;
     ActionInterval::stop();
@@ -77,10 +85,11 @@ void Sequence::stop()
 void Sequence::update(float t)
 {
     Node* target = m_target;
-    while (m_current < m_actions.size()) {
-        FiniteTimeAction* action = m_actions[m_current];
-        double start = m_current == 0 ? 0.0 : m_ends[m_current - 1];
-        double end = m_ends[m_current];
+    while (m_current < m_parts.size()) {
+        const Part& part = m_parts[m_current];
+        FiniteTimeAction* action = part.action.get();
+        const double start = part.start;
+        const double end = part.end;
         if (!m_currentStarted) {
             action->startWithTarget(target);
             m_currentStarted = true;

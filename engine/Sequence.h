@@ -32,8 +32,13 @@ public:
     void update(float t) override;
 
 private:
-    Vector<FiniteTimeAction*> m_actions;
-    std::vector<double> m_ends; // end of each action as a fraction of the whole
+    // Each action with its span as fractions of the whole, side by side for the frame's step.
+    struct Part {
+        RefPtr<FiniteTimeAction> action;
+        double start;
+        double end;
+    };
+    std::vector<Part> m_parts;
     size_t m_current = 0;
     bool m_currentStarted = false;
 };

@@ -10,7 +10,7 @@ Spawn* Spawn::createWithList(const std::vector<FiniteTimeAction*>& actions)
     float longest = 0;
     for (FiniteTimeAction* action : actions) {
         if (action) {
-            spawn->m_actions.pushBack(action);
+            spawn->m_parts.push_back({RefPtr<FiniteTimeAction>(action)});
             longest = std::max(longest, action->getDuration());
         }
     }
@@ -21,14 +21,18 @@ Spawn* Spawn::createWithList(const std::vector<FiniteTimeAction*>& actions)
 
 std::vector<Action*> Spawn::getChildren() const
 {
-    return std::vector<Action*>(m_actions.begin(), m_actions.end());
+    std::vector<Action*> children;
+    for (const Part& part : m_parts) {
+        children.push_back(part.action.get());
+    }
+    return children;
 }
 
 Spawn* Spawn::clone() const
 {
     std::vector<FiniteTimeAction*> copies;
-    for (FiniteTimeAction* action : m_actions) {
-        copies.push_back(action->clone());
+    for (const Part& part : m_parts) {
+        copies.push_back(part.action->clone());
     }
     return createWithList(copies);
 }
@@ -36,8 +40,8 @@ Spawn* Spawn::clone() const
 Spawn* Spawn::reverse() const
 {
     std::vector<FiniteTimeAction*> reversed;
-    for (FiniteTimeAction* action : m_actions) {
-        FiniteTimeAction* r = action->reverse();
+    for (const Part& part : m_parts) {
+        FiniteTimeAction* r = part.action->reverse();
         if (!r) {
             return nullptr;
         }
@@ -49,18 +53,19 @@ Spawn* Spawn::reverse() const
 void Spawn::startWithTarget(Node* target)
 {
     ActionInterval::startWithTarget(target);
-    m_parts.resize(m_actions.size());
-    for (size_t i = 0; i < m_actions.size(); ++i) {
-        m_parts[i] = Part{m_actions[i]->getDuration(), false};
-        m_actions[i]->startWithTarget(target);
+    m_started = true;
+    for (Part& part : m_parts) {
+        part.duration = part.action->getDuration();
+        part.finished = false;
+        part.action->startWithTarget(target);
     }
 }
 
 void Spawn::stop()
 {
-    for (size_t i = 0; i < m_actions.size(); ++i) {
-        if (i < m_parts.size() && !m_parts[i].finished) {
-            m_actions[i]->stop();
+    for (size_t i = 0; m_started && i < m_parts.size(); ++i) {
+        if (!m_parts[i].finished) {
+            m_parts[i].action->stop();
             m_parts[i].finished = true;
         }
     }
@@ -69,12 +74,14 @@ void Spawn::stop()
 
 void Spawn::update(float t)
 {
-    for (size_t i = 0; i < m_actions.size() && i < m_parts.size(); ++i) {
-        Part& part = m_parts[i];
+    if (!m_started) {
+        return;
+    }
+    for (Part& part : m_parts) {
         if (part.finished) {
             continue;
         }
-        FiniteTimeAction* action = m_actions[i];
+        FiniteTimeAction* action = part.action.get();
         const float d = part.duration;
         float local = d > 0 ? std::min(1.0f, t * m_duration / d) : 1.0f;
         if (t >= 1 || local + 1e-6f >= 1) {

@@ -27,14 +27,15 @@ public:
     void update(float t) override;
 
 private:
-    Vector<FiniteTimeAction*> m_actions;
-    // Of each action, by its place, while the spawn runs: its duration as it started, and
-    // whether it finished.
+    // Each action with, while the spawn runs, its duration as it started and whether it
+    // finished; side by side for the frame's step.
     struct Part {
+        RefPtr<FiniteTimeAction> action;
         float duration = 0;
         bool finished = false;
     };
     std::vector<Part> m_parts;
+    bool m_started = false; // the durations and flags hold only once started
 };
 
 } // namespace engine

@@ -42,6 +42,21 @@ int64_t streamLength(std::istream& in)
     return in ? int64_t(length) : -1;
 }
 
+// Every archive of a run is read with the same password: its key schedule is made once per
+// thread and copied.
+void setRijndaelKey(atc::AtcRijndael& cipher, const uint8_t* passwordBuffer)
+{
+    thread_local bool s_keyed = false;
+    thread_local uint8_t s_key[atc::AtcRijndael::kKeySize] = {};
+    thread_local atc::AtcRijndael s_cipher;
+    if (!s_keyed || std::memcmp(s_key, passwordBuffer, sizeof(s_key)) != 0) {
+        std::memcpy(s_key, passwordBuffer, sizeof(s_key));
+        s_cipher.setKey(passwordBuffer);
+        s_keyed = true;
+    }
+    cipher = s_cipher;
+}
+
 bool tokenIs(const uint8_t* head, const char* token)
 {
     return std::memcmp(head + kTokenOffset, token, kTokenSize) == 0;
@@ -137,11 +152,12 @@ int ATCUnlocker_impl::open(std::istream& in, const uint8_t* passwordBuffer)
             m_tryLimit = (prefix[2] >= 1 && prefix[2] <= 10) ? int8_t(prefix[2]) : int8_t(3);
             m_selfDestruction = prefix[3] != 0;
         }
-        m_rijndael.setKey(passwordBuffer);
+        setRijndaelKey(m_rijndael, passwordBuffer);
     } else {
         headerSize = int32_t(readLe32(prefix));
         const std::vector<uint8_t> key = atcBlowfishKey(passwordBuffer);
-        m_blowfish.setKey(key.data(), key.size());
+        m_blowfish.emplace();
+        m_blowfish->setKey(key.data(), key.size());
     }
 
     // The header is read in whole cipher blocks; an input that ends inside it is refused rather
@@ -199,7 +215,7 @@ void ATCUnlocker_impl::decipher(uint8_t* data, size_t length)
     if (isRijndaelVersion(m_dataVersion))
         m_rijndael.decryptCbc(data, length, m_chain);
     else
-        m_blowfish.decryptEcb(data, length);
+        m_blowfish->decryptEcb(data, length);
 }
 
 bool ATCUnlocker_impl::refill(std::istream& in)

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -53,7 +54,7 @@ private:
     int64_t m_bytesRead = 0; // R
 
     atc::AtcRijndael m_rijndael;
-    atc::AtcBlowfish m_blowfish;
+    std::optional<atc::AtcBlowfish> m_blowfish; // made only for an archive of that cipher
     uint8_t m_chain[32] = {};
 
     z_stream m_zstream{};
