@@ -96,6 +96,7 @@ TEST_F(RoadBackgroundTest, TheStorePurchaseSentAwayWhilePendingIsBoughtAndLogged
     ASSERT_TRUE(m_quest.toIdleHome());
     pd()->setValStamina(pd()->getValStamina() / 2);
     m_server->clearRequests();
+    m_away.setPendingAnswers([this] { return m_activity->pendingAnswers(); });
     m_away.attach();
     m_away.beginRoad("road 5");
     ASSERT_TRUE(driver::RoadBlacksmithShop(m_driver).playShopGemsFromHome(&m_activity->store()));
@@ -104,6 +105,10 @@ TEST_F(RoadBackgroundTest, TheStorePurchaseSentAwayWhilePendingIsBoughtAndLogged
     EXPECT_TRUE(m_away.allPassed());
     EXPECT_TRUE(std::any_of(m_away.rows().begin(), m_away.rows().end(),
                             [](const auto& row) { return row.screen == "SceneShop"; }));
+    // Sent away while the store's answer to the purchase was still to come.
+    EXPECT_TRUE(std::any_of(m_away.rows().begin(), m_away.rows().end(), [](const auto& row) {
+        return row.outcome.find("the activity's answer kept coming") != std::string::npos;
+    }));
     EXPECT_EQ(m_driver.screenName(), "SceneHome");
     const std::string firstBag = CmUtil::getPurchaseItemName().front();
     EXPECT_EQ(m_activity->store().purchases(), std::vector<std::string>{firstBag});

@@ -10,6 +10,8 @@
 #include "engine/HttpClient.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
 
 namespace driver {
 
@@ -18,7 +20,8 @@ namespace {
 bool isDateRequest(const std::string& url)
 {
     static const std::string kDatePath = "/common/date";
-    return url.size() >= kDatePath.size() && url.compare(url.size() - kDatePath.size(), kDatePath.size(), kDatePath) == 0;
+    return url.size() >= kDatePath.size() &&
+           url.compare(url.size() - kDatePath.size(), kDatePath.size(), kDatePath) == 0;
 }
 
 bool isSaving(int saveKind)
@@ -61,7 +64,8 @@ bool RoadBackground::allPassed() const
 
 int RoadBackground::timeChecks() const
 {
-    return static_cast<int>(std::count_if(m_Rows.begin(), m_Rows.end(), [](const Row& row) { return row.timeChecked; }));
+    return static_cast<int>(
+        std::count_if(m_Rows.begin(), m_Rows.end(), [](const Row& row) { return row.timeChecked; }));
 }
 
 std::vector<std::string> RoadBackground::table() const
@@ -91,12 +95,18 @@ void RoadBackground::observe(ScreenDriver::Moment moment)
     }
     ++m_Held;
     const bool waits = moment == ScreenDriver::Moment::BeforeTap ||
-                       engine::HttpClient::getInstance()->getInFlightCount() > 0 || m_Held >= kHeldFrames;
+                       engine::HttpClient::getInstance()->getInFlightCount() > 0 || pendingAnswers() > 0 ||
+                       m_Held >= kHeldFrames;
     // A failed save's error window waits for its own answer; the road fails there anyway.
     if (!waits || screen->getBaseSeqStep() == -1 || screen->getSaveKind() == velorin::SaveKindForeground ||
         !m_Visited.insert(key).second)
         return;
     sendAway(*application, key);
+}
+
+int RoadBackground::pendingAnswers() const
+{
+    return m_PendingAnswers ? m_PendingAnswers() : 0;
 }
 
 bool RoadBackground::failRow(Row& row, const std::string& what)
@@ -115,13 +125,15 @@ void RoadBackground::sendAway(engine::Application& application, const Key& key)
     const bool clockRan = Playdata::getInstance()->getTimerVisible();
     const bool musicPlayed = audio.isMusicPlaying();
     const bool saving = isSaving(m_Driver.screen()->getSaveKind());
+    const int owed = pendingAnswers();
     // Answers come in the order the requests went: the last ones sent are those in flight.
     const auto& sent = http->getSentRequests();
     const size_t sentBefore = sent.size();
     const size_t inFlight = std::min(http->getInFlightCount(), sentBefore);
-    std::vector<std::string> flying;
+    // A request sent again carries the same address and the same body.
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> flying;
     for (size_t i = sentBefore - inFlight; i < sentBefore; ++i)
-        flying.push_back(sent[i].url);
+        flying.emplace_back(sent[i].url, sent[i].body);
 
     application.enterBackground();
     if (director->isAnimating())
@@ -152,7 +164,8 @@ void RoadBackground::sendAway(engine::Application& application, const Key& key)
     for (size_t i = sentBefore; i < after.size(); ++i) {
         if (isDateRequest(after[i].url)) {
             ++dates;
-        } else if (std::find(flying.begin(), flying.end(), after[i].url) != flying.end()) {
+        } else if (std::find(flying.begin(), flying.end(), std::make_pair(after[i].url, after[i].body)) !=
+                   flying.end()) {
             failRow(row, "the request in flight went again: " + after[i].url);
         }
     }
@@ -175,6 +188,8 @@ void RoadBackground::sendAway(engine::Application& application, const Key& key)
     if (!flying.empty())
         words.emplace_back(std::to_string(flying.size()) + (flying.size() == 1 ? " request" : " requests") +
                            " in flight answered once");
+    if (owed > 0)
+        words.emplace_back("the activity's answer kept coming");
     if (saving) {
         const velorin::SceneBase* now = m_Driver.screen();
         if (now != nullptr && now->getBaseSeqStep() == -1)

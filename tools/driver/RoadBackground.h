@@ -50,6 +50,9 @@ public:
     RoadBackground(const RoadBackground&) = delete;
     RoadBackground& operator=(const RoadBackground&) = delete;
 
+    // The answers the phone's activity (its store, its dialogs) still owes the game: while there
+    // are any the step waits, and the return must keep them coming.
+    void setPendingAnswers(std::function<int()> pending) { m_PendingAnswers = std::move(pending); }
     // Installs (removes) the driver's observer.
     void attach();
     void detach();
@@ -66,10 +69,12 @@ private:
     void observe(ScreenDriver::Moment moment);
     void sendAway(engine::Application& application, const Key& key);
     bool failRow(Row& row, const std::string& what);
+    int pendingAnswers() const;
 
     ScreenDriver& m_Driver;
     std::function<engine::Application*()> m_Application;
     Say m_Say;
+    std::function<int()> m_PendingAnswers;
     std::string m_Road;
     std::set<Key> m_Visited;
     Key m_Last{"", -1, -1};

@@ -100,7 +100,7 @@ struct PlayRoad::Narration {
     driver::RoadHome home{driver};
     PlayWatch watch;
     std::unique_ptr<GameApp> app;
-    std::unique_ptr<driver::RoadBackground> away; // road 6 only
+    std::unique_ptr<driver::RoadBackground> away;  // road 6 only
     activity::DesktopActivity* activity = nullptr; // of the device the last launch played
     std::string screen;
     int titleSequence = -1;
@@ -260,6 +260,7 @@ std::string activeDeckWords()
 bool PlayRoad::playPrologue()
 {
     Narration& n = *m_narration;
+    beginBackgroundRoad("the prologue");
     m_say("the prologue: four pictures, each tapped once it has faded in; quest 1 started on the server; the "
           "tutorial quest scene");
     const bool walked =
@@ -412,6 +413,8 @@ int PlayRoad::run()
         m_narration->away = std::make_unique<driver::RoadBackground>(
             m_narration->driver, [this] { return m_narration->app.get(); },
             [this](const std::string& line) { m_say(line); });
+        m_narration->away->setPendingAnswers(
+            [this] { return m_narration->activity != nullptr ? m_narration->activity->pendingAnswers() : 0; });
         m_narration->away->attach();
     }
 
