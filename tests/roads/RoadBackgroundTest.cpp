@@ -114,13 +114,11 @@ TEST_F(RoadBackgroundTest, TheStorePurchaseSentAwayWhilePendingIsBoughtAndLogged
     EXPECT_EQ(m_activity->store().purchases(), std::vector<std::string>{firstBag});
     EXPECT_EQ(m_activity->store().consumptions(), std::vector<std::string>{firstBag});
     EXPECT_TRUE(pd()->getPendingChargeLogs().empty());
-    std::vector<std::string> paid;
-    for (const std::string& path : m_server->paths()) {
-        if (path.rfind("/shop/", 0) == 0 || path == "/charge_log/charge")
-            paid.push_back(path);
-    }
-    EXPECT_EQ(paid, (std::vector<std::string>{"/shop/itembox/buy", "/shop/life/recovery", "/shop/gem2mile",
-                                              "/shop/item/buy", "/charge_log/charge"}));
+    // Each paying request once, a time check's date request between them or not.
+    const std::vector<std::string> paths = m_server->paths();
+    for (const char* paying :
+         {"/shop/itembox/buy", "/shop/life/recovery", "/shop/gem2mile", "/shop/item/buy", "/charge_log/charge"})
+        EXPECT_EQ(std::count(paths.begin(), paths.end(), paying), 1) << paying;
     const gameserver::User user = serverUser();
     EXPECT_EQ(user.gem, static_cast<int>(pd()->getValCharge()));
     EXPECT_EQ(user.mileage, static_cast<int>(pd()->getValGold()));

@@ -37,7 +37,10 @@ RoadBackground::RoadBackground(ScreenDriver& driver, std::function<engine::Appli
 {
 }
 
-RoadBackground::~RoadBackground() = default;
+RoadBackground::~RoadBackground()
+{
+    detach();
+}
 
 void RoadBackground::attach()
 {

@@ -46,7 +46,7 @@ public:
     };
 
     RoadBackground(ScreenDriver& driver, std::function<engine::Application*()> application, Say say = {});
-    ~RoadBackground();
+    ~RoadBackground(); // detaches
     RoadBackground(const RoadBackground&) = delete;
     RoadBackground& operator=(const RoadBackground&) = delete;
 
