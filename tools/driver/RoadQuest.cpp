@@ -1,6 +1,7 @@
 #include "driver/RoadQuest.h"
 
 #include "driver/RoadBlacksmithShop.h"
+#include "driver/RoadTaps.h"
 #include "driver/ScreenDriver.h"
 
 #include "Layer/HbdLayerDescription.h"
@@ -183,10 +184,14 @@ bool RoadQuest::toQuestScene(const SQuestScript& script)
     if (!m_driver.tapPicture("commn_button_yes_off.png") ||
         !m_driver.waitFor<SceneMission>(SceneMission::SeqFriendList, 2, kScreenFrames))
         return false;
-    // The first helper row's choose button.
-    engine::Node* choose =
-        m_driver.findButton("mission_button_choose_off.png", m_driver.findTag(SceneMission::kHelperWindow));
-    if (!m_driver.tapNode(choose, "the helper's choose button") ||
+    // The first helper row's choose button, once the window opening over the list lets a finger at it.
+    if (!tapWhenSteady(
+            m_driver,
+            [this] {
+                return m_driver.findButton("mission_button_choose_off.png",
+                                           m_driver.findTag(SceneMission::kHelperWindow));
+            },
+            "the helper's choose button", kScreenFrames) ||
         !m_driver.waitFor<SceneMission>(SceneMission::SeqQuestConf, 1, kScreenFrames))
         return false;
     startReplayableRun(script.seed);

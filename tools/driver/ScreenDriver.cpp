@@ -123,6 +123,16 @@ void ScreenDriver::step(int frames)
         engine::Director::getInstance()->tick();
         if (m_OnFrame)
             m_OnFrame();
+        observe(Moment::AfterFrame);
+    }
+}
+
+void ScreenDriver::observe(Moment moment)
+{
+    if (m_Observer && !m_Observing) {
+        m_Observing = true;
+        m_Observer(moment);
+        m_Observing = false;
     }
 }
 
@@ -181,10 +191,11 @@ bool ScreenDriver::tapNode(engine::Node* node, const std::string& what)
         return false;
     if (node == nullptr)
         return fail("tap: no node for " + what);
+    engine::RefPtr<engine::Node> keep(node);
+    observe(Moment::BeforeTap);
     // A hidden, disabled or covered node: a finger could not reach it, nothing is sent.
     if (const std::string why = engine::InputHooks::whyUnreachable(node); !why.empty())
         return fail("tap: " + what + ": " + why);
-    engine::RefPtr<engine::Node> keep(node);
     if (!deliverTap(node))
         return fail("tap: " + what + " did not take the touch");
     return true;

@@ -61,6 +61,11 @@ public:
     void step(int frames = 1);
     // Called after every frame the driver steps (a narrator, a recorder).
     void setOnFrame(std::function<void()> onFrame) { m_OnFrame = std::move(onFrame); }
+    // Called after every frame (after the one above) and before each tap is delivered, when the
+    // screen is known to wait for a finger; it may step the driver itself, and what it steps does
+    // not call it again (a road played with the application sent away at each step).
+    enum class Moment { AfterFrame, BeforeTap };
+    void setObserver(std::function<void(Moment)> observer) { m_Observer = std::move(observer); }
     uint64_t frame() const;
 
     // Steps until the condition holds (checked before each frame); false and a failure at the cap.
@@ -132,9 +137,12 @@ private:
     // The one place a tap enters the engine: through touch dispatch, then one frame. True when
     // the node (or the menu or table handling its touches) took it.
     bool deliverTap(engine::Node* node);
+    void observe(Moment moment);
 
     FailureSink m_OnFailure;
     std::function<void()> m_OnFrame;
+    std::function<void(Moment)> m_Observer;
+    bool m_Observing = false;
     gameserver::GameServer* m_Server = nullptr;
 };
 

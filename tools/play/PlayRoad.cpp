@@ -13,6 +13,7 @@
 #include "Utility/kputil/Localization.h"
 #include "VelorinEngine/VleIF.h"
 #include "activity/DesktopActivity.h"
+#include "driver/RoadBackground.h"
 #include "driver/RoadBlacksmithShop.h"
 #ifdef VELORIN_DEBUG_TOOLS
 #include "driver/RoadDebug.h"
@@ -99,6 +100,7 @@ struct PlayRoad::Narration {
     driver::RoadHome home{driver};
     PlayWatch watch;
     std::unique_ptr<GameApp> app;
+    std::unique_ptr<driver::RoadBackground> away;  // road 6 only
     activity::DesktopActivity* activity = nullptr; // of the device the last launch played
     std::string screen;
     int titleSequence = -1;
@@ -176,9 +178,16 @@ void PlayRoad::describePlayer()
     m_say(line.str());
 }
 
+void PlayRoad::beginBackgroundRoad(const std::string& road)
+{
+    if (m_narration->away)
+        m_narration->away->beginRoad(road);
+}
+
 std::string PlayRoad::playLaunch(Device& device, const std::string& what)
 {
     m_say(what);
+    beginBackgroundRoad("road 1, " + what.substr(0, what.find(':')));
     Narration& n = *m_narration;
     engine::FileUtils::shared().setWritablePath(device.folder);
     if (!device.activity) {
@@ -215,6 +224,7 @@ bool PlayRoad::playQuestRoad(const char* name, const char* course, bool cleared)
 {
     Narration& n = *m_narration;
     m_say(std::string(name) + ": " + course);
+    beginBackgroundRoad(name);
     n.watch.watchPlayer(name);
     const bool walked =
         cleared ? n.quest.playRoadTwo(driver::roadTwoScript()) : n.quest.playRoadThree(driver::roadThreeScript());
@@ -250,6 +260,7 @@ std::string activeDeckWords()
 bool PlayRoad::playPrologue()
 {
     Narration& n = *m_narration;
+    beginBackgroundRoad("the prologue");
     m_say("the prologue: four pictures, each tapped once it has faded in; quest 1 started on the server; the "
           "tutorial quest scene");
     const bool walked =
@@ -283,6 +294,7 @@ bool PlayRoad::playRoadFive(const std::string& searchCode)
 {
     Narration& n = *m_narration;
     m_say("road 5: the menu screens, each a leg from home and back");
+    beginBackgroundRoad("road 5");
     n.watch.watchPlayer("road 5");
     const auto say = [this](const std::string& line) { m_say("  " + line); };
     bool walked = n.quest.toIdleHome();
@@ -395,6 +407,16 @@ int PlayRoad::run()
     m_say("play: the application reports version " + m_options.appVersion + "; folders below " + m_options.workDir);
     m_narration->driver = driver::ScreenDriver([this](const std::string& message) { m_say("play: " + message); });
     m_narration->driver.setOnFrame([this] { narrateFrame(); });
+    if (m_options.background) {
+        m_say("road 6: roads 1, 2, 5 and 3 with the application sent to the background and back once at each "
+              "screen step that waits for a finger or an answer");
+        m_narration->away = std::make_unique<driver::RoadBackground>(
+            m_narration->driver, [this] { return m_narration->app.get(); },
+            [this](const std::string& line) { m_say(line); });
+        m_narration->away->setPendingAnswers(
+            [this] { return m_narration->activity != nullptr ? m_narration->activity->pendingAnswers() : 0; });
+        m_narration->away->attach();
+    }
 
     bool walked = true;
     Device first{(fs::path(m_options.workDir) / "device-1").string() + "/", nullptr};
@@ -447,10 +469,18 @@ int PlayRoad::run()
                                "the retire result, home",
                                false);
     }
+    // Road 4, the tutorial, is not built yet; in road 6 it would be sent away here too.
     if (walked && m_options.debug) {
+        beginBackgroundRoad("road 7");
         walked = playDebugRoad();
     }
     m_narration->watch.summary();
+    if (m_narration->away) {
+        for (const std::string& line : m_narration->away->table())
+            m_say(line);
+        walked = walked && m_narration->away->allPassed();
+        m_narration->away->detach();
+    }
     m_narration->app.reset();
     NetCom::deleteInstance();
     if (local) {

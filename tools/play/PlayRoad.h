@@ -21,6 +21,9 @@ struct PlayOptions {
     // Road 7 after the others: the debug overlay attached and each debug screen used once
     // (development builds only).
     bool debug = false;
+    // Road 6: the same roads with the application sent to the background and back once at each
+    // screen step that waits, each return checked and listed in a closing table.
+    bool background = false;
 };
 
 class PlayRoad {
@@ -42,6 +45,8 @@ private:
     bool playRoadFive(const std::string& searchCode);
     bool playLeg(const char* what, const std::function<bool()>& leg);
     bool playDebugRoad();
+    // In road 6, the steps the next road waits at are sent away anew.
+    void beginBackgroundRoad(const std::string& road);
     std::string questWords() const;
     void narrateFrame();
     void describePlayer();

@@ -36,17 +36,21 @@ int main(int argc, char** argv)
             options.finishedTutorial = true;
         } else if (arg == "--debug") {
             options.debug = true;
+        } else if (arg == "--background") {
+            options.background = true;
         } else if (arg == "--verbose") {
             verbose = true;
         } else {
             std::fprintf(stderr, "usage: play [--server URL] [--finished-tutorial] [--app-version V] [--content DIR] "
-                                 "[--seed FILE] [--work DIR] [--debug] [--verbose]\n"
+                                 "[--seed FILE] [--work DIR] [--debug] [--background] [--verbose]\n"
                                  "  --server URL         play against a game server already running there instead "
                                  "of starting the local one\n"
                                  "  --finished-tutorial  the devices start as players who finished the tutorial "
                                  "(a server given with --server must have been started with it)\n"
                                  "  --debug              then road 7: the debug overlay and each debug screen "
-                                 "(development builds)\n");
+                                 "(development builds)\n"
+                                 "  --background         road 6: the roads with the application sent to the "
+                                 "background and back at each step that waits\n");
             return 2;
         }
     }
