@@ -11,6 +11,7 @@
 #include "Tutorial/System/HbdTutorialManager.h"
 #include "VelorinEngine/VleFixtures.h"
 #include "driver/ScreenDriver.h"
+#include "support/TestDriver.h"
 #include "support/FreshState.h"
 
 #include "engine/Director.h"
@@ -115,7 +116,7 @@ TEST_F(GameAppTest, TheLaunchConfiguresTheEngineAppliesTheSaveAndRunsTheBoot)
         engine::Director::getInstance()->setView(nullptr);
 
         GameApp app;
-        driver::ScreenDriver driver([](const std::string& message) { ADD_FAILURE() << message; });
+        driver::ScreenDriver driver = testing_support::testDriver();
         ASSERT_TRUE(driver.launch(app));
         engine::Director* director = engine::Director::getInstance();
         ASSERT_NE(director->getView(), nullptr);
@@ -135,7 +136,7 @@ TEST_F(GameAppTest, TheLaunchConfiguresTheEngineAppliesTheSaveAndRunsTheBoot)
 TEST_F(GameAppTest, TheBackgroundStopsTheFrameTheClockAndSavesWhenDirty)
 {
     GameApp app;
-    driver::ScreenDriver driver([](const std::string& message) { ADD_FAILURE() << message; });
+    driver::ScreenDriver driver = testing_support::testDriver();
     ASSERT_TRUE(driver.launch(app));
     NetTime::getInstance()->startTime(1700000000);
     Playdata::getInstance()->addValGold(10); // dirty

@@ -7,6 +7,7 @@
 #include "System/Network/NetComFixture.h"
 #include "System/ResourcePackages.h"
 #include "driver/ScreenDriver.h"
+#include "support/TestDriver.h"
 
 #include "engine/Director.h"
 #include "engine/Scene.h"
@@ -55,7 +56,7 @@ protected:
         return layer;
     }
 
-    driver::ScreenDriver m_driver{[](const std::string& message) { ADD_FAILURE() << message; }};
+    driver::ScreenDriver m_driver = testing_support::testDriver();
 };
 
 // Nine packages after a finished run, three of them outdated: those three are fetched and

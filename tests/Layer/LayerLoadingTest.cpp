@@ -6,6 +6,7 @@
 #include "System/HbdPlaydata.h"
 #include "VelorinEngine/VleFixtures.h"
 #include "driver/ScreenDriver.h"
+#include "support/TestDriver.h"
 #include "support/FreshState.h"
 
 #include "engine/Director.h"
@@ -26,7 +27,7 @@ protected:
         FreshStateTest::SetUp();
         engine::FileUtils::shared().setSearchPaths(vletest::packageSearchPaths(vletest::packageRoot()));
     }
-    driver::ScreenDriver m_driver{[](const std::string& message) { ADD_FAILURE() << message; }};
+    driver::ScreenDriver m_driver = testing_support::testDriver();
 };
 
 TEST_F(LayerLoadingTest, TheWarmUpLoadsTheSheetsOfHeroesMaterialsAndBothBooks)

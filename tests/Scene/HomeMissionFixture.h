@@ -7,11 +7,11 @@
 
 #include "Layer/HbdLayerCharge.h"
 #include "Layer/HbdLayerConnecting.h"
-#include "Layer/HbdLayerStory.h"
 #include "Layer/HbdLayerYesNo.h"
 #include "Scene/HbdSceneHome.h"
 #include "Scene/HbdSceneMission.h"
 #include "System/HbdPlaydata.h"
+#include "driver/QuestWalk.h"
 
 #include "engine/Button.h"
 #include "engine/Director.h"
@@ -86,15 +86,7 @@ protected:
     bool hasYesNoLayer(int windowTag) { return openYesNoWindow(windowTag) != nullptr; }
 
     // An answer of the yes/no layer whose window has the tag.
-    bool answerYesNoLayer(int windowTag, bool yes)
-    {
-        engine::Node* window = openYesNoWindow(windowTag);
-        engine::Node* menu = window != nullptr ? window->getChildByTag(velorin::LayerYesNo::kMenuTag) : nullptr;
-        return m_driver.tapNode(
-            menu != nullptr ? menu->getChildByTag(yes ? velorin::LayerYesNo::kYesTag : velorin::LayerYesNo::kNoTag)
-                            : nullptr,
-            yes ? "yes" : "no");
-    }
+    bool answerYesNoLayer(int windowTag, bool yes) { return m_driver.answerYesNo(windowTag, yes); }
 
     // Whether the network-wait layer shows its error.
     bool showsNetworkError() const
@@ -118,10 +110,7 @@ protected:
         return driver::ScreenDriver::findButtonBelow(root, picture);
     }
 
-    bool tapButton(const std::string& picture)
-    {
-        return m_driver.tapNode(findButton(m_driver.scene(), picture), "button " + picture);
-    }
+    bool tapButton(const std::string& picture) { return m_driver.tapButton(picture); }
 
     // Waits for the gem shop's products, then buys the first bag (100 gems).
     bool buyFirstGemBag()
@@ -141,49 +130,8 @@ protected:
         return m_driver.tapNode(list()->getChildByTag(velorin::LayerCharge::kBuyButtonTag), "the first bag");
     }
 
-    // The quest at the stage position and the party's start, each looked up in its own layer.
-    bool tapQuest(int position)
-    {
-        auto* mission = dynamic_cast<velorin::SceneMission*>(m_driver.screen());
-        return m_driver.tapNode(mission != nullptr ? mission->getQuestButton(position) : nullptr,
-                                "quest " + std::to_string(position));
-    }
-    bool tapStart()
-    {
-        auto* mission = dynamic_cast<velorin::SceneMission*>(m_driver.screen());
-        return m_driver.tapNode(mission != nullptr ? mission->getStartButton() : nullptr, "start");
-    }
-
-    // Taps through the quest's story pages until the detail window shows.
-    bool readStory()
-    {
-        return m_driver.runUntil(
-            [this] {
-                velorin::SceneBase* screen = m_driver.screen();
-                if (screen == nullptr || screen->getSequence() != velorin::SceneMission::SeqQuestDetail ||
-                    screen->getSeqStep() != velorin::SceneMission::DetailWaitStory)
-                    return true;
-                engine::Node* story = screen->getChildByTag(velorin::LayerStory::kTag);
-                engine::Node* talk = story != nullptr ? story->getChildByTag(velorin::LayerStory::kTalkTag) : nullptr;
-                if (talk != nullptr && m_driver.tapNode(talk, "story page"))
-                    m_driver.step(30);
-                return false;
-            },
-            600, "the story");
-    }
-
     // From the idle home to the open start question of the quest at stage position 3.
-    velorin::SceneMission* goToQuestQuestion()
-    {
-        if (!tapTab(1) || !m_driver.waitForScreen("SceneMission", 300))
-            return nullptr;
-        if (!m_driver.waitFor<velorin::SceneMission>(velorin::SceneMission::SeqList, 0, 300))
-            return nullptr;
-        if (!tapQuest(3) || !readStory())
-            return nullptr;
-        if (!m_driver.waitFor<velorin::SceneMission>(velorin::SceneMission::SeqQuestDetail,
-                                                     velorin::SceneMission::DetailAnswer, 300))
-            return nullptr;
-        return dynamic_cast<velorin::SceneMission*>(m_driver.screen());
-    }
+    velorin::SceneMission* goToQuestQuestion() { return m_Walk.toQuestQuestion(3) ? m_Walk.mission() : nullptr; }
+
+    driver::QuestWalk m_Walk{m_driver};
 };

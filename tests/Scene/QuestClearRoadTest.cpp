@@ -37,13 +37,9 @@ TEST_F(QuestClearRoadTest, SeededQuestFromHomeClearsThroughEveryResultWindowBack
     SceneMission* mission = goToQuestQuestion();
     ASSERT_NE(mission, nullptr);
     const int questNo = mission->getQuestNo();
-    ASSERT_TRUE(m_driver.tapPicture("commn_button_yes_off.png"));
-    ASSERT_TRUE(m_driver.waitFor<SceneMission>(SceneMission::SeqFriendList, 2, 300));
-    ASSERT_TRUE(tapButton("mission_button_choose_off.png"));
-    ASSERT_TRUE(m_driver.waitFor<SceneMission>(SceneMission::SeqQuestConf, 1, 300));
+    ASSERT_TRUE(m_Walk.toPartyConfirmation());
     engine::Random::seedStreams(7);
-    ASSERT_TRUE(tapStart());
-    ASSERT_TRUE(m_driver.waitForScreen("SceneGameBasic", 600));
+    ASSERT_TRUE(m_Walk.start());
     // The seeded run until its main mission is met: kills, drops, coins and experience as the
     // battle gives them. This quest's boss holds out long, so the run's record then goes
     // straight to the clear result, as the quest scene hands it over.

@@ -11,6 +11,7 @@
 #include "Platform/AndroidJni.h"
 #include "activity/DesktopActivity.h"
 #include "driver/ScreenDriver.h"
+#include "support/TestDriver.h"
 #include "support/FreshState.h"
 
 #include "engine/FileUtils.h"
@@ -70,7 +71,7 @@ protected:
 
     std::filesystem::path m_root;
     std::unique_ptr<activity::DesktopActivity> m_activity;
-    driver::ScreenDriver m_driver{[](const std::string& message) { ADD_FAILURE() << message; }};
+    driver::ScreenDriver m_driver = testing_support::testDriver();
 };
 
 TEST_F(SceneBootTest, AStoreThatAnswersAtOnceIsAskedForEveryProductInTurn)

@@ -526,12 +526,8 @@ TEST_F(SceneGameBasicFromHomeTest, QuestStartedFromTheSelectionShowsTheDeckAndHe
 {
     ASSERT_NE(startHome(), nullptr);
     ASSERT_NE(goToQuestQuestion(), nullptr);
-    ASSERT_TRUE(m_driver.tapPicture("commn_button_yes_off.png"));
-    ASSERT_TRUE(m_driver.waitFor<velorin::SceneMission>(velorin::SceneMission::SeqFriendList, 2, 300));
-    ASSERT_TRUE(tapButton("mission_button_choose_off.png"));
-    ASSERT_TRUE(m_driver.waitFor<velorin::SceneMission>(velorin::SceneMission::SeqQuestConf, 1, 300));
-    ASSERT_TRUE(tapStart());
-    ASSERT_TRUE(m_driver.waitForScreen("SceneGameBasic", 600));
+    ASSERT_TRUE(m_Walk.toPartyConfirmation());
+    ASSERT_TRUE(m_Walk.start());
     m_driver.step();
 
     const SPlaydataQuest* quest = pd->getDataQuest();

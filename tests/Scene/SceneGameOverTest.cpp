@@ -37,12 +37,7 @@ protected:
     SceneGameBasic* startQuest()
     {
         startHome();
-        if (goToQuestQuestion() == nullptr || !m_driver.tapPicture("commn_button_yes_off.png") ||
-            !m_driver.waitFor<SceneMission>(SceneMission::SeqFriendList, 2, 300) ||
-            !tapButton("mission_button_choose_off.png") ||
-            !m_driver.waitFor<SceneMission>(SceneMission::SeqQuestConf, 1, 300))
-            return nullptr;
-        if (!tapStart() || !m_driver.waitForScreen("SceneGameBasic", 600))
+        if (goToQuestQuestion() == nullptr || !m_Walk.toPartyConfirmation() || !m_Walk.start())
             return nullptr;
         m_questId = pd->getDataQuest()->questId;
         m_driver.runUntil([] { return QuestManager::getInstance()->getStatus() == QuestStsBattle; }, 600, "battle");

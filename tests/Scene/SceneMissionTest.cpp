@@ -226,8 +226,8 @@ TEST_F(SceneMissionTest, EachRequestOfTheRoadFailingOnceShowsTheErrorAndChangesN
         ASSERT_TRUE(m_driver.waitForScreen("SceneMission", 300));
         if (path != "/event/list") {
             ASSERT_TRUE(m_driver.waitFor<SceneMission>(SceneMission::SeqList, 0, 300));
-            ASSERT_TRUE(tapQuest(3));
-            ASSERT_TRUE(readStory());
+            ASSERT_TRUE(m_Walk.tapQuest(3));
+            ASSERT_TRUE(m_Walk.readStory());
             ASSERT_TRUE(m_driver.waitFor<SceneMission>(SceneMission::SeqQuestDetail, SceneMission::DetailAnswer, 300));
             ASSERT_TRUE(m_driver.tapPicture("commn_button_yes_off.png"));
         }
@@ -235,7 +235,7 @@ TEST_F(SceneMissionTest, EachRequestOfTheRoadFailingOnceShowsTheErrorAndChangesN
             ASSERT_TRUE(m_driver.waitFor<SceneMission>(SceneMission::SeqFriendList, 2, 300));
             ASSERT_TRUE(tapButton("mission_button_choose_off.png"));
             ASSERT_TRUE(m_driver.waitFor<SceneMission>(SceneMission::SeqQuestConf, 1, 300));
-            ASSERT_TRUE(tapStart());
+            ASSERT_TRUE(m_Walk.tapStart());
         }
         ASSERT_TRUE(m_driver.runUntil([this] { return showsNetworkError(); }, 400, "the error"));
         m_driver.step(10);
@@ -356,10 +356,10 @@ TEST_F(SceneMissionTest, AQuestsStoryComesBeforeItsDetailAndLeavesWithTheQuestio
     startHome();
     ASSERT_TRUE(tapTab(1));
     ASSERT_TRUE(m_driver.waitFor<SceneMission>(SceneMission::SeqList, 0, 300));
-    ASSERT_TRUE(tapQuest(3));
+    ASSERT_TRUE(m_Walk.tapQuest(3));
     ASSERT_TRUE(m_driver.runUntil([this] { return findOnScreen(SceneMission::kStory) != nullptr; }, 60, "the story"));
     EXPECT_EQ(findOnScreen(SceneMission::kDetailWindow), nullptr) << "the detail waits for the last page";
-    ASSERT_TRUE(readStory());
+    ASSERT_TRUE(m_Walk.readStory());
     EXPECT_NE(findOnScreen(SceneMission::kDetailWindow), nullptr);
     ASSERT_TRUE(m_driver.waitFor<SceneMission>(SceneMission::SeqQuestDetail, SceneMission::DetailAnswer, 300));
     EXPECT_EQ(findOnScreen(SceneMission::kStory), nullptr);

@@ -13,6 +13,7 @@
 #include "System/Network/HbdStartLoads.h"
 #include "Utility/kputil/Localization.h"
 #include "driver/ScreenDriver.h"
+#include "support/TestDriver.h"
 
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -76,5 +77,5 @@ protected:
         return -1;
     }
 
-    driver::ScreenDriver m_driver{[](const std::string& message) { ADD_FAILURE() << message; }};
+    driver::ScreenDriver m_driver = testing_support::testDriver();
 };

@@ -101,18 +101,19 @@ protected:
 TEST_F(CmUtilUiTest, ButtonLockFreeIgnoresASecondTapAndKeepsTheLook)
 {
     engine::MenuItemSprite* item = addButton();
-    ASSERT_TRUE(Harness::tap(item));
+    ASSERT_TRUE(m_Driver.tapNode(item, "item"));
     EXPECT_EQ(m_presses, 1);
     EXPECT_FALSE(item->isEnabled());
     EXPECT_EQ(frameOf(item->getShownImage()), kNormal) << "locked, it looks unchanged";
     Harness::tick(10);
-    EXPECT_FALSE(Harness::tap(item)) << "a finger's second tap finds it disabled";
+    EXPECT_FALSE(m_Driver.tryTap(item)) << "a finger's second tap finds it disabled";
     EXPECT_EQ(m_presses, 1);
-    ASSERT_TRUE(Harness::runUntil([&] { return item->isEnabled(); }, 30, "the free"));
-    EXPECT_GE(Harness::lastRunFrames() + 11, 29);
+    const uint64_t lockedUntil = m_Driver.frame();
+    ASSERT_TRUE(m_Driver.runUntil([&] { return item->isEnabled(); }, 30, "the free"));
+    EXPECT_GE(static_cast<int>(m_Driver.frame() - lockedUntil) + 11, 29);
     EXPECT_EQ(frameOf(item->getNormalImage()), kNormal);
     EXPECT_EQ(frameOf(item->getDisabledImage()), kDisabled);
-    ASSERT_TRUE(Harness::tap(item));
+    ASSERT_TRUE(m_Driver.tapNode(item, "item"));
     EXPECT_EQ(m_presses, 2);
 }
 
@@ -188,7 +189,7 @@ TEST_F(CmUtilUiTest, FlashesAndTheFadeTakeTheirTimeAndLeaveNothingBehind)
     ASSERT_EQ(overlays(node), 1);
     Harness::tick(94);
     EXPECT_EQ(overlays(node), 1);
-    ASSERT_TRUE(Harness::runUntil([&] { return overlays(node) == 0; }, 4, "the flash's end"));
+    ASSERT_TRUE(m_Driver.runUntil([&] { return overlays(node) == 0; }, 4, "the flash's end"));
 
     struct Case {
         bool withCallback;
@@ -205,7 +206,7 @@ TEST_F(CmUtilUiTest, FlashesAndTheFadeTakeTheirTimeAndLeaveNothingBehind)
                                           : CmUtil::Callback());
         Harness::tick(c.frames - 2);
         EXPECT_EQ(overlays(node), 1);
-        ASSERT_TRUE(Harness::runUntil([&] { return overlays(node) == 0; }, 4, "the fade's end"));
+        ASSERT_TRUE(m_Driver.runUntil([&] { return overlays(node) == 0; }, 4, "the fade's end"));
         EXPECT_EQ(called, c.withCallback);
     }
 }
@@ -227,13 +228,13 @@ TEST_F(CmUtilUiTest, OpenPopupScalesTheWindowThenCallsAndGraysTheParentOutside)
     EXPECT_EQ(gray->getNumberOfRunningActions(), 0u);
     Harness::tick(16);
     EXPECT_FALSE(opened);
-    ASSERT_TRUE(Harness::runUntil([&] { return opened; }, 4, "the open"));
+    ASSERT_TRUE(m_Driver.runUntil([&] { return opened; }, 4, "the open"));
     EXPECT_FLOAT_EQ(window->getScale(), 1.0f);
 
     bool first = false, second = false;
     CmUtil::runClosePopupWindowAction(
         window, [&] { first = true; }, [&] { second = first; });
-    ASSERT_TRUE(Harness::runUntil([&] { return second; }, 21, "the close"));
+    ASSERT_TRUE(m_Driver.runUntil([&] { return second; }, 21, "the close"));
     EXPECT_NEAR(window->getScale(), 0.001f, 1e-6);
     EXPECT_EQ(window->getParent(), parent) << "closing does not remove";
 }

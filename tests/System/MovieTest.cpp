@@ -39,6 +39,7 @@ protected:
 
     static ::Movie* movie() { return ::Movie::getInstance(); }
     static engine::Director* director() { return engine::Director::getInstance(); }
+    driver::ScreenDriver m_Driver = testing_support::testDriver();
 };
 
 TEST_F(MovieTest, PlayPausesTheDirectorUntilTheActivityReportsTheEnd)
@@ -58,7 +59,7 @@ TEST_F(MovieTest, PlayPausesTheDirectorUntilTheActivityReportsTheEnd)
     EXPECT_EQ(m_activity->movies().size(), 1u);
 
     // The end comes through the main queue, which a paused director still drains.
-    ASSERT_TRUE(Harness::runUntil([] { return !movie()->getPlaying(); }, 30, "movie end"));
+    ASSERT_TRUE(m_Driver.runUntil([] { return !movie()->getPlaying(); }, 30, "movie end"));
     EXPECT_FALSE(director()->isPaused());
     EXPECT_FALSE(pif::PifPost::isPending(pif::EPifSlot::Movie));
 
@@ -78,13 +79,13 @@ TEST_F(MovieTest, ARefusedRequestLeavesNeitherTheGamePausedNorThePlayingFlagSet)
     EXPECT_EQ(pif::PifPost::pendingListener(pif::EPifSlot::Movie), &other);
 
     // Once that one ends the player works again.
-    ASSERT_TRUE(Harness::runUntil([&] { return other.finished == 1; }, 30, "other movie end"));
+    ASSERT_TRUE(m_Driver.runUntil([&] { return other.finished == 1; }, 30, "other movie end"));
     EXPECT_EQ(other.finished, 1);
     EXPECT_TRUE(movie()->play(Movie001, false));
     EXPECT_TRUE(director()->isPaused());
 
     // An activity without the method refuses too; a director paused before stays paused.
-    ASSERT_TRUE(Harness::runUntil([] { return !movie()->getPlaying(); }, 30, "movie end"));
+    ASSERT_TRUE(m_Driver.runUntil([] { return !movie()->getPlaying(); }, 30, "movie end"));
     m_activity.reset();
     EXPECT_FALSE(movie()->play(Movie001, false));
     EXPECT_FALSE(movie()->getPlaying());
@@ -112,7 +113,7 @@ TEST_F(MovieTest, NamesAndPlatforms)
     ASSERT_EQ(m_activity->movies().size(), 1u);
     EXPECT_EQ(m_activity->movies()[0].name, "mov_001");
     EXPECT_FALSE(director()->isPaused());
-    ASSERT_TRUE(Harness::runUntil([] { return !movie()->getPlaying(); }, 30, "movie end"));
+    ASSERT_TRUE(m_Driver.runUntil([] { return !movie()->getPlaying(); }, 30, "movie end"));
     EXPECT_FALSE(director()->isPaused());
 }
 

@@ -147,7 +147,7 @@ TEST_F(DirectorTest, TouchesAreOffDuringAFade)
     Harness::tick(1);
     Harness::tapAt(Vec2(5, 5));
     EXPECT_EQ(began, 0);
-    ASSERT_TRUE(Harness::runUntil([&] { return director->getRunningScene() == second; }, 200, "fade end"));
+    ASSERT_TRUE(m_Driver.runUntil([&] { return director->getRunningScene() == second; }, 200, "fade end"));
     Harness::tapAt(Vec2(5, 5));
     EXPECT_EQ(began, 1);
 }

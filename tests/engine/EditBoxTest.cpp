@@ -76,7 +76,7 @@ TEST_F(EditBoxTest, TypingAppliesTheModeAndMaximumLengthAndReportsInOrder)
 TEST_F(EditBoxTest, ATapBeginsEditingOnceAndTheGamesOwnTextReportsNothing)
 {
     EXPECT_EQ(m_box->getBackgroundSprite()->getPreferredSize(), Size(500, 80));
-    ASSERT_TRUE(Harness::tap(m_box));
+    ASSERT_TRUE(m_Driver.tapNode(m_box, "edit box"));
     EXPECT_TRUE(m_box->isEditing());
     m_box->type("Aria");
     EXPECT_EQ(m_screen.heard, (std::vector<std::string>{"begin", "changed Aria", "end", "return Aria"}));

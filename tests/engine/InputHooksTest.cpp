@@ -102,7 +102,7 @@ protected:
             {"typeInto", box, [box] { return hooks::typeInto(box, "Aria"); }, "edit"},
             {"touchTableCell", table, [table] { return hooks::touchTableCell(table, 1); }, "table"},
             {"activateMenuItem", item, [item] { return item->activateAsTap(); }, "menu"},
-            {"Harness::tap", button, [button] { return Harness::tap(button); }, "button"},
+            {"ScreenDriver::tryTap", button, [this, button] { return m_Driver.tryTap(button); }, "button"},
         };
     }
     void TearDown() override
@@ -194,7 +194,7 @@ TEST_F(InputHooksTest, ATapDuringAFadeWaitsForItsEndAndATapUnderASwallowingLayer
     EXPECT_FALSE(hooks::fireButton(button, Widget::TouchEventType::ENDED)) << "no frame passes inside a hook";
     EXPECT_TRUE(engine::Log::contains("a scene fade is running"));
     const uint64_t frame = Director::getInstance()->getTotalFrames();
-    EXPECT_TRUE(Harness::tap(button)) << "the harness waits the fade out";
+    EXPECT_TRUE(m_Driver.tapNode(button, "button")) << "the driver waits the fade out";
     EXPECT_EQ(taps, 1);
     EXPECT_EQ(Director::getInstance()->getRunningScene(), next);
     EXPECT_GE(Director::getInstance()->getTotalFrames() - frame, 18u);
@@ -202,7 +202,7 @@ TEST_F(InputHooksTest, ATapDuringAFadeWaitsForItsEndAndATapUnderASwallowingLayer
     // A yes/no popup opens over it: the finger lands on the popup's modal layer.
     addModalLayer(next);
     engine::Log::clearCaptured();
-    EXPECT_FALSE(Harness::tap(button));
+    EXPECT_FALSE(m_Driver.tryTap(button));
     EXPECT_TRUE(engine::Log::contains("covered by a swallowing listener"));
     Harness::tapAt(button->getWorldCenter());
     EXPECT_EQ(taps, 1) << "a raw touch there is swallowed by the layer too";

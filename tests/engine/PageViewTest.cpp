@@ -95,7 +95,7 @@ TEST_F(PageViewTest, SwipesTurnOnePageWhenLongEnough)
     EXPECT_EQ(blockTaps, 0);
     m_view->scrollToPage(1);
     Harness::tick();
-    EXPECT_TRUE(Harness::tap(block));
+    EXPECT_TRUE(m_Driver.tapNode(block, "block"));
     EXPECT_EQ(blockTaps, 1);
     EXPECT_FLOAT_EQ(m_view->getPage(1)->getPositionX(), 0);
 }

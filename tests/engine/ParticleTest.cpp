@@ -157,7 +157,7 @@ TEST_F(ParticleTest, StopsAtItsDurationAndRemovesItselfWhenItsParticlesAreGone)
     warp->setAutoRemoveOnFinish(true);
     warp->retain();
     m_scene->addChild(warp);
-    Harness::runUntil([warp] { return !warp->isActive(); }, 60, "emitter stops");
+    m_Driver.runUntil([warp] { return !warp->isActive(); }, 60, "emitter stops");
     warp->resetSystem();
     EXPECT_TRUE(warp->isActive());
     Harness::tick(40);

@@ -115,9 +115,9 @@ TEST_F(ScrollViewTest, OnlyThePartInsideTheViewIsHitAndTheOffsetHookClamps)
         taps += type == engine::Widget::TouchEventType::ENDED;
     });
     m_view->addChild(button);
-    EXPECT_TRUE(Harness::tap(button));
+    EXPECT_TRUE(m_Driver.tapNode(button, "button"));
     m_view->setEnabled(false);
-    EXPECT_FALSE(Harness::tap(button));
+    EXPECT_FALSE(m_Driver.tryTap(button));
     EXPECT_TRUE(engine::Log::contains("disabled (an enclosing widget)"));
     Harness::tapAt(button->getWorldCenter());
     EXPECT_EQ(taps, 1) << "a disabled view's children ignore touches";
@@ -125,7 +125,7 @@ TEST_F(ScrollViewTest, OnlyThePartInsideTheViewIsHitAndTheOffsetHookClamps)
     ASSERT_TRUE(engine::InputHooks::setScrollOffset(m_view, 50)); // a drag cannot leave it above 0
     EXPECT_FLOAT_EQ(offset(), 0);
     EXPECT_EQ(m_heard, (std::vector<std::string>{"scrolling", "bottom"}));
-    EXPECT_FALSE(Harness::tap(button)) << "scrolled out of the view";
+    EXPECT_FALSE(m_Driver.tryTap(button)) << "scrolled out of the view";
     EXPECT_TRUE(engine::Log::contains("outside its scroll view"));
     Harness::tapAt(button->getWorldCenter());
     EXPECT_EQ(taps, 1) << "a finger there touches the screen outside the view";

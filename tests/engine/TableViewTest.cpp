@@ -105,7 +105,7 @@ TEST_F(TableViewTest, ScrollingRecyclesCellsAndTellsTheDelegate)
 
 TEST_F(TableViewTest, TouchingACellReachesTheGameButADragOrAButtonInsideDoesNot)
 {
-    ASSERT_TRUE(Harness::tap(m_table->cellAtIndex(1)));
+    ASSERT_TRUE(m_Driver.tapNode(m_table->cellAtIndex(1), "cell 1"));
     ASSERT_TRUE(engine::InputHooks::touchTableCell(m_table, 2));
     EXPECT_EQ(m_rows.touched, (std::vector<ssize_t>{1, 2}));
 

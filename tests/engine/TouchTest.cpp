@@ -183,13 +183,13 @@ TEST_F(TouchTest, HarnessFindsTapsAndDumps)
     listener->onTouchEnded = [&taps](Touch*, Event*) { ++taps; };
     dispatcher()->addEventListenerWithSceneGraphPriority(listener, button);
 
-    ASSERT_EQ(Harness::find({20, 79}), button);
-    EXPECT_EQ(Harness::find({20, 80}), nullptr);
-    EXPECT_TRUE(Harness::tap(button));
+    ASSERT_EQ(m_Driver.find({20, 79}), button);
+    EXPECT_EQ(m_Driver.find({20, 80}), nullptr);
+    EXPECT_TRUE(m_Driver.tapNode(button, "button"));
     EXPECT_EQ(taps, 1);
     Harness::tapAt(Vec2(10, 10));
     EXPECT_EQ(taps, 1);
-    EXPECT_EQ(Harness::dumpTree(window), "tag=20 z=0 vis=1 pos=(0,0)\n  tag=79 z=1 vis=1 pos=(200,300)\n");
+    EXPECT_EQ(m_Driver.dumpTree(window), "tag=20 z=0 vis=1 pos=(0,0)\n  tag=79 z=1 vis=1 pos=(200,300)\n");
 }
 
 } // namespace

@@ -25,12 +25,8 @@ TEST_F(HomeToQuestRoadTest, HomeQuestTabQuestHelperPartyStartReachTheQuestScene)
     ASSERT_NE(mission, nullptr);
     const int quest = mission->getQuestNo();
     ASSERT_GT(quest, 0);
-    ASSERT_TRUE(m_driver.tapPicture("commn_button_yes_off.png"));
-    ASSERT_TRUE(m_driver.waitFor<SceneMission>(SceneMission::SeqFriendList, 2, 300));
-    ASSERT_TRUE(tapButton("mission_button_choose_off.png"));
-    ASSERT_TRUE(m_driver.waitFor<SceneMission>(SceneMission::SeqQuestConf, 1, 300));
-    ASSERT_TRUE(m_driver.tapNode(mission->getStartButton(), "start"));
-    ASSERT_TRUE(m_driver.waitForScreen("SceneGameBasic", 600));
+    ASSERT_TRUE(m_Walk.toPartyConfirmation());
+    ASSERT_TRUE(m_Walk.start());
 
     const std::vector<std::string> missionPaths = {"/event/list", "/friend/attendant", "/bar/deck/choice",
                                                    "/log/start"};

@@ -166,6 +166,6 @@ protected:
     std::unique_ptr<activity::DesktopActivity> m_activity;
     std::unique_ptr<GameApp> m_app;
     std::vector<std::string> m_screens;
-    driver::ScreenDriver m_driver{[](const std::string& message) { ADD_FAILURE() << message; }};
+    driver::ScreenDriver m_driver = testing_support::testDriver();
     driver::RoadOne m_road{m_driver};
 };
