@@ -2,7 +2,8 @@
 # The runner against a game server started as a program of its own, which seeds new devices as
 # players who finished the tutorial: both launches reach home, the narration names that server,
 # the packages come from it on the first launch only, road 2 clears its quest and comes home, road
-# 5 walks its legs (a gift code the server's seed gives) and home again, and road 3 (which needs
+# 5 walks its legs (a gift code the server's seed gives; a contract, a sale, a friend accepted and
+# asked; a box, a refill and gems through the store) and home again, and road 3 (which needs
 # the local server's weak device) is left out with a word. A fifth argument "--generous-gold"
 # starts a server whose players are rich: road 2 still plays its result home.
 set -euo pipefail
@@ -28,7 +29,10 @@ for line in "play: game server at $url (running elsewhere)" "launch again: the s
             "    request GET  /public/package/Character.zip" "    request POST /user/save" \
             "  screen SceneHome: home" "  road 2 ends at SceneHome: " "play: road 3 is left out" \
             "  the player before and after road 2: " "    request POST /giftcode/receive" \
-            "  road 5 ends at SceneHome; the gift code gave a present" "  the player before and after road 5: "; do
+            "  road 5 ends at SceneHome; the gift code gave a present" "  the player before and after road 5: " \
+            "    request POST /rental/contract" "    request POST /bar/member/sale" "    request POST /friend/answer" \
+            "    request POST /friend/request" "    request POST /shop/itembox/buy" "    request POST /shop/life/recovery" \
+            "    request POST /charge_log/charge"; do
   grep -qF -- "$line" "$out/play.log" || { echo "missing from the narration: $line"; exit 1; }
 done
 if grep -q "started by this run" "$out/play.log"; then echo "the runner started a server of its own"; exit 1; fi

@@ -17,6 +17,7 @@
 #include "Utility/kputil/Localization.h"
 #include "activity/DesktopActivity.h"
 #include "driver/RoadOne.h"
+#include "driver/RoadQuest.h"
 #include "driver/ScreenDriver.h"
 #include "gameserver/GameServer.h"
 #include "support/FreshState.h"
@@ -155,6 +156,18 @@ protected:
 
     std::filesystem::path packageFolder() const { return m_root / "Package"; }
 
+    static Playdata* pd() { return Playdata::getInstance(); }
+
+    // The server's own record of the player.
+    gameserver::User serverUser()
+    {
+        gameserver::User user;
+        m_server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+            user = users.at(pd()->getUserUUID());
+        });
+        return user;
+    }
+
     // The error window of the network-wait layer is up.
     bool showsConnectionError() const
     {
@@ -168,4 +181,23 @@ protected:
     std::vector<std::string> m_screens;
     driver::ScreenDriver m_driver = testing_support::testDriver();
     driver::RoadOne m_road{m_driver};
+};
+
+// Where road 5's legs start: road 1 played home for a player who finished the tutorial, home
+// idle, the requests seen so far cleared.
+class RoadFiveFixture : public RoadFixture {
+protected:
+    bool finishedTutorial() const override { return true; }
+
+    void SetUp() override
+    {
+        RoadFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        playRoad("SceneHome");
+        ASSERT_TRUE(m_quest.toIdleHome());
+        m_server->clearRequests();
+    }
+
+    driver::RoadQuest m_quest{m_driver};
 };

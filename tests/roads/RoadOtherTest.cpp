@@ -12,22 +12,16 @@
 #include "engine/Director.h"
 #include "engine/WebView.h"
 
-class RoadOtherTest : public RoadFixture {
+class RoadOtherTest : public RoadFiveFixture {
 protected:
-    bool finishedTutorial() const override { return true; }
-
     void SetUp() override
     {
-        RoadFixture::SetUp();
+        RoadFiveFixture::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        playRoad("SceneHome");
-        ASSERT_TRUE(m_quest.toIdleHome());
-        m_server->clearRequests();
         recordScreens();
     }
 
-    driver::RoadQuest m_quest{m_driver};
     driver::RoadOther m_other{m_driver};
     driver::RoadHome m_home{m_driver};
 };

@@ -49,17 +49,6 @@ protected:
         recordScreens();
     }
 
-    static Playdata* pd() { return Playdata::getInstance(); }
-
-    gameserver::User serverUser()
-    {
-        gameserver::User user;
-        m_server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
-            user = users.at(pd()->getUserUUID());
-        });
-        return user;
-    }
-
     // The player's figures a road changes.
     struct SFigures {
         unsigned gold = 0;

@@ -4,10 +4,15 @@
 
 #include "Layer/HbdLayerHeroDetail.h"
 #include "Scene/HbdSceneHome.h"
+#include "System/HbdPlaydata.h"
 #include "System/Network/HbdNetCom.h"
 
 #include "engine/Node.h"
+#include "engine/TableView.h"
 #include "engine/Widget.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace driver {
 
@@ -73,9 +78,25 @@ bool RoadHome::rentals()
 {
     if (!openSide(SceneHome::kRentalButton, SceneHome::SeqRentalHero, 4))
         return false;
-    if (!NetCom::getInstance()->getRentalHeroList().empty()) {
+    const std::vector<SPlaydataHero> offers = NetCom::getInstance()->getRentalHeroList();
+    if (!offers.empty()) {
+        // A hero of a kind the player holds none of, if one is offered: a new face for the party.
+        Playdata* pd = Playdata::getInstance();
+        size_t row = 0;
+        for (size_t i = 0; i < offers.size(); ++i) {
+            const auto& heroes = pd->getDataHero();
+            if (std::none_of(heroes.begin(), heroes.end(),
+                             [&offers, i](const SPlaydataHero& h) { return h.heroId == offers[i].heroId; })) {
+                row = i;
+                break;
+            }
+        }
         settle();
-        if (!m_driver.tapButton("commn_button_detailinfo_off.png"))
+        auto* table = dynamic_cast<engine::TableView*>(m_driver.findTag(SceneHome::kRentalTable));
+        engine::Node* cell = table != nullptr ? table->cellAtIndex(static_cast<ssize_t>(row)) : nullptr;
+        engine::Node* block = cell != nullptr ? cell->getChildByTag(SceneHome::kRentalBlock) : nullptr;
+        if (!m_driver.tapNode(block != nullptr ? block->getChildByTag(SceneHome::kRentalDetailButton) : nullptr,
+                              "the detail of offer " + std::to_string(row + 1)))
             return false;
         auto action = [this]() -> engine::Node* {
             engine::Node* detail = m_driver.findTag(velorin::LayerHeroDetail::kWindowTag);

@@ -1,7 +1,8 @@
 #pragma once
 
 // The home's leg of road 5 as a finger plays it, from the idle home and back to it: the gift box
-// with its first present received, then the rental heroes with the first offer rented.
+// with its first present received, then the rental heroes with one offer rented: the first of a
+// kind the player holds none of, else the first.
 //
 // Each step fails through the driver's sink when the screen does not get where a finger expects
 // it within its frame cap.

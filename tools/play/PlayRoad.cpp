@@ -32,6 +32,7 @@
 #include "engine/HttpClient.h"
 #include "engine/Scene.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -97,6 +98,7 @@ struct PlayRoad::Narration {
     driver::RoadHome home{driver};
     PlayWatch watch;
     std::unique_ptr<GameApp> app;
+    activity::DesktopActivity* activity = nullptr; // of the device the last launch played
     std::string screen;
     int titleSequence = -1;
     bool downloadShown = false;
@@ -183,6 +185,7 @@ std::string PlayRoad::playLaunch(Device& device, const std::string& what)
             .className = AndroidJni::kActivityClass, .appVersion = m_options.appVersion});
         AndroidJni::registerNatives();
     }
+    n.activity = device.activity.get();
     n.screen.clear();
     n.requestsSaid = 0;
     n.requestCount = 0;
@@ -252,11 +255,12 @@ bool PlayRoad::playLeg(const char* what, const std::function<bool()>& leg)
     return false;
 }
 
-bool PlayRoad::playRoadFive()
+bool PlayRoad::playRoadFive(const std::string& searchCode)
 {
     Narration& n = *m_narration;
     m_say("road 5: the menu screens, each a leg from home and back");
     n.watch.watchPlayer("road 5");
+    const auto say = [this](const std::string& line) { m_say("  " + line); };
     bool walked = n.quest.toIdleHome();
     walked = walked && playLeg("the tavern: the footer tab, the first two places of the party swapped, the home "
                                "tab, which saves the decks",
@@ -266,18 +270,32 @@ bool PlayRoad::playRoadFive()
                                    m_say("  the party after: " + activeDeckWords());
                                    return played;
                                });
-    walked = walked && playLeg("the blacksmith tab (a power-up and a sale), the shop tab (an item bought), home",
-                               [this, &n] {
-                                   const auto say = [this](const std::string& line) { m_say("  " + line); };
-                                   return driver::RoadBlacksmithShop(n.driver, say).playFromHome() &&
-                                          n.quest.toIdleHome();
-                               });
+    walked = walked &&
+             playLeg("the blacksmith tab (a power-up and a sale), the shop tab (an item bought), home", [&n, &say] {
+                 return driver::RoadBlacksmithShop(n.driver, say).playFromHome() && n.quest.toIdleHome();
+             });
     walked = walked && playLeg("the other menu: both volumes, the hero book and a hero's detail, the monster and "
                                "boss books, the staff credits, the help, inquiry and terms pages, a gift code; home",
                                [&n] { return n.other.playOtherMenu() && n.quest.toIdleHome(); });
     walked = walked && playLeg("the home's gift box, its first present received; the rental heroes, the first offer "
-                               "rented",
+                               "of a kind the player holds none of rented",
                                [&n] { return n.home.playGiftsAndRentals() && n.quest.toIdleHome(); });
+    walked = walked &&
+             playLeg("the shop again: the material box extended, the stamina refilled, gems exchanged for "
+                     "the gold a purchase lacks, a bag of gems through the store and its charge log; home",
+                     [&n, &say] {
+                         return driver::RoadBlacksmithShop(n.driver, say)
+                                    .playShopGemsFromHome(n.activity != nullptr ? &n.activity->store() : nullptr) &&
+                                n.quest.toIdleHome();
+                     });
+    walked = walked && playLeg("the tavern again: the rental hero kept for its gems, a hero the tavern lets go sold; "
+                               "home",
+                               [&n, &say] { return driver::RoadTavern(n.driver, say).playContractAndSaleLeg(); });
+    walked = walked &&
+             playLeg(("the tavern's friends: the first request accepted, the code " + searchCode +
+                      " searched and its player asked; home")
+                         .c_str(),
+                     [&n, &say, &searchCode] { return driver::RoadTavern(n.driver, say).playFriendsLeg(searchCode); });
     n.watch.endRoad();
     if (walked) {
         m_say("  road 5 ends at " + n.driver.screenName() + "; the gift code " +
@@ -384,7 +402,13 @@ int PlayRoad::run()
     }
     // On the device of road 2, whose own hero wears its armour from the start of its recipe line.
     if (walked) {
-        walked = playRoadFive();
+        std::string searchCode;
+        for (const gameserver::Player& other : seed.players) {
+            if (searchCode.empty() &&
+                std::find(seed.helperIds.begin(), seed.helperIds.end(), other.userId) != seed.helperIds.end())
+                searchCode = other.userCode;
+        }
+        walked = playRoadFive(searchCode);
     }
     Device third{(fs::path(m_options.workDir) / "device-3").string() + "/", nullptr};
     if (walked && !local) {

@@ -35,8 +35,9 @@ private:
     std::string playLaunch(Device& device, const std::string& what);
     // Road 2 (cleared) or 3 (lost) from the home the last launch arrived at.
     bool playQuestRoad(const char* name, const char* course, bool cleared);
-    // Road 5 from the home the last road arrived at: one leg per menu screen, each back home.
-    bool playRoadFive();
+    // Road 5 from the home the last road arrived at: one leg per menu screen, each back home. The
+    // friend search types the code of a player the seed names as a helper.
+    bool playRoadFive(const std::string& searchCode);
     bool playLeg(const char* what, const std::function<bool()>& leg);
     bool playDebugRoad();
     std::string questWords() const;

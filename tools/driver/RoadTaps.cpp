@@ -1,0 +1,59 @@
+#include "driver/RoadTaps.h"
+
+#include "driver/ScreenDriver.h"
+
+#include "engine/Director.h"
+#include "engine/InputHooks.h"
+#include "engine/Node.h"
+
+namespace driver {
+
+namespace {
+
+constexpr int kSteadyFrames = 30;
+constexpr int kMessage = 2800008;
+constexpr int kMessageButton = 2800013;
+
+} // namespace
+
+bool tapWhenSteady(ScreenDriver& driver, const std::function<engine::Node*()>& find, const std::string& what, int cap)
+{
+    engine::Node* candidate = nullptr;
+    engine::Node* unreachable = nullptr;
+    int steady = 0;
+    for (int frame = 0; frame < cap; ++frame) {
+        engine::Node* node = engine::Director::getInstance()->isTransitionRunning() ? nullptr : find();
+        if (!ScreenDriver::reachable(node)) {
+            unreachable = node;
+            node = nullptr;
+        }
+        steady = node != nullptr && node == candidate ? steady + 1 : 0;
+        candidate = node;
+        if (node != nullptr && steady >= kSteadyFrames)
+            return driver.tapNode(node, what);
+        driver.step();
+    }
+    return driver.fail("gave up after " + std::to_string(cap) + " frames waiting for " + what +
+                       (unreachable != nullptr ? " (" + engine::InputHooks::whyUnreachable(unreachable) + ")"
+                                               : std::string(" (not found)")));
+}
+
+engine::Node* messageButton(const ScreenDriver& driver)
+{
+    engine::Node* screen = driver.find({velorin::SceneBase::kScreenLayerTag});
+    std::vector<engine::Node*> roots = {screen};
+    if (screen != nullptr) {
+        for (engine::Node* child : screen->getChildren())
+            roots.push_back(child);
+    }
+    roots.push_back(driver.find({velorin::SceneBase::kOverlayLayerTag}));
+    for (engine::Node* root : roots) {
+        engine::Node* dialog = root != nullptr ? root->getChildByTag(kMessage) : nullptr;
+        engine::Node* menu = ScreenDriver::findTagBelow(dialog, kMessageButton);
+        if (menu != nullptr && menu->getChildByTag(kMessageButton) != nullptr)
+            return menu->getChildByTag(kMessageButton);
+    }
+    return nullptr;
+}
+
+} // namespace driver
