@@ -13,9 +13,8 @@ void Harness::resetAll()
 
 void Harness::tick(int frames, float dt)
 {
-    for (int i = 0; i < frames; ++i) {
+    for (int i = 0; i < frames; ++i)
         Director::getInstance()->tick(dt);
-    }
 }
 
 void Harness::tapAt(const engine::Vec2& worldPoint, int id)

@@ -34,10 +34,9 @@ bool QuestWalk::tapQuest(int position)
         const int wanted = position;
         const int clear = Playdata::getInstance()->getQuestClearNum(1);
         position = 0;
-        for (int p = 1; list != nullptr && p <= clear; ++p) {
+        for (int p = 1; list != nullptr && p <= clear; ++p)
             if (ScreenDriver::reachable(list->getQuestButton(p)) && (position == 0 || wanted == kNewestQuest))
                 position = p;
-        }
     }
     return m_Driver.tapNode(list != nullptr ? list->getQuestButton(position) : nullptr,
                             "quest at position " + std::to_string(position));

@@ -52,10 +52,9 @@ void collectLabels(const engine::Node* node, std::vector<std::string>& out)
         out.push_back(label->getString());
     if (const auto* rich = dynamic_cast<const engine::RichText*>(node)) {
         std::string shown;
-        for (const engine::RichElement* element : rich->getElements()) {
+        for (const engine::RichElement* element : rich->getElements())
             if (const auto* text = dynamic_cast<const engine::RichElementText*>(element))
                 shown += text->getText();
-        }
         out.push_back(shown);
     }
     for (const engine::Node* child : node->getChildren())
@@ -403,10 +402,9 @@ std::vector<engine::Node*> ScreenDriver::popups() const
 {
     std::vector<engine::Node*> list;
     const velorin::SceneBase* s = screen();
-    if (s != nullptr && s->getOverlayLayer() != nullptr) {
+    if (s != nullptr && s->getOverlayLayer() != nullptr)
         for (engine::Node* child : s->getOverlayLayer()->getChildren())
             list.push_back(child);
-    }
     return list;
 }
 
@@ -430,10 +428,9 @@ std::vector<std::string> ScreenDriver::labelTexts(const engine::Node* root) cons
 
 bool ScreenDriver::showsText(const std::string& text) const
 {
-    for (const std::string& shown : labelTexts()) {
+    for (const std::string& shown : labelTexts())
         if (shown == text)
             return true;
-    }
     return false;
 }
 

@@ -108,7 +108,8 @@ public:
     bool answerAsks(const std::vector<SAsk>& asks, const std::function<bool()>& done, int maxFrames,
                     const std::string& what)
     {
-        return answerAsks(asks, done, [maxFrames] { return maxFrames; }, what);
+        return answerAsks(
+            asks, done, [maxFrames] { return maxFrames; }, what);
     }
 
     // ---- Reads ----
