@@ -66,10 +66,9 @@ protected:
     std::vector<std::string> bodiesOf(const std::string& path) const
     {
         std::vector<std::string> bodies;
-        for (const gameserver::SeenRequest& request : m_Server->requests()) {
+        for (const gameserver::SeenRequest& request : m_Server->requests())
             if (request.path == path)
                 bodies.push_back(request.jsonData);
-        }
         return bodies;
     }
 

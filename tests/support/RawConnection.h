@@ -37,9 +37,8 @@ public:
     {
         std::string answer;
         char buffer[4096];
-        for (ssize_t got; (got = ::recv(m_Fd, buffer, sizeof buffer, 0)) > 0;) {
+        for (ssize_t got; (got = ::recv(m_Fd, buffer, sizeof buffer, 0)) > 0;)
             answer.append(buffer, static_cast<size_t>(got));
-        }
         return answer;
     }
     // The status of an HTTP answer, 0 when none came.

@@ -13,19 +13,17 @@ public:
     {
         const char* old = std::getenv("TZ");
         m_Had = old != nullptr;
-        if (m_Had) {
+        if (m_Had)
             m_Old = old;
-        }
         setenv("TZ", zone, 1);
         tzset();
     }
     ~ScopedTimeZone()
     {
-        if (m_Had) {
+        if (m_Had)
             setenv("TZ", m_Old.c_str(), 1);
-        } else {
+        else
             unsetenv("TZ");
-        }
         tzset();
     }
     ScopedTimeZone(const ScopedTimeZone&) = delete;
