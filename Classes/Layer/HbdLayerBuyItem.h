@@ -5,6 +5,7 @@
 // nothing: after its window has closed it calls exactly one of the two callbacks (copies) and
 // removes itself.
 
+#include "System/HbdSceneBaseTypes.h"
 #include "engine/LayerColor.h"
 
 #include <functional>
@@ -26,7 +27,7 @@ public:
     static constexpr int kWindowTag = 1500003;
     static constexpr int kGreenBoxTag = 1500009;
     static constexpr int kTitleBarTag = 1500010;
-    static constexpr int kYesNoTag = 2800001;
+    static constexpr int kYesNoTag = NodeTagYesNoWindow;
     static constexpr int kHomeTag = 1500002; // the home screen's tag, with the green box lower
 
     // Null for a money kind other than gold or gems.

@@ -50,11 +50,6 @@ bool isTouchEnded(engine::Button* button, int type)
     return true;
 }
 
-void playSe(int se)
-{
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(se));
-}
-
 } // namespace
 
 LayerCharge* LayerCharge::create(EScreenKind kind, const CloseCallback& close, const PaymentCallback& payment,
@@ -132,7 +127,7 @@ void LayerCharge::update(float dt)
         buildList();
     if (m_Shop->getState() == ChargeShop::State::ListFailed && !m_ListFailShown) {
         m_ListFailShown = true;
-        showMessage("shop_err_message_getitemlist", nullptr, 1, 1, [this] { closePopup(); });
+        showMessage("shop_err_message_getitemlist", nullptr, 1, SoundSeDecide, [this] { closePopup(); });
     }
 }
 
@@ -232,23 +227,23 @@ void LayerCharge::buyItemButtonCb(engine::Ref* sender, int type)
         return;
     if (!isTouchEnded(button, type))
         return;
-    playSe(1);
+    playSe(SoundSeDecide);
     if (m_Shop->buy(button->getTag() - kBuyButtonTag) == ChargeShop::BuyResult::OverLimit)
-        showMessage("comment_shop_charge_max", nullptr, 1, 1, nullptr);
+        showMessage("comment_shop_charge_max", nullptr, 1, SoundSeDecide, nullptr);
 }
 
 void LayerCharge::onCredited(const SPaymentInfo& info)
 {
     const std::vector<int32_t> values{std::stoi(info.charge)};
-    showMessage("comment_shop_buy_charge", &values, 20, 2, nullptr);
-    playSe(7);
+    showMessage("comment_shop_buy_charge", &values, 20, SoundSeStart, nullptr);
+    playSe(SoundSePurchase);
     if (m_PaymentCallback) {
         const PaymentCallback payment = m_PaymentCallback;
         payment(info);
     }
 }
 
-void LayerCharge::showMessage(const std::string& key, const std::vector<int32_t>* values, int z, int sound,
+void LayerCharge::showMessage(const std::string& key, const std::vector<int32_t>* values, int z, ESoundSe sound,
                               const std::function<void()>& closed)
 {
     SDialogInfo info;
@@ -279,7 +274,7 @@ void LayerCharge::backButtonCb(engine::Ref* sender)
     if (m_Closing || m_LawOpen || m_Shop->getIsBusy())
         return;
     CmUtil::buttonLock(dynamic_cast<engine::MenuItem*>(sender));
-    playSe(3);
+    playSe(SoundSeCancel);
     closePopup();
 }
 
@@ -307,7 +302,7 @@ void LayerCharge::makeWebViewCb(engine::Ref* sender, int type)
     button->setEnabled(false);
     m_LawOpen = true;
     setBusy(true);
-    playSe(1);
+    playSe(SoundSeDecide);
     engine::Node* law = CmUtil::makeCmWindowL(
         this, kLawWindowTag, [this](engine::Ref* s) { backDecideCb(s); }, 0);
     if (law == nullptr)
@@ -339,7 +334,7 @@ void LayerCharge::backDecideCb(engine::Ref* sender)
     if (!m_LawOpen)
         return;
     CmUtil::buttonLock(dynamic_cast<engine::MenuItem*>(sender));
-    playSe(3);
+    playSe(SoundSeCancel);
     engine::Node* window = getChildByTag(kWindowTag);
     if (auto* button =
             window != nullptr ? dynamic_cast<engine::Button*>(window->getChildByTag(kLawButtonTag)) : nullptr)

@@ -9,6 +9,8 @@
 
 #include "System/HbdChargeShop.h"
 #include "System/HbdPaymentInfo.h"
+#include "System/HbdSceneBaseTypes.h"
+#include "System/HbdSound.h"
 
 #include "engine/LayerColor.h"
 #include "engine/WebView.h"
@@ -37,9 +39,9 @@ public:
     static constexpr int kScrollViewTag = 700002;
     static constexpr int kBuyButtonTag = 700012; // + the product's block
     static constexpr int kScrollBarTag = 700017;
-    static constexpr int kTalkTag = 2800007;
-    static constexpr int kDialogTag = 2800008;
-    static constexpr int kDialogButtonTag = 2800013;
+    static constexpr int kTalkTag = NodeTagTalkDialog;
+    static constexpr int kDialogTag = NodeTagDialog;
+    static constexpr int kDialogButtonTag = NodeTagDialogButton;
     static constexpr int kBackButtonTag = 2400001; // the common window's back button (menu and item)
     static constexpr int kTitleBarTag = 1000;
 
@@ -70,7 +72,7 @@ private:
     void onCredited(const SPaymentInfo& info);
     void closePopup();
     // A one-button message; the button closes it, then `closed` runs.
-    void showMessage(const std::string& key, const std::vector<int32_t>* values, int z, int sound,
+    void showMessage(const std::string& key, const std::vector<int32_t>* values, int z, ESoundSe sound,
                      const std::function<void()>& closed);
     void setBusy(bool busy);
 

@@ -9,6 +9,7 @@
 // A closing layer gives up tag 79 at once, so a wait layer asked for right after a finish is a
 // new one; an error that meets a layer still closing cancels the close and shows the error.
 
+#include "System/HbdSceneBaseTypes.h"
 #include "engine/LayerColor.h"
 
 #include <functional>
@@ -24,7 +25,7 @@ namespace velorin {
 class LayerConnecting : public engine::LayerColor {
 public:
     enum State { StateIdle = 0, StateDelay = 1, StateShown = 2, StateError = 3, StateClosing = 4 };
-    static constexpr int kWindowTag = 2800009;
+    static constexpr int kWindowTag = NodeTagDialogWindow;
 
     // The error window's tap opens the scene `titleScene` makes (the opener knows the screens).
     using SceneMaker = std::function<engine::Scene*()>;

@@ -7,6 +7,7 @@
 // The button is a widget button with its press zoom: its handler gets the button and each touch
 // phase (began 0, moved 1, ended 2, cancelled 3).
 
+#include "System/HbdSceneBaseTypes.h"
 #include "engine/LayerColor.h"
 
 #include <functional>
@@ -18,7 +19,7 @@ class LayerDescription : public engine::LayerColor {
 public:
     using TouchCallback = std::function<void(engine::Ref* sender, int touchEventType)>;
     static constexpr int kTouchEnded = 2;
-    static constexpr int kWindowTag = 3000002;
+    static constexpr int kWindowTag = NodeTagTutorialHelp;
     static constexpr int kTitleTag = 1000;
     static constexpr int kButtonTag = 1001; // the Yes button, in the window
     static constexpr int kPictureTag = 1002;

@@ -5,6 +5,7 @@
 #include "System/Dialog/HbdDialog.h"
 #include "System/Dialog/HbdDialogBuilder.h"
 #include "System/HbdCommnUtility.h"
+#include "System/HbdSceneBaseTypes.h"
 #include "System/HbdSound.h"
 #include "System/Network/HbdNetCom.h"
 #include "Utility/kputil/KpLog.h"
@@ -37,7 +38,7 @@ engine::Node* makeTalk(const std::string& key, int navigator)
 {
     SDialogInfo info;
     DialogBuilder::getInstance()->makeNavigator(info, nullptr, key, true, navigator, nullptr, CharKindPeople);
-    return Dialog::create(info, 2800008);
+    return Dialog::create(info, NodeTagDialog);
 }
 
 } // namespace
@@ -109,7 +110,7 @@ void LayerFriend::detailBtnCb(engine::Ref* /*sender*/, engine::Widget::TouchEven
 {
     if (type != engine::Widget::TouchEventType::ENDED || m_ChosenRow >= 0)
         return;
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(1));
+    playSe(SoundSeDecide);
     m_ChosenRow = static_cast<int>(row);
 }
 
@@ -177,7 +178,7 @@ void LayerFriend::callBack(size_t index)
 void LayerFriend::backBtnCb(engine::Ref* sender)
 {
     CmUtil::buttonLock(dynamic_cast<engine::MenuItem*>(sender));
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(3));
+    playSe(SoundSeCancel);
     callBack(0);
 }
 

@@ -10,6 +10,7 @@
 // at every use, so an index the list no longer has is refused and nothing opens.
 
 #include "System/HbdPlaydataRecords.h"
+#include "System/HbdSceneBaseTypes.h"
 
 #include "engine/LayerColor.h"
 #include "engine/TableView.h"
@@ -45,7 +46,7 @@ public:
     static constexpr int kTitleTag = 1000;   // in the window
     static constexpr int kBackTag = 2400001; // the back menu and its item, in the window
     static constexpr int kDetailTag = 1400001;
-    static constexpr int kYesNoTag = 2800001;
+    static constexpr int kYesNoTag = NodeTagYesNoWindow;
     static constexpr int kTopBlockerTag = 1300004;
     static constexpr int kBottomBlockerTag = 1300005;
     // In a row.

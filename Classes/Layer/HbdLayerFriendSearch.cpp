@@ -20,11 +20,6 @@ namespace velorin {
 
 namespace {
 
-void playSe(int se)
-{
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(se));
-}
-
 const engine::Rect kPanelInsets(25, 25, 50, 50);
 
 } // namespace
@@ -50,7 +45,7 @@ bool LayerFriendSearch::init(const SearchCallback& onSearch, const Callback& onB
     engine::Node* window = CmUtil::makeCmWindowL(
         this, kWindowTag,
         [this](engine::Ref* sender) {
-            playSe(3);
+            playSe(SoundSeCancel);
             CmUtil::buttonLockFree(sender, 0.5f);
             if (m_OnBack)
                 m_OnBack();
@@ -120,7 +115,7 @@ void LayerFriendSearch::editBoxReturn(engine::EditBox* box)
 
 void LayerFriendSearch::searchCb(engine::Ref* sender)
 {
-    playSe(1);
+    playSe(SoundSeDecide);
     if (m_TypedCode.empty())
         return;
     CmUtil::buttonLockFree(sender, 0.5f);

@@ -39,11 +39,6 @@ constexpr int kFailedTitleZ = 100000;
 constexpr int kStageOne = 1;
 constexpr int kDefaultRevivalPrice = 100;
 
-void playSe(int se)
-{
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(se));
-}
-
 int revivalPrice()
 {
     const velorinengine::SSettingInfo* settings = MasterLookup::current().settings();
@@ -121,7 +116,7 @@ void LayerGameOver::update(float)
     switch (m_State) {
     case StateStart:
         Sound::getInstance()->stopBgm();
-        playSe(15);
+        playSe(SoundSeFailed);
         setState(StateBanner, 0);
         break;
     case StateBanner:
@@ -265,7 +260,7 @@ void LayerGameOver::stepRevive()
     case 2:
         if (m_FrameCount++ == 0) {
             addHeroEffect("particle_revive_00.plist", kReviveEffectTag, 0);
-            playSe(37);
+            playSe(SoundSeRevive);
         }
         // Nobody to wait for, an effect that ended, or one that would never end.
         if (m_Heroes.empty() || anyHeroEffectEnded() || m_FrameCount > kReviveEffectFrameLimit)
@@ -275,7 +270,7 @@ void LayerGameOver::stepRevive()
         if (m_FrameCount++ == 0) {
             removeHeroEffects(kReviveEffectTag);
             addHeroEffect("particle_revive_01.plist", kReviveEndEffectTag, 280);
-            playSe(38);
+            playSe(SoundSeReviveEnd);
         }
         if (m_FrameCount > kReviveEndFrames) {
             removeHeroEffects(kReviveEndEffectTag);
@@ -302,7 +297,7 @@ void LayerGameOver::replayMusic()
     // The same rule as the quest scene's continue, so the track does not change twice.
     const int boss = QuestManager::getInstance()->getEnemyStatus();
     const bool bossFight = boss >= BossStsWaitRoom && boss <= BossStsOnField;
-    Sound::getInstance()->playBgm(static_cast<ESoundBgm>(bossFight ? 4 : 3));
+    Sound::getInstance()->playBgm(bossFight ? SoundBgmBoss : SoundBgmQuest);
 }
 
 void LayerGameOver::addHeroEffect(const std::string& file, int tag, float height)
@@ -471,7 +466,7 @@ void LayerGameOver::nextCb(engine::Touch*, engine::Event*, int value)
     m_NextValue = value;
     m_Step = value;
     m_FrameCount = 0;
-    playSe(1);
+    playSe(SoundSeDecide);
 }
 
 void LayerGameOver::nextGameOverCb(engine::Ref*, int type, int value)
@@ -483,7 +478,7 @@ void LayerGameOver::nextGameOverCb(engine::Ref*, int type, int value)
     if (help == nullptr || m_Closing)
         return;
     m_Closing = true;
-    playSe(1);
+    playSe(SoundSeDecide);
     engine::Node* window = help->getChildByTag(LayerDescription::kWindowTag);
     CmUtil::runClosePopupWindowAction(window != nullptr ? window : help, [this] {
         removeChildByTag(kHelpTag);

@@ -16,6 +16,7 @@
 
 #include "System/HbdCommnUtility.h"
 #include "System/HbdPaymentInfo.h"
+#include "System/HbdSceneBaseTypes.h"
 
 #include "engine/LayerColor.h"
 
@@ -52,13 +53,13 @@ public:
     };
 
     static constexpr int kBannerTag = 8;
-    static constexpr int kTalkTag = 2800007;
+    static constexpr int kTalkTag = NodeTagTalkDialog;
     static constexpr int kMissionTag = 2300008;
-    static constexpr int kHelpTag = 3000002;
-    static constexpr int kRecoverYesNoTag = 2800001;
-    static constexpr int kBuyWindowTag = 400020;
-    static constexpr int kJemUseYesNoTag = 400023;
-    static constexpr int kGemShopTag = 1100001;
+    static constexpr int kHelpTag = NodeTagTutorialHelp;
+    static constexpr int kRecoverYesNoTag = NodeTagYesNoWindow;
+    static constexpr int kBuyWindowTag = NodeTagBuyDetail;
+    static constexpr int kJemUseYesNoTag = NodeTagBuyYesNo;
+    static constexpr int kGemShopTag = NodeTagGemShop;
     static constexpr int kHeldGemsTextTag = 700015;
     static constexpr int kReviveEffectTag = 3;
     static constexpr int kReviveEndEffectTag = 4;

@@ -18,11 +18,6 @@ namespace velorin {
 
 namespace {
 
-void playSe(int se)
-{
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(se));
-}
-
 engine::Size pageSize()
 {
     engine::Sprite* window = CmUtil::getSprite("commn_window_00.png");
@@ -206,7 +201,7 @@ void LayerHeroDeck::changeDeckCb()
     if (page == m_DeckIndex)
         return;
     if (m_DeckIndex >= 0) {
-        playSe(1);
+        playSe(SoundSeDecide);
         if (m_SelectedSlot >= 0) {
             tint(m_DeckIndex, m_SelectedSlot, false);
             if (m_OnCancel)
@@ -238,7 +233,7 @@ void LayerHeroDeck::touchDeckToIndexCb(engine::Ref* sender, engine::Widget::Touc
     default: return;
     }
     button->setScale(1.0f);
-    playSe(1);
+    playSe(SoundSeDecide);
     const int slot = button->getTag() - kSlotTag;
     if (m_DeckIndex < 0 || slot < 0 || slot >= Playdata::kDeckSlots)
         return;

@@ -163,7 +163,7 @@ void LayerHeroDetail::buildActionButtons()
             widget->addTouchEventListener([this, &button](engine::Ref*, engine::Widget::TouchEventType type) {
                 if (type != engine::Widget::TouchEventType::ENDED)
                     return;
-                Sound::getInstance()->playSe(static_cast<ESoundSe>(1));
+                playSe(SoundSeDecide);
                 callBack(button.callback);
             });
             window->addChild(widget, button.z, tag);
@@ -184,7 +184,7 @@ void LayerHeroDetail::buildActionButtons()
 void LayerHeroDetail::onAction(engine::Ref* sender, const SHeroDetailButton& button)
 {
     CmUtil::buttonLockFree(sender, kButtonLockSeconds);
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(1));
+    playSe(SoundSeDecide);
     if (button.tutorialMarker) {
         if (auto* item = dynamic_cast<engine::Node*>(sender))
             item->removeChildByTag(kTutorialMarkerTag);
@@ -201,7 +201,7 @@ void LayerHeroDetail::onStandardBack(engine::Ref* sender)
         return;
     m_IsClosing = true;
     CmUtil::buttonLock(dynamic_cast<engine::MenuItem*>(sender));
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(3));
+    playSe(SoundSeCancel);
     CmUtil::runClosePopupWindowAction(window, [this] {
         engine::RefPtr<LayerHeroDetail> keep(this);
         const Callback back = hasCallback(0) ? m_Callbacks[0] : Callback();
@@ -214,7 +214,7 @@ void LayerHeroDetail::onStandardBack(engine::Ref* sender)
 void LayerHeroDetail::onPlainBack(engine::Ref* sender)
 {
     CmUtil::buttonLockFree(sender, kButtonLockSeconds);
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(3));
+    playSe(SoundSeCancel);
     callBack(0);
 }
 

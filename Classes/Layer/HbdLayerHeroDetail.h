@@ -15,6 +15,7 @@
 
 #include "Layer/HbdLayerHeroDetailKind.h"
 #include "System/HbdPlaydataRecords.h"
+#include "System/HbdSceneBaseTypes.h"
 
 #include "engine/LayerColor.h"
 
@@ -44,8 +45,8 @@ public:
     static constexpr int kBackTag = 1000; // the back menu and its item
     static constexpr int kPartyIconTag = 3000;
     static constexpr int kRentalIconTag = 3001;
-    static constexpr int kYesNoTag = 2800001;      // the question layer on the popup, and its window
-    static constexpr int kTutorialMarkerTag = 100; // put on the rental button by the tutorial
+    static constexpr int kYesNoTag = NodeTagYesNoWindow; // the question layer on the popup, and its window
+    static constexpr int kTutorialMarkerTag = 100;       // put on the rental button by the tutorial
     // The face, figure, name and status labels, in the window.
     static constexpr int kFaceTag = 1400010;
     static constexpr int kFigureTag = 1400011;

@@ -20,11 +20,6 @@ namespace velorin {
 
 namespace {
 
-void playSe(int se)
-{
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(se));
-}
-
 } // namespace
 
 LayerHeroEdit* LayerHeroEdit::create(const Callback& close, const Callback& update, const HeroCallback& add,
@@ -54,7 +49,7 @@ bool LayerHeroEdit::init(const Callback& close, const Callback& update, const He
         this, kWindowTag,
         [this](engine::Ref* sender) {
             CmUtil::buttonLockFree(sender, 0.5f);
-            playSe(3);
+            playSe(SoundSeCancel);
             if (m_Close)
                 m_Close();
         },
@@ -159,7 +154,7 @@ void LayerHeroEdit::touchTableCb(engine::Ref* sender, engine::Widget::TouchEvent
     if (block == nullptr || m_Chosen >= 0 || m_HeroInSlot < -1)
         return;
     m_Chosen = block->getTag();
-    playSe(1);
+    playSe(SoundSeDecide);
     tintChosen(true);
 }
 
@@ -202,7 +197,7 @@ void LayerHeroEdit::showMessage(const char* key, const Callback& closed)
     removeChildByTag(kDialogTag);
     Dialog* dialog = CmUtil::makeSimpleYesDialog(key, [this, closed](engine::Ref* sender) {
         CmUtil::buttonLockFree(sender, 0.5f);
-        playSe(1);
+        playSe(SoundSeDecide);
         if (auto* shown = dynamic_cast<Dialog*>(getChildByTag(kDialogTag)))
             shown->popupClose(closed);
         else if (closed)

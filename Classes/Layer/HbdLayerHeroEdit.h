@@ -6,6 +6,7 @@
 // slot, confirmed in the hero detail popup. The picker writes nothing but the sort order: the
 // accepted hero goes to the opener (pick), which writes it into the slot through the strip.
 
+#include "System/HbdSceneBaseTypes.h"
 #include "engine/LayerColor.h"
 #include "engine/Widget.h"
 
@@ -23,7 +24,7 @@ public:
     static constexpr int kWindowTag = 2100002;
     static constexpr int kDarkTag = 2100006;
     static constexpr int kConfirmTag = 1400001;
-    static constexpr int kDialogTag = 2800008;
+    static constexpr int kDialogTag = NodeTagDialog;
     // The hero in the selected slot when none is being filled.
     static constexpr int kNoSlot = -2;
 

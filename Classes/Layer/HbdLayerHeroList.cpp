@@ -32,7 +32,7 @@ bool LayerHeroList::init(const SHeroListInfo& info, const Callback& back, const 
         this, kWindowTag,
         [this](engine::Ref* sender) {
             CmUtil::buttonLock(dynamic_cast<engine::MenuItem*>(sender));
-            Sound::getInstance()->playSe(static_cast<ESoundSe>(3));
+            playSe(SoundSeCancel);
             if (m_Back)
                 m_Back();
         },
@@ -85,7 +85,7 @@ void LayerHeroList::touchTableCb(engine::Ref* sender, engine::Widget::TouchEvent
     if (!HeroGrid::pressed(sender, type) || block == nullptr || m_Pending >= 0)
         return;
     m_Pending = block->getTag();
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(1));
+    playSe(SoundSeDecide);
 }
 
 } // namespace velorin

@@ -176,7 +176,7 @@ void LayerItemDetail::backButtonCb(engine::Ref* sender)
         return;
     m_Closing = true;
     CmUtil::buttonLock(dynamic_cast<engine::MenuItem*>(sender));
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(3));
+    playSe(SoundSeCancel);
     const Callback closed = m_CloseCallback;
     CmUtil::runClosePopupWindowAction(getChildByTag(kWindowTag), [this, closed] {
         engine::RefPtr<LayerItemDetail> keep(this);
@@ -190,7 +190,7 @@ void LayerItemDetail::backButtonCb(engine::Ref* sender)
 void LayerItemDetail::sellButtonCb(engine::Ref* sender)
 {
     CmUtil::buttonLockFree(sender, 0.5f);
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(1));
+    playSe(SoundSeDecide);
     showNaviSell();
     const Callback sell = m_SellCallback;
     if (LayerYesNo* question = LayerYesNo::create(

@@ -5,6 +5,7 @@
 // removes the popup. It sends nothing and changes no player state. The back button closes it
 // and runs the close callback once; removeLayer runs neither callback.
 
+#include "System/HbdSceneBaseTypes.h"
 #include "engine/LayerColor.h"
 
 #include <functional>
@@ -35,7 +36,7 @@ public:
     static constexpr int kFrameTag = 1700003;
     static constexpr int kTitleBarTag = 1700004;
     static constexpr int kTalkTag = 1700005;
-    static constexpr int kYesNoTag = 2800001;
+    static constexpr int kYesNoTag = NodeTagYesNoWindow;
 
     // Null without a master record for the material or for a kind other than 1 and 2.
     static LayerItemDetail* create(const SItemDetailInfo& info, const Callback& closeCallback,

@@ -19,11 +19,6 @@ namespace {
 
 constexpr int kTitleTag = 1000;
 
-void playSe(int se)
-{
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(se));
-}
-
 // The first reward's picture: a material's own, the gold icon for anything else.
 engine::Node* rewardIcon(const velorinengine::SMissionReward& reward)
 {
@@ -177,7 +172,7 @@ void LayerResultMission::animate()
         stampDelay += 0.3f;
         stamp->runAction(engine::Sequence::create(engine::DelayTime::create(stampDelay + rewardDelay),
                                                   engine::MoveTo::create(0.5f, engine::Vec2(30, half)),
-                                                  engine::CallFunc::create([] { playSe(14); })));
+                                                  engine::CallFunc::create([] { playSe(SoundSeMissionStamp); })));
         if (m_HasReward[i]) {
             rewardDelay += 1;
             if (engine::Sprite* back = CmUtil::getSprite("commn_green_bg_00.png")) {
@@ -204,7 +199,7 @@ void LayerResultMission::animate()
                             particle->setPosition(row->getContentSize().width / 2, row->getContentSize().height / 4);
                             row->addChild(particle, 5);
                         }
-                        playSe(2);
+                        playSe(SoundSeStart);
                     })));
             }
         }

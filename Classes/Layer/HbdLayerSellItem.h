@@ -4,6 +4,7 @@
 // summed sell price and a yes/no. Yes reports to the creator, which sells and then removes the
 // popup; no closes it. It sends nothing and changes no player state.
 
+#include "System/HbdSceneBaseTypes.h"
 #include "engine/LayerColor.h"
 
 #include <functional>
@@ -29,7 +30,7 @@ public:
     static constexpr int kWindowTag = 1600002;
     static constexpr int kTitleBarTag = 1600005;
     static constexpr int kTalkTag = 1600006;
-    static constexpr int kYesNoTag = 2800001;
+    static constexpr int kYesNoTag = NodeTagYesNoWindow;
     static constexpr int kCellTag = 1600100; // + the unit's place among those shown (the team's own)
 
     // Null for an empty item list.

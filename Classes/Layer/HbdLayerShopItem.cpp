@@ -26,11 +26,6 @@ constexpr int kTitleBarTag = 1000;
 constexpr int kMoneyGold = 2;
 constexpr int kMoneyGems = 3;
 
-void playSe(int se)
-{
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(se));
-}
-
 const velorinengine::SConsumInfo* consumOf(int id)
 {
     const velorinengine::SConsumInfo* record = velorinengine::VleIF::getInstance()->getConsumInfo(id);
@@ -78,7 +73,8 @@ bool LayerShopItem::init(EScreenKind kind, const Callback& close, const BuyCallb
     m_Exchange = exchange;
     m_ChromeLayer = layer;
     velorinengine::VleManager::getInstance()->loadTexture("ui_shop");
-    engine::Node* window = CmUtil::makeCmWindowL(this, kMainWindowTag, [this](engine::Ref* s) { backButtonCb(s); }, 0);
+    engine::Node* window = CmUtil::makeCmWindowL(
+        this, kMainWindowTag, [this](engine::Ref* s) { backButtonCb(s); }, 0);
     if (window == nullptr)
         return false;
     CmUtil::touchEnableThisOnly(window);
@@ -143,8 +139,7 @@ void LayerShopItem::addLayerWindow()
     for (int i = 0; i < n; ++i)
         addItemBlock(view, i, m_BlockItems[static_cast<size_t>(i)], std::max(inner, view->getContentSize().height));
     if (inner > view->getContentSize().height)
-        window->addChild(ScrollBar::create(view->getContentSize().height, inner,
-                                           engine::Vec2(size.width - 23, 23), -1),
+        window->addChild(ScrollBar::create(view->getContentSize().height, inner, engine::Vec2(size.width - 23, 23), -1),
                          2, kScrollBarTag);
 }
 
@@ -191,9 +186,8 @@ void LayerShopItem::addItemBlock(engine::Node* view, int block, int itemId, floa
         return;
     button->setAnchorPoint(engine::Vec2(0, 0.5f));
     button->setPosition(engine::Vec2(frame->getPositionX() + 120, blockY - 50));
-    button->addTouchEventListener([this, block](engine::Ref* s, engine::Widget::TouchEventType type) {
-        buyItemNumCb(s, type, block);
-    });
+    button->addTouchEventListener(
+        [this, block](engine::Ref* s, engine::Widget::TouchEventType type) { buyItemNumCb(s, type, block); });
     view->addChild(button, block + 700, kBlockButtonTag + block);
 }
 
@@ -202,7 +196,7 @@ void LayerShopItem::buyItemNumCb(engine::Ref*, engine::Widget::TouchEventType ty
     if (m_Locked || type != engine::Widget::TouchEventType::ENDED || block < 0 ||
         block >= static_cast<int>(m_BlockItems.size()))
         return;
-    playSe(1);
+    playSe(SoundSeDecide);
     m_Block = block;
     m_ItemId = m_BlockItems[static_cast<size_t>(block)];
     buttonIsLock();
@@ -294,7 +288,7 @@ void LayerShopItem::changeQuantity(int delta)
     const int before = m_Quantity;
     m_Quantity = std::max(1, std::min(m_Quantity + delta, std::max(1, m_Maximum)));
     if (m_Quantity != before)
-        playSe(1);
+        playSe(SoundSeDecide);
     refreshNumberLabels();
 }
 
@@ -368,7 +362,7 @@ void LayerShopItem::backBuyItemNumCb(engine::Widget::TouchEventType type)
 {
     if (type != engine::Widget::TouchEventType::ENDED)
         return;
-    playSe(1);
+    playSe(SoundSeDecide);
     closeNumberWindow();
     buttonIsUnLock();
 }
@@ -380,7 +374,7 @@ void LayerShopItem::showMessage(const std::string& key, const std::vector<int32_
         key,
         [this, closed](engine::Ref* sender) {
             CmUtil::buttonLockFree(sender, 0.5f);
-            playSe(1);
+            playSe(SoundSeDecide);
             if (auto* shown = dynamic_cast<Dialog*>(getChildByTag(kMessageTag)))
                 shown->popupClose([this, closed] {
                     removeChildByTag(kMessageTag);
@@ -401,11 +395,11 @@ void LayerShopItem::buyItemButtonCb(engine::Widget::TouchEventType type)
     if (record == nullptr)
         return;
     buttonIsLock();
-    playSe(1);
+    playSe(SoundSeDecide);
     if (m_LockTabs)
         m_LockTabs();
     if (Playdata::getInstance()->getValItemConsum(m_ItemId) + m_Quantity >= 100) {
-        playSe(5);
+        playSe(SoundSeRefuse);
         const std::vector<int32_t> values{kMaxHeld};
         showMessage("comment_shop_stock_consum_max", &values, [this] { buttonIsUnLock(); });
         return;
@@ -413,8 +407,8 @@ void LayerShopItem::buyItemButtonCb(engine::Widget::TouchEventType type)
     Consum* picture = Consum::create(*record);
     m_Purchase = SBuyItemInfo{picture != nullptr ? picture->getFileName() : std::string(), record->name,
                               record->priceKind, record->buyPrice, m_Quantity};
-    if (LayerBuyItem* confirm =
-            LayerBuyItem::create(m_Purchase, [this] { confirmBuy(); }, [this] { buttonIsUnLock(); }, kConfirmTag))
+    if (LayerBuyItem* confirm = LayerBuyItem::create(
+            m_Purchase, [this] { confirmBuy(); }, [this] { buttonIsUnLock(); }, kConfirmTag))
         addChild(confirm, 6000, kConfirmTag);
 }
 
@@ -427,7 +421,7 @@ void LayerShopItem::confirmBuy()
         return;
     const unsigned held = kind == kMoneyGold ? pd->getValGold() : pd->getValCharge();
     if (m_Total < 0 || held < static_cast<unsigned>(m_Total)) {
-        playSe(5);
+        playSe(SoundSeRefuse);
         const int total = m_Total;
         showMessage(kind == kMoneyGold ? "comment_shop_need_gold" : "comment_shop_need_charge", nullptr,
                     [this, kind, total] {
@@ -456,7 +450,7 @@ void LayerShopItem::backButtonCb(engine::Ref* sender)
         return;
     m_Closing = true;
     CmUtil::buttonLock(dynamic_cast<engine::MenuItem*>(sender));
-    playSe(3);
+    playSe(SoundSeCancel);
     const Callback closed = m_Close;
     CmUtil::runClosePopupWindowAction(getChildByTag(kMainWindowTag), [this, closed] {
         engine::RefPtr<LayerShopItem> keep(this);

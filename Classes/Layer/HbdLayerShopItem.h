@@ -9,6 +9,7 @@
 
 #include "Layer/HbdLayerBuyItem.h"
 #include "System/HbdPaymentInfo.h"
+#include "System/HbdSceneBaseTypes.h"
 
 #include "engine/LayerColor.h"
 #include "engine/Widget.h"
@@ -40,15 +41,15 @@ public:
     static constexpr int kPlusTag = 1500014;
     static constexpr int kQuantityTag = 1500015;
     static constexpr int kTotalTag = 1500016;
-    static constexpr int kConfirmTag = 1500001;
-    static constexpr int kMessageTag = 2800008;
+    static constexpr int kConfirmTag = NodeTagConfirmPopup;
+    static constexpr int kMessageTag = NodeTagDialog;
     static constexpr int kBackTag = 2400001; // of the main window
     static constexpr int kMaxHeld = 99;
     static constexpr int kSkippedItem = 1003;
 
     static LayerShopItem* create(EScreenKind kind, const Callback& close, const BuyCallback& buy,
-                                 const Callback& lockTabs, const Callback& unlockTabs,
-                                 const ExchangeCallback& exchange, engine::Node* layer);
+                                 const Callback& lockTabs, const Callback& unlockTabs, const ExchangeCallback& exchange,
+                                 engine::Node* layer);
     using engine::LayerColor::init;
     bool init(EScreenKind kind, const Callback& close, const BuyCallback& buy, const Callback& lockTabs,
               const Callback& unlockTabs, const ExchangeCallback& exchange, engine::Node* layer);

@@ -121,7 +121,7 @@ void LayerSns::actionBtnCb(engine::Ref* sender)
     if (m_Closing)
         return;
     CmUtil::buttonLockFree(sender, 0.5f);
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(1));
+    playSe(SoundSeDecide);
     // A refused post (another one pending) gets no answer; back still closes the popup.
     pif::PlatformIF::sendSns(m_Para.kind, getPostText(m_Para.message), this, nullptr, engine::Size(240, 320));
 }
@@ -131,7 +131,7 @@ void LayerSns::backBtnCb(engine::Ref* sender)
     if (m_Closing || getChildByTag(kWindowTag) == nullptr)
         return;
     CmUtil::buttonLock(dynamic_cast<engine::MenuItem*>(sender));
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(3));
+    playSe(SoundSeCancel);
     close();
 }
 

@@ -7,6 +7,7 @@
 
 #include "Platform/PifTypes.h"
 #include "Platform/SnsListener.h"
+#include "System/HbdSceneBaseTypes.h"
 
 #include "engine/LayerColor.h"
 
@@ -31,7 +32,7 @@ public:
     static constexpr int kWindowTag = 1800002;
     static constexpr int kTitleTag = 1800003;
     static constexpr int kMessageTag = 1800005;
-    static constexpr int kTextDialogTag = 2800008;
+    static constexpr int kTextDialogTag = NodeTagDialog;
     // The menus of the two buttons inside the window (the buttons have no tag of their own).
     static constexpr int kPostMenuTag = 1800006;
     static constexpr int kBackMenuTag = 1800007;

@@ -81,7 +81,7 @@ void LayerStory::touchEventCb()
 {
     if (m_PageIndex < 0 || static_cast<size_t>(m_PageIndex) >= m_Pages.size())
         return;
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(1));
+    playSe(SoundSeDecide);
     const size_t page = static_cast<size_t>(m_PageIndex);
     const bool last = page + 1 == m_Pages.size();
     if (last)

@@ -6,6 +6,7 @@
 // window above the talks can announce the story. The pages are copied, so a master-data reload
 // cannot leave them dangling. The opener closes the popup; it never removes itself.
 
+#include "System/HbdSceneBaseTypes.h"
 #include "VelorinEngine/VleQuestInfo.h"
 
 #include "engine/LayerColor.h"
@@ -21,8 +22,8 @@ class LayerStory : public engine::LayerColor {
 public:
     static constexpr int kTag = 1200001;
     static constexpr int kStoryWindowTag = 1200002;
-    static constexpr int kStoryTextTag = 1200003;
-    static constexpr int kTalkTag = 2800007;
+    static constexpr int kStoryTextTag = NodeTagWindowText;
+    static constexpr int kTalkTag = NodeTagTalkDialog;
 
     static LayerStory* create(const std::vector<velorinengine::SQuestStory>& pages, const std::function<void()>& done,
                               bool storyWindow, bool openAnimation);

@@ -19,8 +19,8 @@
 #include "VelorinEngine/VleManager.h"
 
 #include "engine/Label.h"
-#include "engine/MenuItem.h"
 #include "engine/LayerColor.h"
+#include "engine/MenuItem.h"
 #include "engine/MoveTo.h"
 #include "engine/ScaleTo.h"
 #include "engine/Spawn.h"
@@ -34,11 +34,6 @@ constexpr int kHeroPositionRental = 3;
 const engine::Color4B kRed(255, 0, 0, 255);
 const engine::Color4B kGreen(0, 200, 0, 255);
 const engine::Color4B kGrey(128, 128, 128, 255);
-
-void playSe(int se)
-{
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(se));
-}
 
 // The picture of a weapon or armour record, or null.
 engine::Node* equipmentPicture(int kind, int no)
@@ -186,8 +181,8 @@ void LayerSynthesis::makeSynthWindow()
     flash->addSwfLayoutPut(&bar, 1, window);
     addLabel(window, popupText("title_synth_check"), engine::Vec2(0, 0.5f), 100, h - 48)
         ->setTextColor(engine::Color4B::BLACK);
-    SSwfLayout back{"commn_button_back", 455, 210, 0, 1, 1, kBackTag,
-                    [this](engine::Ref* s) { backButtonCb(s, kMainWindowTag); }};
+    SSwfLayout back{
+        "commn_button_back", 455, 210, 0, 1, 1, kBackTag, [this](engine::Ref* s) { backButtonCb(s, kMainWindowTag); }};
     flash->addSwfLayoutMenuSwitchPut(&back, 1, window, 10, true);
 
     if (heroInfo != nullptr) {
@@ -224,8 +219,14 @@ void LayerSynthesis::addEquipment(engine::Node* window, int kind, float y1)
     addLabel(window, popupText(weapon ? "word_weapon" : "word_armor"), engine::Vec2(0, 0.5f), 180, rowY);
     addLabel(window, equipmentName(kind, no), engine::Vec2(0, 0.5f), 180, rowY - 30);
     const int buttonTag = weapon ? kWeaponButtonTag : kArmorButtonTag;
-    SSwfLayout button{"custom_button_powerup", weapon ? 439.05f : 439.6f, weapon ? 593.95f : 739.2f, 0, 1, 1,
-                      buttonTag, [this, kind](engine::Ref* s) { showItemPowerUpWindowCb(s, kind); }};
+    SSwfLayout button{"custom_button_powerup",
+                      weapon ? 439.05f : 439.6f,
+                      weapon ? 593.95f : 739.2f,
+                      0,
+                      1,
+                      1,
+                      buttonTag,
+                      [this, kind](engine::Ref* s) { showItemPowerUpWindowCb(s, kind); }};
     FlashConvert::getInstance()->addSwfLayoutMenuSwitchPut(&button, 1, window, 10, true);
     if (!costOf(kind).hasNext()) {
         CmUtil::disableSwfConvBtn(window, buttonTag);
@@ -242,7 +243,7 @@ void LayerSynthesis::showItemPowerUpWindowCb(engine::Ref* sender, int kind)
 {
     if (m_IsSynthRun || getChildByTag(kCheckWindowTag) != nullptr)
         return;
-    playSe(1);
+    playSe(SoundSeDecide);
     CmUtil::buttonLockFree(sender, 0.5f);
     m_SynthKind = static_cast<ESynthItemKind>(kind);
     makeSynthCheckWindow();
@@ -265,12 +266,18 @@ void LayerSynthesis::makeSynthCheckWindow()
     flash->addSwfLayoutPut(&bar, 1, window);
     addLabel(window, popupText("title_synth_powerup"), engine::Vec2(0, 0.5f), 100, h - 48)
         ->setTextColor(engine::Color4B::BLACK);
-    SSwfLayout back{"commn_button_back", 455, 210, 51, 1, 1, kBackTag,
+    SSwfLayout back{"commn_button_back",
+                    455,
+                    210,
+                    51,
+                    1,
+                    1,
+                    kBackTag,
                     [this](engine::Ref* s) { backButtonCb(s, kCheckWindowTag); }};
     flash->addSwfLayoutMenuSwitchPut(&back, 1, window, 10, true);
     SSwfLayout frames[] = {
-        {"custom_item_bg_00", 120, 470, 0, 1, 1, 0}, {"custom_item_bg_00", 420, 470, 0, 1, 1, 0},
-        {"commn_green_bg_00", 45, 655, 0, 1, 1, 0},  {"commn_green_bg_00", 245, 655, 0, 1, 1, 0},
+        {"custom_item_bg_00", 120, 470, 0, 1, 1, 0},  {"custom_item_bg_00", 420, 470, 0, 1, 1, 0},
+        {"commn_green_bg_00", 45, 655, 0, 1, 1, 0},   {"commn_green_bg_00", 245, 655, 0, 1, 1, 0},
         {"commn_ingitem_coin", 430, 670, 0, 1, 1, 0},
     };
     flash->addSwfLayoutMenuPut(frames, 5, window, 1);
@@ -341,13 +348,19 @@ void LayerSynthesis::makeSynthCheckWindow()
         addLabel(window, "/ " + std::to_string(required), engine::Vec2(0, 0.5f), x + 5,
                  y3 - 305 - 30 * (first ? 0 : i - 1));
         const int detailTag = kMaterialDetailTag + static_cast<int>(i);
-        SSwfLayout detail{"commn_button_detailinfo", first ? 135.0f : 335.0f, 670, 0, 1, 1, detailTag,
+        SSwfLayout detail{"commn_button_detailinfo",
+                          first ? 135.0f : 335.0f,
+                          670,
+                          0,
+                          1,
+                          1,
+                          detailTag,
                           [this, id = id](engine::Ref* s) { showMaterialDetail(s, id); }};
         flash->addSwfLayoutMenuSwitchPut(&detail, 1, window, 500, true);
     }
 
-    SSwfLayout powerUp{"custom_button_powerup", 245, 795, 0, 1, 1, kPowerUpButtonTag,
-                       [this](engine::Ref* s) { synthBtnCb(s); }};
+    SSwfLayout powerUp{
+        "custom_button_powerup", 245, 795, 0, 1, 1, kPowerUpButtonTag, [this](engine::Ref* s) { synthBtnCb(s); }};
     flash->addSwfLayoutMenuSwitchPut(&powerUp, 1, window, 0, true);
     if (!m_Cost.affordable(*pd))
         CmUtil::disableSwfConvBtn(window, kPowerUpButtonTag);
@@ -358,7 +371,7 @@ void LayerSynthesis::synthBtnCb(engine::Ref* sender)
 {
     if (getChildByTag(kYesNoTag) != nullptr)
         return;
-    playSe(1);
+    playSe(SoundSeDecide);
     CmUtil::buttonLockFree(sender, 0.5f);
     const std::vector<int32_t> values{m_SynthGold};
     talk("comment_custom_navi_synth_inquiry", &values);
@@ -442,7 +455,7 @@ void LayerSynthesis::seqStartSynth()
             }
         }
         if (m_SynthFrame++ == 31) {
-            playSe(27);
+            playSe(SoundSeBlast);
             if (engine::Node* particle = ParticleNode::create("particle_upgrade_01.plist")) {
                 particle->setPosition(320, 568);
                 if (engine::Node* black = getChildByTag(kBlackLayerTag))
@@ -454,7 +467,7 @@ void LayerSynthesis::seqStartSynth()
         break;
     case 2:
         if (m_SynthFrame++ == 31) {
-            playSe(9);
+            playSe(SoundSeComplete);
             m_SynthFrame = 0;
             m_SynthStep = 3;
         }
@@ -485,7 +498,7 @@ void LayerSynthesis::seqStartSynth()
 
 void LayerSynthesis::synthResultYesBtnCb(engine::Ref* sender)
 {
-    playSe(1);
+    playSe(SoundSeDecide);
     CmUtil::buttonLock(dynamic_cast<engine::MenuItem*>(sender));
     if (auto* dialog = dynamic_cast<Dialog*>(getChildByTag(kMessageTag)))
         dialog->popupClose([this] { removeChildByTag(kMessageTag); });
@@ -497,7 +510,7 @@ void LayerSynthesis::backButtonCb(engine::Ref* sender, int tag)
     engine::Node* window = getChildByTag(tag);
     if (window == nullptr || m_Closing || m_IsSynthRun)
         return;
-    playSe(3);
+    playSe(SoundSeCancel);
     CmUtil::buttonLockFree(sender, 0.5f);
     if (tag == kCheckWindowTag) {
         CmUtil::runClosePopupWindowAction(window, [this] { removeChildByTag(kCheckWindowTag); });
@@ -517,7 +530,7 @@ void LayerSynthesis::backButtonCb(engine::Ref* sender, int tag)
 
 void LayerSynthesis::showMaterialDetail(engine::Ref* sender, int id)
 {
-    playSe(1);
+    playSe(SoundSeDecide);
     CmUtil::buttonLockFree(sender, 0.5f);
     const SItemDetailInfo info{1, id, "title_material_detail", 3, "comment_custom_navi_material_detail", ""};
     if (LayerItemDetail* detail = LayerItemDetail::create(info, {}, {}, m_NaviLayer, kItemDetailTag))

@@ -11,6 +11,7 @@
 // The tutorial's synthesis popup is this popup with options: a cost of its own, the equipment
 // left as it was.
 
+#include "System/HbdSceneBaseTypes.h"
 #include "System/SynthesisCost.h"
 
 #include "engine/LayerColor.h"
@@ -48,14 +49,14 @@ public:
     static constexpr int kOldFrameTag = 1000014;
     static constexpr int kTalkTag = 1000015;
     static constexpr int kTitleBarTag = 1000;
-    static constexpr int kBackTag = 3; // menu and item in each window
-    static constexpr int kMaxMarkTag = 1000016; // the team's own: "custom_max.png" on a picture
+    static constexpr int kBackTag = 3;                 // menu and item in each window
+    static constexpr int kMaxMarkTag = 1000016;        // the team's own: "custom_max.png" on a picture
     static constexpr int kMaterialDetailTag = 1000020; // + the material's place (menu and item)
     static constexpr int kGoldLabelTag = 1000030;      // the team's own
     static constexpr int kHeldLabelTag = 1000040;      // + the material's place
-    static constexpr int kYesNoTag = 2800001;
-    static constexpr int kMessageTag = 2800008;
-    static constexpr int kMessageButtonTag = 2800013;
+    static constexpr int kYesNoTag = NodeTagYesNoWindow;
+    static constexpr int kMessageTag = NodeTagDialog;
+    static constexpr int kMessageButtonTag = NodeTagDialogButton;
     static constexpr int kItemDetailTag = 1700001;
 
     static LayerSynthesis* create(int heroIndex, const SynthCallback& synthCallback, const CloseCallback& closeCallback,

@@ -38,9 +38,9 @@ bool LayerYesNo::init(const Callback& yes, const Callback& no, int windowTag)
     }
     SSwfLayout buttons[] = {
         {"commn_button_yes", 453, 718, 0, 1, 1, kYesTag,
-         [this](engine::Ref* sender) { answer(sender, 1, m_YesCallback); }},
+         [this](engine::Ref* sender) { answer(sender, SoundSeDecide, m_YesCallback); }},
         {"commn_button_no", 453, 796, 0, 1, 1, kNoTag,
-         [this](engine::Ref* sender) { answer(sender, 3, m_NoCallback); }},
+         [this](engine::Ref* sender) { answer(sender, SoundSeCancel, m_NoCallback); }},
     };
     engine::Node* menu = FlashConvert::getInstance()->addSwfLayoutMenuSwitchPut(buttons, 2, frame, 0, true);
     if (menu != nullptr)
@@ -50,7 +50,7 @@ bool LayerYesNo::init(const Callback& yes, const Callback& no, int windowTag)
     return true;
 }
 
-void LayerYesNo::answer(engine::Ref* sender, int sound, const Callback& callback)
+void LayerYesNo::answer(engine::Ref* sender, ESoundSe sound, const Callback& callback)
 {
     if (m_Answered)
         return;
@@ -63,7 +63,7 @@ void LayerYesNo::answer(engine::Ref* sender, int sound, const Callback& callback
         if (menu != nullptr)
             CmUtil::buttonLock(dynamic_cast<engine::MenuItem*>(menu->getChildByTag(tag)));
     }
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(sound));
+    playSe(sound);
     Callback then = callback;
     CmUtil::runClosePopupWindowAction(window, [this, then] {
         engine::RefPtr<LayerYesNo> keep(this);

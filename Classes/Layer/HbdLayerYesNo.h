@@ -1,9 +1,11 @@
 #pragma once
 
-// A window with Yes and No buttons. Either button locks both, plays its sound (1 for Yes, 3
+// A window with Yes and No buttons. Either button locks both, plays its sound (decide for Yes, cancel
 // for No), closes the window, removes the popup and then calls its callback (a copy, so the
 // callback may open the next popup under the same tag). Touches outside the window are
 // swallowed while it is open.
+
+#include "System/HbdSound.h"
 
 #include "engine/LayerColor.h"
 
@@ -25,7 +27,7 @@ public:
     int getWindowTag() const { return m_WindowTag; }
 
 private:
-    void answer(engine::Ref* sender, int sound, const Callback& callback);
+    void answer(engine::Ref* sender, ESoundSe sound, const Callback& callback);
 
     int m_WindowTag = 0;
     Callback m_YesCallback;

@@ -123,7 +123,7 @@ void HeroGrid::addSortButton(engine::Node* window, const CmUtil::Callback& opene
         return;
     SSwfLayout sort{"commn_button_sort00", 465, 808, 0, 1, 1, kSortTag, [opened](engine::Ref* sender) {
                         CmUtil::buttonLockFree(sender, 0.5f);
-                        Sound::getInstance()->playSe(static_cast<ESoundSe>(1));
+                        playSe(SoundSeDecide);
                         if (opened)
                             opened();
                     }};
@@ -143,7 +143,7 @@ void HeroGrid::openSortWindow(engine::Node* window, const CmUtil::Callback& sort
             if (!pressed(sender, type) || shown == nullptr || button == nullptr)
                 return;
             shown->setTag(-1);
-            Sound::getInstance()->playSe(static_cast<ESoundSe>(6));
+            playSe(SoundSeSort);
             sortByTag(button->getTag());
             if (sorted)
                 sorted();

@@ -55,7 +55,7 @@ bool ContractEffect::step(engine::Node* layer, int frame)
         }
     }
     if (frame == 60) {
-        Sound::getInstance()->playSe(static_cast<ESoundSe>(9));
+        playSe(SoundSeComplete);
         engine::ParticleSystemQuad* particle = engine::ParticleSystemQuad::create("particle_ui_custom_02.plist");
         if (particle != nullptr && layer != nullptr) {
             particle->setPosition(kCentre);

@@ -75,6 +75,7 @@ engine::Scene* SceneBase::createSceneBase(ECmMenu menu, bool fadeIn)
     scene->addChild(m_BaseLayer, 1, kBaseLayerTag);
     m_OverlayLayer = engine::Layer::create();
     scene->addChild(m_OverlayLayer, 20, kOverlayLayerTag);
+    m_Cockpit.attach(m_OverlayLayer, this);
     buildChrome();
     scene->addChild(this, 10, kScreenLayerTag);
     m_EngineScene = scene;
@@ -153,7 +154,7 @@ void SceneBase::nextCb4(engine::Touch*, engine::Event*, int step)
     }
     m_SeqStep = step;
     m_SeqFrame = 0;
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(1));
+    playSe(SoundSeDecide);
 }
 
 void SceneBase::closeWindowCb(engine::Ref*, engine::Node* parent, int tag)

@@ -16,14 +16,17 @@
 //
 // Sources: HbdSceneBase (life cycle, scene, step helpers, network-wait framing),
 // HbdSceneBaseSave (the base machine), HbdSceneBaseChrome (chrome kinds and tab operations),
-// HbdSceneBaseCockpit (the quest cockpit) and HbdSceneBaseCockpitPause (its pause popup).
+// HbdSceneBaseMenuChrome and HbdSceneBaseCockpit (the operations of the menu chrome and the quest
+// cockpit, which live in Layer/Chrome).
 
 #include "Layer/Chrome/MenuChrome.h"
-#include "System/SaveScript.h"
+#include "Layer/Chrome/QuestCockpit.h"
 #include "System/Dialog/HbdDialog.h"
 #include "System/HbdPaymentInfo.h"
 #include "System/HbdSceneBaseTypes.h"
+#include "System/HbdSound.h"
 #include "System/NetStep.h"
+#include "System/SaveScript.h"
 
 #include "engine/Geometry.h"
 #include "engine/Layer.h"
@@ -43,14 +46,13 @@ class Touch;
 } // namespace engine
 
 class ChargeLogSender;
-class Hero;
 
 namespace velorin {
 
 class LayerCharge;
 class LayerConnecting;
 
-class SceneBase : public engine::Layer, public MenuChromeHost {
+class SceneBase : public engine::Layer, public MenuChromeHost, public QuestCockpitHost {
 public:
     // The layers of the engine scene carry their z as tag, for tag paths from the scene.
     static constexpr int kBaseLayerTag = 1;
@@ -107,7 +109,7 @@ public:
     void clickTabMission() override;
     void clickTabShop() override;
     void clickTabOther() override;
-    virtual void onClickSpAtkButton() {}
+    void onClickSpAtkButton() override {}
 
     // ---- Menu chrome (ECmMenu 2; HbdSceneBaseMenuChrome): footer tabs, status and party windows ----
     void tabButtonCb(engine::Ref* sender, int tag);
@@ -143,30 +145,29 @@ public:
     void initNavigatorgTalkWindow();
     void setVisibleNavigatorgTalkWindow(bool show, bool animate);
 
-    // ---- Quest cockpit (ECmMenu 3 to 6; HbdSceneBaseCockpit) ----
-    // Overlay tags of the cockpit that ENodeTag does not share across screens.
-    static constexpr int kDistanceCaptionTag = 40;
-    static constexpr int kScoreTextTag = 41;
-    static constexpr int kCoinTextTag = 42;
-    static constexpr int kJemTextTag = 65;
-    static constexpr int kQuotaFrameTag = 43;
-    static constexpr int kQuotaMochiTag = 44;
-    static constexpr int kQuotaTextTag = 45;
-    static constexpr int kNaviTextTag = 16; // inside the navigator window
-    static constexpr int kFigureTag = 28;   // places 0 to 3 in the party strip: 28 to 31
-    static constexpr int kDeathMarkTag = 32;
-    static constexpr int kHpTextTag = 36;
-    static constexpr int kLeaderMarkTag = 23;
-    static constexpr int kGaugeSparkleTag = 18;
-    static constexpr int kFailedBannerTag = 100001;
-    // The cockpit's colours: the worst hit points of the frame colour the windows.
-    static const engine::Color3B kHpOrange;     // a hero below a quarter of its hit points
-    static const engine::Color3B kWindowOrange; // the windows' form of it
-    static const engine::Color3B kGaugeGrey;
-    // The window colour after a hero's HP colour: red stays, orange gives way only to red.
-    static engine::Color3B raiseWindowColor(const engine::Color3B& window, const engine::Color3B& hpColor);
-    // What the texts show for a window colour.
-    static engine::Color3B textColorOf(const engine::Color3B& window);
+    // ---- Quest cockpit (ECmMenu 3 to 6): QuestCockpit, these forward to it (HbdSceneBaseCockpit) ----
+    static constexpr int kDistanceCaptionTag = QuestCockpit::kDistanceCaptionTag;
+    static constexpr int kScoreTextTag = QuestCockpit::kScoreTextTag;
+    static constexpr int kCoinTextTag = QuestCockpit::kCoinTextTag;
+    static constexpr int kJemTextTag = QuestCockpit::kJemTextTag;
+    static constexpr int kQuotaFrameTag = QuestCockpit::kQuotaFrameTag;
+    static constexpr int kQuotaMochiTag = QuestCockpit::kQuotaMochiTag;
+    static constexpr int kQuotaTextTag = QuestCockpit::kQuotaTextTag;
+    static constexpr int kNaviTextTag = QuestCockpit::kNaviTextTag;
+    static constexpr int kFigureTag = QuestCockpit::kFigureTag;
+    static constexpr int kDeathMarkTag = QuestCockpit::kDeathMarkTag;
+    static constexpr int kHpTextTag = QuestCockpit::kHpTextTag;
+    static constexpr int kLeaderMarkTag = QuestCockpit::kLeaderMarkTag;
+    static constexpr int kGaugeSparkleTag = QuestCockpit::kGaugeSparkleTag;
+    static constexpr int kFailedBannerTag = QuestCockpit::kFailedBannerTag;
+    static constexpr engine::Color3B kHpOrange = QuestCockpit::kHpOrange;
+    static constexpr engine::Color3B kWindowOrange = QuestCockpit::kWindowOrange;
+    static constexpr engine::Color3B kGaugeGrey = QuestCockpit::kGaugeGrey;
+    static engine::Color3B raiseWindowColor(const engine::Color3B& window, const engine::Color3B& hpColor)
+    {
+        return QuestCockpit::raiseWindowColor(window, hpColor);
+    }
+    static engine::Color3B textColorOf(const engine::Color3B& window) { return QuestCockpit::textColorOf(window); }
 
     void setHeroSprite(int place, const std::string& name);
     void setLeaderMark(int on, int place);
@@ -186,19 +187,23 @@ public:
     void setTutorialSpesialGauge(float percent);
     // The special-attack trigger: only while the gauge shows ready.
     void spAtkButtonCb(engine::Ref* sender);
-    bool getGaugeEffect() const { return m_GaugeEffect; }
-    const engine::Color3B& getWindowColor() const { return m_WindowColor; }
+    bool getGaugeEffect() const { return m_Cockpit.getGaugeEffect(); }
+    const engine::Color3B& getWindowColor() const { return m_Cockpit.getWindowColor(); }
     // The pause popup: the quest's missions with a back and a retire button.
     void pauseButtonCb(engine::Ref* sender);
     void returnPauseCb(engine::Ref* sender, engine::Widget::TouchEventType type);
     void retireCb(engine::Ref* sender, engine::Widget::TouchEventType type);
     void yesButton();
     // The pause button's item (inside the menu tagged 46), or null.
-    engine::MenuItem* getPauseButton() const;
+    engine::MenuItem* getPauseButton() const { return m_Cockpit.getPauseButton(); }
     // The open pause popup, or null.
-    engine::Node* getPausePopup() const;
-    // The quest scene holds its run while the pause popup is open.
-    virtual void onQuestPause(bool /*paused*/) {}
+    engine::Node* getPausePopup() const { return m_Cockpit.getPausePopup(); }
+    QuestCockpit& getCockpit() { return m_Cockpit; }
+    // QuestCockpitHost: the quest scene holds its run while the pause popup is open; a confirmed
+    // retire idles the sequence and leaves for the retire result once the banner is in.
+    void onQuestPause(bool /*paused*/) override {}
+    void onQuestRetire() override;
+    void leaveForRetireResult() override;
 
     // ---- Reads for drivers, tools and tests ----
     // The screen's class name ("SceneHome"); stand-ins give the name of the screen they stand for.
@@ -228,22 +233,33 @@ protected:
     // A message with one yes button on this screen under the tag (replacing one already there);
     // the yes plays the sound effect, closes it, then calls closed. The numbers fill the text's tags.
     void showYesMessage(const std::string& key, int tag, int z, const std::function<void()>& closed,
-                        const std::vector<int32_t>* numbers = nullptr, int se = 1);
+                        const std::vector<int32_t>* numbers = nullptr, ESoundSe se = SoundSeDecide);
 
     // ---- One framed request step (HbdSceneBaseNetStep) ----
     // A step of the screen's sequence that sends one request and polls it: the wait layer opens
     // (after the delay) on its first frame, the request goes out through the NetStep once no
     // other is in flight, and at its end the wait layer closes (Ok) or shows its error with the
     // sequence idle at step -1 (Failed). Waiting until then; the caller moves on from Ok.
+    // With WaitLayer::KeepOpen an Ok leaves the wait layer open for the next request of a chain.
+    enum class WaitLayer { CloseOnOk, KeepOpen };
     NetOutcome runNetStep(NetStep& net, float delay, const std::function<NetSend()>& send);
-    NetOutcome runNetStep(NetStep& net, float delay, const std::function<bool()>& send);
+    NetOutcome runNetStep(NetStep& net, float delay, const std::function<bool()>& send,
+                          WaitLayer layer = WaitLayer::CloseOnOk);
     // The same around any poll that reports an outcome.
-    NetOutcome runFramedStep(float delay, const std::function<NetOutcome()>& poll);
+    NetOutcome runFramedStep(float delay, const std::function<NetOutcome()>& poll,
+                             WaitLayer layer = WaitLayer::CloseOnOk);
+    // A framed step failed: called before the error shows.
+    virtual void onRequestFailed() {}
     // The charge logs kept by the gem shop, sent one after another as one framed step.
     NetOutcome runChargeLogStep(ChargeLogSender& sender, float delay);
+    // The same right after a purchase: the shop's own request (if any) is answered before the
+    // wait layer opens and the logs go out.
+    NetOutcome runChargeLogStepAfterShop(ChargeLogSender& sender, float delay);
     // The gem shop on the overlay layer (tag 1100001), once: every purchase is kept for the
     // charge log of the kind before `paid` runs; while the shop is busy every footer tab but
-    // `keptTab` is disabled. Null when a shop is open already or cannot be made.
+    // `keptTab` is disabled (kTabsUntouched: the tabs stay as they are). Null when a shop is open
+    // already or cannot be made.
+    static constexpr int kTabsUntouched = -1;
     LayerCharge* openGemShop(EScreenKind screen, int chargeKind, int keptTab, const std::function<void()>& closed,
                              const std::function<void(const SPaymentInfo&)>& paid);
 
@@ -257,15 +273,7 @@ protected:
     void updateQuestUI();
     void updateQuestTutorialUI();
     void markTab(int index);
-    // The cockpit's refresh from a battle's heroes and its gauge form.
-    void updateCockpit(const std::vector<Hero*>& heroes, bool tutorial);
     void setWindowColor();
-    void showGauge(float percent, bool enabled, bool tutorial);
-    void addCockpitPauseAndGuide(int pauseZ);
-    void addCockpitParty();
-    void addCockpitTexts(float y);
-    void closePausePopup();
-    void reopenPauseTalk();
 
     // ---- Base machine ----
     void runBaseSequence();
@@ -279,7 +287,6 @@ protected:
     bool m_IsPossibleSceneNext = false;
     bool m_CycleChenge = false;
     engine::Node* m_OverlayLayer = nullptr;
-    bool m_GaugeEffect = false;
     int32_t m_SaveType = SaveTypeNone;
     int32_t m_SaveMode = SaveModeNormal;
     int32_t m_Sequence = 0;
@@ -299,12 +306,11 @@ protected:
     bool m_LevelHpToggle = false;
 
     // The team's own.
-    engine::Color3B m_WindowColor = engine::Color3B::WHITE; // the worst HP colour of this frame
-    engine::Node* m_PausePopup = nullptr;                   // the node tree keeps it
     SaveScriptRunner m_SaveRunner;
     NetStep m_ForegroundStep;
     int32_t m_ResumeSaveKind = SaveKindNone; // the save a time check interrupted
     MenuChrome m_MenuChrome;
+    QuestCockpit m_Cockpit;
 };
 
 } // namespace velorin

@@ -71,7 +71,7 @@ void SceneBase::updateBaseUI()
 void SceneBase::markTab(int index)
 {
     initSelectTabTogglebutton(index);
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(1));
+    playSe(SoundSeDecide);
 }
 
 void SceneBase::clickTabHome()
@@ -105,14 +105,14 @@ void SceneBase::clickTabOther()
 }
 
 void SceneBase::showYesMessage(const std::string& key, int tag, int z, const std::function<void()>& closed,
-                               const std::vector<int32_t>* numbers, int se)
+                               const std::vector<int32_t>* numbers, ESoundSe se)
 {
     removeChildByTag(tag);
     Dialog* dialog = CmUtil::makeSimpleYesDialog(
         key,
         [this, tag, closed, se](engine::Ref* sender) {
             CmUtil::buttonLockFree(sender, 0.5f);
-            Sound::getInstance()->playSe(static_cast<ESoundSe>(se));
+            playSe(se);
             if (auto* shown = dynamic_cast<Dialog*>(getChildByTag(tag)))
                 shown->popupClose(closed);
             else if (closed)

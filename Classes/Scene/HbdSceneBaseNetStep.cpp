@@ -5,16 +5,19 @@
 
 #include "Layer/HbdLayerCharge.h"
 #include "System/HbdChargeLog.h"
+#include "System/HbdSceneBaseTypes.h"
+#include "System/Network/HbdNetCom.h"
+#include "Utility/kputil/KpLog.h"
 
 namespace velorin {
 
 namespace {
 
-constexpr int kGemShopTag = 1100001;
+constexpr int kGemShopTag = NodeTagGemShop;
 
 } // namespace
 
-NetOutcome SceneBase::runFramedStep(float delay, const std::function<NetOutcome()>& poll)
+NetOutcome SceneBase::runFramedStep(float delay, const std::function<NetOutcome()>& poll, WaitLayer layer)
 {
     // A wait layer finished by the step before is closing untagged: this step opens its own.
     if (!existConnectingLayer())
@@ -22,8 +25,12 @@ NetOutcome SceneBase::runFramedStep(float delay, const std::function<NetOutcome(
     const NetOutcome outcome = poll ? poll() : NetOutcome::Ok;
     switch (outcome) {
     case NetOutcome::Waiting: break;
-    case NetOutcome::Ok: finishConnecting(); break;
+    case NetOutcome::Ok:
+        if (layer == WaitLayer::CloseOnOk)
+            finishConnecting();
+        break;
     case NetOutcome::Failed:
+        onRequestFailed();
         errorConnecting();
         m_SeqStep = -1;
         break;
@@ -36,9 +43,10 @@ NetOutcome SceneBase::runNetStep(NetStep& net, float delay, const std::function<
     return runFramedStep(delay, [&net, &send] { return net.step(send); });
 }
 
-NetOutcome SceneBase::runNetStep(NetStep& net, float delay, const std::function<bool()>& send)
+NetOutcome SceneBase::runNetStep(NetStep& net, float delay, const std::function<bool()>& send, WaitLayer layer)
 {
-    return runFramedStep(delay, [&net, &send] { return net.step(send); });
+    return runFramedStep(
+        delay, [&net, &send] { return net.step(send); }, layer);
 }
 
 NetOutcome SceneBase::runChargeLogStep(ChargeLogSender& sender, float delay)
@@ -50,6 +58,19 @@ NetOutcome SceneBase::runChargeLogStep(ChargeLogSender& sender, float delay)
         default: return NetOutcome::Failed;
         }
     });
+}
+
+NetOutcome SceneBase::runChargeLogStepAfterShop(ChargeLogSender& sender, float delay)
+{
+    if (!existConnectingLayer()) {
+        if (NetCom::getInstance()->getIsNetProcess())
+            return NetOutcome::Waiting;
+        KPLOG("Payment START !!!");
+    }
+    const NetOutcome outcome = runChargeLogStep(sender, delay);
+    if (outcome != NetOutcome::Waiting)
+        KPLOG(outcome == NetOutcome::Ok ? "CONNECTION SUCCESS !!!" : "CONNECTION FAILED !!!");
+    return outcome;
 }
 
 LayerCharge* SceneBase::openGemShop(EScreenKind screen, int chargeKind, int keptTab,
@@ -65,7 +86,11 @@ LayerCharge* SceneBase::openGemShop(EScreenKind screen, int chargeKind, int kept
             if (paid)
                 paid(info);
         },
-        [this, keptTab](bool busy) { setTabButtonIs(!busy, keptTab); }, chargeKind);
+        [this, keptTab](bool busy) {
+            if (keptTab != kTabsUntouched)
+                setTabButtonIs(!busy, keptTab);
+        },
+        chargeKind);
     if (shop != nullptr)
         m_OverlayLayer->addChild(shop, 0, kGemShopTag);
     return shop;

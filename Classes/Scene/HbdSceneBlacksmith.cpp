@@ -22,11 +22,6 @@ namespace {
 
 constexpr int kTitleBarTag = 1000;
 
-void playSe(int se)
-{
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(se));
-}
-
 } // namespace
 
 engine::Scene* SceneBlacksmith::createScene(ECmMenu menu, bool fade)
@@ -55,7 +50,8 @@ bool SceneBlacksmith::init()
     velorinengine::VleManager::getInstance()->loadTexture("ui_custom");
     if (engine::Sprite* background = CmUtil::getSprite("custom_bg.png"))
         setBackground(background);
-    engine::Node* window = CmUtil::makeCmWindowM(this, kMenuWindow, [this](engine::Ref* s) { homeButtonCb(s); }, 0);
+    engine::Node* window = CmUtil::makeCmWindowM(
+        this, kMenuWindow, [this](engine::Ref* s) { homeButtonCb(s); }, 0);
     if (window == nullptr)
         return false;
     if (auto* bar = dynamic_cast<engine::Sprite*>(window->getChildByTag(kTitleBarTag))) {
@@ -78,7 +74,7 @@ bool SceneBlacksmith::init()
              if (m_Sequence != SeqInit)
                  return;
              CmUtil::buttonLockFree(s, 0.5f);
-             playSe(1);
+             playSe(SoundSeDecide);
              setSequence(SeqSynthesis);
          }},
     };
@@ -88,7 +84,7 @@ bool SceneBlacksmith::init()
              if (m_Sequence != SeqInit)
                  return;
              CmUtil::buttonLockFree(s, 0.5f);
-             playSe(1);
+             playSe(SoundSeDecide);
              setSequence(SeqMaterialList);
          }},
     };
@@ -164,7 +160,7 @@ void SceneBlacksmith::homeButtonCb(engine::Ref* sender)
     if (m_Sequence == SeqSceneNext)
         return;
     CmUtil::buttonLockFree(sender, 0.5f);
-    playSe(3);
+    playSe(SoundSeCancel);
     goToScene(NextSceneHome);
 }
 
@@ -207,17 +203,18 @@ void SceneBlacksmith::clickTabOther()
 
 engine::Node* SceneBlacksmith::openListWindow(int tag, const std::string& titleKey)
 {
-    engine::Node* window = CmUtil::makeCmWindowL(this, tag,
-                                                 [this, tag](engine::Ref* s) {
-                                                     if (tag == kMaterialWindow) {
-                                                         materialBackCb(s);
-                                                         return;
-                                                     }
-                                                     CmUtil::buttonLockFree(s, 0.5f);
-                                                     playSe(3);
-                                                     closeListWindow(tag);
-                                                 },
-                                                 1);
+    engine::Node* window = CmUtil::makeCmWindowL(
+        this, tag,
+        [this, tag](engine::Ref* s) {
+            if (tag == kMaterialWindow) {
+                materialBackCb(s);
+                return;
+            }
+            CmUtil::buttonLockFree(s, 0.5f);
+            playSe(SoundSeCancel);
+            closeListWindow(tag);
+        },
+        1);
     if (window == nullptr)
         return nullptr;
     if (auto* bar = dynamic_cast<engine::Sprite*>(window->getChildByTag(kTitleBarTag))) {
@@ -228,7 +225,8 @@ engine::Node* SceneBlacksmith::openListWindow(int tag, const std::string& titleK
         CmUtil::runSideOutWindowAction(menu, {});
     if (engine::Node* deck = getDeckWindow())
         CmUtil::runSideOutWindowAction(deck, {});
-    CmUtil::runSideInWindowAction(window, [this] { m_SeqStep = 1; }, 640);
+    CmUtil::runSideInWindowAction(
+        window, [this] { m_SeqStep = 1; }, 640);
     return window;
 }
 
@@ -242,11 +240,12 @@ void SceneBlacksmith::closeListWindow(int tag)
     if (engine::Node* deck = getDeckWindow())
         CmUtil::runSideOutReverseWindowAction(deck, {});
     m_SeqStep = -1;
-    CmUtil::runSideInReverseWindowAction(window, [this, tag] { removeChildByTag(tag); },
-                                         [this] {
-                                             m_ListKind = ListNone;
-                                             setSequence(SeqInit);
-                                         });
+    CmUtil::runSideInReverseWindowAction(
+        window, [this, tag] { removeChildByTag(tag); },
+        [this] {
+            m_ListKind = ListNone;
+            setSequence(SeqInit);
+        });
 }
 
 engine::ScrollView* SceneBlacksmith::addItem(int windowTag)
@@ -293,9 +292,9 @@ void SceneBlacksmith::refreshScrollBar(engine::Node* window, engine::ScrollView*
     const float viewHeight = view->getContentSize().height;
     const float inner = view->getInnerContainerSize().height;
     if (inner > viewHeight)
-        window->addChild(ScrollBar::create(viewHeight, inner, engine::Vec2(window->getContentSize().width - 23, 95),
-                                           start),
-                         2, kScrollBar);
+        window->addChild(
+            ScrollBar::create(viewHeight, inner, engine::Vec2(window->getContentSize().width - 23, 95), start), 2,
+            kScrollBar);
 }
 
 } // namespace velorin

@@ -18,6 +18,7 @@
 
 #include "Scene/HbdSceneBase.h"
 #include "System/HbdPlaydataRecords.h"
+#include "System/HbdSceneBaseTypes.h"
 
 #include "engine/Widget.h"
 
@@ -52,7 +53,7 @@ public:
     static constexpr int kSynthesisPopup = 1000001;
     static constexpr int kSellPopup = 1600001;
     static constexpr int kItemDetail = 1700001;
-    static constexpr int kMessage = 2800008;
+    static constexpr int kMessage = NodeTagDialog;
     static constexpr int kBackButton = 2400001; // of a list window
     static constexpr int kHomeButton = 3;       // of the menu window
     static constexpr int kMaxSell = 10;

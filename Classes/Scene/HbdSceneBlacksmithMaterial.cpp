@@ -27,11 +27,6 @@ namespace velorin {
 
 namespace {
 
-void playSe(int se)
-{
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(se));
-}
-
 int sellPriceOf(int id)
 {
     const velorinengine::SMaterialInfo* record = velorinengine::VleIF::getInstance()->getMaterialInfo(id);
@@ -69,14 +64,14 @@ void SceneBlacksmith::seqMaterialList()
         SSwfLayout sort{"commn_button_sort00", 465, 805, 0, 1, 1, kSortButton, [this](engine::Ref* s) {
                             if (m_SortTarget != 0 || (m_SelectIndex >= 0 && !m_IsSellMode))
                                 return;
-                            playSe(1);
+                            playSe(SoundSeDecide);
                             CmUtil::buttonLockFree(s, 0.5f);
                             m_SellSelect.clear();
                             openSortWindow(kMaterialWindow, SortTargetMaterial);
                         }};
         flash->addSwfLayoutMenuSwitchPut(&sort, 1, window, 3, true);
-        SSwfLayout sellAll{"custom_button_sellall", 205, 795, 0, 1, 1, kSellAllButton,
-                           [this](engine::Ref* s) { sellAllButtonCb(s); }};
+        SSwfLayout sellAll{
+            "custom_button_sellall", 205, 795, 0, 1, 1, kSellAllButton, [this](engine::Ref* s) { sellAllButtonCb(s); }};
         flash->addSwfLayoutMenuSwitchPut(&sellAll, 1, window, 3, true);
         welcomNaviMaterial();
         addItem(kMaterialWindow);
@@ -140,11 +135,11 @@ void SceneBlacksmith::seqMaterialList()
         }
         std::map<int, int> materials;
         const int total = makeSellItemList(materials);
-        const NetOutcome outcome = runNetStep(
-            m_Net, 3.0f, [&] { return NetCom::getInstance()->doMaterialSale(total, materials); });
+        const NetOutcome outcome =
+            runNetStep(m_Net, 3.0f, [&] { return NetCom::getInstance()->doMaterialSale(total, materials); });
         if (outcome != NetOutcome::Ok)
             return;
-        playSe(7);
+        playSe(SoundSePurchase);
         m_SeqStep = 3;
         break;
     }
@@ -170,8 +165,9 @@ void SceneBlacksmith::applySale()
     const std::vector<int32_t> one{firstId, total};
     const std::vector<int32_t> group{total};
     const bool single = materials.size() == 1;
-    showYesMessage(single ? "comment_custom_material_sell_result" : "comment_custom_material_group_sell_result",
-                   kMessage, 5, [this] { closeSaleReport(); }, single ? &one : &group);
+    showYesMessage(
+        single ? "comment_custom_material_sell_result" : "comment_custom_material_group_sell_result", kMessage, 5,
+        [this] { closeSaleReport(); }, single ? &one : &group);
     // The popup of the sale goes at once; the report stays over the rebuilt grid.
     if (m_IsSellMode) {
         sellAllNaviMaterial();
@@ -207,8 +203,8 @@ void SceneBlacksmith::addMateItemList(engine::ScrollView* view, float top)
         const int id = list[i];
         const int column = static_cast<int>(i % 6);
         const int row = static_cast<int>(i / 6);
-        engine::Button* button = engine::Button::create("commn_green_bg_00.png", "commn_green_bg_00.png", "",
-                                                        engine::TextureResType::PLIST);
+        engine::Button* button =
+            engine::Button::create("commn_green_bg_00.png", "commn_green_bg_00.png", "", engine::TextureResType::PLIST);
         if (button == nullptr)
             continue;
         button->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
@@ -295,18 +291,18 @@ void SceneBlacksmith::touchMaterialTableToIndexCb(engine::Ref* sender, engine::W
         return;
     if (!m_IsSellMode) {
         if (m_SelectIndex < 0) {
-            playSe(1);
+            playSe(SoundSeDecide);
             m_SelectIndex = cell->getTag();
         }
         return;
     }
-    playSe(1);
+    playSe(SoundSeDecide);
     const int index = cell->getTag();
     if (m_SellSelect.count(index) == 0) {
         if (static_cast<int>(m_SellSelect.size()) >= kMaxSell) {
             const std::vector<int32_t> limit{kMaxSell};
-            showYesMessage("comment_custom_navi_material_group_sell_max", kMessage, 5, [this] { m_SelectIndex = -1; },
-                           &limit);
+            showYesMessage(
+                "comment_custom_navi_material_group_sell_max", kMessage, 5, [this] { m_SelectIndex = -1; }, &limit);
             return;
         }
         const std::vector<int32_t> list = Playdata::getInstance()->getItemMaterialList();
@@ -345,7 +341,7 @@ void SceneBlacksmith::sellAllButtonCb(engine::Ref* sender)
 {
     if (m_IsSellMode || m_SortTarget != 0 || m_SelectIndex >= 0)
         return;
-    playSe(1);
+    playSe(SoundSeDecide);
     CmUtil::buttonLockFree(sender, 0.5f);
     engine::Node* window = getChildByTag(kMaterialWindow);
     if (window == nullptr)
@@ -367,7 +363,7 @@ void SceneBlacksmith::sellButtonCb(engine::Ref* sender)
 {
     if (m_SellSelect.empty() || getChildByTag(kSellPopup) != nullptr)
         return;
-    playSe(1);
+    playSe(SoundSeDecide);
     CmUtil::buttonLockFree(sender, 0.5f);
     SSellItemInfo info;
     for (const auto& [index, id] : m_SellSelect) {
@@ -397,7 +393,7 @@ void SceneBlacksmith::materialBackCb(engine::Ref* sender)
     if (window == nullptr)
         return;
     CmUtil::buttonLockFree(sender, 0.5f);
-    playSe(3);
+    playSe(SoundSeCancel);
     if (m_IsSellMode) {
         m_IsSellMode = false;
         window->removeChildByTag(kSellButton);

@@ -21,11 +21,6 @@ namespace {
 
 constexpr int kRentalPosition = 3;
 
-void playSe(int se)
-{
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(se));
-}
-
 bool standsInAnyDeck(const Playdata& pd, int heroIndex)
 {
     for (int deck = 0; deck < pd.getUnitNum(); ++deck) {
@@ -53,7 +48,7 @@ void SceneBlacksmith::seqSynthesis()
         SSwfLayout sort{"commn_button_sort00", 465, 808, 0, 1, 1, kHeroSortButton, [this](engine::Ref* s) {
                             if (m_SortTarget != 0 || m_SelectIndex >= 0)
                                 return;
-                            playSe(1);
+                            playSe(SoundSeDecide);
                             CmUtil::buttonLockFree(s, 0.5f);
                             openSortWindow(kHeroWindow, SortTargetHero);
                         }};
@@ -164,7 +159,7 @@ void SceneBlacksmith::touchPowerupTableToIndexCb(engine::Ref* sender, engine::Wi
     case engine::Widget::TouchEventType::ENDED:
         cell->setScale(1.0f);
         if (m_SelectIndex < 0 && m_SortTarget == 0) {
-            playSe(1);
+            playSe(SoundSeDecide);
             m_SelectIndex = cell->getTag();
         }
         break;
@@ -205,7 +200,7 @@ int SceneBlacksmith::sortChoice(engine::Ref* sender, engine::Widget::TouchEventT
     button->setScale(1.0f);
     if (type != engine::Widget::TouchEventType::ENDED || m_SortTarget == 0)
         return -1;
-    playSe(6);
+    playSe(SoundSeSort);
     if (engine::Node* window = getChildByTag(windowTag)) {
         if (engine::Node* sortWindow = window->getChildByTag(kSortWindow)) {
             sortWindow->setTag(-1);

@@ -67,7 +67,7 @@ void SceneBoot::onEnter()
         } else {
             makeDebugHero();
             engine::Director::getInstance()->replaceScene(SceneFactory::create(EScreen::Home, CmMenuMenu, false));
-            Sound::getInstance()->playBgm(static_cast<ESoundBgm>(2));
+            Sound::getInstance()->playBgm(SoundBgmMenu);
         }
     }
 }

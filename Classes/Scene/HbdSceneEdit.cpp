@@ -6,10 +6,10 @@
 #include "Layer/HbdLayerHeroDeck.h"
 #include "Layer/HbdLayerHeroEdit.h"
 #include "Layer/HbdLayerHeroList.h"
-#include "System/MenuRules.h"
 #include "System/HbdCommnUtility.h"
 #include "System/HbdPlaydata.h"
 #include "System/HbdSound.h"
+#include "System/MenuRules.h"
 #include "System/Network/HbdNetTime.h"
 #include "Utility/kputil/FlashConvert.h"
 #include "VelorinEngine/VleManager.h"
@@ -23,11 +23,6 @@
 namespace velorin {
 
 namespace {
-
-void playSe(int se)
-{
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(se));
-}
 
 } // namespace
 
@@ -69,7 +64,7 @@ void SceneEdit::buildWindow()
         this, kWindowTag,
         [this](engine::Ref* sender) {
             CmUtil::buttonLock(dynamic_cast<engine::MenuItem*>(sender));
-            playSe(3);
+            playSe(SoundSeCancel);
             goToScene(NextSceneHome);
         },
         0);
@@ -207,7 +202,7 @@ void SceneEdit::seqSceneNext()
 void SceneEdit::menuButtonCb(engine::Ref* sender, int sequence)
 {
     CmUtil::buttonLockFree(sender, 0.5f);
-    playSe(1);
+    playSe(SoundSeDecide);
     if (m_Sequence != SeqInit)
         return;
     if (sequence == SeqEdit)

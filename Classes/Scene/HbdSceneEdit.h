@@ -16,6 +16,7 @@
 
 #include "Scene/HbdSceneBase.h"
 #include "System/HbdChargeLog.h"
+#include "System/HbdSceneBaseTypes.h"
 
 #include <array>
 #include <functional>
@@ -92,9 +93,9 @@ public:
     static constexpr int kFriendTalk = 1300007;
     static constexpr int kSearchPopup = 1900001;
     static constexpr int kSearchWindow = 1900002;
-    static constexpr int kGemShop = 1100001; // on the overlay layer
-    static constexpr int kYesNo = 2800001;
-    static constexpr int kDialog = 2800008;
+    static constexpr int kGemShop = NodeTagGemShop; // on the overlay layer
+    static constexpr int kYesNo = NodeTagYesNoWindow;
+    static constexpr int kDialog = NodeTagDialog;
 
     static engine::Scene* createScene(ECmMenu menu, bool fade);
     static SceneEdit* create();

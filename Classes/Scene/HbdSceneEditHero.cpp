@@ -11,21 +11,16 @@
 #include "Layer/HbdLayerHeroList.h"
 #include "Layer/HbdLayerYesNo.h"
 #include "Scene/ContractEffect.h"
-#include "System/MenuRules.h"
 #include "System/HbdCommnUtility.h"
 #include "System/HbdPlaydata.h"
 #include "System/HbdSound.h"
+#include "System/MenuRules.h"
 #include "System/Network/HbdNetCom.h"
 #include "Utility/kputil/KpLog.h"
 
 namespace velorin {
 
 namespace {
-
-void playSe(int se)
-{
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(se));
-}
 
 const char* kListPicture = "edit_titlebg_00.png";
 
@@ -201,17 +196,9 @@ void SceneEdit::seqAgreeChange()
         break;
     }
     case ChargeLogWait:
-        // The shop's own request (if any) is answered before the log goes out.
-        if (net->getIsNetProcess())
-            return;
-        KPLOG("Payment START !!!");
-        m_SeqStep = ChargeLog;
-        [[fallthrough]];
     case ChargeLog: {
-        const NetOutcome outcome = runChargeLogStep(m_ChargeLogs, 3.0f);
-        if (outcome == NetOutcome::Waiting)
+        if (runChargeLogStepAfterShop(m_ChargeLogs, 3.0f) == NetOutcome::Waiting)
             return;
-        KPLOG(outcome == NetOutcome::Ok ? "CONNECTION SUCCESS !!!" : "CONNECTION FAILED !!!");
         m_SeqStep = -1;
         break;
     }
@@ -246,7 +233,7 @@ void SceneEdit::openAgreeDetail()
         talk("comment_edit_navi_agree_check", &gems);
         kind = HeroDetailKindAgreementEx;
         buttons = {[this] {
-                       playSe(3);
+                       playSe(SoundSeCancel);
                        engine::Node* popup = getChildByTag(kAgreeDetailTag);
                        engine::Node* window =
                            popup != nullptr ? popup->getChildByTag(LayerHeroDetail::kWindowTag) : nullptr;
@@ -327,7 +314,7 @@ void SceneEdit::applySale()
     const unsigned price = pd->getHeroSalePrice(hero);
     pd->addValGold(static_cast<int>(price));
     pd->deleteHero(hero->trnHeroId);
-    playSe(7);
+    playSe(SoundSePurchase);
     const std::vector<int32_t> values = {static_cast<int32_t>(price)};
     showYesMessage(
         "comment_edit_sell_hero", kDialog, 5,

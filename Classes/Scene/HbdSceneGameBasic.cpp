@@ -289,28 +289,20 @@ void SceneGameBasic::seqGameOver()
         }
         break;
     case GameOverPurchased:
-        if (!NetCom::getInstance()->getIsNetProcess()) {
-            KPLOG("Payment START !!!\n");
-            startConnecting(0);
-            m_GameOverStep = GameOverReport;
-        }
-        break;
     case GameOverReport:
     case GameOverReportWait:
-        switch (m_ChargeLog.step()) {
-        case ChargeLogSender::Outcome::Waiting: m_GameOverStep = GameOverReportWait; break;
-        case ChargeLogSender::Outcome::Done:
-            KPLOG("CONNECTION SUCCESS !!!\n");
-            finishConnecting();
+        switch (runChargeLogStepAfterShop(m_ChargeLog, 0)) {
+        case NetOutcome::Waiting:
+            if (existConnectingLayer())
+                m_GameOverStep = GameOverReportWait;
+            break;
+        case NetOutcome::Ok:
             m_GameOverStep = GameOverDone;
             m_SeqStep = 0;
             break;
-        case ChargeLogSender::Outcome::Failed:
-            KPLOG("CONNECTION FAILED !!!\n");
+        case NetOutcome::Failed:
             // The log stays kept: the error's tap leads to the title, which sends it again.
-            errorConnecting();
             m_GameOverStep = GameOverDone;
-            m_SeqStep = -1;
             break;
         }
         break;

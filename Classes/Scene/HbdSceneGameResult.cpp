@@ -128,7 +128,7 @@ void SceneGameResult::seqMission()
     case 3: // one reward window; its button moves on
         if (m_SeqFrame++ == 0) {
             showRewardWindow();
-            playSe(4);
+            playSe(SoundSePickUp);
         }
         break;
     case 4:
@@ -247,10 +247,10 @@ void SceneGameResult::seqScore()
         const int32_t shown = m_ScoreCount++;
         if (shown < m_Gold) {
             setTotalLabel(m_ScoreCount);
-            playSe(11);
+            playSe(SoundSeCountUp);
         }
         if (m_ScoreCount >= m_Gold) {
-            playSe(13);
+            playSe(SoundSeCountEnd);
             creditScoreGold();
             removeTouchSkip();
             setStep(ScoreUserPoints);
@@ -270,10 +270,10 @@ void SceneGameResult::seqScore()
             break;
         }
         const std::string userId = Playdata::getInstance()->getUserID();
-        if (netStep([&] { return NetCom::getInstance()->setResultFriendPointByUser(userId, points); }) ==
-            NetOutcome::Ok) {
+        if (runNetStep(m_Net, kConnectingDelay, [&] {
+                return NetCom::getInstance()->setResultFriendPointByUser(userId, points);
+            }) == NetOutcome::Ok) {
             m_ReportFrom = ReportHelperPoints;
-            finishConnecting();
             m_UserPoint = points;
             m_SeqStep = -1;
             showPunitivePoint();
@@ -298,9 +298,9 @@ void SceneGameResult::seqFriendReqest()
         }
         m_HelperPoint = value;
         const std::string helper = m_Friend.userId;
-        if (netStep([&] { return net->setResultFriendPoint(helper, value); }) == NetOutcome::Ok) {
+        if (runNetStep(m_Net, kConnectingDelay, [&] { return net->setResultFriendPoint(helper, value); }) ==
+            NetOutcome::Ok) {
             m_ReportFrom = ReportSave;
-            finishConnecting();
             setStep(FriendThankYou);
         }
         break;
@@ -310,13 +310,13 @@ void SceneGameResult::seqFriendReqest()
             showThankYou();
         break;
     case FriendList:
-        if (netStep([net] { return net->getFriendList(2); }) == NetOutcome::Ok)
+        if (runNetStep(
+                m_Net, kConnectingDelay, [net] { return net->getFriendList(2); }, WaitLayer::KeepOpen) ==
+            NetOutcome::Ok)
             setStep(FriendRequested);
         break;
     case FriendRequested:
-        if (netStep([net] { return net->getFriendList(0); }) == NetOutcome::Ok) {
-            // The friend-request window must take the player's answer: no wait layer above it.
-            finishConnecting();
+        if (runNetStep(m_Net, kConnectingDelay, [net] { return net->getFriendList(0); }) == NetOutcome::Ok) {
             setStep(FriendAsk);
         }
         break;
@@ -332,8 +332,7 @@ void SceneGameResult::seqFriendReqest()
         break;
     case FriendSend: {
         const std::string helper = m_Friend.userId;
-        if (netStep([&] { return net->setFriendReq(helper); }) == NetOutcome::Ok) {
-            finishConnecting();
+        if (runNetStep(m_Net, kConnectingDelay, [&] { return net->setFriendReq(helper); }) == NetOutcome::Ok) {
             setStep(FriendNext);
         }
         break;
@@ -351,15 +350,14 @@ void SceneGameResult::seqTotal()
     switch (m_SeqStep) {
     case TotalReport:
         prepareReport();
-        if (netStep([&] { return net->resultQuest(*quest); }) == NetOutcome::Ok) {
+        if (runNetStep(m_Net, kConnectingDelay, [&] { return net->resultQuest(*quest); }) == NetOutcome::Ok) {
             m_ReportAccepted = true;
-            finishConnecting();
             setStep(quest->tutorial ? TotalTutorial : TotalWindow);
         }
         break;
     case TotalTutorial:
-        if (netStep([&] { return net->setTutorial(pd->getCompTutorialList()); }) == NetOutcome::Ok) {
-            finishConnecting();
+        if (runNetStep(m_Net, kConnectingDelay, [&] { return net->setTutorial(pd->getCompTutorialList()); }) ==
+            NetOutcome::Ok) {
             setStep(TotalWindow);
         }
         break;

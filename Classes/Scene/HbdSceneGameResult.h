@@ -21,6 +21,7 @@
 
 #include "Scene/SceneResultBase.h"
 #include "System/HbdResultRules.h"
+#include "System/HbdSceneBaseTypes.h"
 
 #include <array>
 #include <functional>
@@ -102,10 +103,10 @@ public:
         TagSnsButton = 106,
         TagTouchSkip = 108,
         TagMaterialDetail = 1700001,
-        TagYesNo = 2800001,
-        TagTalk = 2800007,
-        TagMessage = 2800008,
-        TagMessageButton = 2800013,
+        TagYesNo = NodeTagYesNoWindow,
+        TagTalk = NodeTagTalkDialog,
+        TagMessage = NodeTagDialog,
+        TagMessageButton = NodeTagDialogButton,
         TagExpCounter = 3000020,
         TagHeroNeeded = 3000021,    // + slot
         TagHeroNextTitle = 3000024, // + slot

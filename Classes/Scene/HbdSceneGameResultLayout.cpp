@@ -165,7 +165,7 @@ void SceneGameResult::questFinishConfShow()
                 addNextButton(mission, mission->getContentSize().width / 2, 300, "quest_button_next_off.png", [this] {
                     if (m_SeqStep != 2)
                         return;
-                    playSe(1);
+                    playSe(SoundSeDecide);
                     setStep(5);
                     if (engine::Node* popupNow = getChildByTag(TagMissionWindow)) {
                         if (auto* button = dynamic_cast<engine::Button*>(popupNow->getChildByTag(TagNextButton)))
@@ -219,7 +219,7 @@ void SceneGameResult::showRewardWindow()
 
 void SceneGameResult::rewardGetCb()
 {
-    playSe(1);
+    playSe(SoundSeDecide);
     if (m_PopupClosing || m_SeqStep != 3)
         return;
     engine::Node* window = getChildByTag(TagRewardWindow);
@@ -350,12 +350,11 @@ void SceneGameResult::revealMaterials()
             if (picture != nullptr) {
                 const int materialRow = row;
                 const int materialId = id;
-                picture->runAction(engine::Sequence::create(engine::DelayTime::create(static_cast<float>(fresh + 1)),
-                                                            engine::CallFunc::create([this, materialRow, materialId] {
-                                                                updateMaterialCb(materialRow, materialId);
-                                                            }),
-                                                            engine::DelayTime::create(0.5f),
-                                                            engine::CallFunc::create([] { playSe(34); })));
+                picture->runAction(engine::Sequence::create(
+                    engine::DelayTime::create(static_cast<float>(fresh + 1)),
+                    engine::CallFunc::create(
+                        [this, materialRow, materialId] { updateMaterialCb(materialRow, materialId); }),
+                    engine::DelayTime::create(0.5f), engine::CallFunc::create([] { playSe(SoundSeMaterialDone); })));
             }
             ++fresh;
         }
@@ -367,7 +366,7 @@ void SceneGameResult::revealMaterials()
 
 void SceneGameResult::updateMaterialCb(int row, int id)
 {
-    playSe(24);
+    playSe(SoundSeMaterial);
     engine::Node* window = getChildByTag(TagMaterialWindow);
     auto* list = window != nullptr ? window->getChildByTag<engine::ScrollView*>(TagMaterialList) : nullptr;
     engine::Node* block = list != nullptr ? list->getChildByTag(TagMaterialRow + row) : nullptr;
@@ -392,7 +391,7 @@ void SceneGameResult::materialCb()
 {
     if (m_SeqStep != MaterialIdle)
         return;
-    playSe(1);
+    playSe(SoundSeDecide);
     Playdata* pd = Playdata::getInstance();
     if (pd->getItemMaterialNum() > static_cast<unsigned>(pd->getValStockMaterial())) {
         m_SeqStep = -1;
@@ -418,7 +417,7 @@ void SceneGameResult::materialDetailCb(int id, int row)
         mark->setVisible(false);
     Playdata::getInstance()->readMaterial(id);
     m_SelectMaterial = id;
-    playSe(1);
+    playSe(SoundSeDecide);
     setStep(MaterialDetail);
 }
 
@@ -483,7 +482,7 @@ void SceneGameResult::updateScoreWindow()
         if (engine::Node* gold = window->getChildByTag(TagScoreGold + i))
             gold->runAction(engine::Sequence::create(engine::DelayTime::create(static_cast<float>(i + 1)),
                                                      engine::Show::create(),
-                                                     engine::CallFunc::create([] { playSe(7); })));
+                                                     engine::CallFunc::create([] { playSe(SoundSePurchase); })));
     }
     // The reveal runs on the window, so that the skip stops it with the window's own actions.
     auto totals = engine::CallFunc::create([this] { showTotalLabels(); });
@@ -501,7 +500,7 @@ void SceneGameResult::updateScoreWindow()
         engine::Sequence::create(engine::DelayTime::create(6), engine::Show::create(),
                                  engine::CallFunc::create([this] { m_PerfectShown = true; }),
                                  engine::ScaleTo::create(0.1f, 1), engine::CallFunc::create([window, stamp] {
-                                     playSe(12);
+                                     playSe(SoundSeCelebrate);
                                      addPerfectParticle(window, stamp, 0);
                                  }),
                                  engine::DelayTime::create(1), totals, engine::DelayTime::create(0.5f), countUp));
@@ -535,16 +534,16 @@ void SceneGameResult::showScoreResult()
             stamp->setVisible(true);
             if (!m_PerfectShown) {
                 m_PerfectShown = true;
-                playSe(12);
+                playSe(SoundSeCelebrate);
                 addPerfectParticle(window, stamp, 10);
             }
         }
         showTotalLabels();
         setTotalLabel(m_Gold);
-        window->runAction(
-            engine::Sequence::create(engine::DelayTime::create(0.1f), engine::CallFunc::create([] { playSe(13); })));
+        window->runAction(engine::Sequence::create(engine::DelayTime::create(0.1f),
+                                                   engine::CallFunc::create([] { playSe(SoundSeCountEnd); })));
     }
-    playSe(7);
+    playSe(SoundSePurchase);
     runStepWait(3, [this] { setStep(ScoreUserPoints); });
 }
 

@@ -35,11 +35,6 @@ constexpr float kEffectSeconds =
     3.5f; // the stamp's growth and its stay // arrows and new values: one tag block per status line
 const engine::Color4B kNewValueColor(0, 255, 0, 255);
 
-void stopSe(int se)
-{
-    Sound::getInstance()->stopSe(static_cast<ESoundSe>(se));
-}
-
 size_t at(int slot)
 {
     return static_cast<size_t>(slot);
@@ -150,7 +145,7 @@ void SceneGameResult::showLevelupWindow()
         refreshHeroGrowth(slot);
     }
     engine::Node* next = addNextButton(window, w / 2, 50, "quest_button_next_on.png", [this] {
-        playSe(1);
+        playSe(SoundSeDecide);
         setStep(LevelupApply);
         if (engine::Node* windowNow = getChildByTag(TagLevelUpWindow)) {
             if (auto* button = dynamic_cast<engine::Button*>(windowNow->getChildByTag(TagNextButton)))
@@ -205,7 +200,7 @@ void SceneGameResult::showExpGrowUpWindow()
     const double step = std::max(1.0, static_cast<double>(static_cast<int>(m_ExpMax / 50.0)));
     auto* counter = window != nullptr ? dynamic_cast<engine::Label*>(window->getChildByTag(TagExpCounter)) : nullptr;
     if (m_ExpShown + step <= m_ExpMax) {
-        playSe(11);
+        playSe(SoundSeCountUp);
         m_ExpShown += step;
         if (counter != nullptr)
             counter->setString(formatNumber(m_ExpShown));
@@ -222,7 +217,7 @@ void SceneGameResult::showExpGrowUpWindow()
             m_ExpOwed[at(slot)] -= given;
             // A table's end stops the growth: what is left there is not owed any more.
             if (ResultRules::addGrowth(growth, static_cast<uint32_t>(given)) > 0) {
-                stopSe(11);
+                Sound::getInstance()->stopSe(SoundSeCountUp);
                 m_LevelUp[at(slot)] = true;
                 m_LevelShown[at(slot)] = growth.level;
                 setGrowthVisible(slot, false);
@@ -262,7 +257,7 @@ void SceneGameResult::showExpGrowUpWindow()
     }
     if (std::all_of(m_ExpOwed.begin(), m_ExpOwed.end(), [](double owed) { return owed <= 0; })) {
         showNextButton(window);
-        stopSe(11);
+        Sound::getInstance()->stopSe(SoundSeCountUp);
         removeTouchSkip();
     }
 }
@@ -312,7 +307,7 @@ void SceneGameResult::showSkipResult()
 
 void SceneGameResult::showLevelUpEffect()
 {
-    stopSe(11);
+    Sound::getInstance()->stopSe(SoundSeCountUp);
     engine::Node* window = getChildByTag(TagLevelUpWindow);
     const SPlaydataHero* heroes[kSlots] = {};
     bool any = false;
@@ -351,7 +346,7 @@ void SceneGameResult::showLevelUpEffect()
             stamp->addChild(particle, 1);
         }
         stamp->runAction(engine::Sequence::create(
-            engine::CallFunc::create([] { playSe(17); }), engine::DelayTime::create(0.0001f),
+            engine::CallFunc::create([] { playSe(SoundSeLevelUp); }), engine::DelayTime::create(0.0001f),
             engine::ScaleTo::create(0.0001f, 4),
             engine::Spawn::create(engine::EaseIn::create(engine::ScaleTo::create(0.5f, 1), 2.5f),
                                   engine::FadeIn::create(0.5f)),

@@ -65,9 +65,9 @@ void SceneGameResult::closeMessage(engine::Node* parent, const std::function<voi
 void SceneGameResult::showPunitivePoint()
 {
     m_NextStep = ScorePointsClosed;
-    playSe(18);
+    playSe(SoundSePoints);
     showMessage(getOverlayLayer(), "comment_result_get_user_exp", {m_UserPoint}, [this] {
-        playSe(1);
+        playSe(SoundSeDecide);
         if (m_PopupClosing)
             return;
         m_PopupClosing = true;
@@ -106,7 +106,7 @@ void SceneGameResult::showThankYou()
     addButton(window, "commn_button_yes", window->getContentSize().width / 2, 50, TagNextButton, [this] {
         if (m_SeqStep != FriendThankYou)
             return;
-        playSe(1);
+        playSe(SoundSeDecide);
         closeFriendWindow([this] { setStep(FriendList); });
     });
     CmUtil::runOpenPopupWindowAction(window, nullptr, nullptr);
@@ -128,14 +128,14 @@ void SceneGameResult::showFriendReqest()
             CmUtil::buttonLockFree(sender, 0.5f);
             if (m_Sequence != SeqFriendReqest || m_SeqStep != FriendAsk)
                 return;
-            playSe(2);
+            playSe(SoundSeStart);
             m_SeqStep = -1;
             closeFriendWindow([this] { setStep(FriendSend); });
             closeYesNo();
         },
         [this](engine::Ref* sender) {
             CmUtil::buttonLockFree(sender, 0.5f);
-            playSe(3);
+            playSe(SoundSeCancel);
             if (m_Sequence == SeqFriendReqest && m_SeqStep == FriendAsk) {
                 m_SeqStep = -1;
                 closeFriendWindow([this] { setStep(FriendNext); });
@@ -200,7 +200,7 @@ void SceneGameResult::yesNoCb()
 {
     if (m_SeqStep != TotalIdle || getChildByTag(TagYesNo) != nullptr)
         return;
-    playSe(1);
+    playSe(SoundSeDecide);
     CmUtil::makeYesOrNoWindow(
         this, TagYesNo,
         [this](engine::Ref* sender) {
@@ -209,7 +209,7 @@ void SceneGameResult::yesNoCb()
         },
         [this](engine::Ref* sender) {
             CmUtil::buttonLockFree(sender, 0.5f);
-            playSe(3);
+            playSe(SoundSeCancel);
             closeYesNo();
         },
         0);
@@ -223,15 +223,15 @@ void SceneGameResult::retryOrNextQuestCb()
     const int stamina = pd->getValStamina();
     const int cost = questStaminaCost();
     if (stamina < cost) {
-        playSe(5);
+        playSe(SoundSeRefuse);
         // The question stays open behind: once filled, the player answers it again.
         showMessage(this, "comment_story_cm_msg3", {}, [this] {
-            playSe(1);
+            playSe(SoundSeDecide);
             makeLifeRecovery();
         });
         return;
     }
-    playSe(1);
+    playSe(SoundSeDecide);
     // The same quest with the same helper. No quest start goes out: the run reports with the
     // log id the last result emptied.
     const int questId = pd->getDataQuest()->questId;
@@ -261,13 +261,13 @@ void SceneGameResult::homeCb()
 {
     if (m_SeqStep != TotalIdle || m_Refill.isRunning())
         return;
-    playSe(1);
+    playSe(SoundSeDecide);
     engine::Scene* home = SceneFactory::create(EScreen::Home, CmMenuMenu, false);
     if (home == nullptr)
         return;
     setStep(TotalLeft);
     replaceWithScene(home);
-    Sound::getInstance()->playBgm(static_cast<ESoundBgm>(2));
+    Sound::getInstance()->playBgm(SoundBgmMenu);
 }
 
 void SceneGameResult::twitterCb()
@@ -284,7 +284,7 @@ void SceneGameResult::twitterCb()
 
 void SceneGameResult::materialSellCb()
 {
-    playSe(1);
+    playSe(SoundSeDecide);
     Playdata* pd = Playdata::getInstance();
     pd->setSceneStartIndex(kStartIndexBlacksmith);
     engine::Scene* blacksmith = SceneFactory::create(EScreen::Blacksmith, CmMenuMenu, false);

@@ -113,15 +113,14 @@ void SceneGameRetireResult::seqRetire()
         m_SeqStep = StepReport;
         break;
     case StepReport:
-        if (netStep([&] { return net->resultQuest(*quest); }) == NetOutcome::Ok) {
+        if (runNetStep(m_Net, kConnectingDelay, [&] { return net->resultQuest(*quest); }) == NetOutcome::Ok) {
             m_ReportAccepted = true;
-            finishConnecting();
             m_SeqStep = quest->tutorial ? StepTutorial : StepShow;
         }
         break;
     case StepTutorial:
-        if (netStep([&] { return net->setTutorial(pd->getCompTutorialList()); }) == NetOutcome::Ok) {
-            finishConnecting();
+        if (runNetStep(m_Net, kConnectingDelay, [&] { return net->setTutorial(pd->getCompTutorialList()); }) ==
+            NetOutcome::Ok) {
             m_SeqStep = StepShow;
         }
         break;
@@ -131,33 +130,21 @@ void SceneGameRetireResult::seqRetire()
         m_SeqStep = StepIdle;
         break;
     case StepRetry: runRetryStep(); break;
-    case StepExchangeCheck: checkExchange(); break;
+    case StepExchangeCheck:
+        m_SeqStep = -1;
+        m_Exchange.check();
+        break;
     case StepExchange:
-        if (netStep([this] { return NetCom::getInstance()->buyMile(m_ExchangeGems, m_ExchangeGold); }) ==
-            NetOutcome::Ok) {
-            // Closed before the gold offer opens again, or the offer could not be answered.
-            finishConnecting();
-            playSe(7);
-            pd->addValGold(m_ExchangeGold);
-            pd->addValCharge(-m_ExchangeGems);
+        if (runNetStep(m_Net, kConnectingDelay, m_Exchange.request()) == NetOutcome::Ok) {
+            m_Exchange.apply();
             m_SeqStep = StepIdle;
             m_Refill.reopen(kRefillGold);
         }
         break;
     case StepChargeLog:
-        startConnecting(3);
-        switch (m_ChargeLog.step()) {
-        case ChargeLogSender::Outcome::Waiting: break;
-        case ChargeLogSender::Outcome::Done:
-            finishConnecting();
-            // The gem shop stays open; its close goes on with the purchase.
+        // The gem shop stays open; its close goes on with the purchase.
+        if (runChargeLogStep(m_ChargeLog, kConnectingDelay) == NetOutcome::Ok)
             m_SeqStep = -1;
-            break;
-        case ChargeLogSender::Outcome::Failed:
-            errorConnecting();
-            m_SeqStep = -1;
-            break;
-        }
         break;
     default: break;
     }
@@ -202,7 +189,8 @@ void SceneGameRetireResult::showRetireResult()
             addText(window, text(lost[i]), 30, h - 230 - 30 * static_cast<float>(i), 25, TagLostLineBase + i);
         line->setVisible(false);
         line->runAction(engine::Sequence::create(engine::DelayTime::create(1.0f + 0.5f * static_cast<float>(i)),
-                                                 engine::Show::create(), engine::CallFunc::create([] { playSe(1); })));
+                                                 engine::Show::create(),
+                                                 engine::CallFunc::create([] { playSe(SoundSeDecide); })));
     }
     addButton(window, "quest_button_retry", w / 2, 50, kRetryButtonTag, [this] { retryCb(); });
     addExitButtons(window, false, StepIdle, StepRetry);
@@ -233,7 +221,7 @@ void SceneGameRetireResult::retryCb()
     if (m_SeqStep != StepIdle || m_Refill.isRunning() || overlay == nullptr ||
         overlay->getChildByTag(NodeTagYesNoWindow) != nullptr)
         return;
-    playSe(1);
+    playSe(SoundSeDecide);
     addTalkDailog("comment_result_navi_quest_retry", nullptr, false, 1, nullptr, true, CharKindPeople, 0);
     LayerYesNo* question = LayerYesNo::create([this] { selectYesButtonCb(); },
                                               [this] {
@@ -248,11 +236,11 @@ void SceneGameRetireResult::retryCb()
 void SceneGameRetireResult::selectYesButtonCb()
 {
     if (Playdata::getInstance()->getValStamina() >= staminaCost()) {
-        playSe(2);
+        playSe(SoundSeStart);
         m_SeqStep = StepRetry;
         return;
     }
-    playSe(5);
+    playSe(SoundSeRefuse);
     showMessage("comment_story_cm_msg3", [this] { startRefill(); });
 }
 
@@ -277,93 +265,40 @@ void SceneGameRetireResult::shortOfMoney(int payKind)
 {
     // After the refill's short-of-money message: gold is bought with gems, gems in the shop.
     if (payKind == kRefillGold)
-        makeExchangeCharge2Gold();
+        m_Exchange.offer();
     else
         openGemShop([this] { m_Refill.reopen(ResultStaminaRefill::PayGems); });
 }
 
-void SceneGameRetireResult::makeExchangeCharge2Gold()
+GemToGoldExchange::Hooks SceneGameRetireResult::exchangeHooks()
 {
-    if (getChildByTag(TagExchange) != nullptr)
-        return;
-    Playdata* pd = Playdata::getInstance();
-    const int missing = ResultRules::staminaRefillPrice(kRefillGold) - static_cast<int>(pd->getValGold());
-    int gems = 0;
-    int gold = 0;
-    if (!CmUtil::getExchangeChargeToGold(missing, gems, gold)) {
-        // Nothing missing after all (or no rate): the gold offer again.
-        m_Refill.reopen(kRefillGold);
-        return;
-    }
-    const std::vector<int32_t> values{gems, gold};
-    addTalkDailog("comment_mission_navi_charge2gold", nullptr, false, 1, &values, true, CharKindPeople, 0);
-    SBuyItemInfo info;
-    info.icon = "commn_icon_cng-jemtomil.png";
-    info.title = "title_exchange_charge2gold";
-    info.itemKind = 3;
-    info.price = gems;
-    info.count = 0;
-    LayerBuyItem* offer = LayerBuyItem::create(
-        info, [this] { m_SeqStep = StepExchangeCheck; }, [this] { m_Refill.reopen(ResultStaminaRefill::PayGems); },
-        TagExchange);
-    if (offer != nullptr)
-        addChild(offer, 1, TagExchange);
-}
-
-void SceneGameRetireResult::checkExchange()
-{
-    Playdata* pd = Playdata::getInstance();
-    const int missing = ResultRules::staminaRefillPrice(kRefillGold) - static_cast<int>(pd->getValGold());
-    m_ExchangeGems = 0;
-    m_ExchangeGold = 0;
-    if (!CmUtil::getExchangeChargeToGold(missing, m_ExchangeGems, m_ExchangeGold)) {
-        m_SeqStep = StepIdle;
-        m_Refill.reopen(kRefillGold);
-        return;
-    }
-    if (pd->getValCharge() >= static_cast<unsigned>(m_ExchangeGems)) {
-        m_SeqStep = StepExchange;
-        return;
-    }
-    playSe(5);
-    m_SeqStep = -1;
-    Dialog* dialog = CmUtil::makeSimpleYesDialog("comment_shop_need_charge", [this](engine::Ref* sender) {
-        CmUtil::buttonLock(dynamic_cast<engine::MenuItem*>(sender));
-        playSe(1);
-        auto* shown = dynamic_cast<Dialog*>(getChildByTag(TagMessage));
-        const auto shop = [this] { openGemShop([this] { makeExchangeCharge2Gold(); }); };
-        if (shown != nullptr)
-            shown->popupClose(shop);
-        else
-            shop();
-    });
-    if (dialog != nullptr)
-        addChild(dialog, 1, TagMessage);
+    return {
+        .toCheckStep = [this] { m_SeqStep = StepExchangeCheck; },
+        .toExchangeStep = [this] { m_SeqStep = StepExchange; },
+        .offerGold =
+            [this] {
+                m_SeqStep = StepIdle;
+                m_Refill.reopen(kRefillGold);
+            },
+        .offerGems = [this] { m_Refill.reopen(ResultStaminaRefill::PayGems); },
+        .openGemShop = [this](const std::function<void()>& closed) { openGemShop(closed); },
+    };
 }
 
 void SceneGameRetireResult::openGemShop(const std::function<void()>& closed)
 {
-    engine::Node* overlay = getOverlayLayer();
-    if (overlay == nullptr || overlay->getChildByTag(TagGemShop) != nullptr)
-        return;
-    LayerCharge* shop = LayerCharge::create(
-        ScreenKindRetireResult,
+    // The footer tabs stay as the result screen set them.
+    SceneBase::openGemShop(
+        ScreenKindRetireResult, GetChargeRetireResult, kTabsUntouched,
         [this, closed] {
             m_SeqStep = StepIdle;
             closed();
         },
-        [this](const SPaymentInfo& info) { onPayment(info); }, [](bool) {}, GetChargeRetireResult);
-    if (shop != nullptr)
-        overlay->addChild(shop, 0, TagGemShop);
-}
-
-void SceneGameRetireResult::onPayment(const SPaymentInfo& info)
-{
-    KPLOG("購入通知受信.");
-    // Kept first: a failed report is sent again later.
-    ChargeLogSender::keep(info, GetChargeRetireResult);
-    m_Payment = info;
-    m_SeqStep = StepChargeLog;
+        [this](const SPaymentInfo& info) {
+            KPLOG("購入通知受信.");
+            m_Payment = info;
+            m_SeqStep = StepChargeLog;
+        });
 }
 
 } // namespace velorin

@@ -9,9 +9,11 @@
 // Every request is framed by the wait layer, which is closed before the next window that takes
 // an answer opens.
 
+#include "Scene/GemToGoldExchange.h"
 #include "Scene/SceneResultBase.h"
 #include "System/HbdChargeLog.h"
 #include "System/HbdPaymentInfo.h"
+#include "System/HbdSceneBaseTypes.h"
 
 #include <string>
 
@@ -25,7 +27,12 @@ class SceneGameRetireResult : public SceneResultBase {
 public:
     enum { SeqRetire = 1 };
     enum { TagEmptyWindow = 91, TagResultWindow = 101, TagExpValue = 102, TagSnsButton = 105 };
-    enum { TagLostLineBase = 110, TagExchange = 1500001, TagGemShop = 1100001, TagMessage = 2800008 };
+    enum {
+        TagLostLineBase = 110,
+        TagExchange = NodeTagConfirmPopup,
+        TagGemShop = NodeTagGemShop,
+        TagMessage = NodeTagDialog
+    };
     enum {
         StepTalk = 0,
         StepReport = 1,
@@ -58,17 +65,13 @@ private:
     // A message with one button; the button closes it, then `closed` runs.
     void showMessage(const std::string& key, const std::function<void()>& closed);
     void shortOfMoney(int payKind);
-    void makeExchangeCharge2Gold();
-    void checkExchange();
+    GemToGoldExchange::Hooks exchangeHooks();
     void openGemShop(const std::function<void()>& closed);
-    void onPayment(const SPaymentInfo& info);
 
     double m_ExpMax = 0;
     SPaymentInfo m_Payment;
     ChargeLogSender m_ChargeLog;
-    // The exchange on offer: the gems it costs and the gold it buys (sent and applied alike).
-    int m_ExchangeGems = 0;
-    int m_ExchangeGold = 0;
+    GemToGoldExchange m_Exchange{*this, 1, 1, exchangeHooks()};
     bool m_ReportAccepted = false;
 };
 

@@ -9,6 +9,7 @@
 #include "System/Dialog/HbdDialog.h"
 #include "System/HbdCommnUtility.h"
 #include "System/HbdPlaydata.h"
+#include "System/HbdSceneBaseTypes.h"
 #include "System/HbdSound.h"
 #include "System/Network/HbdNetCom.h"
 #include "System/ScrollBar.h"
@@ -28,11 +29,6 @@
 namespace velorin {
 
 namespace {
-
-void playSe(int se)
-{
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(se));
-}
 
 } // namespace
 
@@ -211,7 +207,7 @@ void SceneHome::buildSideMenu()
         {"home_button_kingapp", 440, 630, 0, 1, 1, kAdButton,
          [](engine::Ref* sender) {
              CmUtil::buttonLockFree(sender, 0.5f);
-             playSe(1);
+             playSe(SoundSeDecide);
              if (Math::getInstance()->getRandomInt(0, 1) == 1)
                  pif::PlatformIF::AdcropsWall();
              else
@@ -242,7 +238,7 @@ void SceneHome::onSideButton(engine::Ref* sender, int sequence)
     if (m_Sequence != SeqInit || m_SeqStep != -1)
         return;
     CmUtil::buttonLockFree(sender, 0.5f);
-    playSe(1);
+    playSe(SoundSeDecide);
     setSequence(sequence);
 }
 
@@ -303,7 +299,7 @@ void SceneHome::backCb(engine::Ref* sender, engine::Widget::TouchEventType type,
         return;
     if (auto* button = dynamic_cast<engine::Widget*>(sender))
         button->setEnabled(false);
-    playSe(3);
+    playSe(SoundSeCancel);
     if (engine::Node* deck = getDeckWindow())
         CmUtil::runSideOutReverseWindowAction(deck, {});
     engine::Node* window = getChildByTag(tag);
@@ -324,7 +320,7 @@ void SceneHome::listButtonCb(engine::Ref*, engine::Widget::TouchEventType type, 
 {
     KPLOG("TouchEventType:%d No:%d\n", static_cast<int>(type), row);
     if (type == engine::Widget::TouchEventType::ENDED && m_SelectIndex < 0) {
-        playSe(1);
+        playSe(SoundSeDecide);
         m_SelectIndex = row;
     }
 }
@@ -358,8 +354,8 @@ void SceneHome::showMessage(const std::string& key, const std::vector<int32_t>* 
         key,
         [parent, then](engine::Ref* sender) {
             CmUtil::buttonLockFree(sender, 0.5f);
-            playSe(1);
-            auto* shown = dynamic_cast<Dialog*>(parent->getChildByTag(2800008));
+            playSe(SoundSeDecide);
+            auto* shown = dynamic_cast<Dialog*>(parent->getChildByTag(NodeTagDialog));
             if (shown == nullptr) {
                 if (then)
                     then();
@@ -369,7 +365,7 @@ void SceneHome::showMessage(const std::string& key, const std::vector<int32_t>* 
         },
         numbers);
     if (dialog != nullptr)
-        parent->addChild(dialog, 5, 2800008);
+        parent->addChild(dialog, 5, NodeTagDialog);
 }
 
 // ---- Table view ----

@@ -16,6 +16,7 @@
 
 #include "Scene/HbdSceneBase.h"
 #include "System/HbdChargeLog.h"
+#include "System/HbdSceneBaseTypes.h"
 #include "System/Network/HbdNetComData.h"
 
 #include "engine/TableView.h"
@@ -81,11 +82,11 @@ public:
     static constexpr int kNoticeTextScrollBar = 300037;
     static constexpr int kKeepLayer = 300038;
     static constexpr int kSideMenu = 300039;
-    static constexpr int kGemShop = 1100001; // on the overlay layer
+    static constexpr int kGemShop = NodeTagGemShop; // on the overlay layer
     static constexpr int kFriendPopup = 1300001;
     static constexpr int kHeroDetailTag = 1400001;
     static constexpr int kKeepConfirm = 1500002;
-    static constexpr int kYesNo = 2800001;
+    static constexpr int kYesNo = NodeTagYesNoWindow;
     static constexpr int kExpiredDetail = 2800002;
     static constexpr int kListBack = 300040; // the back button makeOpacityBtn puts on a list window
 

@@ -7,12 +7,12 @@
 #include "Scene/HbdSceneHome.h"
 
 #include "Layer/HbdLayerFriend.h"
-#include "System/MenuRules.h"
 #include "System/HbdCommnUtility.h"
 #include "System/HbdConsum.h"
 #include "System/HbdMaterial.h"
 #include "System/HbdPlaydata.h"
 #include "System/HbdSound.h"
+#include "System/MenuRules.h"
 #include "System/Network/HbdNetCom.h"
 #include "Utility/kputil/KpLog.h"
 #include "VelorinEngine/VleIF.h"
@@ -53,11 +53,6 @@ enum EFriendStep {
 
 constexpr int kFriendWindow = 1300002;
 constexpr int kFriendTalk = 1300007;
-
-void playSe(int se)
-{
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(se));
-}
 
 std::string quoted(const std::string& id)
 {
@@ -256,7 +251,7 @@ void SceneHome::seqGift()
             return;
         }
         m_SeqStep = -1;
-        playSe(12);
+        playSe(SoundSeCelebrate);
         showMessage("comment_home_get_gift_all", nullptr, [this] {
             addTalkDailog("comment_home_navi_gift_empty");
             disableAllButton();
@@ -367,7 +362,7 @@ void SceneHome::showGiftReceipt()
     int32_t value = 0;
     const std::string key = giftReceiptKey(gifts[static_cast<size_t>(m_SelectIndex)], value);
     const std::vector<int32_t> values = {value};
-    playSe(12);
+    playSe(SoundSeCelebrate);
     const size_t total = gifts.size();
     showMessage(key, &values, [this, total] {
         size_t received = 0;
@@ -388,7 +383,7 @@ void SceneHome::getAllCb(engine::Ref* sender, engine::Widget::TouchEventType typ
         return;
     if (auto* button = dynamic_cast<engine::Widget*>(sender))
         button->setEnabled(false);
-    playSe(1);
+    playSe(SoundSeDecide);
     Playdata* pd = Playdata::getInstance();
     const std::vector<SNetGiftData> gifts = NetCom::getInstance()->getGiftData();
     std::vector<int> open;

@@ -408,17 +408,8 @@ void SceneHome::seqGetHero()
         break;
     }
     case KeepChargeLogWait:
-        // The shop's own request (if any) is answered before the log goes out.
-        if (NetCom::getInstance()->getIsNetProcess())
-            return;
-        KPLOG("Payment START !!!");
-        m_SeqStep = KeepChargeLog;
-        [[fallthrough]];
     case KeepChargeLog: {
-        const NetOutcome outcome = runChargeLogStep(m_ChargeLogs, 3.0f);
-        if (outcome == NetOutcome::Waiting)
-            return;
-        KPLOG(outcome == NetOutcome::Ok ? "CONNECTION SUCCESS !!!" : "CONNECTION FAILED !!!");
+        const NetOutcome outcome = runChargeLogStepAfterShop(m_ChargeLogs, 3.0f);
         if (outcome == NetOutcome::Ok)
             m_SeqStep = KeepAsk;
         break;

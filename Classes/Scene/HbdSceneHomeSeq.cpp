@@ -2,10 +2,11 @@
 
 #include "Scene/HbdSceneHome.h"
 
-#include "System/MenuRules.h"
+#include "Scene/StaminaGaugeFill.h"
 #include "System/HbdCommnUtility.h"
 #include "System/HbdPlaydata.h"
 #include "System/HbdSound.h"
+#include "System/MenuRules.h"
 #include "System/Network/HbdNetCom.h"
 #include "System/ScrollBar.h"
 #include "Utility/kputil/FlashConvert.h"
@@ -41,11 +42,6 @@ enum ECheckStep {
 
 constexpr int kAllTabsButHome = 47;
 constexpr float kTalkWait = 0.5f;
-
-void playSe(int se)
-{
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(se));
-}
 
 } // namespace
 
@@ -118,23 +114,8 @@ void SceneHome::onPointsDialogDone(bool levelRose)
 
 void SceneHome::runStaminaRefillFrame()
 {
-    Playdata* pd = Playdata::getInstance();
-    const int maximum = pd->getValStaminaMax();
-    engine::ProgressTimer* bar = getStaminaBar();
-    const int stamina = pd->getValStamina();
-    if (stamina < maximum) {
-        const int next = static_cast<int>(static_cast<float>(stamina) + staminaStep(maximum));
-        pd->setValStamina(next);
-        if (bar != nullptr)
-            bar->setPercentage(static_cast<float>(pd->getValStamina()) / static_cast<float>(maximum) * 100.0f);
-        return;
-    }
-    if (bar != nullptr)
-        bar->setPercentage(100.0f);
-    pd->setValStamina(999);
-    addStaminaFullEffect();
-    playSe(10);
-    m_SeqStep = CheckStaminaDialog;
+    if (StaminaGaugeFill::fillStamina(*this, true))
+        m_SeqStep = CheckStaminaDialog;
 }
 
 void SceneHome::seqCheckNew()
@@ -222,7 +203,7 @@ void SceneHome::seqCheckNew()
         break;
     case CheckLevelUpDialog:
         m_SeqStep = -1;
-        playSe(17);
+        playSe(SoundSeLevelUp);
         showMessage("comment_home_levelup", nullptr, [this] { m_SeqStep = CheckStaminaRefill; });
         break;
     case CheckStaminaRefill: runStaminaRefillFrame(); break;
@@ -336,7 +317,7 @@ void SceneHome::showNotifDetail(int row)
         return;
     SSwfLayout back{"commn_button_back", 458, 254, 0, 1, 1, 0, [this](engine::Ref* sender) {
                         CmUtil::buttonLock(dynamic_cast<engine::MenuItem*>(sender));
-                        playSe(3);
+                        playSe(SoundSeCancel);
                         if (engine::Node* shown = getChildByTag(kNoticeTextWindow))
                             CmUtil::runClosePopupWindowAction(shown, [this] { removeChildByTag(kNoticeTextWindow); });
                         m_ListKind = ListNotice;

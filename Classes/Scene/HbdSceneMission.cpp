@@ -2,10 +2,10 @@
 
 #include "Scene/HbdSceneMission.h"
 
-#include "System/MenuRules.h"
 #include "System/Character/Enemy/HbdEnemyS.h"
 #include "System/HbdPlaydata.h"
 #include "System/HbdSound.h"
+#include "System/MenuRules.h"
 #include "System/Network/HbdNetCom.h"
 #include "System/Network/HbdNetTime.h"
 #include "System/ScrollBar.h"
@@ -33,11 +33,6 @@ namespace {
 
 constexpr int kFirstPosition = 3;
 constexpr float kActionLockSeconds = 0.31f;
-
-void playSe(int se)
-{
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(se));
-}
 
 const velorinengine::SStageInfo* stageOne()
 {
@@ -201,7 +196,7 @@ void SceneMission::backButtonCb(engine::Ref*)
 {
     if (!takeActionLock())
         return;
-    playSe(3);
+    playSe(SoundSeCancel);
     switch (m_Sequence) {
     case SeqList: goToScene(NextSceneHome); break;
     case SeqFriendList:
@@ -366,7 +361,7 @@ void SceneMission::questSelectButtonCb(engine::Ref* sender, engine::Widget::Touc
         if (m_Sequence != SeqList)
             break;
         if (const int quest = questAt(position); quest > 0) {
-            playSe(1);
+            playSe(SoundSeDecide);
             m_QuestNo = quest;
             setSequence(SeqQuestDetail);
         }
@@ -458,7 +453,7 @@ void SceneMission::eventSelectButtonCb(engine::Ref* sender, engine::Widget::Touc
         banner->setScale(1.0f);
         CmUtil::runSmallFatAction(banner);
         if (m_Sequence == SeqList) {
-            playSe(1);
+            playSe(SoundSeDecide);
             m_QuestNo = m_EventQuest;
             setSequence(SeqQuestDetail);
         }

@@ -15,10 +15,12 @@
 // Sources: HbdSceneMission (life cycle, tabs, list, banner), HbdSceneMissionDetail (detail,
 // question, refill), HbdSceneMissionParty (helper list, confirmation, start).
 
+#include "Scene/GemToGoldExchange.h"
 #include "Scene/HbdSceneBase.h"
 #include "System/HbdChargeLog.h"
 #include "System/HbdCommnUtility.h"
 #include "System/HbdPaymentInfo.h"
+#include "System/HbdSceneBaseTypes.h"
 #include "System/HbdTiledMap.h"
 
 #include "engine/Widget.h"
@@ -69,17 +71,19 @@ public:
     static constexpr int kCursorDown = 400016;
     static constexpr int kHelperTitle = 400017;
     static constexpr int kScrollBar = 400018;
-    static constexpr int kBuyWindow = 400020;
+    static constexpr int kBuyWindow = NodeTagBuyDetail;
     static constexpr int kQuestButtonBase = 400018; // + stage position
     static constexpr int kQuestMarkBase = 400022;   // + stage position
-    static constexpr int kBuyYesNo = 400023;
+    static constexpr int kBuyYesNo = NodeTagBuyYesNo;
     static constexpr int kPageView = 74;
-    static constexpr int kGemShop = 1100001; // on the overlay layer
+    static constexpr int kGemShop = NodeTagGemShop; // on the overlay layer
     static constexpr int kStory = 1200001;
     static constexpr int kHeroDetail = 1400001;
-    static constexpr int kExchangePopup = 1500001;
-    static constexpr int kYesNo = 2800001;
-    static constexpr int kMessage = 2800008;
+    static constexpr int kExchangePopup = NodeTagConfirmPopup;
+    static constexpr int kExchangePopupZ = 5;
+    static constexpr int kExchangeMessageZ = 4;
+    static constexpr int kYesNo = NodeTagYesNoWindow;
+    static constexpr int kMessage = NodeTagDialog;
     static constexpr int kListLayer = 400100; // the four layers (the team's own tags), in order
     static constexpr int kGoHome = 400030;    // the go-home menu (the team's own tag)
     static constexpr int kBackMenu = 400031;  // the back menus of the helper and party windows
@@ -149,8 +153,7 @@ private:
     // The button of the message of too little gold (1) or gems (2).
     void closeDialogCb(int moneyKind);
     void openQuestGemShop(const std::function<void()>& closed);
-    void makeExchangeCharge2Gold();
-    void exchangeCheck();
+    GemToGoldExchange::Hooks exchangeHooks();
     void showMessage(const std::string& key, const std::function<void()>& then);
 
     // Helper list, confirmation and start.
@@ -184,8 +187,9 @@ private:
     std::unique_ptr<TiledMap> m_Map;
     TiledMap::Pieces m_MapPieces{};
     int m_ListCount = 0;
-    int m_RefillPrice = 0;  // the price of the refill in flight, in the money of m_BuyInfo
-    float m_GaugeShown = 0; // the stamina the gauge shows while it fills
+    int m_RefillPrice = 0; // the price of the refill in flight, in the money of m_BuyInfo
+    int m_GaugeShown = 0;  // the stamina the gauge shows while it fills
+    GemToGoldExchange m_Exchange{*this, kExchangePopupZ, kExchangeMessageZ, exchangeHooks()};
 };
 
 } // namespace velorin

@@ -5,13 +5,15 @@
 #include "Layer/HbdLayerBuyItem.h"
 #include "Layer/HbdLayerStory.h"
 #include "Layer/HbdLayerYesNo.h"
-#include "System/MenuRules.h"
 #include "Scene/SceneFactory.h"
+#include "Scene/StaminaGaugeFill.h"
 #include "System/Character/Enemy/HbdEnemyB.h"
 #include "System/Dialog/HbdDialog.h"
 #include "System/HbdPlaydata.h"
 #include "System/HbdQuestManager.h"
+#include "System/HbdResultRules.h"
 #include "System/HbdSound.h"
+#include "System/MenuRules.h"
 #include "System/Network/HbdNetCom.h"
 #include "System/Network/HbdNetComData.h"
 #include "Utility/kputil/KpLog.h"
@@ -35,23 +37,6 @@ constexpr int kAllTabsButMission = 48;
 constexpr int kAskAfterFrames = 30;
 constexpr int kMoneyGold = 1;
 constexpr int kMoneyGem = 2;
-
-void playSe(int se)
-{
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(se));
-}
-
-int goldPrice()
-{
-    const velorinengine::SSettingInfo* settings = velorinengine::VleIF::getInstance()->getSettingInfo();
-    return settings != nullptr && settings->goldRecoverStamina > 0 ? settings->goldRecoverStamina : 1000;
-}
-
-int gemPrice()
-{
-    const velorinengine::SSettingInfo* settings = velorinengine::VleIF::getInstance()->getSettingInfo();
-    return settings != nullptr && settings->chargeRecoverStamina > 0 ? settings->chargeRecoverStamina : 100;
-}
 
 engine::Label* addLabel(engine::Node* parent, const std::string& text, float size, const engine::Vec2& anchor,
                         const engine::Vec2& position, const engine::Color4B& color)
@@ -91,25 +76,19 @@ void SceneMission::seqQuestDetail()
         }
         break;
     case DetailGauge: engRecovery(); break;
-    case DetailExchangeCheck: exchangeCheck(); break;
-    case DetailExchange: {
-        int gems = 0;
-        int gold = 0;
-        CmUtil::getExchangeChargeToGold(goldPrice() - static_cast<int>(Playdata::getInstance()->getValGold()), gems,
-                                        gold);
-        if (runNetStep(m_Net, 3.0f, [gems, gold] { return NetCom::getInstance()->buyMile(gems, gold); }) !=
-            NetOutcome::Ok)
+    case DetailExchangeCheck:
+        m_SeqStep = -1;
+        m_Exchange.check();
+        break;
+    case DetailExchange:
+        if (runNetStep(m_Net, 3.0f, m_Exchange.request()) != NetOutcome::Ok)
             return;
         // Gold and gems change once the server made the exchange.
-        playSe(7);
-        Playdata* pd = Playdata::getInstance();
-        pd->addValGold(gold);
-        pd->addValCharge(-gems);
+        m_Exchange.apply();
         m_SeqStep = DetailAnswer;
         m_SeqFrame = 0;
         makeLifeRecoveryGold();
         break;
-    }
     case DetailChargeLog: {
         const NetOutcome outcome = runChargeLogStep(m_ChargeLogs, 3.0f);
         if (outcome == NetOutcome::Ok) {
@@ -127,7 +106,7 @@ void SceneMission::seqQuestDetail()
             return;
         // Charged and filled together, once the server took the refill.
         Playdata* pd = Playdata::getInstance();
-        m_GaugeShown = static_cast<float>(pd->getValStamina());
+        m_GaugeShown = pd->getValStamina();
         if (gold)
             pd->setValGold(pd->getValGold() - static_cast<unsigned>(price));
         else
@@ -235,7 +214,7 @@ void SceneMission::selectYesButtonCb()
     const std::string unplayable = QuestManager::checkQuestPlayable(m_QuestNo);
     if (!unplayable.empty()) {
         KPLOG("the quest cannot be played: %s", unplayable.c_str());
-        playSe(5);
+        playSe(SoundSeRefuse);
         closeDetailAndQuestion();
         setSequence(SeqList);
         return;
@@ -244,19 +223,19 @@ void SceneMission::selectYesButtonCb()
     const velorinengine::SQuestInfo* quest = velorinengine::VleIF::getInstance()->getQuestInfo(m_QuestNo);
     const int cost = quest != nullptr ? quest->stamina : 0;
     if (pd->getValStaminaMax() < cost) {
-        playSe(5);
+        playSe(SoundSeRefuse);
         showMessage("comment_story_cm_msg7", {});
         return;
     }
     if (pd->getValStamina() < cost) {
         if (engine::Node* question = getChildByTag(kYesNo))
             CmUtil::runClosePopupWindowAction(question, [this] { removeChildByTag(kYesNo); });
-        playSe(5);
+        playSe(SoundSeRefuse);
         m_SeqStep = -1;
         showMessage("comment_story_cm_msg3", [this] { makeLifeRecoveryGold(); });
         return;
     }
-    playSe(1);
+    playSe(SoundSeDecide);
     m_SeqStep = -1;
     closeDetailAndQuestion();
     m_ListLayer->setVisible(false);
@@ -267,7 +246,7 @@ void SceneMission::selectNoButtonCb()
 {
     if (m_SeqStep != DetailAnswer || !takeActionLock())
         return;
-    playSe(3);
+    playSe(SoundSeCancel);
     removeStory();
     closeDetailAndQuestion();
     setSequence(SeqList);
@@ -297,7 +276,7 @@ void SceneMission::openBuyOffer(int moneyKind)
     m_BuyInfo.kind = 1;
     m_BuyInfo.moneyKind = moneyKind;
     m_BuyInfo.haveNum = static_cast<int32_t>(moneyKind == kMoneyGold ? pd->getValGold() : pd->getValCharge());
-    m_BuyInfo.price = moneyKind == kMoneyGold ? goldPrice() : gemPrice();
+    m_BuyInfo.price = ResultRules::staminaRefillPrice(moneyKind);
     m_SeqStep = -1;
     if (engine::Node* window = CmUtil::makeBuyDetailWindow(this, kBuyWindow, m_BuyInfo, 0))
         window->setLocalZOrder(2000);
@@ -363,7 +342,7 @@ void SceneMission::backToHome()
 
 void SceneMission::returnHomeCb()
 {
-    playSe(1);
+    playSe(SoundSeDecide);
     replaceWithScene(SceneFactory::create(EScreen::Home, CmMenuMenu, false));
 }
 
@@ -372,7 +351,7 @@ void SceneMission::returnHomeCb()
 void SceneMission::closeDialogCb(int moneyKind)
 {
     if (moneyKind == kMoneyGold)
-        makeExchangeCharge2Gold();
+        m_Exchange.offer();
     else
         openQuestGemShop([this] { makeLifeRecoveryJem(); });
 }
@@ -387,75 +366,30 @@ void SceneMission::openQuestGemShop(const std::function<void()>& closed)
                 });
 }
 
-void SceneMission::makeExchangeCharge2Gold()
+GemToGoldExchange::Hooks SceneMission::exchangeHooks()
 {
-    if (getChildByTag(kExchangePopup) != nullptr)
-        return;
-    int gems = 0;
-    int gold = 0;
-    if (!CmUtil::getExchangeChargeToGold(goldPrice() - static_cast<int>(Playdata::getInstance()->getValGold()), gems,
-                                         gold)) {
-        // Nothing is missing any more (a purchase came in between): the gold offer again.
-        makeLifeRecoveryGold();
-        return;
-    }
-    const std::vector<int32_t> values = {gems, gold};
-    addTalkDailog("comment_mission_navi_charge2gold", &values);
-    SBuyItemInfo info;
-    info.icon = "commn_icon_cng-jemtomil.png";
-    info.title = "title_exchange_charge2gold";
-    info.itemKind = velorinengine::MoneyCharge;
-    info.price = gems;
-    LayerBuyItem* popup = LayerBuyItem::create(
-        info,
-        [this] {
-            m_SeqStep = DetailExchangeCheck;
-            m_SeqFrame = 0;
-        },
-        [this] { makeLifeRecoveryJem(); }, kExchangePopup);
-    if (popup != nullptr)
-        addChild(popup, 5, kExchangePopup);
-}
-
-void SceneMission::exchangeCheck()
-{
-    int gems = 0;
-    int gold = 0;
-    CmUtil::getExchangeChargeToGold(goldPrice() - static_cast<int>(Playdata::getInstance()->getValGold()), gems, gold);
-    if (Playdata::getInstance()->getValCharge() >= static_cast<unsigned>(gems)) {
-        m_SeqStep = DetailExchange;
-        m_SeqFrame = 0;
-        return;
-    }
-    playSe(5);
-    m_SeqStep = -1;
-    Dialog* dialog = CmUtil::makeSimpleYesDialog("comment_shop_need_charge", [this](engine::Ref* sender) {
-        CmUtil::buttonLock(dynamic_cast<engine::MenuItem*>(sender));
-        playSe(1);
-        auto open = [this] { openQuestGemShop([this] { makeExchangeCharge2Gold(); }); };
-        if (auto* shown = dynamic_cast<Dialog*>(getChildByTag(kMessage)))
-            shown->popupClose(open);
-        else
-            open();
-    });
-    if (dialog != nullptr)
-        addChild(dialog, 4, kMessage);
+    return {
+        .toCheckStep =
+            [this] {
+                m_SeqStep = DetailExchangeCheck;
+                m_SeqFrame = 0;
+            },
+        .toExchangeStep =
+            [this] {
+                m_SeqStep = DetailExchange;
+                m_SeqFrame = 0;
+            },
+        .offerGold = [this] { makeLifeRecoveryGold(); },
+        .offerGems = [this] { makeLifeRecoveryJem(); },
+        .openGemShop = [this](const std::function<void()>& closed) { openQuestGemShop(closed); },
+    };
 }
 
 void SceneMission::engRecovery()
 {
-    Playdata* pd = Playdata::getInstance();
-    const int maximum = pd->getValStaminaMax();
-    engine::ProgressTimer* bar = getStaminaBar();
-    if (m_GaugeShown < static_cast<float>(maximum)) {
-        m_GaugeShown = static_cast<float>(static_cast<int>(m_GaugeShown + staminaStep(maximum)));
-        if (bar != nullptr && maximum > 0)
-            bar->setPercentage(std::min(m_GaugeShown / static_cast<float>(maximum), 1.0f) * 100.0f);
+    if (!StaminaGaugeFill::fillShown(*this, m_GaugeShown, StaminaGaugeFill::Pace::Twentieth))
         return;
-    }
     setTabButtonIs(true, kAllTabsButHome);
-    playSe(10);
-    addStaminaFullEffect();
     showQuestDetail();
     m_SeqStep = DetailAsk;
     m_SeqFrame = 0;

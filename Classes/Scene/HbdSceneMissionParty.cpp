@@ -4,13 +4,13 @@
 
 #include "Layer/Chrome/DeckStrip.h"
 #include "Layer/HbdLayerHeroDetail.h"
-#include "System/MenuRules.h"
 #include "Scene/SceneFactory.h"
 #include "System/Character/HbdWarrior.h"
 #include "System/Dialog/HbdDialog.h"
 #include "System/HbdPlaydata.h"
 #include "System/HbdPlaydataQuest.h"
 #include "System/HbdSound.h"
+#include "System/MenuRules.h"
 #include "System/Network/HbdNetCom.h"
 #include "System/Network/HbdNetTime.h"
 #include "System/ScrollBar.h"
@@ -33,11 +33,6 @@ namespace {
 constexpr int kHelperPortrait = 31;
 constexpr int kHpLabel = 36;
 constexpr int kHelperHpLabel = 39;
-
-void playSe(int se)
-{
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(se));
-}
 
 bool helperAt(int index, SPlaydataFriend& helper)
 {
@@ -158,7 +153,7 @@ void SceneMission::friendIconButtonCb(engine::Widget::TouchEventType type, int i
     SPlaydataFriend helper;
     if (!helperAt(index, helper))
         return;
-    playSe(1);
+    playSe(SoundSeDecide);
     m_SeqStep = 3;
     m_FriendIndex = index;
     takeActionLock();
@@ -183,7 +178,7 @@ void SceneMission::friendInfoButtonCb(engine::Widget::TouchEventType type, int i
     if (!helperAt(index, helper))
         return;
     takeActionLock();
-    playSe(1);
+    playSe(SoundSeDecide);
     LayerHeroDetail* detail = LayerHeroDetail::create(HeroDetailKindFriend, helper.hero, {[this] {
                                                           m_SeqStep = 2;
                                                           m_SeqFrame = 0;
@@ -221,10 +216,10 @@ void SceneMission::seqQuestConf()
         const std::string lack = partyLackKey(slots, static_cast<time_t>(NetTime::getInstance()->getTimeSec()));
         if (!lack.empty()) {
             m_SeqStep = -1;
-            playSe(5);
+            playSe(SoundSeRefuse);
             Dialog* dialog = CmUtil::makeSimpleYesDialog(lack, [this](engine::Ref* sender) {
                 CmUtil::buttonLockFree(sender, 0.5f);
-                playSe(1);
+                playSe(SoundSeDecide);
                 if (auto* shown = dynamic_cast<Dialog*>(getChildByTag(kMessage)))
                     shown->popupClose();
                 m_SeqStep = 1;
@@ -234,7 +229,7 @@ void SceneMission::seqQuestConf()
                 addChild(dialog, 6, kMessage);
             return;
         }
-        playSe(2);
+        playSe(SoundSeStart);
         m_SeqStep = 3;
         m_SeqFrame = 0;
         break;
@@ -321,7 +316,7 @@ void SceneMission::setStartDeck()
         auto* view = dynamic_cast<engine::PageView*>(getChildByTag(kPageView));
         if (view == nullptr)
             return;
-        playSe(1);
+        playSe(SoundSeDecide);
         Playdata::getInstance()->setDataUseParty(static_cast<int>(view->getCurrentPageIndex()));
         visibleEditLeftRight();
     });

@@ -16,11 +16,6 @@ namespace velorin {
 
 namespace {
 
-void playSe(int se)
-{
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(se));
-}
-
 } // namespace
 
 // ---- Life cycle ----
@@ -214,7 +209,7 @@ void SceneOther::onMenuEntry(int sequence)
 {
     if (m_Sequence != SeqWelcome)
         return;
-    playSe(1);
+    playSe(SoundSeDecide);
     setSequence(sequence);
 }
 
@@ -286,7 +281,7 @@ void SceneOther::closeSubWindow(int tag)
 
 void SceneOther::backButtonCb(engine::Ref*)
 {
-    playSe(3);
+    playSe(SoundSeCancel);
     struct Closing {
         int sequence;
         int step;

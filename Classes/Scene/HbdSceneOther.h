@@ -15,6 +15,7 @@
 
 #include "Platform/SnsListener.h"
 #include "Scene/HbdSceneBase.h"
+#include "System/HbdSceneBaseTypes.h"
 
 #include "engine/EditBox.h"
 #include "engine/Slider.h"
@@ -81,7 +82,7 @@ public:
     static constexpr int kEnemyDetail = 2800004;
     static constexpr int kBossDetail = 2800005;
     static constexpr int kCreditDetail = 2800006;
-    static constexpr int kMessage = 2800008;
+    static constexpr int kMessage = NodeTagDialog;
     // The menu window's buttons, by entry.
     static constexpr int kOptionButton = 2;
     static constexpr int kHelpButton = 3;

@@ -3,10 +3,10 @@
 
 #include "Scene/HbdSceneOther.h"
 
-#include "System/OtherMenuRules.h"
 #include "System/HbdCommnUtility.h"
 #include "System/HbdPlaydata.h"
 #include "System/HbdSound.h"
+#include "System/OtherMenuRules.h"
 #include "System/ScrollBar.h"
 #include "System/WindowLabels.h"
 #include "Utility/kputil/FlashConvert.h"
@@ -21,11 +21,6 @@
 namespace velorin {
 
 namespace {
-
-void playSe(int se)
-{
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(se));
-}
 
 struct Book {
     int kind;
@@ -221,7 +216,7 @@ void SceneOther::touchTableToIndexCb(engine::Ref* sender, engine::Widget::TouchE
 
 void SceneOther::showBookDetail(int kind)
 {
-    playSe(1);
+    playSe(SoundSeDecide);
     const CmUtil::ButtonCallback back = [this](engine::Ref* sender) { detailRetButtonCb(sender); };
     if (kind == BookEnemy) {
         CmUtil::enemyBookDetailWindow(this, m_SelectedEntry, back, 0);
@@ -272,7 +267,7 @@ void SceneOther::showBookDetail(int kind)
 void SceneOther::detailRetButtonCb(engine::Ref* sender)
 {
     CmUtil::buttonLockFree(sender, 0.5f);
-    playSe(3);
+    playSe(SoundSeCancel);
     if (m_SeqStep != DetailShown)
         return;
     int popupTag = kCreditDetail;
@@ -304,7 +299,7 @@ void SceneOther::detailRetButtonCb(engine::Ref* sender)
 
 void SceneOther::bookSelectWindowCb(engine::Ref*)
 {
-    playSe(1);
+    playSe(SoundSeDecide);
     const Book* book = bookOfSequence(m_Sequence);
     engine::Node* window = book != nullptr ? getChildByTag(book->window) : nullptr;
     if (window == nullptr || m_SeqStep != ListShown || window->getChildByTag(kBookSwitchPopup) != nullptr)
@@ -331,7 +326,7 @@ void SceneOther::bookSelectWindowCb(engine::Ref*)
 void SceneOther::chooseBook(engine::Ref* sender, int kind, engine::Node* popup)
 {
     CmUtil::buttonLockFree(sender, 0.5f);
-    playSe(1);
+    playSe(SoundSeDecide);
     if (kind == BookHero)
         addTalkDailog("comment_other_pic_book_msg");
     const Book* current = bookOfSequence(m_Sequence);

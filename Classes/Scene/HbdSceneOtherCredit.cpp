@@ -3,9 +3,9 @@
 
 #include "Scene/HbdSceneOther.h"
 
-#include "System/OtherMenuRules.h"
 #include "System/HbdCommnUtility.h"
 #include "System/HbdSound.h"
+#include "System/OtherMenuRules.h"
 #include "System/ScrollBar.h"
 #include "System/WindowLabels.h"
 #include "Utility/kputil/FlashConvert.h"
@@ -182,7 +182,7 @@ void SceneOther::detailinfoButtonCb(engine::Ref*, int entry)
 {
     if (m_Sequence != SeqCredit || m_SeqStep != ListShown)
         return;
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(1));
+    playSe(SoundSeDecide);
     m_SeqStep = DetailAsked;
     m_SeqFrame = 0;
     m_SelectedEntry = entry;

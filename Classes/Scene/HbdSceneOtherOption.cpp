@@ -17,11 +17,6 @@ namespace velorin {
 
 namespace {
 
-void playSe(int se)
-{
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(se));
-}
-
 std::string localized(const std::string& key)
 {
     return Localization::getInstance()->getString(key);
@@ -102,7 +97,7 @@ void SceneOther::sliderEvent(engine::Ref* sender, engine::Slider::EventType type
         Sound::getInstance()->setSeVolume(static_cast<float>(percent) / 100.0f);
         pd->setSeVol(percent);
         if (lifted) {
-            playSe(1);
+            playSe(SoundSeDecide);
             addTalkDailog("comment_etc_navi_se_chg");
         }
         break;
@@ -123,7 +118,7 @@ void SceneOther::sliderEvent(engine::Ref* sender, engine::Slider::EventType type
 
 void SceneOther::reviewButtonCb(engine::Ref*)
 {
-    playSe(1);
+    playSe(SoundSeDecide);
     pif::PlatformIF::showBrowser(SceneTitle::getStorePageUrl());
 }
 
@@ -144,7 +139,7 @@ void SceneOther::makeFacebookLinkBtn()
 
 void SceneOther::facebookButtonCb(engine::Ref*)
 {
-    playSe(1);
+    playSe(SoundSeDecide);
     if (pif::PlatformIF::isLoginFacebook())
         pif::PlatformIF::logoutFacebook(this);
     else
@@ -164,7 +159,7 @@ void SceneOther::onSnsResult(pif::ESnsRespons code)
 
 void SceneOther::twitterButtonCb(engine::Ref*)
 {
-    playSe(1);
+    playSe(SoundSeDecide);
     pif::PlatformIF::sendSns(pif::ESnsKind_Twitter, localized("sns_post_twitter_basic"), this, nullptr,
                              engine::Size(240, 320));
 }

@@ -19,11 +19,6 @@ namespace {
 
 constexpr float kConnectingDelay = 3.0f;
 
-void playSe(int se)
-{
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(se));
-}
-
 std::string localized(const std::string& key)
 {
     return Localization::getInstance()->getString(key);
@@ -53,7 +48,7 @@ void SceneOther::seqPassword()
             Playdata::getInstance()->setNewInfoGift(true);
         showYesMessage(
             received ? "comment_etc_password_get_item" : "comment_etc_password_failure", kMessage, 1,
-            [this] { m_SeqStep = -1; }, nullptr, received ? 2 : 1);
+            [this] { m_SeqStep = -1; }, nullptr, received ? SoundSeStart : SoundSeDecide);
         m_SeqStep = -1;
         break;
     }
@@ -115,7 +110,7 @@ void SceneOther::editBoxReturn(engine::EditBox* box)
 
 void SceneOther::decideButtonCb(engine::Ref* sender)
 {
-    playSe(1);
+    playSe(SoundSeDecide);
     // One code at a time: a request or its message still open takes no second one.
     if (m_GiftCode.empty() || m_Sequence != SeqPassword || m_SeqStep != -1 || getChildByTag(kMessage) != nullptr)
         return;
@@ -128,7 +123,7 @@ void SceneOther::decideButtonCb(engine::Ref* sender)
 void SceneOther::passwordBackCb(engine::Ref* sender)
 {
     CmUtil::buttonLock(dynamic_cast<engine::MenuItem*>(sender));
-    playSe(3);
+    playSe(SoundSeCancel);
     if (m_CodeEditBox != nullptr) {
         m_CodeEditBox->setDelegate(nullptr);
         m_CodeEditBox = nullptr;

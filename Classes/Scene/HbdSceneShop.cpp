@@ -1,8 +1,9 @@
 #include "Scene/HbdSceneShop.h"
 
+#include "Layer/Chrome/MenuChrome.h"
 #include "Layer/HbdLayerBuyItem.h"
 #include "Layer/HbdLayerShopItem.h"
-#include "Layer/Chrome/MenuChrome.h"
+#include "Scene/StaminaGaugeFill.h"
 #include "System/HbdCommnUtility.h"
 #include "System/HbdPlaydata.h"
 #include "System/HbdSound.h"
@@ -27,11 +28,6 @@ constexpr int kMoneyGold = 2;
 constexpr int kMoneyGems = 3;
 constexpr int kRefillStep = 2;
 constexpr int kRefillBarStep = 4;
-
-void playSe(int se)
-{
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(se));
-}
 
 // A gem price of the settings; the default where the settings give none.
 int settingPrice(int velorinengine::SSettingInfo::*field)
@@ -73,15 +69,16 @@ bool SceneShop::init()
     velorinengine::VleManager::getInstance()->loadTexture("ui_shop");
     if (engine::Sprite* background = CmUtil::getSprite("shop_bg.png"))
         setBackground(background);
-    engine::Node* window = CmUtil::makeCmWindowM(this, kWindow,
-                                                 [this](engine::Ref* s) {
-                                                     if (m_Sequence == SeqSceneNext)
-                                                         return;
-                                                     CmUtil::buttonLock(dynamic_cast<engine::MenuItem*>(s));
-                                                     playSe(3);
-                                                     goToScene(NextSceneHome);
-                                                 },
-                                                 0);
+    engine::Node* window = CmUtil::makeCmWindowM(
+        this, kWindow,
+        [this](engine::Ref* s) {
+            if (m_Sequence == SeqSceneNext)
+                return;
+            CmUtil::buttonLock(dynamic_cast<engine::MenuItem*>(s));
+            playSe(SoundSeCancel);
+            goToScene(NextSceneHome);
+        },
+        0);
     if (window == nullptr)
         return false;
     if (auto* bar = dynamic_cast<engine::Sprite*>(window->getChildByTag(kTitleBarTag))) {
@@ -99,12 +96,18 @@ bool SceneShop::init()
     const int sequences[] = {SeqCharge, SeqStamina, SeqItem, SeqStockHero, SeqStockMaterial};
     for (int i = 0; i < 5; ++i) {
         const int sequence = sequences[i];
-        SSwfLayout button{"shop_button_menu" + std::to_string(i), 320, 460.0f + 80.0f * static_cast<float>(i), 0, 1, 1,
-                          kMenuButton + i, [this, sequence](engine::Ref* s) {
+        SSwfLayout button{"shop_button_menu" + std::to_string(i),
+                          320,
+                          460.0f + 80.0f * static_cast<float>(i),
+                          0,
+                          1,
+                          1,
+                          kMenuButton + i,
+                          [this, sequence](engine::Ref* s) {
                               if (m_Sequence != SeqInit)
                                   return;
                               CmUtil::buttonLockFree(s, 0.5f);
-                              playSe(1);
+                              playSe(SoundSeDecide);
                               setSequence(sequence);
                           }};
         flash->addSwfLayoutMenuSwitchPut(&button, 1, window, 0, true);
@@ -223,12 +226,13 @@ void SceneShop::seqCharge()
     switch (m_SeqStep) {
     case 0:
         talk("comment_shop_navi_charge");
-        openGemShop(ScreenKindShop, GetChargeShop, kShopTab, [this] { setSequence(SeqInit); },
-                    [this](const SPaymentInfo& info) {
-                        m_Payment = info;
-                        m_SeqStep = 99;
-                        m_SeqFrame = 0;
-                    });
+        openGemShop(
+            ScreenKindShop, GetChargeShop, kShopTab, [this] { setSequence(SeqInit); },
+            [this](const SPaymentInfo& info) {
+                m_Payment = info;
+                m_SeqStep = 99;
+                m_SeqFrame = 0;
+            });
         m_SeqStep = -1;
         break;
     case 99:
@@ -283,19 +287,8 @@ void SceneShop::seqStamina()
 
 void SceneShop::riseStaminaBar()
 {
-    const int maximum = Playdata::getInstance()->getValStaminaMax();
-    engine::ProgressTimer* bar = getStaminaBar();
-    if (m_BarStamina < maximum) {
-        ++m_BarStamina;
-        if (bar != nullptr && maximum > 0)
-            bar->setPercentage(static_cast<float>(m_BarStamina) / static_cast<float>(maximum) * 100.0f);
-        return;
-    }
-    if (bar != nullptr)
-        bar->setPercentage(100);
-    addStaminaFullEffect();
-    playSe(10);
-    m_SeqStep = -1;
+    if (StaminaGaugeFill::fillShown(*this, m_BarStamina, StaminaGaugeFill::Pace::OnePoint))
+        m_SeqStep = -1;
 }
 
 // ---- Consumables and the exchange ----
@@ -339,7 +332,7 @@ void SceneShop::seqItem()
             !CmUtil::getExchangeChargeToGold(m_ExchangeAmount - static_cast<int>(pd->getValGold()), gems, gold))
             return;
         if (pd->getValCharge() < static_cast<unsigned>(gems)) {
-            playSe(5);
+            playSe(SoundSeRefuse);
             removeItemShop();
             message("comment_shop_need_charge", [this] { setSequence(SeqCharge); });
             return;
@@ -355,7 +348,7 @@ void SceneShop::seqItem()
         if (runNetStep(m_Net, 3.0f, [gems, gold] { return NetCom::getInstance()->buyMile(gems, gold); }) !=
             NetOutcome::Ok)
             return;
-        playSe(7);
+        playSe(SoundSePurchase);
         pd->addValGold(gold);
         pd->addValCharge(-gems);
         setSequence(SeqItem);
@@ -402,7 +395,7 @@ void SceneShop::seqItemBuy()
     if (runNetStep(m_Net, 3.0f, [&] { return NetCom::getInstance()->setItemItemBuy(gems, gold, items); }) !=
         NetOutcome::Ok)
         return;
-    playSe(7);
+    playSe(SoundSePurchase);
     m_Sequence = SeqItem;
     m_SeqStep = -1; // the item shop stays open
     m_SeqFrame = 0;
@@ -422,8 +415,9 @@ void SceneShop::seqStock(bool hero)
         m_SeqStep = -1;
         if (places >= kBoxMax) {
             const std::vector<int32_t> values{kBoxMax};
-            message(hero ? "comment_shop_stock_hero_max" : "comment_shop_stock_material_max",
-                    [this] { setSequence(SeqInit); }, &values);
+            message(
+                hero ? "comment_shop_stock_hero_max" : "comment_shop_stock_material_max",
+                [this] { setSequence(SeqInit); }, &values);
             return;
         }
         const std::vector<int32_t> values{price};
@@ -450,16 +444,17 @@ void SceneShop::seqStock(bool hero)
                             : NetCom::getInstance()->setItemAddStockMaterial(price, step);
             }) != NetOutcome::Ok)
             return;
-        playSe(7);
+        playSe(SoundSePurchase);
         if (hero)
             pd->addValStockHeroEx(step);
         else
             pd->addValStockMaterialEx(step);
         pd->addValCharge(-price);
         const std::vector<int32_t> values{step, hero ? pd->getValStockHero() : pd->getValStockMaterial()};
-        message(hero ? "comment_shop_stock_hero_result" : "comment_shop_stock_material_result",
-                [this] { setSequence(SeqInit); }, &values);
-        playSe(9);
+        message(
+            hero ? "comment_shop_stock_hero_result" : "comment_shop_stock_material_result",
+            [this] { setSequence(SeqInit); }, &values);
+        playSe(SoundSeComplete);
         m_SeqStep = -1;
         break;
     }

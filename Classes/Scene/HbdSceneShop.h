@@ -12,6 +12,7 @@
 #include "Scene/HbdSceneBase.h"
 #include "System/HbdChargeLog.h"
 #include "System/HbdPaymentInfo.h"
+#include "System/HbdSceneBaseTypes.h"
 
 #include <string>
 
@@ -31,9 +32,9 @@ public:
     };
     static constexpr int kWindow = 700001;
     static constexpr int kMenuButton = 700101; // the team's own: + the button's sequence - 1
-    static constexpr int kGemShop = 1100001;
-    static constexpr int kPopup = 1500001;
-    static constexpr int kMessage = 2800008;
+    static constexpr int kGemShop = NodeTagGemShop;
+    static constexpr int kPopup = NodeTagConfirmPopup;
+    static constexpr int kMessage = NodeTagDialog;
     static constexpr int kHomeButton = 3;
     static constexpr int kBoxMax = 200;
 

@@ -139,7 +139,7 @@ void SceneTitle::startButtonCb(engine::Ref* sender)
     // Only the idle start screen starts the checks; a press during them changes nothing.
     if (m_Sequence != SeqPushStart)
         return;
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(2));
+    playSe(SoundSeStart);
     CmUtil::buttonLockFree(sender, 3.0f);
     setSequence(SeqSvrStatus);
 }
@@ -179,7 +179,7 @@ void SceneTitle::onMessageTap()
         return;
     const EMessage kind = m_Message;
     m_Message = EMessage::None;
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(1));
+    playSe(SoundSeDecide);
     CmUtil::runClosePopupWindowAction(window, [this, window, kind] {
         window->removeFromParentAndCleanup(true);
         if (kind == EMessage::Update) {

@@ -15,6 +15,7 @@
 #include "System/HbdKeptReport.h"
 #include "System/HbdPurchaseRecovery.h"
 #include "System/NetStep.h"
+#include "Tutorial/System/TutorialProgress.h"
 
 #include <string>
 #include <vector>
@@ -29,7 +30,7 @@ public:
     static constexpr int kDownloadLayerTag = 200004;
     static constexpr int kLoadingLayerTag = 200005;
     static constexpr int kMessageWindowTag = NodeTagDialogWindow;
-    static constexpr const char* kCompFirstTutorialKey = "CompFirstTutorial";
+    static constexpr const char* kCompFirstTutorialKey = velorin::kCompFirstTutorialKey;
     // The debug tutorial skip's requests, steps 0 to 18.
     static constexpr int kTutoSkipSteps = 19;
 

@@ -3,12 +3,12 @@
 
 #include "Layer/HbdLayerLoading.h"
 #include "Platform/PlatformIF.h"
-#include "System/TitleRoute.h"
 #include "System/HbdPlaydata.h"
 #include "System/HbdSound.h"
 #include "System/Network/HbdNetCom.h"
 #include "System/Network/HbdNetTime.h"
 #include "System/Network/HbdStartLoads.h"
+#include "System/TitleRoute.h"
 #include "Utility/kputil/KpLog.h"
 #include "Utility/kputil/Localization.h"
 #include "Utility/kputil/Util.h"
@@ -79,7 +79,7 @@ void SceneTitle::seqOpeningDemo()
         picture->setVisible(true);
     if (engine::Node* version = getChildByTag(kVersionLabelTag))
         version->setVisible(true);
-    if (!engine::UserDefault::shared().getBool(kCompFirstTutorialKey, false)) {
+    if (!isFirstTutorialDone()) {
         if (engine::Node* menu = getChildByTag(kStartMenuTag))
             menu->setVisible(true);
         setSequence(SeqPushStart);
@@ -99,8 +99,8 @@ void SceneTitle::seqPushStart()
 {
     if (m_SeqStep != 0)
         return;
-    if (Sound::getInstance()->getPlayingBgm() != static_cast<ESoundBgm>(1))
-        Sound::getInstance()->playBgm(static_cast<ESoundBgm>(1));
+    if (Sound::getInstance()->getPlayingBgm() != SoundBgmTitle)
+        Sound::getInstance()->playBgm(SoundBgmTitle);
     m_SeqStep = -1;
 }
 
@@ -319,10 +319,6 @@ void SceneTitle::seqSceneNext()
     for (const char* texture : kTitleTextures)
         engine::TextureCache::getInstance()->removeTextureForKey(texture);
     STitleRoute route = titleRouteFor(*pd());
-    if (route.screen == EScreen::Home && !route.tutorialSettings) {
-        engine::UserDefault::shared().setBool(kCompFirstTutorialKey, true);
-        engine::UserDefault::shared().flush();
-    }
     applyTitleRoute(route, *pd());
     const ECmMenu menu = route.screen == EScreen::Prologue ? CmMenuCommonWindow : CmMenuMenu;
     engine::Scene* next = SceneFactory::create(route.screen, menu, false);

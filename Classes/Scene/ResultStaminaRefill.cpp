@@ -1,8 +1,8 @@
 #include "Scene/ResultStaminaRefill.h"
 
-#include "Layer/Chrome/MenuChrome.h"
 #include "Layer/HbdLayerYesNo.h"
 #include "Scene/HbdSceneBase.h"
+#include "Scene/StaminaGaugeFill.h"
 #include "System/Dialog/HbdDialog.h"
 #include "System/HbdCommnUtility.h"
 #include "System/HbdPlaydata.h"
@@ -10,9 +10,6 @@
 #include "System/HbdSound.h"
 #include "System/Network/HbdNetCom.h"
 #include "Utility/kputil/KpLog.h"
-
-#include "engine/ParticleSystemQuad.h"
-#include "engine/ProgressTimer.h"
 
 #include <string>
 
@@ -28,11 +25,6 @@ unsigned heldFor(int payKind)
 {
     Playdata* pd = Playdata::getInstance();
     return payKind == ResultStaminaRefill::PayGold ? pd->getValGold() : pd->getValCharge();
-}
-
-void playSe(int se)
-{
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(se));
 }
 
 } // namespace
@@ -93,7 +85,7 @@ void ResultStaminaRefill::accept()
         const int payKind = m_PayKind;
         Dialog* message = CmUtil::makeSimpleYesDialog(
             payKind == PayGold ? "comment_story_cm_msg4" : "comment_story_cm_msg5", [this, payKind](engine::Ref*) {
-                playSe(1);
+                playSe(SoundSeDecide);
                 engine::Node* overlayNow = m_Screen->getOverlayLayer();
                 auto* dialog =
                     overlayNow != nullptr ? dynamic_cast<Dialog*>(overlayNow->getChildByTag(kMessageTag)) : nullptr;
@@ -168,28 +160,8 @@ void ResultStaminaRefill::update()
 
 void ResultStaminaRefill::fillFrame()
 {
-    Playdata* pd = Playdata::getInstance();
-    const int max = pd->getValStaminaMax();
-    const int stamina = ResultRules::staminaFillStep(pd->getValStamina(), max);
-    pd->setValStamina(stamina);
-    engine::Node* overlay = m_Screen->getOverlayLayer();
-    engine::Node* window = overlay != nullptr ? overlay->getChildByTag(MenuChrome::kStatusWindow) : nullptr;
-    engine::Node* frame = window != nullptr ? window->getChildByTag(MenuChrome::kStaminaFrame) : nullptr;
-    auto* bar = frame != nullptr ? dynamic_cast<engine::ProgressTimer*>(frame->getChildByTag(MenuChrome::kStaminaBar))
-                                 : nullptr;
-    if (bar != nullptr && max > 0)
-        bar->setPercentage(100.0f * static_cast<float>(stamina) / static_cast<float>(max));
-    if (stamina < max)
+    if (!StaminaGaugeFill::fillStamina(*m_Screen, false))
         return;
-    playSe(10);
-    if (engine::ParticleSystemQuad* particle =
-            bar != nullptr ? engine::ParticleSystemQuad::create("particle_ui_effect_01.plist") : nullptr) {
-        particle->setAnchorPoint(engine::Vec2(0, 0.5f));
-        particle->setPosition(bar->getContentSize().width / 2, 0);
-        particle->setContentSize(bar->getContentSize());
-        particle->setScaleY(0.5f);
-        bar->addChild(particle, 1);
-    }
     m_Step = StepIdle;
     if (m_Done)
         m_Done();

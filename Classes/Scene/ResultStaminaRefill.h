@@ -7,6 +7,7 @@
 // (the same price that was sent). Then the header's bar fills to the maximum, a twentieth a
 // frame, and the done callback runs. A failed request shows the network error; nothing is paid.
 
+#include "System/HbdSceneBaseTypes.h"
 #include "System/NetStep.h"
 
 #include <functional>
@@ -17,9 +18,9 @@ class SceneBase;
 
 class ResultStaminaRefill {
 public:
-    static constexpr int kDetailTag = 400020;
-    static constexpr int kOfferTag = 400023;
-    static constexpr int kMessageTag = 2800008;
+    static constexpr int kDetailTag = NodeTagBuyDetail;
+    static constexpr int kOfferTag = NodeTagBuyYesNo;
+    static constexpr int kMessageTag = NodeTagDialog;
     enum EPayKind { PayGold = 1, PayGems = 2 };
 
     // Opens the gold offer on the screen's overlay layer. done: stamina is full; declined: both

@@ -12,6 +12,9 @@
 #include "Scene/HbdSceneOther.h"
 #include "Scene/HbdSceneTitle.h"
 #include "Scene/SceneStandIn.h"
+#include "System/HbdPlaydata.h"
+#include "Tutorial/Scene/HbdScenePrologue.h"
+#include "Tutorial/System/TutorialProgress.h"
 #include "Utility/kputil/KpLog.h"
 
 namespace velorin {
@@ -24,8 +27,17 @@ struct ScreenRow {
     EScreen screen;
     const char* name;
     int saveType;
-    Maker maker; // null: a stand-in
+    Maker maker;          // null: a plain stand-in
+    bool standIn = false; // a stand-in with a maker of its own (maker null is one anyway)
 };
+
+// The tutorial quest scene's stand-in starts as the scene will: the record and the save mode the
+// tutorial's progress gives, so the road can arrive with what the battle is to play.
+engine::Scene* createTutorialBasicStandIn(ECmMenu menu, bool fade)
+{
+    const STutorialQuestStart start = startTutorialQuest(*Playdata::getInstance());
+    return SceneStandIn::createScene("SceneTutorialBasic", SaveTypeFirstQuest, menu, fade, start.saveMode);
+}
 
 // One row per screen other code changes to. A screen that lands puts its createScene here.
 const ScreenRow kScreens[] = {
@@ -40,10 +52,11 @@ const ScreenRow kScreens[] = {
     {EScreen::GameResult, "SceneGameResult", SaveTypeQuestResult, &SceneGameResult::createScene},
     {EScreen::GameBasic, "SceneGameBasic", SaveTypeNone, &SceneGameBasic::createScene},
     {EScreen::GameRetireResult, "SceneGameRetireResult", SaveTypeNone, &SceneGameRetireResult::createScene},
-    {EScreen::Prologue, "ScenePrologue", SaveTypeNone, nullptr},
+    {EScreen::Prologue, "ScenePrologue", SaveTypeNone, &ScenePrologue::createScene},
     {EScreen::TutorialHome, "SceneTutorialHome", SaveTypeHome, nullptr},
     {EScreen::TutorialMission, "SceneTutorialMission", SaveTypeMission, nullptr},
     {EScreen::TutorialBar, "SceneTutorialBar", SaveTypeBar, nullptr},
+    {EScreen::TutorialBasic, "SceneTutorialBasic", SaveTypeFirstQuest, &createTutorialBasicStandIn, true},
 };
 
 const ScreenRow& rowOf(EScreen screen)
@@ -100,7 +113,8 @@ engine::Scene* SceneFactory::createRetireResult()
 
 bool SceneFactory::isStandIn(EScreen screen)
 {
-    return rowOf(screen).maker == nullptr;
+    const ScreenRow& row = rowOf(screen);
+    return row.maker == nullptr || row.standIn;
 }
 
 } // namespace velorin

@@ -22,7 +22,6 @@ namespace velorin {
 
 namespace {
 
-constexpr float kConnectingDelay = 3;
 constexpr int kStageOne = 1;
 
 } // namespace
@@ -32,11 +31,6 @@ int SceneResultBase::questStaminaCost()
     const SPlaydataQuest* quest = Playdata::getInstance()->getDataQuest();
     const velorinengine::SQuestInfo* info = quest != nullptr ? MasterLookup::current().quest(quest->questId) : nullptr;
     return info != nullptr ? info->stamina : 0;
-}
-
-void SceneResultBase::playSe(int se)
-{
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(se));
 }
 
 void SceneResultBase::onEnter()
@@ -120,18 +114,6 @@ std::string SceneResultBase::formatNumber(double value)
     return out.str();
 }
 
-NetOutcome SceneResultBase::netStep(const std::function<bool()>& send)
-{
-    startConnecting(kConnectingDelay);
-    const NetOutcome outcome = m_Net.step(send);
-    if (outcome == NetOutcome::Failed) {
-        onRequestFailed();
-        errorConnecting();
-        m_SeqStep = -1;
-    }
-    return outcome;
-}
-
 void SceneResultBase::keepUnacceptedReport(std::vector<SKeptReport> reports)
 {
     NetCom* net = NetCom::getInstance();
@@ -155,14 +137,14 @@ void SceneResultBase::askRetry(int idleStep, int retryStep)
     if (m_SeqStep != idleStep || m_Refill.isRunning() || getOverlayLayer() == nullptr ||
         getOverlayLayer()->getChildByTag(NodeTagYesNoWindow) != nullptr)
         return;
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(1));
+    playSe(SoundSeDecide);
     LayerYesNo* question = LayerYesNo::create(
         [this, idleStep, retryStep] {
             if (Playdata::getInstance()->getValStamina() >= questStaminaCost()) {
                 m_SeqStep = retryStep;
                 return;
             }
-            Sound::getInstance()->playSe(static_cast<ESoundSe>(5));
+            playSe(SoundSeRefuse);
             // Filled: the player asks for the retry again.
             m_Refill.start(
                 this, [this, idleStep] { m_SeqStep = idleStep; }, [] {});
@@ -176,13 +158,13 @@ void SceneResultBase::goHome(int idleStep)
 {
     if (m_SeqStep != idleStep || m_Refill.isRunning())
         return;
-    Sound::getInstance()->playSe(static_cast<ESoundSe>(1));
+    playSe(SoundSeDecide);
     engine::Scene* home = SceneFactory::create(EScreen::Home, CmMenuMenu, false);
     if (home == nullptr)
         return;
     m_SeqStep = -1;
     replaceWithScene(home);
-    Sound::getInstance()->playBgm(static_cast<ESoundBgm>(2));
+    Sound::getInstance()->playBgm(SoundBgmMenu);
 }
 
 void SceneResultBase::runRetryStep()
@@ -194,9 +176,9 @@ void SceneResultBase::runRetryStep()
         return;
     }
     const int questId = quest->questId;
-    if (netStep([questId] { return NetCom::getInstance()->setQuestStart(questId, kStageOne); }) != NetOutcome::Ok)
+    if (runNetStep(m_Net, kConnectingDelay,
+                   [questId] { return NetCom::getInstance()->setQuestStart(questId, kStageOne); }) != NetOutcome::Ok)
         return;
-    finishConnecting();
     pd->setValStamina(pd->getValStamina() - questStaminaCost());
     pd->initDataQuest(questId, m_Friend);
     m_SeqStep = -1;

@@ -52,15 +52,11 @@ public:
     static std::string formatNumber(double value);
 
 protected:
-    static void playSe(int se);
     // The stamina the quest in progress costs (0 without its record).
     static int questStaminaCost();
 
-    // A request step: the wait layer opens unless one is open; a failure shows the network error
-    // and idles the screen (step -1).
-    // A failed request shows the network error and stops the screen (onRequestFailed first).
-    NetOutcome netStep(const std::function<bool()>& send);
-    virtual void onRequestFailed() {}
+    // The wait layer's delay of the result screens' request steps.
+    static constexpr float kConnectingDelay = 3;
     // A report step failed after the rewards were credited: the bodies the server has not
     // accepted (these, then the quest's "/result/save") are kept for the next start.
     static void keepUnacceptedReport(std::vector<SKeptReport> reports);

@@ -7,10 +7,11 @@
 
 namespace velorin {
 
-engine::Scene* SceneStandIn::createScene(const std::string& screenName, int saveType, ECmMenu menu, bool fade)
+engine::Scene* SceneStandIn::createScene(const std::string& screenName, int saveType, ECmMenu menu, bool fade,
+                                         int saveMode)
 {
     auto* screen = new SceneStandIn();
-    if (!screen->init(screenName, saveType)) {
+    if (!screen->init(screenName, saveType, saveMode)) {
         delete screen;
         return nullptr;
     }
@@ -18,13 +19,13 @@ engine::Scene* SceneStandIn::createScene(const std::string& screenName, int save
     return screen->createSceneBase(menu, fade);
 }
 
-bool SceneStandIn::init(const std::string& screenName, int saveType)
+bool SceneStandIn::init(const std::string& screenName, int saveType, int saveMode)
 {
     if (!SceneBase::init())
         return false;
     m_ScreenName = screenName;
     m_SaveType = saveType;
-    m_SaveMode = SaveModeNormal;
+    m_SaveMode = saveMode;
     KPLOG("stand-in screen for %s", screenName.c_str());
     engine::Label* label = engine::Label::createWithSystemFont("stand-in: " + screenName, CmUtil::kFont, 30);
     label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));

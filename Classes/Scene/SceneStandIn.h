@@ -14,7 +14,8 @@ class SceneStandIn : public SceneBase {
 public:
     static constexpr int kLabelTag = 1;
 
-    static engine::Scene* createScene(const std::string& screenName, int saveType, ECmMenu menu, bool fade);
+    static engine::Scene* createScene(const std::string& screenName, int saveType, ECmMenu menu, bool fade,
+                                      int saveMode = SaveModeNormal);
 
     std::string getScreenName() const override { return m_ScreenName; }
     void update(float dt) override;
@@ -26,7 +27,7 @@ public:
     void clickTabOther() override { goTo(NextSceneOther); }
 
 protected:
-    bool init(const std::string& screenName, int saveType);
+    bool init(const std::string& screenName, int saveType, int saveMode);
     void goTo(int next);
 
 private:

@@ -1,5 +1,6 @@
 #include "System/HbdCommnUtility.h"
 
+#include "System/HbdSceneBaseTypes.h"
 #include "Utility/kputil/KpLog.h"
 
 #include "engine/Actions.h"
@@ -15,8 +16,8 @@ constexpr float kPopupTime = 0.3f;
 constexpr float kPopupSmall = 0.001f;
 constexpr float kSideTime = 0.2f;
 constexpr float kSideDistance = 640.0f;
-constexpr int kDialogWindowTag = 2800009;
-constexpr int kDialogNextIconTag = 2800011;
+constexpr int kDialogWindowTag = velorin::NodeTagDialogWindow;
+constexpr int kDialogNextIconTag = velorin::NodeTagDialogNextIcon;
 
 bool present(const engine::Node* node, const char* what)
 {

@@ -3,6 +3,7 @@
 #include "System/HbdCommnUtility.h"
 #include "System/HbdPlaydata.h"
 #include "System/MasterLookup.h"
+#include "System/MenuRules.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -228,6 +229,5 @@ int32_t ResultRules::staminaFillStep(int32_t stamina, int32_t max)
 {
     if (stamina >= max)
         return max;
-    const int32_t step = std::max(1, max / 20);
-    return std::min(static_cast<int32_t>(static_cast<float>(stamina) + static_cast<float>(step)), max);
+    return std::min(static_cast<int32_t>(static_cast<float>(stamina) + velorin::staminaStep(max)), max);
 }

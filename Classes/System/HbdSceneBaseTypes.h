@@ -98,7 +98,12 @@ enum ENodeTag : int32_t {
     NodeTagDeckLabel = 76,
     NodeTagDeckArrowLeft = 77,
     NodeTagDeckArrowRight = 78,
-    NodeTagConnecting = 79, // network-wait layer on the overlay layer
+    NodeTagConnecting = 79,        // network-wait layer on the overlay layer
+    NodeTagBuyDetail = 400020,     // the purchase detail window
+    NodeTagBuyYesNo = 400023,      // the purchase's yes/no layer
+    NodeTagGemShop = 1100001,      // the gem shop popup on the overlay layer
+    NodeTagWindowText = 1200003,   // the text of a story or tutorial talk window
+    NodeTagConfirmPopup = 1500001, // a purchase or exchange confirmation popup
     NodeTagYesNoWindow = 2800001,
     NodeTagTalkDialog = 2800007,
     NodeTagDialog = 2800008,

@@ -10,6 +10,29 @@
 enum ESoundSe : int32_t {
     SoundSeNone = 0,
     SoundSeFirst = 1,
+    SoundSeDecide = 1, // a button's yes or next
+    SoundSeStart = 2,  // a quest starts
+    SoundSeCancel = 3, // a no or back
+    SoundSePickUp = 4,
+    SoundSeRefuse = 5, // not possible now
+    SoundSeSort = 6,
+    SoundSePurchase = 7,
+    SoundSeComplete = 9, // a contract or a synthesis made, places bought
+    SoundSeGaugeFull = 10,
+    SoundSeCountUp = 11,
+    SoundSeCelebrate = 12,
+    SoundSeCountEnd = 13,
+    SoundSeMissionStamp = 14,
+    SoundSeFailed = 15,
+    SoundSePause = 16,
+    SoundSeLevelUp = 17,
+    SoundSePoints = 18,
+    SoundSeMaterial = 24,
+    SoundSeSpecialReady = 26,
+    SoundSeBlast = 27,
+    SoundSeMaterialDone = 34,
+    SoundSeRevive = 37,
+    SoundSeReviveEnd = 38,
     SoundSeLast = 45,
     SoundSeAll = 46,
 };
@@ -17,6 +40,10 @@ enum ESoundSe : int32_t {
 enum ESoundBgm : int32_t {
     SoundBgmNone = 0,
     SoundBgmFirst = 1,
+    SoundBgmTitle = 1,
+    SoundBgmMenu = 2,
+    SoundBgmQuest = 3,
+    SoundBgmBoss = 4,
     SoundBgmLast = 4,
 };
 
@@ -85,3 +112,9 @@ private:
     std::unordered_map<std::string, std::string> m_soundFiles;
     uint64_t m_soundFilesVersion = 0;
 };
+
+// The screens' one way to play an effect.
+inline void playSe(ESoundSe se)
+{
+    Sound::getInstance()->playSe(se);
+}

@@ -21,6 +21,7 @@ enum class EScreen {
     TutorialHome,
     TutorialMission,
     TutorialBar,
+    TutorialBasic,
 };
 
 } // namespace velorin

@@ -24,7 +24,8 @@ const STitleRoute kTutorialRoutes[] = {
     {EScreen::TutorialHome, kMenuMusic, true, false, true, true, false, 10},
 };
 constexpr STitleRoute kAllStepsDone = {EScreen::Home, kMenuMusic, true, false, false, false, false, -1};
-constexpr STitleRoute kFinished = {EScreen::Home, kMenuMusic, false, false, false, false, false, kExpCheckUntouched};
+constexpr STitleRoute kFinished = {EScreen::Home, kMenuMusic,         false, false, false, false,
+                                   false,         kExpCheckUntouched, true};
 
 } // namespace
 
@@ -45,6 +46,8 @@ STitleRoute titleRouteHome()
 
 void applyTitleRoute(const STitleRoute& route, Playdata& playdata)
 {
+    if (route.finished)
+        markFirstTutorialDone();
     if (route.tutorialSettings) {
         playdata.setStaminaAutoRecovery(false);
         playdata.setIsGoldShow(false);

@@ -18,13 +18,14 @@ struct STitleRoute {
     bool goldShown;
     bool chargeShown;
     bool staminaZero;
-    int expCheck; // setUserExpPointCheck; below -1: left alone
+    int expCheck;          // setUserExpPointCheck; below -1: left alone
+    bool finished = false; // the tutorial is done: the device's mark is set (and written)
 };
 
 constexpr int kExpCheckUntouched = -2;
 
 STitleRoute titleRouteFor(const Playdata& playdata);
-// Applies the row's settings to the player state and the music.
+// Applies the row's settings to the player state, the device's mark and the music.
 void applyTitleRoute(const STitleRoute& route, Playdata& playdata);
 // The route when the chosen screen cannot be made.
 STitleRoute titleRouteHome();

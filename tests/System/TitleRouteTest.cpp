@@ -3,7 +3,10 @@
 #include "System/TitleRoute.h"
 
 #include "System/HbdPlaydata.h"
+#include "Tutorial/System/TutorialProgress.h"
 #include "support/FreshState.h"
+
+#include "engine/UserDefault.h"
 
 #include <vector>
 
@@ -43,6 +46,7 @@ TEST_F(TitleRouteTest, TheFirstMissingStepPicksTheScreenAndItsSettings)
     };
     for (const Case& c : cases) {
         testing_support::resetEverything();
+        engine::UserDefault::shared().reset();
         Playdata* pd = Playdata::getInstance();
         for (int step : c.done)
             pd->compTutorial(step);
@@ -64,6 +68,8 @@ TEST_F(TitleRouteTest, TheFirstMissingStepPicksTheScreenAndItsSettings)
             EXPECT_EQ(pd->getValStamina(), c.staminaZero ? 0 : pd->getValStaminaMax());
         else
             EXPECT_EQ(pd->getValStamina(), 1);
+        // Only a finished tutorial (step 10 or 13) sets the device's mark.
+        EXPECT_EQ(velorin::isFirstTutorialDone(), !c.recoveryOff);
     }
 }
 

@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 using gameserver::GameServer;
 using gameserver::WallClockAnswer;
@@ -98,6 +100,34 @@ TEST_F(GameServerTest, QuestStartAndResultChangeWhatLaterAnswersSay)
     auto detail = post("/mission/quest/detail", "{" + t + R"(,"questId":"4"})");
     EXPECT_STREQ(detail["results"]["clearCount"].GetString(), "1");
     EXPECT_STREQ(post("/library/monster", "{" + t + "}")["results"]["monsters"][0]["killCount"].GetString(), "3");
+}
+
+// The tutorial's list is sent whole at every save: the server keeps each step once, in the
+// order it first heard of it, and a save without a list changes nothing.
+TEST_F(GameServerTest, TheTutorialListIsKeptWholeWithEachStepOnce)
+{
+    const std::string t = R"("token":")" + logIn("device-tutorial") + R"(")";
+    const auto steps = [&] {
+        std::vector<std::string> ids;
+        auto answer = post("/etc/tutorial/get", "{" + t + "}");
+        for (const auto& entry : answer["results"]["progress"].GetArray())
+            ids.push_back(entry["progressId"].GetString());
+        return ids;
+    };
+    EXPECT_TRUE(steps().empty());
+    // The prologue's quest on a device that has played nothing yet.
+    auto start = post("/log/start", "{" + t + R"(,"questId":"1"})");
+    ASSERT_STREQ(start["status"].GetString(), "OK");
+    EXPECT_FALSE(std::string(start["results"]["questLogId"].GetString()).empty());
+
+    const auto save = [&](const std::string& progress) {
+        return std::string(post("/etc/tutorial/save", "{" + t + progress + "}")["status"].GetString());
+    };
+    EXPECT_EQ(save(R"(,"progress":[{"progressId":"1"}])"), "OK");
+    EXPECT_EQ(save(R"(,"progress":[{"progressId":"1"},{"progressId":"2"}])"), "OK");
+    EXPECT_EQ(save(R"(,"progress":[{"progressId":"2"},{"progressId":"1"}])"), "OK");
+    EXPECT_EQ(save(""), "NG");
+    EXPECT_EQ(steps(), (std::vector<std::string>{"1", "2"}));
 }
 
 TEST_F(GameServerTest, DeckPathsWithTwoSlashesAndSpendingGuards)

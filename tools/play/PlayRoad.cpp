@@ -20,6 +20,7 @@
 #include "driver/RoadHome.h"
 #include "driver/RoadOne.h"
 #include "driver/RoadOther.h"
+#include "driver/RoadPrologue.h"
 #include "driver/RoadQuest.h"
 #include "driver/RoadTavern.h"
 #include "driver/ScreenDriver.h"
@@ -246,6 +247,29 @@ std::string activeDeckWords()
 
 } // namespace
 
+bool PlayRoad::playPrologue()
+{
+    Narration& n = *m_narration;
+    m_say("the prologue: four pictures, each tapped once it has faded in; quest 1 started on the server; the "
+          "tutorial quest scene");
+    const bool walked =
+        driver::RoadPrologue(n.driver, [this](const std::string& line) { m_say("    " + line); }).play();
+    narrateFrame();
+    if (!walked) {
+        m_say("play: the prologue stopped on " + n.driver.screenName());
+        return false;
+    }
+    const SPlaydataQuest* record = Playdata::getInstance()->getDataQuest();
+    const velorin::SceneBase* screen = n.driver.screen();
+    m_say("  the prologue ends at " + n.driver.screenName() + ": the record of quest " +
+          std::to_string(record != nullptr ? record->questId : 0) + " with " +
+          std::to_string(record != nullptr ? record->heroes.size() : 0) + " heroes, " +
+          (screen != nullptr && screen->getSaveMode() == velorin::SaveModePrologue ? "the prologue save"
+                                                                                   : "not the prologue save") +
+          " to come");
+    return true;
+}
+
 bool PlayRoad::playLeg(const char* what, const std::function<bool()>& leg)
 {
     m_say("  leg: " + std::string(what));
@@ -377,14 +401,14 @@ int PlayRoad::run()
     Device* player = &first;
     Device second{(fs::path(m_options.workDir) / "device-2").string() + "/", nullptr};
     const std::string arrival = playLaunch(first, "launch 1: a new device");
-    walked = !arrival.empty();
+    walked = !arrival.empty() && (arrival != "ScenePrologue" || playPrologue());
     if (walked && arrival != "SceneHome") {
         if (!local) {
             m_say("play: this server starts new devices at the tutorial, which is not built yet; start it with "
                   "--finished-tutorial and give play --finished-tutorial to play on");
         } else {
-            m_say("play: the tutorial is not built yet: playing on as a player who has finished it (the local "
-                  "server seeds the next device so)");
+            m_say("play: the tutorial's battle is not built yet: playing on as a player who has finished the "
+                  "tutorial (the local server seeds the next device so)");
             local->setFinishedTutorial(true);
             player = &second;
             walked = playLaunch(second, "launch 2: another new device, seeded as having finished the tutorial") ==

@@ -33,6 +33,8 @@ private:
     struct Device;
     // One launch of the game on the device; the screen it arrived at, empty when it stopped.
     std::string playLaunch(Device& device, const std::string& what);
+    // The new device's prologue, from the screen road 1 arrived at to the tutorial quest scene.
+    bool playPrologue();
     // Road 2 (cleared) or 3 (lost) from the home the last launch arrived at.
     bool playQuestRoad(const char* name, const char* course, bool cleared);
     // Road 5 from the home the last road arrived at: one leg per menu screen, each back home. The

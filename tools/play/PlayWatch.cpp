@@ -39,6 +39,7 @@ const SWords kScreenWords[] = {
     {"SceneTutorialHome", "the tutorial's home"},
     {"SceneTutorialMission", "the tutorial's quest selection"},
     {"SceneTutorialBar", "the tutorial's tavern"},
+    {"SceneTutorialBasic", "the tutorial's quest: the prologue battle, then tutorial quests 2 and 3"},
     {"SceneHome", "home"},
     {"SceneMission", "quest selection: the stage map, its quests, their details, the helper and the party"},
     {"SceneBlacksmith", "the blacksmith: equipment power-ups and the material list"},

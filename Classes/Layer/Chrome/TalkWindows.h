@@ -5,6 +5,7 @@
 // shown over a grey layer that takes every touch.
 
 #include "System/Dialog/HbdDialog.h"
+#include "System/HbdSceneBaseTypes.h"
 
 #include <cstdint>
 #include <string>
@@ -14,8 +15,8 @@ class TalkWindows {
 public:
     TalkWindows() = delete;
 
-    static constexpr int kTutorialTalk = 3000016;
-    static constexpr int kTutorialTalkText = 1200003;
+    static constexpr int kTutorialTalk = velorin::NodeTagTutorialTalk;
+    static constexpr int kTutorialTalkText = velorin::NodeTagWindowText;
 
     // Replaces a talk dialog already shown (then without the open animation). With showNextIcon
     // the next-text icon blinks. Null without an overlay layer.

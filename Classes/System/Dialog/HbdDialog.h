@@ -3,6 +3,7 @@
 // Talk windows, message boxes and text panels: a colour layer built from a plain description.
 // It takes the touches below it only when it has buttons or a touch callback.
 
+#include "System/HbdSceneBaseTypes.h"
 #include "engine/Geometry.h"
 #include "engine/LayerColor.h"
 
@@ -19,13 +20,13 @@ class Touch;
 
 // Node tags of dialogs.
 namespace dialogtag {
-inline constexpr int kTalkDialog = 2800007; // where screens keep their talk window
-inline constexpr int kDialog = 2800008;     // the tag callers give the dialog layer
-inline constexpr int kWindow = 2800009;     // the window inside the layer
-inline constexpr int kFace = 2800010;       // the speaker's face
-inline constexpr int kNextIcon = 2800011;   // the next-text icon
-inline constexpr int kText = 2800012;       // the text of the builders
-inline constexpr int kYesButton = 2800013;  // the button of the common yes-dialog
+inline constexpr int kTalkDialog = velorin::NodeTagTalkDialog;   // where screens keep their talk window
+inline constexpr int kDialog = velorin::NodeTagDialog;           // the tag callers give the dialog layer
+inline constexpr int kWindow = velorin::NodeTagDialogWindow;     // the window inside the layer
+inline constexpr int kFace = velorin::NodeTagDialogFace;         // the speaker's face
+inline constexpr int kNextIcon = velorin::NodeTagDialogNextIcon; // the next-text icon
+inline constexpr int kText = velorin::NodeTagDialogText;         // the text of the builders
+inline constexpr int kYesButton = velorin::NodeTagDialogButton;  // the button of the common yes-dialog
 } // namespace dialogtag
 
 // Speaker of a talk window.

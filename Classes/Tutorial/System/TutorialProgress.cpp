@@ -1,7 +1,10 @@
 #include "Tutorial/System/TutorialProgress.h"
 
 #include "System/HbdPlaydata.h"
+#include "System/HbdSceneBaseTypes.h"
 #include "Utility/kputil/KpLog.h"
+
+#include "engine/UserDefault.h"
 
 #include <algorithm>
 
@@ -86,6 +89,43 @@ STutorialProgress tutorialProgress(const Playdata& playdata)
               "following the steps",
               progress.firstMissing, progress.stage(), clearCount);
     return progress;
+}
+
+STutorialQuestStart startTutorialQuest(Playdata& playdata)
+{
+    const STutorialProgress progress = tutorialProgress(playdata);
+    STutorialQuestStart start;
+    if (progress.place == ETutorialPlace::Prologue) {
+        playdata.initDataQuestPrologue();
+        start.script = progress.script();
+        start.saveMode = SaveModePrologue;
+        return start;
+    }
+    const int quest = progress.questId();
+    if (quest == 0) {
+        KPLOG("tutorial quest scene: no tutorial quest is due at step %d", progress.firstMissing);
+        return start;
+    }
+    const SPlaydataQuest* record = playdata.getDataQuest();
+    if (record == nullptr || record->questId != quest) {
+        KPLOG("tutorial quest scene: quest %d is due but the quest record holds quest %d", quest,
+              record != nullptr ? record->questId : 0);
+        return start;
+    }
+    start.script = progress.script();
+    start.saveMode = SaveModeTutorial;
+    return start;
+}
+
+bool isFirstTutorialDone()
+{
+    return engine::UserDefault::shared().getBool(kCompFirstTutorialKey, false);
+}
+
+void markFirstTutorialDone()
+{
+    engine::UserDefault::shared().setBool(kCompFirstTutorialKey, true);
+    engine::UserDefault::shared().flush();
 }
 
 } // namespace velorin

@@ -46,4 +46,23 @@ STutorialProgress tutorialProgress(const Playdata& playdata);
 // The same from a list of the steps done, in any order.
 STutorialProgress tutorialProgressOf(const std::vector<ETutorial>& done);
 
+// How the tutorial quest scene starts, by the steps done. The prologue (step 1 not done) always
+// builds its own record and saves with the prologue save, whatever the clear count says, so a
+// prologue resumed after a save that failed part-way plays and saves again; quests 2 and 3 play
+// the record the quest selection made.
+struct STutorialQuestStart {
+    int script = 0;   // 1 the prologue battle, 2 quest 2, 3 quest 3; 0: nothing to play
+    int saveMode = 0; // ESaveMode
+};
+
+// Builds the prologue record where the prologue is due; script 0 (and a log line) when the
+// record a tutorial quest needs is missing or is another quest's, or no tutorial quest is due.
+STutorialQuestStart startTutorialQuest(Playdata& playdata);
+
+// The device's own mark of a finished tutorial, kept in the engine's key-value store.
+inline constexpr const char* kCompFirstTutorialKey = "CompFirstTutorial";
+bool isFirstTutorialDone();
+// Sets the mark and writes the store at once.
+void markFirstTutorialDone();
+
 } // namespace velorin

@@ -3,7 +3,10 @@
 #include "Tutorial/System/TutorialProgress.h"
 
 #include "System/HbdPlaydata.h"
+#include "System/HbdSceneBaseTypes.h"
 #include "support/FreshState.h"
+
+#include "engine/UserDefault.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +15,9 @@
 namespace {
 
 using velorin::ETutorialPlace;
+using velorin::SaveModeNormal;
+using velorin::SaveModePrologue;
+using velorin::SaveModeTutorial;
 
 std::vector<ETutorial> steps(std::initializer_list<int> ids)
 {
@@ -69,6 +75,62 @@ TEST_F(TutorialProgressPlaydataTest, AClearCountAheadOfTheStepsIsOverruledByTheS
     const velorin::STutorialProgress progress = velorin::tutorialProgress(*playdata);
     EXPECT_EQ(progress.place, ETutorialPlace::Quest2);
     EXPECT_EQ(progress.questId(), 2);
+}
+
+// The tutorial quest scene's start by the steps done: the prologue builds its own record and
+// saves with the prologue save whatever the clear count and the record left behind say; quests 2
+// and 3 need the record the quest selection made.
+TEST_F(TutorialProgressPlaydataTest, TheTutorialQuestStartsFromTheStepsAndNeverReadsAMissingRecord)
+{
+    const struct Case {
+        const char* what;
+        std::vector<int> done;
+        int clearCount;
+        int recordQuest; // 0: no record
+        int script;
+        int saveMode;
+        int questAfter; // the record's quest afterwards, 0 for none
+    } cases[] = {
+        {"a new player", {}, 0, 0, 1, SaveModePrologue, 1},
+        {"a fresh process after a save that cleared quest 1 only", {}, 1, 0, 1, SaveModePrologue, 1},
+        {"the same process, a record of another quest left", {}, 1, 2, 1, SaveModePrologue, 1},
+        {"quest 2 from its selection", {1, 2}, 1, 2, 2, SaveModeTutorial, 2},
+        {"quest 3 with a clear count behind", {1, 2, 3, 4}, 1, 3, 3, SaveModeTutorial, 3},
+        {"quest 2 due, no record", {1, 2}, 1, 0, 0, SaveModeNormal, 0},
+        {"quest 2 due, quest 3's record", {1, 2}, 1, 3, 0, SaveModeNormal, 3},
+        {"the home is due", {1}, 1, 0, 0, SaveModeNormal, 0},
+        {"finished", {13}, 3, 0, 0, SaveModeNormal, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::resetEverything();
+        Playdata* playdata = Playdata::getInstance();
+        for (int id : c.done)
+            playdata->compTutorial(id);
+        playdata->setClearQuest(1, c.clearCount);
+        if (c.recordQuest > 0)
+            playdata->initDataQuest(c.recordQuest, {});
+        const velorin::STutorialQuestStart start = velorin::startTutorialQuest(*playdata);
+        EXPECT_EQ(start.script, c.script);
+        EXPECT_EQ(start.saveMode, c.saveMode);
+        const SPlaydataQuest* record = playdata->getDataQuest();
+        EXPECT_EQ(record != nullptr ? record->questId : 0, c.questAfter);
+        if (c.script == 1) {
+            ASSERT_NE(record, nullptr);
+            EXPECT_EQ(record->heroes.size(), 4u);
+        }
+    }
+}
+
+TEST_F(TutorialProgressPlaydataTest, TheDeviceMarkIsWrittenAtOnce)
+{
+    engine::UserDefault::shared().reset();
+    EXPECT_FALSE(velorin::isFirstTutorialDone());
+    velorin::markFirstTutorialDone();
+    EXPECT_TRUE(velorin::isFirstTutorialDone());
+    // Written to the store's file, not only kept in memory.
+    engine::UserDefault::shared().reload();
+    EXPECT_TRUE(engine::UserDefault::shared().getBool(velorin::kCompFirstTutorialKey, false));
 }
 
 } // namespace
