@@ -3,7 +3,7 @@
 // every one is tested every frame (none is hit and skipped afterwards).
 
 #include "../tests/VelorinEngine/VleFixtures.h"
-#include "System/Battle/HbdBattleHost.h"
+#include "System/Battle/HbdBattleServices.h"
 #include "System/Character/Enemy/HbdEnemyS.h"
 #include "System/Skill/HbdSkillListener.h"
 #include "System/Skill/HbdSkillPart.h"
@@ -23,7 +23,7 @@ using namespace velorinengine;
 
 namespace {
 
-class QuietHost : public BattleHost {
+class QuietHost : public BattleServices {
 public:
     bool isSpecialAttackRunning() override { return false; }
     void playSe(ESoundSe) override {}
@@ -35,7 +35,7 @@ void BM_SkillPartScan(benchmark::State& state)
     engine::Log::setSink(engine::LogSink::Null);
     vletest::resetReader(vletest::packageSearchPaths(vletest::packageRoot()));
     QuietHost host;
-    BattleHost::setCurrent(&host);
+    BattleServices::setCurrent(&host);
     engine::Scene* scene = engine::Scene::create();
     engine::Director::getInstance()->runWithScene(scene);
     engine::Layer* field = engine::Layer::create();
@@ -71,7 +71,7 @@ void BM_SkillPartScan(benchmark::State& state)
     }
     state.counters["rivals"] = static_cast<double>(state.range(0));
     state.counters["hits"] = skillPart->getHitCount();
-    BattleHost::setCurrent(nullptr);
+    BattleServices::setCurrent(nullptr);
     testing_support::Harness::resetAll();
     VleIF::deleteInstance();
     engine::AutoreleasePool::shared().drain();

@@ -3,14 +3,12 @@
 #include "Layer/HbdLayerDescription.h"
 #include "Layer/HbdLayerGameOver.h"
 #include "Scene/HbdSceneGameResult.h"
-#include "Scene/QuestTouchListener.h"
 #include "Scene/SceneFactory.h"
-#include "System/Battle/HbdQuestUtility.h"
-#include "System/Character/HbdWarrior.h"
+#include "System/Battle/HbdBattleField.h"
+#include "System/Character/HbdHero.h"
 #include "System/HbdCommnUtility.h"
 #include "System/HbdPlaydata.h"
 #include "System/HbdQuestManager.h"
-#include "System/HbdQuestPlayFrame.h"
 #include "System/HbdSound.h"
 #include "System/Network/HbdNetCom.h"
 #include "System/Skill/HbdHeroSkill.h"
@@ -20,10 +18,7 @@
 
 #include "engine/ActionManager.h"
 #include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/EventListenerTouch.h"
 #include "engine/MenuItem.h"
-#include "engine/ParticleSystemQuad.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
 
@@ -36,8 +31,6 @@ using velorinengine::VleManager;
 
 namespace {
 
-constexpr ESoundBgm kNormalBgm = static_cast<ESoundBgm>(3);
-constexpr ESoundBgm kBossBgm = static_cast<ESoundBgm>(4);
 constexpr float kClearFadeSeconds = 4;
 constexpr int kGuideNo = 1; // the guide among the people
 
@@ -79,8 +72,6 @@ SceneGameBasic::SceneGameBasic() = default;
 SceneGameBasic::~SceneGameBasic()
 {
     onQuestPause(false);
-    if (m_Listener != nullptr)
-        m_Listener->release();
 }
 
 void SceneGameBasic::onExit()
@@ -92,8 +83,8 @@ void SceneGameBasic::onExit()
     run->setHost(nullptr);
     run->clearQuestManager();
     run->setGameLayer(nullptr);
-    if (m_Listener != nullptr)
-        engine::Director::getInstance()->getEventDispatcher()->removeEventListener(m_Listener);
+    if (m_BattleField != nullptr)
+        m_BattleField->stopListening();
     SceneBase::onExit();
 }
 
@@ -118,63 +109,22 @@ bool SceneGameBasic::init()
     QuestManager* run = QuestManager::getInstance();
     run->initQuestManager(QuestModeNormal, quest->questId, this);
     run->setHost(this);
-    if (!m_Map.addTiledMap(this, m_Pieces, VleManager::getFileNameMap(phase.mapNo), true)) {
-        KPLOG("the quest cannot be played: map %d cannot be made", phase.mapNo);
+    m_BattleField = std::make_unique<BattleField>(*run);
+    if (!m_BattleField->addPhaseMap(this, phase))
         return false;
-    }
-    const float speed = phase.mapSpeed != 0 ? phase.mapSpeed : phase.speed;
-    m_Map.setMapSpeed(speed);
-    m_Map.setShiftVal(static_cast<float>(phase.mapShift != 0 ? phase.mapShift : phase.shift));
-    run->setMap(&m_Map);
-    run->setMapMoveSpeed(speed);
     VleManager::getInstance()->loadTexture("ui_quest");
-
-    run->clearHeros();
-    for (int line = 1; line <= 4; ++line) {
-        const size_t index = static_cast<size_t>(line - 1);
-        const velorinengine::SHeroInfo* hero =
-            index < quest->heroes.size() ? VleIF::getInstance()->getHeroInfo(quest->heroes[index].heroId) : nullptr;
-        Warrior* warrior =
-            hero != nullptr
-                ? Warrior::create(*hero, line, engine::Vec2(QuestManager::kHeroStartX, QuestManager::kHeroStartY), true)
-                : nullptr;
-        if (warrior == nullptr) {
-            KPLOG("the quest cannot be played: hero %d cannot be made", line);
-            return false;
-        }
-        warrior->setIsSquad(false);
-        run->setHero(line - 1, warrior);
-    }
-    for (Hero* hero : run->getHeros()) {
-        hero->setTagIndex(hero->getLine() - 1);
-        addChild(hero, 1);
-        engine::Node* skillWindow = engine::Node::create();
-        addChild(skillWindow, kSkillWindowZ);
-        hero->setSkillWindowNode(skillWindow);
-        if (engine::ParticleSystemQuad* sparkle = engine::ParticleSystemQuad::create("particle_attack_00.plist")) {
-            sparkle->setAutoRemoveOnFinish(true);
-            sparkle->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-            const engine::Size size = hero->getContentSize();
-            sparkle->setPosition(size.width / 2, size.height / 2);
-            sparkle->setVisible(false);
-            hero->addChild(sparkle, -1, QuestManager::kAttackSparkleTag);
-        }
-    }
-    run->clearEnemies();
-    m_PlayFrame = std::make_unique<QuestPlayFrame>(&m_Map, &m_Pieces);
-
-    m_Listener = makeQuestTouchListener();
-    // Registered while the screen is on stage: a director reset between making the screen and
-    // running it drops every registered listener.
-    m_Listener->retain();
+    if (!m_BattleField->addHeroes(this, BattleField::EHeroDress::Screen))
+        return false;
+    // The listener is registered while the screen is on stage: a director reset between making
+    // the screen and running it drops every registered listener.
     return true;
 }
 
 void SceneGameBasic::onEnter()
 {
     SceneBase::onEnter();
-    if (m_Listener != nullptr && !m_Leaving)
-        engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_Listener, this);
+    if (m_BattleField != nullptr && !m_Leaving)
+        m_BattleField->listen(this);
 }
 
 void SceneGameBasic::update(float dt)
@@ -211,7 +161,7 @@ void SceneGameBasic::seqGamePlay()
             disablePauseButton();
     }
     heroUpdate();
-    if (m_PlayFrame->play())
+    if (m_BattleField->play())
         CmUtil::flashWindow(this, opaque(engine::Color3B::RED));
     if (run->getEnemyStatus() == BossStsGone)
         disablePauseButton();
@@ -259,9 +209,7 @@ void SceneGameBasic::seqResultClear()
         }
         m_Leaving = true;
         m_SeqStep = 3;
-        // Only this screen's own listener goes: the engine's other listeners (a driver's, a
-        // tool's) are not the screen's to remove.
-        engine::Director::getInstance()->getEventDispatcher()->removeEventListener(m_Listener);
+        m_BattleField->stopListening();
         engine::Director::getInstance()->replaceScene(result);
         break;
     }
@@ -344,23 +292,7 @@ void SceneGameBasic::onGameOverPurchase(const SPaymentInfo& payment)
 
 void SceneGameBasic::continueQuest()
 {
-    QuestManager* run = QuestManager::getInstance();
-    for (Hero* hero : run->getHeros()) {
-        hero->setNowHitPoint(hero->getMaxHitPoint() - hero->getNowHitPoint());
-        hero->setStatus(HeroStatusNormal);
-        hero->setLastStatus(HeroStatusNormal);
-        hero->startAnime();
-        hero->setInvincibleEffectId(
-            QuestUtility::setStatusEffectInvincible(hero, static_cast<int>(kContinueInvincibleSeconds)));
-        if (!hero->getIsSkillFire() && hero->getLine() == 1)
-            hero->clearSkillCount();
-        hero->setIsSkillFire(true);
-    }
-    const int boss = run->getEnemyStatus();
-    Sound::getInstance()->playBgm(boss >= BossStsWaitRoom && boss <= BossStsOnField ? kBossBgm : kNormalBgm);
-    run->resetLine();
-    run->setState(QuestStsBattle);
-    run->clearDeadHeroCount();
+    m_BattleField->continueBattle();
     m_GameOverStep = GameOverPopup;
     m_GameOverPopupCount = 0;
     if (engine::Node* overlay = getOverlayLayer())

@@ -14,18 +14,16 @@
 #include "System/HbdChargeLog.h"
 #include "System/HbdPaymentInfo.h"
 #include "System/HbdQuestHost.h"
-#include "System/HbdTiledMap.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace engine {
-class EventListenerTouchOneByOne;
 class Scene;
 } // namespace engine
 
-class QuestPlayFrame;
+class BattleField;
 
 namespace velorin {
 
@@ -43,8 +41,6 @@ public:
     static constexpr int kClearWaitFrames = 101;
     static constexpr int kGameOverPopupTag = 2300007;
     static constexpr int kGameOverPopupZ = 6000;
-    static constexpr int kSkillWindowZ = 5999;
-    static constexpr float kContinueInvincibleSeconds = 3;
 
     static engine::Scene* createScene(ECmMenu menu, bool fade);
     static engine::Scene* createScene() { return createScene(CmMenuQuest, false); }
@@ -97,10 +93,7 @@ private:
     bool showGameOverPopup();
     void leaveForRetireResult();
 
-    TiledMap m_Map;
-    TiledMap::Pieces m_Pieces{};
-    std::unique_ptr<QuestPlayFrame> m_PlayFrame;
-    engine::EventListenerTouchOneByOne* m_Listener = nullptr;
+    std::unique_ptr<BattleField> m_BattleField;
     int m_GameOverStep = GameOverPopup;
     int m_GameOverPopupCount = 0;
     std::string m_PaymentText;

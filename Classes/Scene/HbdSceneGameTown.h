@@ -5,12 +5,12 @@
 // held), and touches go to the run as in a quest. Nothing opens it yet.
 
 #include "Scene/HbdSceneBase.h"
-#include "System/HbdTiledMap.h"
+#include "System/Battle/HbdBattleField.h"
 
+#include <memory>
 #include <string>
 
 namespace engine {
-class EventListenerTouchOneByOne;
 class Scene;
 } // namespace engine
 
@@ -26,6 +26,7 @@ public:
     static engine::Scene* createScene() { return createScene(CmMenuQuest, false); }
     static SceneGameTown* create();
 
+    SceneGameTown();
     ~SceneGameTown() override;
 
     bool init() override;
@@ -35,14 +36,10 @@ public:
     void onClickSpAtkButton() override;
     std::string getScreenName() const override { return "SceneGameTown"; }
 
-    const TiledMap& getMap() const { return m_Map; }
+    const TiledMap& getMap() const { return m_BattleField->map(); }
 
 private:
-    void walk();
-
-    TiledMap m_Map;
-    TiledMap::Pieces m_Pieces{};
-    engine::EventListenerTouchOneByOne* m_Listener = nullptr; // retained
+    std::unique_ptr<BattleField> m_BattleField;
 };
 
 } // namespace velorin

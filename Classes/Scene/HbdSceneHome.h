@@ -25,6 +25,15 @@
 #include <map>
 #include <string>
 
+namespace engine {
+class Button;
+class Sprite;
+} // namespace engine
+
+namespace velorinengine {
+struct SHeroInfo;
+}
+
 namespace velorin {
 
 class SceneHome : public SceneBase, public engine::TableViewDataSource, public engine::TableViewDelegate {
@@ -113,6 +122,18 @@ public:
     void tableCellTouched(engine::TableView*, engine::TableViewCell*) override {}
     void scrollViewDidScroll(engine::DelegateScrollView* view) override;
     void scrollViewDidZoom(engine::DelegateScrollView*) override {}
+
+    // ---- Pieces the tutorial home shares ----
+    // A gift credited to the player state by its kind (a kind this client does not know, nothing).
+    static void creditGift(const SNetGiftData& gift);
+    // The block of a gift row in the cell (tag kGiftBlock); the gift's receive button, or null
+    // without a gift or a picture for it.
+    static engine::Button* addGiftBlock(engine::Node* cell, const SNetGiftData* gift);
+    // The block of a rental row in the parent (tag kRentalBlock, anchor at its lower left): face,
+    // figure, name, class, type, the level and the detail button bound to the callback; null
+    // without its picture.
+    static engine::Sprite* addRentalHeroBlock(engine::Node* parent, const velorinengine::SHeroInfo& hero, int level,
+                                              const engine::Widget::ccWidgetTouchCallback& detailCallback);
 
     // ---- Reads for tests and tools ----
     int getListKind() const { return m_ListKind; }

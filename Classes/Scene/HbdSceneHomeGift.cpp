@@ -59,7 +59,14 @@ std::string quoted(const std::string& id)
     return "\"" + id + "\"";
 }
 
-void credit(const SNetGiftData& gift)
+bool validKind(int kind)
+{
+    return kind >= GiftKindGold && kind <= GiftKindMaterial;
+}
+
+} // namespace
+
+void SceneHome::creditGift(const SNetGiftData& gift)
 {
     Playdata* pd = Playdata::getInstance();
     switch (gift.kind) {
@@ -70,13 +77,6 @@ void credit(const SNetGiftData& gift)
     default: break;
     }
 }
-
-bool validKind(int kind)
-{
-    return kind >= GiftKindGold && kind <= GiftKindMaterial;
-}
-
-} // namespace
 
 // ---- Sequence 6: friend requests ----
 
@@ -241,7 +241,7 @@ void SceneHome::seqGift()
         }
         KPLOG("CONNECTION SUCCESS !!");
         for (int row : m_PendingGiftRows) {
-            credit(gifts[static_cast<size_t>(row)]);
+            creditGift(gifts[static_cast<size_t>(row)]);
             m_ReceivedGifts[row] = true;
         }
         m_PendingGiftRows.clear();
@@ -419,35 +419,46 @@ void SceneHome::receiveAll()
 void SceneHome::addGiftCell(engine::TableViewCell* cell, int row)
 {
     cell->removeChildByTag(kGiftBlock);
+    const std::vector<SNetGiftData> gifts = NetCom::getInstance()->getGiftData();
+    const SNetGiftData* gift =
+        row >= 0 && row < static_cast<int>(gifts.size()) ? &gifts[static_cast<size_t>(row)] : nullptr;
+    engine::Button* receive = addGiftBlock(cell, gift);
+    if (receive == nullptr)
+        return;
+    receive->addTouchEventListener(
+        [this, row](engine::Ref* sender, engine::Widget::TouchEventType type) { listButtonCb(sender, type, row); });
+    updateGiftCell();
+}
+
+engine::Button* SceneHome::addGiftBlock(engine::Node* cell, const SNetGiftData* gift)
+{
     engine::Sprite* block = CmUtil::getSprite("commn_window_20.png");
     if (block == nullptr)
-        return;
+        return nullptr;
     block->setAnchorPoint(engine::Vec2(0, 0));
     block->setPositionX(30);
     cell->addChild(block, 0, kGiftBlock);
-    const std::vector<SNetGiftData> gifts = NetCom::getInstance()->getGiftData();
-    if (row < 0 || row >= static_cast<int>(gifts.size()))
-        return;
-    const SNetGiftData& gift = gifts[static_cast<size_t>(row)];
+    if (gift == nullptr)
+        return nullptr;
     velorinengine::VleIF* vle = velorinengine::VleIF::getInstance();
     engine::Node* icon = nullptr;
-    switch (gift.kind) {
+    switch (gift->kind) {
     case GiftKindGold: icon = CmUtil::getSprite("commn_ingitem_coin.png"); break;
     case GiftKindGem: icon = CmUtil::getSprite("commn_icon_gem.png"); break;
     case GiftKindConsum:
-        if (const velorinengine::SConsumInfo* record = vle->getConsumInfo(gift.consumId))
+        if (const velorinengine::SConsumInfo* record = vle->getConsumInfo(gift->consumId))
             icon = Consum::create(*record);
         break;
     case GiftKindMaterial:
-        if (const velorinengine::SMaterialInfo* record = vle->getMaterialInfo(gift.materialId))
+        if (const velorinengine::SMaterialInfo* record = vle->getMaterialInfo(gift->materialId))
             icon = Material::create(*record);
         break;
     default: break;
     }
     if (icon == nullptr)
-        return;
+        return nullptr;
     const float middle = block->getContentSize().height * 0.5f;
-    engine::Label* title = engine::Label::createWithSystemFont(gift.title, CmUtil::kFont, 24);
+    engine::Label* title = engine::Label::createWithSystemFont(gift->title, CmUtil::kFont, 24);
     title->setAnchorPoint(engine::Vec2(0, 0.5f));
     title->setPosition(110, middle);
     block->addChild(title, 0, kGiftTitle);
@@ -463,10 +474,8 @@ void SceneHome::addGiftCell(engine::TableViewCell* cell, int row)
                                "home_button_present_01_disable.png", engine::TextureResType::PLIST);
     receive->setPressedActionEnabled(true);
     receive->setPosition(engine::Vec2(472, middle));
-    receive->addTouchEventListener(
-        [this, row](engine::Ref* sender, engine::Widget::TouchEventType type) { listButtonCb(sender, type, row); });
     block->addChild(receive, 1, kGiftReceiveButton);
-    updateGiftCell();
+    return receive;
 }
 
 void SceneHome::updateGiftCell()

@@ -170,19 +170,33 @@ void SceneHome::addRentalHeroCell(engine::TableViewCell* cell, int row)
     SPlaydataHero hero;
     const velorinengine::SHeroInfo* info =
         rentalAt(row, hero) ? velorinengine::VleIF::getInstance()->getHeroInfo(hero.heroId) : nullptr;
-    engine::Sprite* block = CmUtil::getSprite("commn_window_11.png");
-    if (block == nullptr || info == nullptr)
+    if (info == nullptr)
         return;
-    block->setAnchorPoint(engine::Vec2(0, 0));
+    engine::Sprite* block =
+        addRentalHeroBlock(cell, *info, hero.lv, [this, row](engine::Ref* sender, engine::Widget::TouchEventType type) {
+            listButtonCb(sender, type, row);
+        });
+    if (block == nullptr)
+        return;
     block->setPositionX(30);
-    cell->addChild(block, 0, kRentalBlock);
+    updateRentalHeroCell();
+}
+
+engine::Sprite* SceneHome::addRentalHeroBlock(engine::Node* parent, const velorinengine::SHeroInfo& hero, int level,
+                                              const engine::Widget::ccWidgetTouchCallback& detailCallback)
+{
+    engine::Sprite* block = CmUtil::getSprite("commn_window_11.png");
+    if (block == nullptr)
+        return nullptr;
+    const velorinengine::SHeroInfo* info = &hero;
+    block->setAnchorPoint(engine::Vec2(0, 0));
+    parent->addChild(block, 0, kRentalBlock);
     const engine::Size size = block->getContentSize();
     engine::Button* detail = engine::Button::create("commn_button_detailinfo_off.png", "commn_button_detailinfo_on.png",
                                                     "commn_button_detailinfo_on.png", engine::TextureResType::PLIST);
     detail->setPressedActionEnabled(true);
     detail->setPosition(engine::Vec2(510, 70));
-    detail->addTouchEventListener(
-        [this, row](engine::Ref* sender, engine::Widget::TouchEventType type) { listButtonCb(sender, type, row); });
+    detail->addTouchEventListener(detailCallback);
     block->addChild(detail, 2, kRentalDetailButton);
     if (Hero* figure = Hero::create(*info, CharDirDown, false)) {
         figure->setPosition(170, 70);
@@ -208,7 +222,7 @@ void SceneHome::addRentalHeroCell(engine::TableViewCell* cell, int row)
     } lines[] = {
         {text->getString("word_class") + " : " + CmUtil::getStrHeroClass(info->classNo), 95, 300022},
         {text->getString("word_type") + " : " + CmUtil::getStrHeroType(info->typeNo), 67.5f, 300023},
-        {text->getString("word_level") + " : " + std::to_string(hero.lv), 40, 300024},
+        {text->getString("word_level") + " : " + std::to_string(level), 40, 300024},
     };
     for (const auto& line : lines) {
         engine::Label* label = engine::Label::createWithSystemFont(line.text, CmUtil::kFont, 22);
@@ -216,7 +230,7 @@ void SceneHome::addRentalHeroCell(engine::TableViewCell* cell, int row)
         label->setPosition(225, line.y);
         block->addChild(label, 0, line.tag);
     }
-    updateRentalHeroCell();
+    return block;
 }
 
 void SceneHome::updateRentalHeroCell()

@@ -14,6 +14,7 @@
 #include "Scene/SceneStandIn.h"
 #include "System/HbdPlaydata.h"
 #include "Tutorial/Scene/HbdScenePrologue.h"
+#include "Tutorial/Scene/HbdSceneTutorialHome.h"
 #include "Tutorial/System/TutorialProgress.h"
 #include "Utility/kputil/KpLog.h"
 
@@ -53,10 +54,11 @@ const ScreenRow kScreens[] = {
     {EScreen::GameBasic, "SceneGameBasic", SaveTypeNone, &SceneGameBasic::createScene},
     {EScreen::GameRetireResult, "SceneGameRetireResult", SaveTypeNone, &SceneGameRetireResult::createScene},
     {EScreen::Prologue, "ScenePrologue", SaveTypeNone, &ScenePrologue::createScene},
-    {EScreen::TutorialHome, "SceneTutorialHome", SaveTypeHome, nullptr},
+    {EScreen::TutorialHome, "SceneTutorialHome", SaveTypeHome, &SceneTutorialHome::createScene},
     {EScreen::TutorialMission, "SceneTutorialMission", SaveTypeMission, nullptr},
     {EScreen::TutorialBar, "SceneTutorialBar", SaveTypeBar, nullptr},
     {EScreen::TutorialBasic, "SceneTutorialBasic", SaveTypeFirstQuest, &createTutorialBasicStandIn, true},
+    {EScreen::TutorialBlacksmith, "SceneTutorialBlacksmith", SaveTypeBlacksmith, nullptr},
 };
 
 const ScreenRow& rowOf(EScreen screen)

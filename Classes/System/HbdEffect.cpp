@@ -1,6 +1,6 @@
 #include "System/HbdEffect.h"
 
-#include "System/Battle/HbdBattleHost.h"
+#include "System/Battle/HbdBattleServices.h"
 #include "System/HbdParticleSystemFix.h"
 #include "Utility/kputil/Util.h"
 #include "VelorinEngine/VleEnums.h"
@@ -115,7 +115,7 @@ void Effect::start(const std::function<void()>& done)
         case velorinengine::EffectModeParticle: action = particleAction(mode.sprite); break;
         case velorinengine::EffectModeSe: {
             const auto se = static_cast<ESoundSe>(mode.seNo);
-            action = engine::CallFunc::create([se] { BattleHost::current().playSe(se); });
+            action = engine::CallFunc::create([se] { BattleServices::current().playSe(se); });
             break;
         }
         default: break;
@@ -146,7 +146,7 @@ engine::FiniteTimeAction* Effect::showAndRun(engine::FiniteTimeAction* first, co
     }
     parts.push_back(engine::CallFunc::create([this] {
         m_Shown = true;
-        setVisible(!BattleHost::current().isSpecialAttackRunning());
+        setVisible(!BattleServices::current().isSpecialAttackRunning());
     }));
     parts.push_back(engine::Spawn::create(engine::DelayTime::create(step.duration),
                                           engine::ScaleBy::create(step.duration, step.toScale),
@@ -210,5 +210,5 @@ void Effect::onExit()
 
 void Effect::update(float)
 {
-    setVisible(m_Shown && !BattleHost::current().isSpecialAttackRunning());
+    setVisible(m_Shown && !BattleServices::current().isSpecialAttackRunning());
 }

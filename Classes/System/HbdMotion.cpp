@@ -1,6 +1,6 @@
 #include "System/HbdMotion.h"
 
-#include "System/Battle/HbdBattleHost.h"
+#include "System/Battle/HbdBattleServices.h"
 #include "System/HbdParticleSystemFix.h"
 #include "Utility/kputil/Math.h"
 #include "Utility/kputil/Util.h"
@@ -164,7 +164,7 @@ engine::FiniteTimeAction* Motion::makeActionToBossEnemyDead(engine::FiniteTimeAc
             burstAt(holder, "particle_enemyboss_explosion.plist", engine::Vec2(), 0);
             layer->addChild(holder, Util::getInstance()->getUniqueNumToPlus());
         }),
-        engine::CallFunc::create([] { BattleHost::current().playSe(static_cast<ESoundSe>(29)); }),
+        engine::CallFunc::create([] { BattleServices::current().playSe(static_cast<ESoundSe>(29)); }),
         engine::DelayTime::create(0.25f));
     engine::FiniteTimeAction* finalBlast = engine::CallFunc::create([boss] {
         engine::Sprite* holder = engine::Sprite::create();
@@ -173,7 +173,7 @@ engine::FiniteTimeAction* Motion::makeActionToBossEnemyDead(engine::FiniteTimeAc
             burstAt(holder, "particle_explosion_big.plist", engine::Vec2(), 0);
             boss->addChild(holder);
         }
-        BattleHost::current().playSe(static_cast<ESoundSe>(27));
+        BattleServices::current().playSe(static_cast<ESoundSe>(27));
     });
     return engine::Sequence::create(
         engine::DelayTime::create(2.0f),
@@ -197,7 +197,7 @@ engine::Action* Motion::questClearAction(engine::Node* node)
         steps.push_back(engine::CallFunc::create([node, fx, fy] {
             const engine::Size& size = node->getContentSize();
             burstAt(node, "particle_quest_clear.plist", engine::Vec2(size.width * fx, size.height * fy), 1000);
-            BattleHost::current().playSe(static_cast<ESoundSe>(2));
+            BattleServices::current().playSe(static_cast<ESoundSe>(2));
         }));
         steps.push_back(engine::DelayTime::create(0.5f));
     }

@@ -2,7 +2,7 @@
 
 // What the quest run needs of the screen it plays on. The quest scene implements it; until a
 // part of the screen exists its call does nothing, so the run plays headlessly at the rule
-// level. Everything else (figures, sounds, the gauge) goes through the battle host.
+// level. Everything else (figures, sounds, the gauge) goes through the battle services.
 
 #include <functional>
 

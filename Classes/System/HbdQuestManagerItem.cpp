@@ -1,18 +1,20 @@
-// Items of the run: condition items offered during the battle, drops of dead enemies and their
-// pick-up, treasure boxes.
+// The condition items offered during a quest's battle: when each holds, the icon that offers
+// it, its use.
 
 #include "System/HbdQuestManager.h"
 
-#include "System/Battle/HbdBattleHost.h"
+#include "System/Battle/HbdBattleServices.h"
 #include "System/Battle/HbdQuestUtility.h"
 #include "System/Character/Enemy/HbdEnemy.h"
 #include "System/Character/HbdHero.h"
 #include "System/HbdConsum.h"
 #include "System/HbdMaterial.h"
-#include "System/HbdPlaydata.h"
+#include "System/HbdPlaydataQuest.h"
+#include "System/HbdPlaydataRecords.h"
 #include "System/HbdTreasureBox.h"
 #include "Utility/kputil/KpLog.h"
 #include "Utility/kputil/Math.h"
+#include "VelorinEngine/VleEnums.h"
 #include "VelorinEngine/VleIF.h"
 
 #include "engine/Actions.h"
@@ -36,7 +38,7 @@ void QuestManager::procConsumItem_AType()
 {
     if (m_UseItemQueue.empty() && !m_IsShowUseItemIcon) {
         std::vector<const SConsumInfo*> candidates;
-        if (const SPlaydataQuest* quest = Playdata::getInstance()->getDataQuest()) {
+        if (const SPlaydataQuest* quest = services().questRecord()) {
             for (const auto& [no, count] : quest->useItemConsum) {
                 const SConsumInfo* info = VleIF::getInstance()->getConsumInfo(no);
                 if (info == nullptr || info->itemType != ConsumCondition || count == 0) {
@@ -60,7 +62,7 @@ void QuestManager::procConsumItem_AType()
     if (m_IsShowUseItemIcon) {
         return;
     }
-    BattleHost::current().playSe(static_cast<ESoundSe>(18));
+    services().playSe(SoundSePoints);
     showConditionIcon(*m_UseItemQueue.front());
     m_UseItemQueue.pop_front();
 }
@@ -100,7 +102,7 @@ void QuestManager::showConditionIcon(const SConsumInfo& item)
         picture->setPosition(icon->getContentSize().width * 0.5f, icon->getContentSize().height * 0.5f);
         icon->addChild(picture, 0, kItemPictureTag);
     }
-    if (engine::Node* label = makeCountLabel(Playdata::getInstance()->getValQuestUseItemConsum(item.no))) {
+    if (engine::Node* label = makeCountLabel(services().getQuestItemCount(item.no))) {
         label->setAnchorPoint(engine::Vec2(1.0f, 0.0f));
         label->setPosition(icon->getContentSize().width - 5.0f, 2.0f);
         icon->addChild(label, 1, kCountLabelTag);
@@ -206,22 +208,22 @@ void QuestManager::touchConsumConditionItemCb()
     const int no = m_OfferedItem->no;
     KPLOG("touchButton = %d   event = %d\n", no, 2);
     icon->stopAllActions();
-    Playdata* playdata = Playdata::getInstance();
+    BattleServices& record = services();
     if (auto* label = dynamic_cast<engine::Label*>(icon->getChildByTag(kCountLabelTag))) {
-        const int held = playdata->getValQuestUseItemConsum(no);
+        const int held = record.getQuestItemCount(no);
         label->setString(std::to_string(held > 0 ? held - 1 : 0));
     }
     addParticle(m_pGameLayer, "particle_kirakira_item.plist", icon->getPosition(), icon->getLocalZOrder() - 1,
                 kSparkleTag);
     m_ItemIconSts = 4;
     if (no == kRevivalItem) {
-        playdata->addValQuestUseItemConsum(no, -1);
+        record.addQuestItemCount(no, -1);
         useConditionItemRevival();
     } else if (no == kRecoverItem) {
-        playdata->addValQuestUseItemConsum(no, -1);
+        record.addQuestItemCount(no, -1);
         useConditionItemRecover();
     }
-    BattleHost::current().playSe(static_cast<ESoundSe>(1));
+    record.playSe(SoundSeDecide);
     icon->runAction(engine::Sequence::create(engine::DelayTime::create(2.0f), engine::CallFunc::create([this, no] {
                                                  for (Hero* hero : m_pHeroes) {
                                                      for (int tag : kHeroItemParticleTags) {
@@ -279,7 +281,7 @@ void QuestManager::useConditionItemRevival()
     resetLine();
     m_DeadHeroCount = 0;
     KPLOG("DEAD Count Clear!\n");
-    BattleHost::current().playSe(static_cast<ESoundSe>(38));
+    services().playSe(SoundSeReviveEnd);
     m_IsUseItemRevival = true;
     m_ConditionCounts[kRevivalItem] = 0;
 }
@@ -294,361 +296,7 @@ void QuestManager::useConditionItemRecover()
     }
     m_IsRecoverIconShown = false;
     m_RecoverFrames = 0;
-    BattleHost::current().playSe(static_cast<ESoundSe>(37));
+    services().playSe(SoundSeRevive);
     m_IsUseItemRecover = true;
     m_ConditionCounts[kRecoverItem] = 0;
-}
-
-// --- drops ---
-
-int QuestManager::coinPictureNumber(int coinValue)
-{
-    static constexpr std::pair<int, int> kNext[] = {{1, 3},  {2, 7},  {4, 8},   {5, 4},
-                                                    {10, 5}, {20, 9}, {100, 6}, {200, 10}};
-    for (size_t i = 0; i + 1 < std::size(kNext); ++i) {
-        if (kNext[i].first == coinValue) {
-            return kNext[i + 1].second;
-        }
-    }
-    return -1; // the last denomination, or no coin: its own picture
-}
-
-void QuestManager::applyCoinPicture(engine::Sprite* picture, const SConsumInfo& info)
-{
-    if (picture == nullptr || !Playdata::getInstance()->getConsumItemAction(ConsumActionCoin2)) {
-        return;
-    }
-    if (const int number = coinPictureNumber(info.basicCoin); number > 0) {
-        picture->setSpriteFrame("consum_no" + std::to_string(number) + ".png");
-    }
-}
-
-const SItemRate* QuestManager::getNormalEnemyItemRate(int enemyNo) const
-{
-    const SPhaseData* phase = getPhase();
-    if (phase == nullptr) {
-        return nullptr;
-    }
-    for (const SPhaseEnemyNormal& normal : phase->normals) {
-        if (normal.no == enemyNo) {
-            return &normal.drops;
-        }
-    }
-    return nullptr;
-}
-
-const SItemRate* QuestManager::getBossEnemyItemRate(int enemyNo) const
-{
-    const SPhaseData* phase = getPhase();
-    return phase != nullptr && phase->boss.no == enemyNo ? &phase->boss.drops : nullptr;
-}
-
-std::vector<Item*> QuestManager::createDropItem(float mapSpeed)
-{
-    std::vector<Item*> drops;
-    if (m_DeadEnemies.empty()) {
-        clearDeadEnemy();
-        return drops;
-    }
-    for (Enemy* enemy : m_DeadEnemies) {
-        const int no = enemy->getSEnemyParameter()->no;
-        const SItemRate* rates = enemy->isBoss() ? getBossEnemyItemRate(no) : getNormalEnemyItemRate(no);
-        if (rates == nullptr || (rates->consums.empty() && rates->materials.empty())) {
-            rates = &enemy->getSEnemyParameter()->drops;
-        }
-        const auto [kind, itemNo] = enemy->getDeadItem(*rates);
-        if (itemNo <= 0) {
-            continue;
-        }
-        engine::Vec2 at = enemy->getPosition();
-        Item* drop = nullptr;
-        if (kind == 1) {
-            const SConsumInfo* info = VleIF::getInstance()->getConsumInfo(itemNo);
-            if (info == nullptr || info->no == 0) {
-                continue;
-            }
-            if (enemy->isBoss()) {
-                at.y = std::max(at.y, 500.0f);
-            }
-            drop = Consum::create(*info);
-            applyCoinPicture(drop, *info);
-            if (drop != nullptr) {
-                drop->retain();
-                m_DropConsums.push_back(drop);
-            }
-        } else {
-            const SMaterialInfo* info = VleIF::getInstance()->getMaterialInfo(itemNo);
-            if (info == nullptr || info->no == 0) {
-                continue;
-            }
-            drop = Material::create(*info);
-            if (drop != nullptr) {
-                drop->setSpriteFrame("quest_commnitem.png");
-                drop->retain();
-                m_DropMaterials.push_back(drop);
-            }
-        }
-        if (drop != nullptr) {
-            drop->setPosition(at);
-            drop->setMoveSpeed(mapSpeed);
-            drops.push_back(drop);
-            ++m_DropTotal;
-        }
-    }
-    for (Enemy* enemy : m_DeadEnemies) {
-        enemy->release();
-    }
-    m_DeadEnemies.clear();
-    // Where an enemy dies every frame the list is never empty when drops are made: the removed
-    // enemies are looked at here as well, so they do not pile up.
-    clearDeadEnemy();
-    return drops;
-}
-
-namespace {
-int touchedDrop(const std::vector<Hero*>& heroes, const std::vector<Item*>& drops)
-{
-    for (Hero* hero : heroes) {
-        if (hero->isDead()) {
-            continue;
-        }
-        const engine::Rect body = QuestManager::bodyRect(hero);
-        for (size_t i = 0; i < drops.size(); ++i) {
-            Item* drop = drops[i];
-            if (drop->getIsGetEnable() &&
-                Math::getInstance()->makeRect(drop, drop->getItemInfo()->collisionRate).intersectsRect(body)) {
-                return static_cast<int>(i);
-            }
-        }
-    }
-    return -1;
-}
-} // namespace
-
-int QuestManager::getConsumItemIndex() const
-{
-    return touchedDrop(m_pHeroes, m_DropConsums);
-}
-
-int QuestManager::getMaterialItemIndex() const
-{
-    return touchedDrop(m_pHeroes, m_DropMaterials);
-}
-
-Item* QuestManager::takeDrop(std::vector<Item*>& drops, int index)
-{
-    if (index < 0) {
-        return nullptr;
-    }
-    Item* drop = drops[static_cast<size_t>(index)];
-    drops.erase(drops.begin() + index);
-    return drop;
-}
-
-void QuestManager::takeConsumable(const SConsumInfo& item)
-{
-    for (Hero* hero : m_pHeroes) {
-        hero->showItemEffect(item.effect);
-    }
-    for (Hero* hero : m_pHeroes) {
-        if (!hero->isDead() && item.basicHp != 0) {
-            hero->setNowHitPoint(item.basicHp);
-            hero->showHitPointEffect(item.basicHp, false);
-        }
-    }
-    addSpGain(static_cast<float>(item.basicSpg));
-    Playdata* playdata = Playdata::getInstance();
-    playdata->addValQuestGold(item.basicGold);
-    // Doubled without overflow.
-    const int64_t coin =
-        playdata->getConsumItemAction(ConsumActionCoin2) ? int64_t(item.basicCoin) * 2 : item.basicCoin;
-    playdata->addValQuestCoin(static_cast<int>(std::clamp<int64_t>(coin, INT32_MIN, INT32_MAX)));
-}
-
-Item* QuestManager::getDropConsumItem()
-{
-    Item* drop = takeDrop(m_DropConsums, getConsumItemIndex());
-    if (drop == nullptr) {
-        return nullptr;
-    }
-    if (const SSettingInfo* setting = VleIF::getInstance()->getSettingInfo()) {
-        addSpGain(setting->addSpTreasure);
-    }
-    const auto& item = static_cast<const SConsumInfo&>(*drop->getItemInfo());
-    takeConsumable(item);
-    if (item.useSeNo > 0) {
-        BattleHost::current().playSe(static_cast<ESoundSe>(item.useSeNo));
-    }
-    return drop; // the caller removes it and drops the list's reference
-}
-
-Item* QuestManager::getDropMaterialItem()
-{
-    Item* drop = takeDrop(m_DropMaterials, getMaterialItemIndex());
-    if (drop == nullptr) {
-        return nullptr;
-    }
-    for (Hero* hero : m_pHeroes) {
-        hero->showItemEffect(drop->getItemInfo()->effect);
-    }
-    Playdata::getInstance()->addValQuestItemMaterial(drop->getItemInfo()->no, 1);
-    BattleHost::current().playSe(static_cast<ESoundSe>(4));
-    return drop;
-}
-
-void QuestManager::getDropConsumTreasure(const SConsumInfo& item)
-{
-    takeConsumable(item);
-}
-
-void QuestManager::cleaningItem()
-{
-    for (auto* list : {&m_DropConsums, &m_DropMaterials}) {
-        for (size_t i = 0; i < list->size();) {
-            Item* drop = (*list)[i];
-            if (drop->getPositionY() < -drop->getBoundingBox().size.height) {
-                drop->removeFromParent();
-                drop->release();
-                list->erase(list->begin() + static_cast<std::ptrdiff_t>(i));
-            } else {
-                ++i;
-            }
-        }
-    }
-}
-
-void QuestManager::stopItemMove()
-{
-    for (auto* list : {&m_DropConsums, &m_DropMaterials}) {
-        for (Item* drop : *list) {
-            drop->setMoveSpeed(0.0f);
-        }
-    }
-}
-
-void QuestManager::resumeItemMove()
-{
-    for (auto* list : {&m_DropConsums, &m_DropMaterials}) {
-        for (Item* drop : *list) {
-            drop->setMoveSpeed(m_MapMoveSpeed);
-        }
-    }
-}
-
-// --- treasure ---
-
-STreasureCreateInfo QuestManager::getTreasureCreateInfo()
-{
-    STreasureCreateInfo info;
-    const SPhaseData* phase = getPhase();
-    if (phase == nullptr || getMoveMeter(m_TreasureDistance) <= 4) {
-        return info;
-    }
-    m_TreasureDistance = 0.0f;
-    Math* math = Math::getInstance();
-    if (math->getRandomValueIndex({phase->itemRate}) != 0) {
-        return info;
-    }
-    std::vector<float> weights;
-    for (const SItemDrop& drop : phase->items.consums) {
-        weights.push_back(drop.rate);
-    }
-    for (const SItemDrop& drop : phase->items.materials) {
-        weights.push_back(drop.rate);
-    }
-    // A roll past the weights brings no box.
-    const int index = math->getRandomValueIndex(weights);
-    if (index < 0) {
-        return info;
-    }
-    const size_t i = static_cast<size_t>(index);
-    if (i < phase->items.consums.size()) {
-        info.consum = VleIF::getInstance()->getConsumInfo(phase->items.consums[i].no);
-        info.kind = info.consum != nullptr && info.consum->no != 0 ? 1 : 0;
-    } else {
-        info.material =
-            VleIF::getInstance()->getMaterialInfo(phase->items.materials[i - phase->items.consums.size()].no);
-        info.kind = info.material != nullptr && info.material->no != 0 ? 2 : 0;
-    }
-    return info;
-}
-
-TreasureBox* QuestManager::createTreasureBox()
-{
-    if (getMoveMeter(m_MoveDistance) > 998) {
-        return nullptr;
-    }
-    const STreasureCreateInfo info = getTreasureCreateInfo();
-    if (info.kind == 0) {
-        return nullptr;
-    }
-    TreasureBox* box = TreasureBox::create(info);
-    if (box == nullptr) {
-        return nullptr;
-    }
-    box->setPosition(Math::getInstance()->getRandomFloat(0.0f, 640.0f), 1188.0f);
-    box->setMoveSpeed(m_MapMoveSpeed);
-    box->retain();
-    m_TreasureBoxes.push_back(box);
-    ++m_TreasureTotal;
-    return box;
-}
-
-void QuestManager::getTreasureBox()
-{
-    const SSettingInfo* setting = VleIF::getInstance()->getSettingInfo();
-    Hero* front = getHero(0);
-    for (Hero* hero : m_pHeroes) {
-        if (hero->getHeroData().status != HeroStatusNormal) {
-            continue;
-        }
-        const engine::Rect body = bodyRect(hero);
-        for (TreasureBox* box : m_TreasureBoxes) {
-            if (box->getTreasureStatus() == TreasureBox::Closed) {
-                if (Math::getInstance()->makeRect(box).intersectsRect(body)) {
-                    box->knockBack(front != nullptr ? front->getHeadPos().y : hero->getPositionY());
-                    // The content goes into the quest record, reported with the result.
-                    const STreasureCreateInfo& info = box->getTreasureCreateInfo();
-                    if (info.kind == 2 && info.material != nullptr) {
-                        Playdata::getInstance()->addValQuestItemMaterial(info.material->no, 1);
-                    }
-                    if (setting != nullptr) {
-                        addSpGain(setting->addSpTreasure);
-                    }
-                }
-            } else if (box->getTreasureEffectSts() == TreasureEffectShown &&
-                       box->getTreasureCreateInfo().consum != nullptr) {
-                getDropConsumTreasure(*box->getTreasureCreateInfo().consum);
-                box->setTreasureEffectSts(TreasureEffectApplied);
-            }
-        }
-    }
-}
-
-void QuestManager::cleaningTreasures()
-{
-    for (size_t i = 0; i < m_TreasureBoxes.size();) {
-        TreasureBox* box = m_TreasureBoxes[i];
-        if (box->getPositionY() < -box->getBoundingBox().size.height) {
-            box->removeFromParent();
-            box->release();
-            m_TreasureBoxes.erase(m_TreasureBoxes.begin() + static_cast<std::ptrdiff_t>(i));
-        } else {
-            ++i;
-        }
-    }
-}
-
-void QuestManager::stopTreasureMove()
-{
-    for (TreasureBox* box : m_TreasureBoxes) {
-        box->setMoveSpeed(0.0f);
-    }
-}
-
-void QuestManager::resumeTreasureMove()
-{
-    for (TreasureBox* box : m_TreasureBoxes) {
-        box->setMoveSpeed(m_MapMoveSpeed);
-    }
 }

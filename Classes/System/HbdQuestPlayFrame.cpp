@@ -1,21 +1,16 @@
 #include "System/HbdQuestPlayFrame.h"
 
+#include "System/Battle/HbdBattleCore.h"
 #include "System/Character/HbdHero.h"
-#include "System/HbdQuestManager.h"
 #include "Utility/kputil/KpLog.h"
 
 #include "engine/TMXTiledMap.h"
 
 bool QuestPlayFrame::play()
 {
-    QuestManager* run = QuestManager::getInstance();
+    BattleCore* run = &m_Core;
     run->saveDistance();
-    if (m_Map != nullptr && m_Pieces != nullptr) {
-        for (int i = 0; i < 4; ++i) {
-            m_Map->setMapPostion(i, *m_Pieces);
-        }
-        run->setMapMoveSpeed(m_Map->getMapSpeed());
-    }
+    scroll();
     bool hurt = false;
     Hero* front = run->getHero(0);
     const bool checkTiles = ++m_TileFrames >= kTileCheckFrames && run->getStatus() != QuestStsWarp;
@@ -30,11 +25,21 @@ bool QuestPlayFrame::play()
             hurt = true;
         }
     }
-    run->updateQuestManager();
+    run->update();
     run->cleaningItem();
     run->cleaningEnemy();
     run->cleaningTreasures();
     return hurt;
+}
+
+void QuestPlayFrame::scroll()
+{
+    if (m_Map != nullptr && m_Pieces != nullptr) {
+        for (int i = 0; i < 4; ++i) {
+            m_Map->setMapPostion(i, *m_Pieces);
+        }
+        m_Core.setMapMoveSpeed(m_Map->getMapSpeed());
+    }
 }
 
 int QuestPlayFrame::checkTileMap(Character* c)
@@ -49,13 +54,13 @@ int QuestPlayFrame::checkTileMap(Character* c)
     }
     const engine::TMXTiledMap* piece = (*m_Pieces)[static_cast<size_t>(index)];
     const int chip = TiledMap::getTileProperty(piece, TiledMap::getTilePosition(piece, c->getPosition()));
-    const velorinengine::SPhaseData* phase = QuestManager::getInstance()->getPhase();
+    const velorinengine::SPhaseData* phase = m_Core.getPhase();
     if (phase == nullptr || chip < 0) {
         return 0;
     }
     for (const velorinengine::SPhaseMapChip& rule : phase->mapChips) {
         if (rule.no == chip) {
-            const int result = QuestManager::getInstance()->procTileEvent(rule, c);
+            const int result = m_Core.procTileEvent(rule, c);
             return rule.action != 0 && result != 0 ? rule.action : 0;
         }
     }

@@ -1,18 +1,14 @@
 #include "System/HbdQuestReplay.h"
 
-#include "System/Battle/HbdBattleHost.h"
+#include "System/Battle/HbdBattleField.h"
 #include "System/Character/HbdHero.h"
-#include "System/Character/HbdWarrior.h"
 #include "System/HbdPlaydata.h"
 #include "System/HbdQuestManager.h"
-#include "System/HbdQuestPlayFrame.h"
 #include "Utility/kputil/KpLog.h"
 #include "VelorinEngine/VleIF.h"
 #include "VelorinEngine/VleManager.h"
 
 #include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/EventListenerTouch.h"
 #include "engine/Layer.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
@@ -31,11 +27,7 @@ QuestReplayRun::~QuestReplayRun()
         m_Field->removeFromParent();
     }
     QuestManager::getInstance()->clearQuestManager();
-    delete m_PlayFrame;
-    if (m_Listener != nullptr) {
-        engine::Director::getInstance()->getEventDispatcher()->removeEventListener(m_Listener);
-        m_Listener->release();
-    }
+    m_BattleField.reset();
     if (m_Scene != nullptr) {
         m_Scene->release();
     }
@@ -73,51 +65,21 @@ bool QuestReplayRun::start(const SQuestReplay& replay)
 
     QuestManager* run = QuestManager::getInstance();
     run->initQuestManager(QuestModeNormal, replay.questId, m_Field);
-    if (!m_Map.addTiledMap(m_Field, m_Pieces, VleManager::getFileNameMap(phase.mapNo), true)) {
-        KPLOG("the quest cannot be played: map %d cannot be made\n", phase.mapNo);
+    m_BattleField = std::make_unique<BattleField>(*run);
+    if (!m_BattleField->addPhaseMap(m_Field, phase) ||
+        !m_BattleField->addHeroes(m_Field, BattleField::EHeroDress::Bare)) {
         return false;
     }
-    m_Map.setMapSpeed(phase.mapSpeed);
-    m_Map.setShiftVal(static_cast<float>(phase.mapShift));
-    run->setMap(&m_Map);
-    run->setMapMoveSpeed(phase.mapSpeed);
-    for (int line = 1; line <= 4; ++line) {
-        const SPlaydataHero* hero = BattleHost::current().questHero(line - 1);
-        const SHeroInfo* info = hero != nullptr ? VleIF::getInstance()->getHeroInfo(hero->heroId) : nullptr;
-        Warrior* warrior =
-            info != nullptr
-                ? Warrior::create(*info, line, engine::Vec2(QuestManager::kHeroStartX, QuestManager::kHeroStartY), true)
-                : nullptr;
-        if (warrior == nullptr) {
-            KPLOG("the quest cannot be played: hero %d cannot be made\n", line);
-            return false;
-        }
-        warrior->setTagIndex(line - 1);
-        m_Field->addChild(warrior, 1);
-        run->setHero(line - 1, warrior);
-    }
-    m_PlayFrame = new QuestPlayFrame(&m_Map, &m_Pieces);
-
     // The scene's one-by-one listener: it claims every touch and hands it to the run.
-    m_Listener = engine::EventListenerTouchOneByOne::create();
-    m_Listener->retain(); // the dispatcher may let go of it first (an engine reset)
-    m_Listener->onTouchBegan = [](engine::Touch* touch, engine::Event*) {
-        return QuestManager::getInstance()->onTouchBegan(touch);
-    };
-    m_Listener->onTouchMoved = [](engine::Touch* touch, engine::Event*) {
-        QuestManager::getInstance()->onTouchMoved(touch);
-    };
-    m_Listener->onTouchEnded = [](engine::Touch* touch, engine::Event*) {
-        QuestManager::getInstance()->onTouchEnded(touch);
-    };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_Listener, m_Field);
+    m_BattleField->listen(m_Field);
+    m_Ready = true;
     return true;
 }
 
 bool QuestReplayRun::step()
 {
     QuestManager* run = QuestManager::getInstance();
-    if (m_PlayFrame == nullptr || m_Frame >= m_Replay.frameCap || run->getStatus() == QuestStsClear ||
+    if (!m_Ready || m_Frame >= m_Replay.frameCap || run->getStatus() == QuestStsClear ||
         run->getStatus() == QuestStsGameOver) {
         return false;
     }
@@ -129,7 +91,7 @@ bool QuestReplayRun::step()
         director->injectTouch(kPhases[std::clamp(touch.phase, 0, 2)], touch.x, touch.y);
     }
     director->tick(1.0f / 60.0f);
-    m_PlayFrame->play();
+    m_BattleField->play();
     ++m_Frame;
     return true;
 }

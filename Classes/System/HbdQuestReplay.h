@@ -4,20 +4,18 @@
 // script are enough to play the same quest again, frame by frame, headlessly at the rule level
 // (a bare field layer stands in for the quest scene). The run ends with a summary.
 
-#include "System/HbdTiledMap.h"
-
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace engine {
-class EventListenerTouchOneByOne;
 class Layer;
 class Scene;
 } // namespace engine
 
-class QuestPlayFrame;
+class BattleField;
 
 struct SQuestTouch {
     int frame = 0;
@@ -70,10 +68,8 @@ private:
     SQuestReplay m_Replay;
     engine::Scene* m_Scene = nullptr;
     engine::Layer* m_Field = nullptr;
-    engine::EventListenerTouchOneByOne* m_Listener = nullptr;
-    TiledMap m_Map;
-    TiledMap::Pieces m_Pieces{};
-    QuestPlayFrame* m_PlayFrame = nullptr;
+    std::unique_ptr<BattleField> m_BattleField;
+    bool m_Ready = false; // the field is set up
     size_t m_NextTouch = 0;
     int m_Frame = 0;
     int m_Boxes = 0;

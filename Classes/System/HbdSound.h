@@ -17,6 +17,7 @@ enum ESoundSe : int32_t {
     SoundSeRefuse = 5, // not possible now
     SoundSeSort = 6,
     SoundSePurchase = 7,
+    SoundSeBanner = 8, // a battle's banner slides in
     SoundSeComplete = 9, // a contract or a synthesis made, places bought
     SoundSeGaugeFull = 10,
     SoundSeCountUp = 11,
@@ -27,13 +28,21 @@ enum ESoundSe : int32_t {
     SoundSePause = 16,
     SoundSeLevelUp = 17,
     SoundSePoints = 18,
+    SoundSeQuestClear = 19,
+    SoundSeWarp = 22,
+    SoundSeEnemyStrike = 23, // a hidden enemy shows itself and strikes
     SoundSeMaterial = 24,
     SoundSeSpecialReady = 26,
     SoundSeBlast = 27,
+    SoundSeEnemyDown = 28,
+    SoundSeBoxKnock = 31,
+    SoundSeBoxOpen = 32,
     SoundSeMaterialDone = 34,
     SoundSeRevive = 37,
     SoundSeReviveEnd = 38,
-    SoundSeLast = 45,
+    SoundSeTileHurt = 40,
+    SoundSeBossDown = 45,
+    SoundSeLast = SoundSeBossDown,
     SoundSeAll = 46,
 };
 

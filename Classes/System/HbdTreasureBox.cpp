@@ -1,8 +1,7 @@
 #include "System/HbdTreasureBox.h"
 
-#include "System/Battle/HbdBattleHost.h"
+#include "System/Battle/HbdBattleServices.h"
 #include "System/HbdConsum.h"
-#include "System/HbdQuestManager.h"
 #include "System/HbdMaterial.h"
 #include "Utility/kputil/Util.h"
 #include "VelorinEngine/VleManager.h"
@@ -10,10 +9,10 @@
 #include "engine/Actions.h"
 #include "engine/SpriteFrameCache.h"
 
-TreasureBox* TreasureBox::create(const STreasureCreateInfo& info)
+TreasureBox* TreasureBox::create(const STreasureCreateInfo& info, bool coinPictureSwap)
 {
     auto* box = new TreasureBox();
-    if (!box->init(info)) {
+    if (!box->init(info, coinPictureSwap)) {
         delete box;
         return nullptr;
     }
@@ -21,8 +20,9 @@ TreasureBox* TreasureBox::create(const STreasureCreateInfo& info)
     return box;
 }
 
-bool TreasureBox::init(const STreasureCreateInfo& info)
+bool TreasureBox::init(const STreasureCreateInfo& info, bool coinPictureSwap)
 {
+    m_CoinPictureSwap = coinPictureSwap;
     velorinengine::VleManager::getInstance()->loadTexture("ui_quest");
     engine::SpriteFrame* frame =
         engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("commn_ingitem_box_close.png");
@@ -49,7 +49,7 @@ void TreasureBox::onExit()
 
 void TreasureBox::knockBack(float y)
 {
-    BattleHost::current().playSe(static_cast<ESoundSe>(31));
+    BattleServices::current().playSe(SoundSeBoxKnock);
     m_Status = Knocked;
     m_KnockY = y + 200.0f;
     // The material goes into the quest record by the run (like a drop), so a retire keeps
@@ -91,12 +91,14 @@ void TreasureBox::update(float)
 void TreasureBox::showItem()
 {
     Item* picture = nullptr;
-    int se = 32;
+    ESoundSe se = SoundSeBoxOpen;
     if (m_Info.kind == 1 && m_Info.consum != nullptr) {
         picture = Consum::create(*m_Info.consum);
-        QuestManager::applyCoinPicture(picture, *m_Info.consum);
+        if (m_CoinPictureSwap) {
+            BattleCore::applyCoinPicture(picture, *m_Info.consum, BattleServices::current());
+        }
         if (m_Info.consum->useSeNo > 0) {
-            se = m_Info.consum->useSeNo;
+            se = static_cast<ESoundSe>(m_Info.consum->useSeNo);
         }
         m_EffectSts = TreasureEffectShown;
     } else if (m_Info.kind == 2 && m_Info.material != nullptr) {
@@ -113,7 +115,7 @@ void TreasureBox::showItem()
     addChild(picture);
     picture->runAction(engine::Sequence::create(
         engine::DelayTime::create(0.3f),
-        engine::CallFunc::create([se] { BattleHost::current().playSe(static_cast<ESoundSe>(se)); }),
+        engine::CallFunc::create([se] { BattleServices::current().playSe(se); }),
         engine::MoveBy::create(0.5f, engine::Vec2(0.0f, 50.0f)), engine::CallFunc::create([this] { nextStatus(); }),
         engine::FadeOut::create(0.5f)));
 }

@@ -3,7 +3,7 @@
 // A treasure box scrolling down the field: knocked by the front of the party it flies up,
 // lands, opens and shows its content rising, then fades and scrolls on until the run removes it.
 
-#include "System/HbdQuestManager.h"
+#include "System/Battle/HbdBattleCore.h"
 
 #include "engine/Sprite.h"
 
@@ -13,7 +13,9 @@ class TreasureBox : public engine::Sprite {
 public:
     enum Status : int32_t { None, Closed, Knocked, Flying, Landed, Open, Fading, Gone };
 
-    static TreasureBox* create(const STreasureCreateInfo& info);
+    // With the coin swap, an opened box's coin shows the next coin's picture while the coin item
+    // is on.
+    static TreasureBox* create(const STreasureCreateInfo& info, bool coinPictureSwap = true);
 
     void onEnter() override;
     void onExit() override;
@@ -30,7 +32,7 @@ public:
 
 private:
     TreasureBox() = default;
-    bool init(const STreasureCreateInfo& info);
+    bool init(const STreasureCreateInfo& info, bool coinPictureSwap);
     void showItem();
 
     int m_Status = None;
@@ -39,4 +41,5 @@ private:
     engine::Node* m_ItemPicture = nullptr;
     float m_MoveSpeed = 0.0f;
     float m_KnockY = 0.0f;
+    bool m_CoinPictureSwap = true;
 };

@@ -1,6 +1,6 @@
 #include "System/HbdWarp.h"
 
-#include "System/Battle/HbdBattleHost.h"
+#include "System/Battle/HbdBattleServices.h"
 #include "System/Character/HbdHero.h"
 #include "Utility/kputil/KpLog.h"
 
@@ -67,7 +67,7 @@ bool Warp::initParticles()
     }
     addChild(in, 0, kParticleIn);
     addChild(out, 0, kParticleOut);
-    BattleHost::current().playSe(static_cast<ESoundSe>(22));
+    BattleServices::current().playSe(SoundSeWarp);
     return true;
 }
 
@@ -100,7 +100,7 @@ void Warp::update(float)
     case 0: m_State = 1; break;
     case 1:
         if (restartFinished(this, kParticleIn)) {
-            BattleHost::current().playSe(static_cast<ESoundSe>(22));
+            BattleServices::current().playSe(SoundSeWarp);
         }
         restartFinished(this, kParticleOut);
         if (m_WarpHit) {
@@ -136,7 +136,7 @@ void Warp::update(float)
             if (engine::ParticleSystem* p = particle("particle_warp_03.plist")) {
                 addChild(p, 0, kCloseParticle);
             }
-            BattleHost::current().playSe(static_cast<ESoundSe>(38));
+            BattleServices::current().playSe(SoundSeReviveEnd);
         }
         break;
     default: break;

@@ -22,6 +22,7 @@ enum class EScreen {
     TutorialMission,
     TutorialBar,
     TutorialBasic,
+    TutorialBlacksmith,
 };
 
 } // namespace velorin

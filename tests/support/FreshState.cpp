@@ -3,7 +3,7 @@
 #include "support/Harness.h"
 
 #include "Platform/PifPost.h"
-#include "System/Battle/HbdBattleHost.h"
+#include "System/Battle/HbdBattleServices.h"
 #include "System/HbdMovie.h"
 #include "System/HbdPlaydata.h"
 #include "System/HbdQuestManager.h"
@@ -68,7 +68,7 @@ void resetGame()
     velorinengine::VleManager::deleteInstance(); // with it the document loader
     velorinengine::VleManager::resetSettings();
     MasterLookup::install(nullptr);
-    BattleHost::setCurrent(nullptr);
+    BattleServices::setCurrent(nullptr);
 }
 
 void resetActivity()

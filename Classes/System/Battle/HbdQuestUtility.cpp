@@ -1,6 +1,6 @@
 #include "System/Battle/HbdQuestUtility.h"
 
-#include "System/Battle/HbdBattleHost.h"
+#include "System/Battle/HbdBattleServices.h"
 #include "System/Character/HbdCharacter.h"
 #include "Utility/kputil/Math.h"
 #include "VelorinEngine/VleEnums.h"
@@ -276,7 +276,7 @@ int QuestUtility::setStatusEffectInvincible(Character* target, int seconds)
 
 int QuestUtility::spGaugeDamage(float value)
 {
-    BattleHost::current().addSpGauge(value);
+    BattleServices::current().addSpGauge(value);
     return -1;
 }
 
@@ -288,7 +288,7 @@ int QuestUtility::spGaugeDamage(int value)
 int QuestUtility::spGaugeDamagePercent(float percent)
 {
     // A percent of the gauge, as the gold form takes a percent of the gold.
-    BattleHost& host = BattleHost::current();
+    BattleServices& host = BattleServices::current();
     host.addSpGauge(host.getSpGauge() * (percent / 100.0f));
     return -1;
 }
@@ -305,7 +305,7 @@ int QuestUtility::spGaugeDamageRandom(float min, float max)
 
 int QuestUtility::goldDamage(int value)
 {
-    BattleHost::current().addGold(value);
+    BattleServices::current().addGold(value);
     return -1;
 }
 
@@ -316,7 +316,7 @@ int QuestUtility::goldDamage(float value)
 
 int QuestUtility::goldDamagePercent(float percent)
 {
-    const float gold = static_cast<float>(BattleHost::current().getGold());
+    const float gold = static_cast<float>(BattleServices::current().getGold());
     return goldDamage(truncToInt(gold * (percent / 100.0f)));
 }
 

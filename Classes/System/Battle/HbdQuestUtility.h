@@ -2,7 +2,7 @@
 
 // The battle arithmetic: critical rolls, damage values, queued hit-point changes and the status
 // effects skill parts give. Stateless; random draws come from the gameplay stream (Math), the
-// player's gauge and gold through the battle host.
+// player's gauge and gold through the battle services.
 
 #include "System/Character/HbdCharacterTypes.h"
 #include "VelorinEngine/VleCharInfo.h"

@@ -1,6 +1,6 @@
 #include "System/Character/HbdCharacter.h"
 
-#include "System/Battle/HbdBattleHost.h"
+#include "System/Battle/HbdBattleServices.h"
 #include "Utility/kputil/KpLog.h"
 #include "Utility/kputil/Localization.h"
 #include "VelorinEngine/VleManager.h"
@@ -316,7 +316,7 @@ void Character::showHitPointEffect(int value, bool critical)
     if (critical) {
         appear = engine::Spawn::create(appear, engine::ScaleTo::create(0.2f, 3.0f));
     }
-    const float drift = static_cast<float>(BattleHost::current().cosmeticInt(100));
+    const float drift = static_cast<float>(BattleServices::current().cosmeticInt(100));
     label->runAction(engine::Sequence::create(engine::DelayTime::create(0.0f), appear,
                                               engine::MoveBy::create(0.6f, engine::Vec2(drift - 50.0f, 50.0f)),
                                               engine::RemoveSelf::create()));

@@ -1,6 +1,6 @@
 #include "System/Character/HbdHero.h"
 
-#include "System/Battle/HbdBattleHost.h"
+#include "System/Battle/HbdBattleServices.h"
 #include "System/HbdEffect.h"
 #include "System/HbdParticleSystemFix.h"
 #include "System/HbdPlaydataRecords.h"
@@ -92,7 +92,7 @@ bool Hero::init(const SHeroInfo& info, int line, const engine::Vec2& point, bool
 
 void Hero::applyQuestStats(bool resetHitPoints)
 {
-    const SPlaydataHero* quest = BattleHost::current().questHero(m_HeroData.heroNo - 1);
+    const SPlaydataHero* quest = BattleServices::current().questHero(m_HeroData.heroNo - 1);
     if (quest == nullptr || m_HeroInfo == nullptr) {
         return;
     }
@@ -201,7 +201,7 @@ engine::Color3B Hero::getHpColor() const
 
 int Hero::getWeaponNumber() const
 {
-    const SPlaydataHero* quest = BattleHost::current().questHero(m_HeroData.heroNo - 1);
+    const SPlaydataHero* quest = BattleServices::current().questHero(m_HeroData.heroNo - 1);
     return quest != nullptr ? quest->weaponId : 0;
 }
 
@@ -473,7 +473,7 @@ void Hero::runDeathAction()
     });
     engine::FiniteTimeAction* coffin = engine::CallFunc::create([this] {
         setOpacity(255);
-        BattleHost::current().playSe(static_cast<ESoundSe>(30));
+        BattleServices::current().playSe(static_cast<ESoundSe>(30));
         setDisplayFrameName("quest_hero_death.png");
     });
     engine::FiniteTimeAction* rest = engine::CallFunc::create([this] {
@@ -556,7 +556,7 @@ void Hero::showDamageEffect(bool critical)
                                              engine::FadeOut::create(0.2f), engine::RemoveSelf::create()));
             }
         }
-        BattleHost::current().playSe(static_cast<ESoundSe>(25));
+        BattleServices::current().playSe(static_cast<ESoundSe>(25));
     }
     if (particle != nullptr) {
         holder->addChild(particle);
@@ -586,7 +586,7 @@ void Hero::damageUpdate()
             }
             InitStatusEffect();
         }
-        BattleHost::current().playSe(entry.se);
+        BattleServices::current().playSe(entry.se);
     }
     m_DamageQueue.countDown();
 }
@@ -635,7 +635,7 @@ bool Hero::touchWarphole(const engine::Vec2& warp)
     if (warp.y < middle && !inside) {
         m_HeroData.status = isDead() ? HeroStatusWarpDead : HeroStatusWarp;
         setVisible(false);
-        BattleHost::current().playSe(static_cast<ESoundSe>(4));
+        BattleServices::current().playSe(static_cast<ESoundSe>(4));
         return true;
     }
     return middle > warp.y;
@@ -667,7 +667,7 @@ void Hero::levelup(bool sound)
         }
     }
     if (sound) {
-        BattleHost::current().playSe(static_cast<ESoundSe>(17));
+        BattleServices::current().playSe(static_cast<ESoundSe>(17));
     }
 }
 

@@ -1,6 +1,6 @@
 #include "System/Skill/HbdHeroSkill.h"
 
-#include "System/Battle/HbdBattleHost.h"
+#include "System/Battle/HbdBattleServices.h"
 #include "System/Character/HbdCharacter.h"
 #include "System/HbdEffect.h"
 #include "VelorinEngine/VleIF.h"
@@ -35,7 +35,7 @@ void HeroSkill::showSkillAura(Character* user, const std::function<void()>& call
     };
     const velorinengine::SSkillInfo* info = getSkillInfo();
     if (info->startSeNo > 0) {
-        BattleHost::current().playSe(static_cast<ESoundSe>(info->startSeNo));
+        BattleServices::current().playSe(static_cast<ESoundSe>(info->startSeNo));
     }
     Effect* effect = user == nullptr
                          ? nullptr

@@ -1,6 +1,6 @@
 #include "System/Skill/HbdSkillPart.h"
 
-#include "System/Battle/HbdBattleHost.h"
+#include "System/Battle/HbdBattleServices.h"
 #include "System/Character/HbdCharacter.h"
 #include "System/HbdEffect.h"
 #include "System/Skill/HbdSkillListener.h"
@@ -123,7 +123,7 @@ void SkillPart::addCollisionLimitCnt(bool perFrame)
 
 void SkillPart::update(float)
 {
-    if (m_Effect == nullptr || m_UpdateFinish || m_DeleteSkillPart || BattleHost::current().isSpecialAttackRunning()) {
+    if (m_Effect == nullptr || m_UpdateFinish || m_DeleteSkillPart || BattleServices::current().isSpecialAttackRunning()) {
         return;
     }
     setPosition(getPosition() + engine::Vec2(m_Info->effect.vectorX, m_Info->effect.vectorY));

@@ -4,8 +4,8 @@
 // particles), a running scene with a field layer, and a test host in place of the quest run:
 // the special-attack switch, the party's quest heroes, gauge, gold and the sounds played.
 
-#include "../../VelorinEngine/VleFixtures.h"
-#include "System/Battle/HbdBattleHost.h"
+#include "ContentFixture.h"
+#include "System/Battle/HbdBattleServices.h"
 #include "System/Character/HbdCharacter.h"
 #include "System/HbdPlaydataRecords.h"
 #include "support/Harness.h"
@@ -25,7 +25,7 @@
 
 namespace battletest {
 
-class TestHost : public BattleHost {
+class TestHost : public BattleServices {
 public:
     bool spAtk = false;
     std::vector<SPlaydataHero> heroes;
@@ -81,28 +81,22 @@ private:
     Figure() = default;
 };
 
-class BattleTest : public ::testing::Test {
+class BattleTest : public ContentTest {
 protected:
     void SetUp() override
     {
-        testing_support::Harness::resetAll();
-        ASSERT_TRUE(std::filesystem::exists(vletest::packageRoot() + "Setting/setting.vle"))
-            << "the content build has not run";
-        vletest::resetReader(vletest::packageSearchPaths(vletest::packageRoot()));
-        BattleHost::setCurrent(&host);
+        ContentTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        BattleServices::setCurrent(&host);
         velorinengine::VleManager::getInstance()->loadTexture("ui_quest");
-        scene = engine::Scene::create();
-        engine::Director::getInstance()->runWithScene(scene);
-        field = engine::Layer::create();
-        field->setContentSize(engine::Size(640, 1136));
-        scene->addChild(field);
+        field = runField(scene);
     }
     void TearDown() override
     {
-        testing_support::Harness::resetAll();
-        BattleHost::setCurrent(nullptr);
-        velorinengine::VleIF::deleteInstance();
-        engine::AutoreleasePool::shared().drain();
+        ContentTest::TearDown();
+        BattleServices::setCurrent(nullptr);
     }
 
     // Records live as long as the test: figures refer to them.

@@ -4,7 +4,7 @@
 
 #include "QuestFixture.h"
 
-#include "System/Battle/HbdBattleHost.h"
+#include "System/Battle/HbdBattleServices.h"
 #include "System/Character/Enemy/HbdEnemyS.h"
 #include "System/Character/HbdHero.h"
 #include "System/HbdPlaydata.h"
@@ -411,18 +411,18 @@ TEST_F(QuestManagerTest, TouchesThroughTheDispatchMoveFlickAndRotate)
     touch(engine::Event::TouchPhase::Ended, 340, 560);
     EXPECT_EQ(quest->getHero(0)->getHeroData().heroNo, 2);
     // An upward flick with a full gauge starts the special attack.
-    BattleHost::current().addSpGauge(100.0f);
+    BattleServices::current().addSpGauge(100.0f);
     touch(engine::Event::TouchPhase::Began, 320, 400);
     touch(engine::Event::TouchPhase::Moved, 320, 440);
     touch(engine::Event::TouchPhase::Ended, 320, 440);
     EXPECT_TRUE(quest->getHero(0)->isSpAttack() || quest->getHero(0)->getSpAtk());
-    EXPECT_EQ(BattleHost::current().getSpGauge(), 0.0f);
+    EXPECT_EQ(BattleServices::current().getSpGauge(), 0.0f);
 }
 
 TEST_F(QuestManagerTest, SpecialAttackRunsToItsEndAndTheGuardComesBack)
 {
     toBattle();
-    BattleHost::current().addSpGauge(100.0f);
+    BattleServices::current().addSpGauge(100.0f);
     quest->startSpAttack();
     EXPECT_FALSE(quest->getEnableGuardFlag(GuardRotate));
     // Its window shows the front hero's attack by name.
@@ -435,9 +435,9 @@ TEST_F(QuestManagerTest, SpecialAttackRunsToItsEndAndTheGuardComesBack)
     // A second start once the heroes are in it changes nothing.
     step(60);
     ASSERT_TRUE(quest->getHero(0)->isSpAttack());
-    BattleHost::current().addSpGauge(100.0f);
+    BattleServices::current().addSpGauge(100.0f);
     quest->startSpAttack();
-    EXPECT_EQ(BattleHost::current().getSpGauge(), 100.0f);
+    EXPECT_EQ(BattleServices::current().getSpGauge(), 100.0f);
     int frames = 0;
     engine::Vec2 finishAt(-1, -1);
     while (!quest->getEnableGuardFlag(GuardRotate) && frames++ < 3000) {
@@ -654,7 +654,7 @@ TEST_F(QuestManagerTest, SkillEndingDuringTheSpecialAttackIsTidiedUpOnce)
     Hero* front = quest->getHero(0);
     EnemySmall* enemy = spawn(1, 320, 900);
     ASSERT_NE(front->getSkill(), nullptr);
-    BattleHost::current().addSpGauge(100.0f);
+    BattleServices::current().addSpGauge(100.0f);
     quest->startSpAttack();
     step(40); // the heroes are on their way to the ready points
     ASSERT_TRUE(front->isSpAttack());

@@ -1,6 +1,6 @@
 #include "System/Character/Enemy/HbdEnemy.h"
 
-#include "System/Battle/HbdBattleHost.h"
+#include "System/Battle/HbdBattleServices.h"
 #include "System/Battle/HbdQuestUtility.h"
 #include "System/Character/HbdHero.h"
 #include "System/HbdEffect.h"
@@ -25,7 +25,7 @@ namespace {
 
 void playSe(int se)
 {
-    BattleHost::current().playSe(static_cast<ESoundSe>(se));
+    BattleServices::current().playSe(static_cast<ESoundSe>(se));
 }
 
 engine::ActionManager* actions()
@@ -104,7 +104,7 @@ bool Enemy::isSettled() const
 
 bool Enemy::isHeld() const
 {
-    return BattleHost::current().isSpecialAttackRunning() || isSettled();
+    return BattleServices::current().isSpecialAttackRunning() || isSettled();
 }
 
 void Enemy::leaveField()
@@ -752,7 +752,7 @@ void Enemy::showDamageEffect(bool critical)
     }
     engine::Sprite* holder = engine::Sprite::create();
     const engine::Size& size = getContentSize();
-    BattleHost& host = BattleHost::current();
+    BattleServices& host = BattleServices::current();
     if (critical) {
         holder->setPosition(size.width * 0.5f, size.height * 0.5f);
     } else {
@@ -821,7 +821,7 @@ void Enemy::damageUpdate()
             m_PushBackLeft += 20.0f;
             m_LastPushTime = nowMillis();
         }
-        BattleHost::current().playSe(entry.se);
+        BattleServices::current().playSe(entry.se);
     }
     m_DamageQueue.countDown();
 }

@@ -1,6 +1,6 @@
 #include "System/Character/Enemy/HbdEnemyB.h"
 
-#include "System/Battle/HbdBattleHost.h"
+#include "System/Battle/HbdBattleServices.h"
 #include "Utility/kputil/KpLog.h"
 #include "VelorinEngine/VleEnums.h"
 #include "engine/ActionManager.h"
@@ -47,7 +47,7 @@ void EnemyBoss::initHpBar()
 void EnemyBoss::onEnter()
 {
     Enemy::onEnter();
-    m_LastTime = BattleHost::current().nowMillis();
+    m_LastTime = BattleServices::current().nowMillis();
 }
 
 void EnemyBoss::holdMovement()
@@ -89,7 +89,7 @@ void EnemyBoss::timerAttack()
         return;
     }
     // A running millisecond count: the interval holds across second boundaries and pauses.
-    const int64_t now = BattleHost::current().nowMillis();
+    const int64_t now = BattleServices::current().nowMillis();
     const int64_t elapsed = now - m_LastTime;
     if (elapsed < 0) {
         KPLOG("Error! Acquisition process of time is messed!!");

@@ -1,8 +1,8 @@
 // The party line (dead heroes to the end, rotation, reset) and the player's touches.
 
-#include "System/HbdQuestManager.h"
+#include "System/Battle/HbdBattleCore.h"
 
-#include "System/Battle/HbdBattleHost.h"
+#include "System/Battle/HbdBattleServices.h"
 #include "System/Battle/HbdQuestUtility.h"
 #include "System/Character/HbdHero.h"
 #include "System/HbdQuestHost.h"
@@ -15,19 +15,7 @@
 
 #include <algorithm>
 
-bool QuestHost::isSpAtkArmed()
-{
-    return BattleHost::current().getSpGauge() >= 100.0f;
-}
-
-void QuestHost::spAtkButtonCb()
-{
-    if (isSpAtkArmed()) {
-        QuestManager::getInstance()->startSpAttack();
-    }
-}
-
-void QuestManager::forgetExtraNodes()
+void BattleCore::forgetExtraNodes()
 {
     for (engine::Node* node : m_ExtraNodes) {
         node->release();
@@ -35,7 +23,7 @@ void QuestManager::forgetExtraNodes()
     m_ExtraNodes.clear();
 }
 
-void QuestManager::deadHeroToEnd()
+void BattleCore::deadHeroToEnd()
 {
     for (size_t i = 0; i < m_pHeroes.size(); ++i) {
         Hero* hero = m_pHeroes[i];
@@ -49,11 +37,11 @@ void QuestManager::deadHeroToEnd()
             m_pHeroes[d]->setLine(static_cast<int>(d) + 1);
         }
         m_pHeroes.back()->setLine(static_cast<int>(m_pHeroes.size()));
-        setPerfect(false);
+        m_Perfect = false;
     }
 }
 
-void QuestManager::sortHero()
+void BattleCore::sortHero()
 {
     Hero* front = getHero(0);
     if (front == nullptr) {
@@ -85,7 +73,7 @@ void QuestManager::sortHero()
     counterDefenceEnemy();
 }
 
-void QuestManager::resetLine()
+void BattleCore::resetLine()
 {
     if (m_pHeroes.empty()) {
         return;
@@ -124,9 +112,9 @@ void QuestManager::resetLine()
     }
 }
 
-bool QuestManager::onTouchBegan(engine::Touch* touch)
+bool BattleCore::onTouchBegan(engine::Touch* touch)
 {
-    if (getEnableGuardFlag(GuardTouch) && !isGameOver() && m_DeadHeroCount != 4) {
+    if (getGuard(EBattleGuard::Touch) && !isGameOver() && m_DeadHeroCount != 4) {
         for (Hero* hero : m_pHeroes) {
             hero->touch(touch->getLocation());
         }
@@ -134,7 +122,7 @@ bool QuestManager::onTouchBegan(engine::Touch* touch)
     return true;
 }
 
-void QuestManager::onTouchMoved(engine::Touch* touch)
+void BattleCore::onTouchMoved(engine::Touch* touch)
 {
     if (m_DeadHeroCount == 4) {
         return;
@@ -142,7 +130,7 @@ void QuestManager::onTouchMoved(engine::Touch* touch)
     const engine::Vec2 delta = touch->getDelta();
     const bool straight = -15.0f < delta.x && delta.x < 15.0f;
     if (delta.y > 30.0f && straight) {
-        if (!getEnableGuardFlag(GuardSpAttack)) {
+        if (!getGuard(EBattleGuard::SpArmed) || !getGuard(EBattleGuard::UpGesture)) {
             return;
         }
         for (Hero* hero : m_pHeroes) {
@@ -161,11 +149,11 @@ void QuestManager::onTouchMoved(engine::Touch* touch)
         }
         host().spAtkButtonCb();
     } else if (delta.y < -30.0f && straight) {
-        if (getEnableGuardFlag(GuardRotate)) {
+        if (getGuard(EBattleGuard::DownSwipe) && getGuard(EBattleGuard::DownGesture)) {
             sortHero();
         }
     } else if (delta.y >= -30.0f && delta.y <= 30.0f) {
-        if (getEnableGuardFlag(GuardTouch) && !isGameOver()) {
+        if (getGuard(EBattleGuard::Touch) && !isGameOver()) {
             for (Hero* hero : m_pHeroes) {
                 hero->move(touch->getLocation());
             }
@@ -173,7 +161,7 @@ void QuestManager::onTouchMoved(engine::Touch* touch)
     }
 }
 
-int QuestManager::procTileEvent(const velorinengine::SPhaseMapChip& rule, Character* c)
+int BattleCore::procTileEvent(const velorinengine::SPhaseMapChip& rule, Character* c)
 {
     if (rule.action != velorinengine::MapTipHp || c == nullptr) {
         return 0;
@@ -181,9 +169,9 @@ int QuestManager::procTileEvent(const velorinengine::SPhaseMapChip& rule, Charac
     const float v = rule.value;
     int result = 0;
     if (v >= 0.0f) {
-        BattleHost::current().playSe(static_cast<ESoundSe>(37));
+        services().playSe(SoundSeRevive);
     } else if (!c->getNowInvincibles()) {
-        BattleHost::current().playSe(static_cast<ESoundSe>(40));
+        services().playSe(SoundSeTileHurt);
         auto blink = engine::Repeat::create(engine::Sequence::create(engine::TintBy::create(0.1f, 0, -255, -255),
                                                                      engine::TintBy::create(0.1f, 0, 255, 255),
                                                                      engine::TintTo::create(0.1f, 255, 255, 255)),

@@ -1,18 +1,20 @@
 // One battle frame: the hero skill, enemy skills, front-line collisions, heroes, enemies,
 // deaths and experience.
 
-#include "System/HbdQuestManager.h"
+#include "System/Battle/HbdBattleCore.h"
 
-#include "System/Battle/HbdBattleHost.h"
+#include "System/Battle/HbdBattleServices.h"
 #include "System/Battle/HbdQuestUtility.h"
 #include "System/Character/Enemy/HbdEnemy.h"
 #include "System/Character/HbdHero.h"
-#include "System/HbdPlaydata.h"
+#include "System/HbdPlaydataQuest.h"
+#include "System/HbdPlaydataRecords.h"
 #include "System/HbdQuestHost.h"
 #include "System/Skill/HbdEnemySkill.h"
 #include "System/Skill/HbdHeroSkill.h"
 #include "Utility/kputil/KpLog.h"
 #include "Utility/kputil/Math.h"
+#include "VelorinEngine/VleEnums.h"
 #include "VelorinEngine/VleIF.h"
 
 #include "engine/Actions.h"
@@ -40,13 +42,13 @@ bool skillInUse(const Hero* hero)
 }
 } // namespace
 
-engine::Rect QuestManager::bodyRect(const Character* c)
+engine::Rect BattleCore::bodyRect(const Character* c)
 {
     const SCharInfo& info = c->getCharInfo();
     return Math::getInstance()->makeRect(c, info.collisionRate, info.collisionOffsetX, info.collisionOffsetY);
 }
 
-void QuestManager::procBattle()
+void BattleCore::procBattle()
 {
     if (isGameOver()) {
         stopTreasureMove();
@@ -64,12 +66,12 @@ void QuestManager::procBattle()
     resumeItemMove();
 }
 
-void QuestManager::proBattleEnd()
+void BattleCore::proBattleEnd()
 {
-    host().setQuotaCounter(Playdata::getInstance()->getEnemyKillCnt());
+    host().setQuotaCounter(services().getKillCount());
 }
 
-engine::Node* QuestManager::newEffectNode()
+engine::Node* BattleCore::newEffectNode()
 {
     engine::Node* node = engine::Node::create();
     node->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
@@ -81,7 +83,7 @@ engine::Node* QuestManager::newEffectNode()
     return node;
 }
 
-engine::Node* QuestManager::centerNode()
+engine::Node* BattleCore::centerNode()
 {
     if (m_CenterNode == nullptr && m_pGameLayer != nullptr) {
         m_CenterNode = m_pGameLayer->getChildByTag(kCenterNodeTag);
@@ -95,7 +97,7 @@ engine::Node* QuestManager::centerNode()
     return m_CenterNode;
 }
 
-void QuestManager::procHeroSkill()
+void BattleCore::procHeroSkill()
 {
     if (m_pSkillUser != nullptr && skillInUse(m_pSkillUser)) {
         const auto friends = asCharacters(m_pHeroes);
@@ -114,7 +116,7 @@ void QuestManager::procHeroSkill()
     }
 }
 
-void QuestManager::invocationSkill(Hero* user, Character* target)
+void BattleCore::invocationSkill(Hero* user, Character* target)
 {
     m_UseHeroSkillEffectSts = 3;
     engine::Node* effect = newEffectNode();
@@ -153,7 +155,7 @@ void QuestManager::invocationSkill(Hero* user, Character* target)
     }
 }
 
-void QuestManager::procEnemySkill()
+void BattleCore::procEnemySkill()
 {
     for (Enemy* enemy : std::vector<Enemy*>(m_Enemies)) {
         if (enemy->getState() == EnemyStatusSkillRun && enemy->getCharInfo().skillNo > 0) {
@@ -162,7 +164,7 @@ void QuestManager::procEnemySkill()
     }
 }
 
-void QuestManager::invocationEnemySkill(Enemy* enemy, Hero* target)
+void BattleCore::invocationEnemySkill(Enemy* enemy, Hero* target)
 {
     if (enemy == nullptr || target == nullptr || enemy->getSkill() == nullptr) {
         if (enemy != nullptr) {
@@ -187,7 +189,7 @@ void QuestManager::invocationEnemySkill(Enemy* enemy, Hero* target)
     }
 }
 
-void QuestManager::attackEvent(Character* attacker, Character* target, bool noPushBack)
+void BattleCore::attackEvent(Character* attacker, Character* target, bool noPushBack)
 {
     if (attacker == nullptr || target == nullptr) {
         return;
@@ -199,7 +201,7 @@ void QuestManager::attackEvent(Character* attacker, Character* target, bool noPu
     QuestUtility::damage(action);
 }
 
-bool QuestManager::isAttackHit(const Hero* hero, const Character* character) const
+bool BattleCore::isAttackHit(const Hero* hero, const Character* character) const
 {
     const SHeroInfo* info = hero->getHeroParameter();
     if (info == nullptr) {
@@ -212,7 +214,7 @@ bool QuestManager::isAttackHit(const Hero* hero, const Character* character) con
     return attack.intersectsRect(bodyRect(character));
 }
 
-int QuestManager::checkHitEnemy(Enemy* enemy) const
+int BattleCore::checkHitEnemy(Enemy* enemy) const
 {
     int line = -1;
     for (Hero* hero : m_pHeroes) {
@@ -223,7 +225,7 @@ int QuestManager::checkHitEnemy(Enemy* enemy) const
     return line;
 }
 
-void QuestManager::collisionDetection()
+void BattleCore::collisionDetection()
 {
     Enemy* target = getTargetEnemy();
     for (Hero* hero : m_pHeroes) {
@@ -250,7 +252,7 @@ void QuestManager::collisionDetection()
         const SEnemyReaction* mimic = QuestUtility::isMimic(enemy->getSEnemyParameter()->reactions);
         if (line == 1 && front != nullptr) {
             if (!frontHit) {
-                setEnableGuardFlag(GuardSpAttack, skip);
+                setGuard(EBattleGuard::UpGesture, skip);
                 if (mimic != nullptr) {
                     setTargetEnemy(enemy);
                     if (mimic->value <= static_cast<float>(enemy->getEnemyData().knockBackCount)) {
@@ -260,7 +262,7 @@ void QuestManager::collisionDetection()
                 } else {
                     setTargetEnemy(enemy);
                     frontHeroHit(enemy);
-                    setEnableGuardFlag(GuardRotate, false);
+                    setGuard(EBattleGuard::DownGesture, false);
                     attackEvent(front, enemy, true);
                     frontHit = true;
                 }
@@ -291,7 +293,7 @@ void QuestManager::collisionDetection()
     }
 }
 
-void QuestManager::frontHeroHit(Enemy* enemy)
+void BattleCore::frontHeroHit(Enemy* enemy)
 {
     Hero* front = getHero(0);
     engine::Node* sparkle = front->getChildByTag(kAttackSparkleTag);
@@ -304,15 +306,15 @@ void QuestManager::frontHeroHit(Enemy* enemy)
                                      if (sparkle != nullptr) {
                                          sparkle->setVisible(false);
                                      }
-                                     setEnableGuardFlag(GuardRotate, true);
+                                     setGuard(EBattleGuard::DownGesture, true);
                                      if (!(enemy->isBoss() && enemy->isDead())) {
-                                         setEnableGuardFlag(GuardSpAttack, true);
+                                         setGuard(EBattleGuard::UpGesture, true);
                                      }
                                      enemy->release();
                                  })));
 }
 
-void QuestManager::knockbackEnemy(Enemy* enemy)
+void BattleCore::knockbackEnemy(Enemy* enemy)
 {
     for (Hero* hero : m_pHeroes) {
         if (hero->getSkill() != nullptr) {
@@ -325,7 +327,7 @@ void QuestManager::knockbackEnemy(Enemy* enemy)
     setSpAtkTarget(enemy, SpAtkTargetKnocked);
 }
 
-void QuestManager::procHero()
+void BattleCore::procHero()
 {
     m_HeroAttackPointCount = 1;
     Enemy* defence = getDefenceEnemy();
@@ -341,7 +343,7 @@ void QuestManager::procHero()
             const int trigger = skillTrigger(hero);
             if (isFront && hero->getSkillCount() <= 0 && m_UseHeroSkillEffectSts == 0 && skill != nullptr &&
                 !skill->isUseSkill() && !skill->isInCycle() &&
-                (trigger == SkillTriggerAlways || trigger == SkillTriggerCycle) && getEnableGuardFlag(GuardSkill)) {
+                (trigger == SkillTriggerAlways || trigger == SkillTriggerCycle) && getGuard(EBattleGuard::HeroSkills)) {
                 m_pSkillUser = hero;
                 hero->setSkillTarget(getTargetEnemy());
                 m_UseHeroSkillEffectSts = 1;
@@ -409,7 +411,7 @@ void QuestManager::procHero()
     }
 }
 
-void QuestManager::counterDefenceEnemy()
+void BattleCore::counterDefenceEnemy()
 {
     Enemy* defence = getDefenceEnemy();
     if (defence == nullptr || defence->isDead()) {
@@ -427,7 +429,7 @@ void QuestManager::counterDefenceEnemy()
     }
 }
 
-void QuestManager::procEnemy()
+void BattleCore::procEnemy()
 {
     const SSettingInfo* setting = VleIF::getInstance()->getSettingInfo();
     for (Enemy* enemy : std::vector<Enemy*>(m_Enemies)) {
@@ -459,7 +461,7 @@ void QuestManager::procEnemy()
                 enemy->setTargetHero(target);
                 enemy->setTargetHeroPoint();
                 enemy->attack();
-                BattleHost::current().playSe(static_cast<ESoundSe>(23));
+                services().playSe(SoundSeEnemyStrike);
             } else {
                 knockBackFinishToAttack(enemy);
             }
@@ -495,7 +497,7 @@ void QuestManager::procEnemy()
                     const bool front = hero == getHero(0);
                     const bool defenceSkill = front && !skillInUse(hero) && m_UseHeroSkillEffectSts == 0 &&
                                               skillTrigger(hero) == SkillTriggerDefense;
-                    if (defenceSkill && getEnableGuardFlag(GuardSkill)) {
+                    if (defenceSkill && getGuard(EBattleGuard::HeroSkills)) {
                         m_pSkillUser = hero;
                         hero->setSkillTarget(enemy);
                         m_UseHeroSkillEffectSts = 1;
@@ -529,7 +531,7 @@ void QuestManager::procEnemy()
     }
 }
 
-std::vector<Hero*> QuestManager::checkAttackHitHero(Enemy* enemy) const
+std::vector<Hero*> BattleCore::checkAttackHitHero(Enemy* enemy) const
 {
     std::vector<Hero*> hit;
     const engine::Rect body = bodyRect(enemy);
@@ -544,30 +546,30 @@ std::vector<Hero*> QuestManager::checkAttackHitHero(Enemy* enemy) const
     return hit;
 }
 
-int QuestManager::getHeroIsDamageCount() const
+int BattleCore::getHeroIsDamageCount() const
 {
     return static_cast<int>(
         std::count_if(m_pHeroes.begin(), m_pHeroes.end(), [](Hero* h) { return h->getHeroData().isDamage; }));
 }
 
-void QuestManager::clearHeroIsDamage()
+void BattleCore::clearHeroIsDamage()
 {
     for (Hero* hero : m_pHeroes) {
         hero->setIsDamage(false);
     }
 }
 
-bool QuestManager::checkStandardPos(const Character* c)
+bool BattleCore::checkStandardPos(const Character* c)
 {
     return c->getPositionX() == c->getAttackStartPos().x && c->getPositionY() == c->getAttackStartPos().y;
 }
 
-bool QuestManager::checkStandardPosY(const Character* c)
+bool BattleCore::checkStandardPosY(const Character* c)
 {
     return c->getPositionY() == c->getAttackStartPos().y;
 }
 
-void QuestManager::knockBackFinishToAttack(Enemy* enemy)
+void BattleCore::knockBackFinishToAttack(Enemy* enemy)
 {
     // The knock-back time is on the enemy's stopwatch: read the wait there, not on the run's.
     if (enemy->getMillisSinceKnockBack() <= 500.0f || mActionCountOfEnemy != 0) {
@@ -579,7 +581,7 @@ void QuestManager::knockBackFinishToAttack(Enemy* enemy)
     if (m_UseHeroSkillEffectSts == 0) {
         KPLOG("ノックバック後Wait、満了した！ mActionCountOfEnemy = %d\n", mActionCountOfEnemy);
         if (front != nullptr && !skillInUse(front) &&
-            (trigger == SkillTriggerContact || trigger == SkillTriggerAttack) && getEnableGuardFlag(GuardSkill)) {
+            (trigger == SkillTriggerContact || trigger == SkillTriggerAttack) && getGuard(EBattleGuard::HeroSkills)) {
             m_pSkillUser = front;
             front->setSkillTarget(getTargetEnemy());
             m_UseHeroSkillEffectSts = 1;
@@ -590,13 +592,14 @@ void QuestManager::knockBackFinishToAttack(Enemy* enemy)
     } else {
         KPLOG("Don't Init!!  m_UseHeroSkillEffectSts = %d\n", m_UseHeroSkillEffectSts);
         mActionCountOfEnemy = 0;
-        if (trigger == SkillTriggerAlways || trigger == SkillTriggerCycle) {
+        if (m_Rules.knockBackInSkill == EKnockBackInSkill::AttackUnlessTriggered &&
+            (trigger == SkillTriggerAlways || trigger == SkillTriggerCycle)) {
             attackEnemyToHero(nullptr);
         }
     }
 }
 
-void QuestManager::attackEnemyToHero(Hero* hero)
+void BattleCore::attackEnemyToHero(Hero* hero)
 {
     if (hero != nullptr) {
         KPLOG("attackEnemyToHero  line:%d\n", hero->getLine());
@@ -613,7 +616,7 @@ void QuestManager::attackEnemyToHero(Hero* hero)
     }
 }
 
-void QuestManager::attackSkillToHero()
+void BattleCore::attackSkillToHero()
 {
     KPLOG("attackSkillToHero\n");
     Enemy* target = getTargetEnemy();
@@ -631,7 +634,7 @@ void QuestManager::attackSkillToHero()
     }
 }
 
-void QuestManager::allHeroSkillToAttack()
+void BattleCore::allHeroSkillToAttack()
 {
     m_HeroAttackCount = 0;
     for (Hero* hero : m_pHeroes) {
@@ -639,43 +642,45 @@ void QuestManager::allHeroSkillToAttack()
     }
 }
 
-void QuestManager::heroAttackModeFinish()
+void BattleCore::heroAttackModeFinish()
 {
     for (Hero* hero : m_pHeroes) {
         hero->normal();
     }
 }
 
-void QuestManager::clearSkillUser()
+void BattleCore::clearSkillUser()
 {
     KPLOG("clearSkillUser\n");
     m_UseHeroSkillEffectSts = 0;
 }
 
-void QuestManager::deadEnemy(Enemy* enemy)
+void BattleCore::deadEnemy(Enemy* enemy)
 {
     if (enemy->isDead()) {
         return;
     }
     if (enemy->isBoss()) {
         host().flashScreen(engine::Color3B::WHITE, 3, 0.5f, 0.3f);
-        BattleHost::current().playSe(static_cast<ESoundSe>(45));
-        for (EQuestGuardType type : {GuardTreasure, GuardSpawn, GuardSpAttack, GuardSpGain, GuardSkill}) {
-            setEnableGuardFlag(type, false);
+        services().playSe(SoundSeBossDown);
+        for (EBattleGuard guard : m_Rules.bossDeathGuardsOff) {
+            setGuard(guard, false);
         }
-        if (m_pGameLayer != nullptr) {
-            if (engine::Node* icon = m_pGameLayer->getChildByTag(kConditionIconTag)) {
-                icon->setVisible(false);
+        if (m_Rules.bossDeathTouchesCockpit) {
+            if (m_pGameLayer != nullptr) {
+                if (engine::Node* icon = m_pGameLayer->getChildByTag(kConditionIconTag)) {
+                    icon->setVisible(false);
+                }
             }
+            host().disablePauseButton();
         }
-        host().disablePauseButton();
         for (Enemy* other : m_Enemies) {
             if (other != enemy && !other->isBoss()) {
                 other->setNowHitPoint(-other->getNowHitPoint());
             }
         }
     } else {
-        BattleHost::current().playSe(static_cast<ESoundSe>(28));
+        services().playSe(SoundSeEnemyDown);
     }
     enemy->visibleWarningMarker(false);
     enemy->setState(EnemyStatusDead);
@@ -683,17 +688,17 @@ void QuestManager::deadEnemy(Enemy* enemy)
     grantKill(enemy);
 }
 
-void QuestManager::grantKill(Enemy* enemy)
+void BattleCore::grantKill(Enemy* enemy)
 {
     if (enemy->getExpGrant()) {
         return;
     }
-    Playdata* playdata = Playdata::getInstance();
+    BattleServices& record = services();
     const SEnemyInfo* info = enemy->getSEnemyParameter();
-    playdata->addEnemyKillCnt(info->no);
+    record.addKill(info->no);
     enemy->setExpGrant(true);
     unsigned exp = static_cast<unsigned>(std::max(0, info->exp));
-    if (playdata->getConsumItemAction(ConsumActionExp2)) {
+    if (record.isItemActionOn(ConsumActionExp2)) {
         exp *= 2;
     }
     bool first = true;
@@ -701,7 +706,7 @@ void QuestManager::grantKill(Enemy* enemy)
         if (hero->isDead()) {
             continue;
         }
-        if (playdata->addDataQuestHeroExp(hero->getHeroData().heroNo - 1, exp)) {
+        if (record.addQuestHeroExp(hero->getHeroData().heroNo - 1, exp)) {
             hero->levelup(first);
             first = false;
         }

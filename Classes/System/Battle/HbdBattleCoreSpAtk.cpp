@@ -1,19 +1,21 @@
 // The party's special attack, the warp hole at the end of a run and the clear effect.
 
-#include "System/HbdQuestManager.h"
+#include "System/Battle/HbdBattleCore.h"
 
-#include "System/Battle/HbdBattleHost.h"
+#include "System/Battle/HbdBattleServices.h"
 #include "System/Battle/HbdQuestUtility.h"
 #include "System/Character/Enemy/HbdEnemy.h"
 #include "System/Character/HbdHero.h"
 #include "System/HbdMotion.h"
-#include "System/HbdPlaydata.h"
+#include "System/HbdPlaydataQuest.h"
+#include "System/HbdPlaydataRecords.h"
 #include "System/HbdTreasureBox.h"
 #include "System/HbdWarp.h"
 #include "System/Skill/HbdHeroSkill.h"
 #include "System/Skill/HbdSpAttack.h"
 #include "Utility/kputil/KpLog.h"
 #include "Utility/kputil/Localization.h"
+#include "VelorinEngine/VleEnums.h"
 #include "VelorinEngine/VleIF.h"
 
 #include "engine/Actions.h"
@@ -25,27 +27,28 @@
 
 using namespace velorinengine;
 
-void QuestManager::startSpAttack()
+void BattleCore::startSpAttack()
 {
     for (Hero* hero : m_pHeroes) {
         if (hero->isSpAttack()) {
             return;
         }
     }
-    if (BattleHost::current().getSpGauge() < 100.0f || isGameOver()) {
+    BattleServices& figures = services();
+    if (figures.getSpGauge() < 100.0f || isGameOver()) {
         return;
     }
     for (Hero* hero : m_pHeroes) {
         hero->setSpAtk(true);
         hero->setInvincibleEffectId(QuestUtility::setStatusEffectInvincible(hero, 12));
     }
-    Playdata::getInstance()->setspAtk(true);
-    setEnableGuardFlag(GuardRotate, false);
+    figures.setSpecialAttackRunning(true);
+    setGuard(EBattleGuard::DownGesture, false);
     m_SpAtkEndCount = 0;
-    BattleHost::current().addSpGauge(-BattleHost::current().getSpGauge());
+    figures.addSpGauge(-figures.getSpGauge());
     if (m_pGameLayer == nullptr) {
         moveHeroSpAtkCb();
-        Playdata::getInstance()->setspAtk(false);
+        figures.setSpecialAttackRunning(false);
         return;
     }
     engine::Node* window = engine::Sprite::createWithSpriteFrameName("commn_window_01.png");
@@ -79,11 +82,11 @@ void QuestManager::startSpAttack()
         engine::MoveTo::create(0.5f, engine::Vec2(-w * 0.5f, 568.0f)), engine::RemoveSelf::create()));
     dark->runAction(
         engine::Sequence::create(engine::DelayTime::create(0.5f), engine::FadeIn::create(1.0f),
-                                 engine::CallFunc::create([] { Playdata::getInstance()->setspAtk(false); })));
-    BattleHost::current().playSe(static_cast<ESoundSe>(27));
+                                 engine::CallFunc::create([this] { services().setSpecialAttackRunning(false); })));
+    figures.playSe(SoundSeBlast);
 }
 
-void QuestManager::moveHeroSpAtkCb()
+void BattleCore::moveHeroSpAtkCb()
 {
     const int n = static_cast<int>(m_pHeroes.size());
     for (int i = 1; i <= n; ++i) {
@@ -92,7 +95,7 @@ void QuestManager::moveHeroSpAtkCb()
     }
 }
 
-void QuestManager::updateSpAtkHeroes(Hero* hero, int& readyCount, int& finishCount)
+void BattleCore::updateSpAtkHeroes(Hero* hero, int& readyCount, int& finishCount)
 {
     if (hero->getHeroData().status == HeroStatusSpAtkMove) {
         if (hero->getReadySpAtk() && ++readyCount == 4) {
@@ -108,7 +111,7 @@ void QuestManager::updateSpAtkHeroes(Hero* hero, int& readyCount, int& finishCou
     }
 }
 
-void QuestManager::launchSpAtk(Hero* completing)
+void BattleCore::launchSpAtk(Hero* completing)
 {
     for (Hero* hero : m_pHeroes) {
         if (hero->getSkill() != nullptr) {
@@ -130,6 +133,7 @@ void QuestManager::launchSpAtk(Hero* completing)
     }
     front->addChild(skill, 0, kSpAtkSkillTag);
     Enemy* target = nullptr;
+    // The remembered targets in key order (ESpAtkTargetOrder::ByKey, the one order there is).
     for (const auto& [key, enemy] : m_SpAtkTargets) {
         if (!enemy->isDead() && std::find(m_Enemies.begin(), m_Enemies.end(), enemy) != m_Enemies.end()) {
             target = enemy;
@@ -142,7 +146,7 @@ void QuestManager::launchSpAtk(Hero* completing)
     invocationSpAtk(front, target, skill);
 }
 
-void QuestManager::invocationSpAtk(Hero* user, Enemy* target, SpAttack* skill)
+void BattleCore::invocationSpAtk(Hero* user, Enemy* target, SpAttack* skill)
 {
     engine::Node* effect = newEffectNode();
     effect->setPosition(0.0f, 0.0f);
@@ -155,12 +159,14 @@ void QuestManager::invocationSpAtk(Hero* user, Enemy* target, SpAttack* skill)
     }
 }
 
-void QuestManager::finishSpAtk(Hero* completing)
+void BattleCore::finishSpAtk(Hero* completing)
 {
-    Playdata::getInstance()->setspAtk(true);
+    services().setSpecialAttackRunning(true);
     auto done = [this] {
-        Playdata::getInstance()->setspAtk(false);
-        setEnableGuardFlag(GuardRotate, true);
+        services().setSpecialAttackRunning(false);
+        if (m_Rules.spAtkEndRestoresDownGesture) {
+            setGuard(EBattleGuard::DownGesture, true);
+        }
     };
     engine::Node* dark = m_pGameLayer != nullptr ? m_pGameLayer->getChildByTag(kDarkLayerTag) : nullptr;
     if (dark != nullptr) {
@@ -186,12 +192,12 @@ void QuestManager::finishSpAtk(Hero* completing)
 
 // --- warp hole ---
 
-Warp* QuestManager::getWarp() const
+Warp* BattleCore::getWarp() const
 {
     return m_pGameLayer != nullptr ? dynamic_cast<Warp*>(m_pGameLayer->getChildByTag(kWarpTag)) : nullptr;
 }
 
-void QuestManager::initWarphole()
+void BattleCore::initWarphole()
 {
     Warp* warp = Warp::create();
     if (warp == nullptr || m_pGameLayer == nullptr) {
@@ -203,7 +209,7 @@ void QuestManager::initWarphole()
     warp->setHeroes(m_pHeroes);
 }
 
-void QuestManager::updateWarp()
+void BattleCore::updateWarp()
 {
     Warp* warp = getWarp();
     if (m_SubStep > 0 && m_SubStep < 4 && warp == nullptr) {
@@ -215,14 +221,14 @@ void QuestManager::updateWarp()
     switch (m_SubStep) {
     case 0:
         initWarphole();
-        setEnableGuardFlag(GuardRotate, false);
+        setGuard(EBattleGuard::DownGesture, false);
         m_SubStep = 1;
         break;
     case 1:
         updateWarphole();
         if (warp->getPositionY() < 606.0f) {
             centerToHero();
-            setEnableGuardFlag(GuardTouch, false);
+            setGuard(EBattleGuard::Touch, false);
             m_SubStep = 2;
         }
         break;
@@ -253,7 +259,7 @@ void QuestManager::updateWarp()
     }
 }
 
-void QuestManager::updateWarphole()
+void BattleCore::updateWarphole()
 {
     Warp* warp = getWarp();
     if (warp == nullptr) {
@@ -267,7 +273,7 @@ void QuestManager::updateWarphole()
     }
 }
 
-int QuestManager::getCollisionWarpholeIndex() const
+int BattleCore::getCollisionWarpholeIndex() const
 {
     const Warp* warp = getWarp();
     if (warp == nullptr) {
@@ -282,21 +288,21 @@ int QuestManager::getCollisionWarpholeIndex() const
     return -1;
 }
 
-void QuestManager::warpholeEffectToHeroes()
+void BattleCore::warpholeEffectToHeroes()
 {
     if (Warp* warp = getWarp()) {
         warp->setWarpHit(true);
     }
 }
 
-void QuestManager::warpholeFinish()
+void BattleCore::warpholeFinish()
 {
     if (Warp* warp = getWarp()) {
         warp->setWarpFinish(true);
     }
 }
 
-bool QuestManager::checkAllHeroInWarphole() const
+bool BattleCore::checkAllHeroInWarphole() const
 {
     return std::all_of(m_pHeroes.begin(), m_pHeroes.end(), [](const Hero* h) {
         const EHeroStatus s = h->getHeroData().status;
@@ -304,14 +310,14 @@ bool QuestManager::checkAllHeroInWarphole() const
     });
 }
 
-void QuestManager::centerToHero()
+void BattleCore::centerToHero()
 {
     if (Hero* front = getHero(0)) {
         front->setMovePoint(engine::Vec2(kHeroStartX, kHeroStartY));
     }
 }
 
-void QuestManager::effectClear(const std::function<void()>& callback)
+void BattleCore::effectClear(const std::function<void()>& callback)
 {
     engine::Node* banner = placeBanner(m_pGameLayer, "quest_messtitl_clear", 60000, kClearBannerTag);
     engine::LayerColor* black = engine::LayerColor::create(engine::Color4B(0, 0, 0, 255), 640.0f, 1136.0f);
@@ -327,7 +333,7 @@ void QuestManager::effectClear(const std::function<void()>& callback)
     }
     banner->setGlobalZOrder(60000.0f);
     black->setGlobalZOrder(59999.0f);
-    BattleHost::current().playSe(static_cast<ESoundSe>(19));
+    services().playSe(SoundSeQuestClear);
     banner->runAction(engine::Sequence::create(engine::MoveBy::create(0.5f, engine::Vec2(-640.0f, 0.0f)),
                                                engine::DelayTime::create(5.0f), engine::CallFunc::create([callback] {
                                                    if (callback) {

@@ -1,11 +1,11 @@
 // Spawning, targets and enemies leaving the run.
 
-#include "System/HbdQuestManager.h"
+#include "System/Battle/HbdBattleCore.h"
 
+#include "System/Battle/HbdBattleServices.h"
 #include "System/Character/Enemy/HbdEnemyB.h"
 #include "System/Character/Enemy/HbdEnemyS.h"
 #include "System/Character/HbdHero.h"
-#include "System/HbdSound.h"
 #include "System/Skill/HbdEnemySkill.h"
 #include "System/Skill/HbdHeroSkill.h"
 #include "Utility/kputil/KpLog.h"
@@ -20,25 +20,29 @@
 
 using namespace velorinengine;
 
-namespace {
-// The level of a spawned enemy: the first of the entry's, the phase enemy's and the phase's
-// levels above 0, else the enemy's own.
-int spawnLevel(int entryLevel, const SPhaseData& phase, const SEnemyInfo& info)
+int BattleCore::spawnLevel(const LevelChain& chain, int entryLevel, const SPhaseData& phase, const SEnemyInfo& info)
 {
-    for (int level : {entryLevel, phase.enemyLevel, phase.level}) {
+    for (ELevelSource source : chain) {
+        int level = 0;
+        switch (source) {
+        case ELevelSource::None: return 0;
+        case ELevelSource::Entry: level = entryLevel; break;
+        case ELevelSource::PhaseEnemy: level = phase.enemyLevel; break;
+        case ELevelSource::Phase: level = phase.level; break;
+        case ELevelSource::Master: return info.level;
+        }
         if (level > 0) {
             return level;
         }
     }
-    return info.level;
+    return 0;
 }
-} // namespace
 
-Enemy* QuestManager::createEnemy(float mapSpeed, engine::Node* layer)
+Enemy* BattleCore::createEnemy(float mapSpeed, engine::Node* layer)
 {
-    Enemy* enemy = createBossEnemy(mapSpeed, layer);
+    Enemy* enemy = getGuard(EBattleGuard::Boss) ? createBossEnemy(mapSpeed, layer) : nullptr;
     if (enemy == nullptr) {
-        if (!getEnableGuardFlag(GuardSpawn)) {
+        if (!getGuard(EBattleGuard::NormalSpawn)) {
             return nullptr;
         }
         enemy = createNormalEnemy(mapSpeed);
@@ -52,7 +56,7 @@ Enemy* QuestManager::createEnemy(float mapSpeed, engine::Node* layer)
     return enemy;
 }
 
-Enemy* QuestManager::createBossEnemy(float mapSpeed, engine::Node* layer)
+Enemy* BattleCore::createBossEnemy(float mapSpeed, engine::Node* layer)
 {
     const SPhaseData* phase = getPhase();
     if (phase == nullptr) {
@@ -86,14 +90,14 @@ Enemy* QuestManager::createBossEnemy(float mapSpeed, engine::Node* layer)
         }
         return nullptr;
     }
-    case BossStsBanner: Sound::getInstance()->stopBgmFadeOut(2.0f); return nullptr;
+    case BossStsBanner: services().stopBgmFadeOut(2.0f); return nullptr;
     case BossStsSpawn: {
         const SEnemyInfo* info = VleIF::getInstance()->getEnemyInfo(phase->boss.no);
         if (info == nullptr || info->no == 0) {
             return nullptr;
         }
         KPLOG("ボス出現！！\n");
-        const int level = spawnLevel(phase->boss.level, *phase, *info);
+        const int level = spawnLevel(m_Rules.bossLevels, phase->boss.level, *phase, *info);
         EnemyBoss* boss = EnemyBoss::create(*info, &phase->boss, engine::Vec2(0.0f, 0.0f), mapSpeed, level);
         if (boss == nullptr) {
             return nullptr;
@@ -107,7 +111,7 @@ Enemy* QuestManager::createBossEnemy(float mapSpeed, engine::Node* layer)
     }
 }
 
-int QuestManager::getEnemyMaxCost() const
+int BattleCore::getEnemyMaxCost() const
 {
     const SPhaseData* phase = getPhase();
     if (phase == nullptr) {
@@ -121,7 +125,7 @@ int QuestManager::getEnemyMaxCost() const
     return static_cast<float>(sum) < static_cast<float>(limit) ? phase->cost - sum : -1;
 }
 
-Enemy* QuestManager::createNormalEnemy(float mapSpeed)
+Enemy* BattleCore::createNormalEnemy(float mapSpeed)
 {
     const float now = static_cast<float>(m_Timer.getMSec());
     if (m_EncountTime == 0.0f) {
@@ -153,15 +157,15 @@ Enemy* QuestManager::createNormalEnemy(float mapSpeed)
     if (info == nullptr || info->no == 0) {
         return nullptr;
     }
-    EnemySmall* enemy =
-        EnemySmall::create(*info, engine::Vec2(0.0f, 0.0f), mapSpeed, spawnLevel(entryLevel, *phase, *info));
+    EnemySmall* enemy = EnemySmall::create(*info, engine::Vec2(0.0f, 0.0f), mapSpeed,
+                                           spawnLevel(m_Rules.normalLevels, entryLevel, *phase, *info));
     if (enemy != nullptr) {
         enemy->setPosition(getStartEnemyPosition(enemy));
     }
     return enemy;
 }
 
-int QuestManager::getNormalEnemyNumber(const std::vector<SPhaseEnemyNormal>& normals, int budget, int& level)
+int BattleCore::getNormalEnemyNumber(const std::vector<SPhaseEnemyNormal>& normals, int budget, int& level)
 {
     std::vector<float> weights;
     float total = 0.0f;
@@ -188,7 +192,7 @@ int QuestManager::getNormalEnemyNumber(const std::vector<SPhaseEnemyNormal>& nor
     return -1;
 }
 
-engine::Vec2 QuestManager::getStartEnemyPosition(const Enemy* enemy) const
+engine::Vec2 BattleCore::getStartEnemyPosition(const Enemy* enemy) const
 {
     const int w = static_cast<int>(enemy->getContentSize().width);
     const int h = static_cast<int>(enemy->getContentSize().height);
@@ -208,7 +212,7 @@ engine::Vec2 QuestManager::getStartEnemyPosition(const Enemy* enemy) const
     }
 }
 
-Hero* QuestManager::getTargetHero() const
+Hero* BattleCore::getTargetHero() const
 {
     std::vector<size_t> living;
     for (size_t i = 0; i < m_pHeroes.size(); ++i) {
@@ -225,7 +229,7 @@ Hero* QuestManager::getTargetHero() const
     return getHero(0);
 }
 
-Enemy* QuestManager::getTargetEnemy() const
+Enemy* BattleCore::getTargetEnemy() const
 {
     for (Enemy* enemy : m_Enemies) {
         if (enemy->getEnemyData().isTarget) {
@@ -235,14 +239,14 @@ Enemy* QuestManager::getTargetEnemy() const
     return nullptr;
 }
 
-void QuestManager::setTargetEnemy(Enemy* target)
+void BattleCore::setTargetEnemy(Enemy* target)
 {
     for (Enemy* enemy : m_Enemies) {
         enemy->setIsTarget(enemy == target);
     }
 }
 
-Enemy* QuestManager::getDefenceEnemy() const
+Enemy* BattleCore::getDefenceEnemy() const
 {
     for (Enemy* enemy : m_Enemies) {
         if (enemy->getState() == EnemyStatusDefence) {
@@ -252,12 +256,12 @@ Enemy* QuestManager::getDefenceEnemy() const
     return nullptr;
 }
 
-engine::Vec2 QuestManager::getAttackEnemyPoint(const Enemy* enemy) const
+engine::Vec2 BattleCore::getAttackEnemyPoint(const Enemy* enemy) const
 {
     return enemy != nullptr ? enemy->getPosition() : engine::Vec2();
 }
 
-void QuestManager::setSpAtkTarget(Enemy* enemy, int key)
+void BattleCore::setSpAtkTarget(Enemy* enemy, int key)
 {
     if (key < 0 || enemy == nullptr) {
         return;
@@ -270,13 +274,13 @@ void QuestManager::setSpAtkTarget(Enemy* enemy, int key)
     }
 }
 
-Enemy* QuestManager::getSpAtkTarget(int key) const
+Enemy* BattleCore::getSpAtkTarget(int key) const
 {
     auto it = m_SpAtkTargets.find(key);
     return it != m_SpAtkTargets.end() ? it->second : nullptr;
 }
 
-void QuestManager::removeFromList(std::vector<Enemy*>& list, Enemy* enemy)
+void BattleCore::removeFromList(std::vector<Enemy*>& list, Enemy* enemy)
 {
     auto it = std::find(list.begin(), list.end(), enemy);
     if (it != list.end()) {
@@ -285,7 +289,7 @@ void QuestManager::removeFromList(std::vector<Enemy*>& list, Enemy* enemy)
     }
 }
 
-void QuestManager::addDeadEnemy(Enemy* enemy)
+void BattleCore::addDeadEnemy(Enemy* enemy)
 {
     enemy->setVisible(false);
     enemy->retain();
@@ -299,7 +303,7 @@ void QuestManager::addDeadEnemy(Enemy* enemy)
     }
 }
 
-void QuestManager::cleaningEnemy()
+void BattleCore::cleaningEnemy()
 {
     for (size_t i = 0; i < m_Enemies.size();) {
         Enemy* enemy = m_Enemies[i];
@@ -316,7 +320,7 @@ void QuestManager::cleaningEnemy()
     }
 }
 
-void QuestManager::clearDeadEnemy()
+void BattleCore::clearDeadEnemy()
 {
     for (size_t i = m_RemovedEnemies.size(); i-- > 0;) {
         Enemy* enemy = m_RemovedEnemies[i];
@@ -362,7 +366,7 @@ void QuestManager::clearDeadEnemy()
     });
 }
 
-std::vector<const Skill*> QuestManager::getRunningSkills() const
+std::vector<const Skill*> BattleCore::getRunningSkills() const
 {
     std::vector<const Skill*> skills;
     auto add = [&skills](const Skill* skill) {
@@ -386,14 +390,14 @@ std::vector<const Skill*> QuestManager::getRunningSkills() const
     return skills;
 }
 
-void QuestManager::playNormalBgm()
+void BattleCore::playNormalBgm()
 {
     const SPhaseData* phase = getPhase();
     if (phase == nullptr) {
         return;
     }
     const auto bgm = static_cast<ESoundBgm>(phase->bgmNo);
-    if (Sound::getInstance()->getPlayingBgm() != bgm) {
-        Sound::getInstance()->playBgm(bgm);
+    if (services().getPlayingBgm() != bgm) {
+        services().playBgm(bgm);
     }
 }
