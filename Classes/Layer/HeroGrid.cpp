@@ -53,27 +53,34 @@ void addIcon(engine::Node* block, const char* picture, const engine::Vec2& ancho
 
 engine::ScrollView* HeroGrid::makeScroll(engine::Node* window, const CmUtil::TouchCallback& touch)
 {
+    return makeScroll(window, touch, SPlace());
+}
+
+engine::ScrollView* HeroGrid::makeScroll(engine::Node* window, const CmUtil::TouchCallback& touch, const SPlace& place)
+{
     if (window == nullptr)
         return nullptr;
     const engine::Size size = window->getContentSize();
     const float inner = contentHeight();
-    const float viewHeight = size.height - 180;
+    const float viewHeight = size.height - place.margin;
     engine::ScrollView* view = engine::ScrollView::create();
     view->setTouchEnabled(true);
     view->setBounceEnabled(true);
     view->setDirection(engine::ScrollView::Direction::VERTICAL);
     view->setContentSize(engine::Size(size.width, viewHeight));
     view->setInnerContainerSize(engine::Size(size.width, inner));
-    view->setPosition(engine::Vec2(0, 95));
-    view->addEventListener([window](engine::Ref* sender, engine::ScrollView::EventType) {
-        auto* bar = dynamic_cast<ScrollBar*>(window->getChildByTag(kScrollBarTag));
+    view->setPosition(engine::Vec2(0, place.bottom));
+    const int barTag = place.barTag;
+    view->addEventListener([window, barTag](engine::Ref* sender, engine::ScrollView::EventType) {
+        auto* bar = dynamic_cast<ScrollBar*>(window->getChildByTag(barTag));
         if (bar != nullptr)
             bar->updateBar(dynamic_cast<engine::ScrollView*>(sender));
     });
-    window->addChild(view, 0, kScrollViewTag);
+    window->addChild(view, 0, place.viewTag);
     addHero(view, inner, touch);
     if (inner > viewHeight) {
-        window->addChild(ScrollBar::create(viewHeight, inner, engine::Vec2(size.width - 23, 95), -1), 0, kScrollBarTag);
+        window->addChild(ScrollBar::create(viewHeight, inner, engine::Vec2(size.width - 23, place.bottom), -1), 0,
+                         barTag);
     }
     return view;
 }

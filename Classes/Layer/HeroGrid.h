@@ -27,8 +27,18 @@ public:
     static constexpr int kPartyIconTag = 2100009;  // on a block
     static constexpr int kColumns = 5;
 
+    // Where the table sits in its window: the view's and the bar's tags, the view's bottom and the
+    // height of the window it leaves free.
+    struct SPlace {
+        int viewTag = kScrollViewTag;
+        int barTag = kScrollBarTag;
+        float bottom = 95;
+        float margin = 180;
+    };
     // The scroll view (tag 2100005) with the blocks and, when needed, the bar, in the window.
     static engine::ScrollView* makeScroll(engine::Node* window, const CmUtil::TouchCallback& touch);
+    static engine::ScrollView* makeScroll(engine::Node* window, const CmUtil::TouchCallback& touch,
+                                          const SPlace& place);
     // The blocks of the owned heroes from the top of a content of the height.
     static void addHero(engine::ScrollView* view, float height, const CmUtil::TouchCallback& touch);
     // Every block made again for the heroes owned now, in the content size the view has.

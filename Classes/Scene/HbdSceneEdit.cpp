@@ -6,16 +6,16 @@
 #include "Layer/HbdLayerHeroDeck.h"
 #include "Layer/HbdLayerHeroEdit.h"
 #include "Layer/HbdLayerHeroList.h"
+#include "Scene/TavernMenuWindow.h"
 #include "System/HbdCommnUtility.h"
 #include "System/HbdPlaydata.h"
 #include "System/HbdSound.h"
 #include "System/MenuRules.h"
 #include "System/Network/HbdNetTime.h"
-#include "Utility/kputil/FlashConvert.h"
 #include "VelorinEngine/VleManager.h"
 
 #include "engine/Menu.h"
-#include "engine/MenuItemSprite.h"
+#include "engine/MenuItem.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/Vector.h"
@@ -60,43 +60,26 @@ bool SceneEdit::init()
 
 void SceneEdit::buildWindow()
 {
-    engine::Node* window = CmUtil::makeCmWindowM(
-        this, kWindowTag,
+    STavernMenuLook look;
+    look.title = "title_edit";
+    TavernMenuWindow::build(
+        this, kWindowTag, look,
         [this](engine::Ref* sender) {
             CmUtil::buttonLock(dynamic_cast<engine::MenuItem*>(sender));
             playSe(SoundSeCancel);
             goToScene(NextSceneHome);
         },
-        0);
-    if (window == nullptr)
-        return;
-    if (engine::Node* title = window->getChildByTag(1000)) {
-        if (auto* sprite = dynamic_cast<engine::Sprite*>(title))
-            sprite->setSpriteFrame("edit_titlebg_00.png");
-        CmUtil::setWindowTitleLabel(title, "title_edit", true);
-    }
-    engine::Node* homeMenu = window->getChildByTag(kHomeMenuTag);
-    if (auto* home = homeMenu != nullptr ? dynamic_cast<engine::MenuItemSprite*>(homeMenu->getChildByTag(kHomeMenuTag))
-                                         : nullptr) {
-        home->setNormalImage(CmUtil::getSprite("commn_button_gohome_off.png"));
-        home->setSelectedImage(CmUtil::getSprite("commn_button_gohome_on.png"));
-        home->setDisabledImage(CmUtil::getSprite("commn_button_gohome_disable.png"));
-    }
-    SSwfLayout cut{"edit_cut.png", 40, 590, 0, 1, 1, 0};
-    FlashConvert::getInstance()->addSwfLayoutPut(&cut, 1, window);
-    auto button = [this](const char* name, float x, float y, int tag, int sequence) {
-        return SSwfLayout{name, x, y,   0,
-                          1,    1, tag, [this, sequence](engine::Ref* sender) { menuButtonCb(sender, sequence); }};
-    };
-    SSwfLayout buttons[] = {
-        button("edit_button_menu0", 30, 460, kDeckButton, SeqEdit),
-        button("edit_button_menu1", 30, 540, kHeroListButton, SeqMenber),
-        button("edit_button_menu2", 320, 460, kAgreeButton, SeqAgreeChange),
-        button("edit_button_menu3", 320, 540, kFriendsButton, SeqFriend),
-        button("edit_button_addfriend", 320, 620, kRequestsButton, SeqFriendAgree),
-        button("edit_button_friendserch", 320, 700, kSearchButton, SeqFriendSearch),
-    };
-    FlashConvert::getInstance()->addSwfLayoutMenuSwitchPut(buttons, 6, window, 0, true);
+        [this](engine::Ref* sender, int button) {
+            switch (button) {
+            case kDeckButton: menuButtonCb(sender, SeqEdit); break;
+            case kHeroListButton: menuButtonCb(sender, SeqMenber); break;
+            case kAgreeButton: menuButtonCb(sender, SeqAgreeChange); break;
+            case kFriendsButton: menuButtonCb(sender, SeqFriend); break;
+            case kRequestsButton: menuButtonCb(sender, SeqFriendAgree); break;
+            case kSearchButton: menuButtonCb(sender, SeqFriendSearch); break;
+            default: break;
+            }
+        });
 }
 
 void SceneEdit::onEnter()

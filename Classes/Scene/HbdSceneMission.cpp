@@ -2,6 +2,8 @@
 
 #include "Scene/HbdSceneMission.h"
 
+#include "Scene/MissionWindows.h"
+
 #include "System/Character/Enemy/HbdEnemyS.h"
 #include "System/HbdPlaydata.h"
 #include "System/HbdSound.h"
@@ -34,20 +36,9 @@ namespace {
 constexpr int kFirstPosition = 3;
 constexpr float kActionLockSeconds = 0.31f;
 
-const velorinengine::SStageInfo* stageOne()
-{
-    return velorinengine::VleIF::getInstance()->getStageInfo(1);
-}
-
-// The stage's quest number at the position; 0 outside the stage.
 int questAt(int position)
 {
-    const velorinengine::SStageInfo* stage = stageOne();
-    if (stage == nullptr || position < 0 || position >= static_cast<int>(stage->quests.size())) {
-        KPLOG("stage 1 has no position %d", position);
-        return 0;
-    }
-    return stage->quests[static_cast<size_t>(position)];
+    return MissionWindows::stageQuestAt(position);
 }
 
 // How far the background drifts per point of thumb travel: slowly while the list is short.
@@ -254,21 +245,7 @@ void SceneMission::initNormalQuest()
     m_ListCount = questListCount(clear, pd->getQuestMaxNum(1));
     engine::Sprite* picture = CmUtil::getSprite("mission_button_questname_off.png");
     const engine::Size button = picture != nullptr ? picture->getContentSize() : engine::Size(360, 80);
-    engine::ScrollView* view = engine::ScrollView::create();
-    view->setTouchEnabled(true);
-    view->setDirection(engine::ScrollView::Direction::VERTICAL);
-    view->setBounceEnabled(true);
-    view->setContentSize(engine::Size(button.width + 41, 6 * button.height + 144));
-    view->setPosition(engine::Vec2(250, 290));
-    const float inner = static_cast<float>(m_ListCount) * (button.height + 24);
-    view->setInnerContainerSize(engine::Size(button.width + 40, inner));
-    view->addEventListener([this](engine::Ref*, engine::ScrollView::EventType) {
-        auto* bar = dynamic_cast<ScrollBar*>(m_ListLayer->getChildByTag(kScrollBar));
-        auto* list = dynamic_cast<engine::ScrollView*>(m_ListLayer->getChildByTag(kListView));
-        if (bar != nullptr && list != nullptr)
-            bar->updateBar(list);
-    });
-    m_ListLayer->addChild(view, 99, kListView);
+    engine::ScrollView* view = MissionWindows::addQuestListView(m_ListLayer, m_ListCount, button, {});
     for (int position = kFirstPosition; position < m_ListCount + kFirstPosition; ++position)
         addNormalQuestBlock(view, position, button);
     // A list without buttons has nothing to scroll to.
@@ -277,13 +254,8 @@ void SceneMission::initNormalQuest()
             100.0f - static_cast<float>(clear - kFirstPosition) / static_cast<float>(m_ListCount) * 100.0f;
         view->scrollToPercentVertical(percent, 0.1f, false);
     }
-    const float viewHeight = view->getContentSize().height;
-    if (inner > viewHeight) {
-        ScrollBar* bar =
-            ScrollBar::create(viewHeight, inner, engine::Vec2(m_ListLayer->getContentSize().width - 23, 290), 0);
-        m_ListLayer->addChild(bar, 100, kScrollBar);
+    if (auto* bar = dynamic_cast<ScrollBar*>(MissionWindows::addQuestListBar(m_ListLayer, view, 0)))
         m_LastThumbHeight = bar->getBarPosY();
-    }
 }
 
 void SceneMission::addNormalQuestBlock(engine::ScrollView* view, int position, const engine::Size& size)

@@ -5,6 +5,7 @@
 #include "Layer/HbdLayerBuyItem.h"
 #include "Layer/HbdLayerStory.h"
 #include "Layer/HbdLayerYesNo.h"
+#include "Scene/MissionWindows.h"
 #include "Scene/SceneFactory.h"
 #include "Scene/StaminaGaugeFill.h"
 #include "System/Character/Enemy/HbdEnemyB.h"
@@ -38,32 +39,16 @@ constexpr int kAskAfterFrames = 30;
 constexpr int kMoneyGold = 1;
 constexpr int kMoneyGem = 2;
 
-engine::Label* addLabel(engine::Node* parent, const std::string& text, float size, const engine::Vec2& anchor,
-                        const engine::Vec2& position, const engine::Color4B& color)
-{
-    engine::Label* label = engine::Label::createWithSystemFont(text, CmUtil::kFont, size);
-    label->setAnchorPoint(anchor);
-    label->setPosition(position);
-    label->setTextColor(color);
-    parent->addChild(label);
-    return label;
-}
-
 } // namespace
 
 void SceneMission::seqQuestDetail()
 {
     switch (m_SeqStep) {
-    case DetailOpen: {
+    case DetailOpen:
         // The step moves on before the story opens: a quest with no pages is done at once.
         m_SeqStep = DetailWaitStory;
-        auto* talk = dynamic_cast<Dialog*>(m_OverlayLayer->getChildByTag(NodeTagTalkDialog));
-        if (talk != nullptr)
-            talk->popupClose([this] { openStory(); });
-        else
-            openStory();
+        openStory();
         break;
-    }
     case DetailAsk:
         if (m_SeqFrame == 0) {
             if (auto* story = dynamic_cast<LayerStory*>(getChildByTag(LayerStory::kTag)))
@@ -123,26 +108,11 @@ void SceneMission::seqQuestDetail()
 
 void SceneMission::openStory()
 {
-    const velorinengine::SQuestInfo* quest = velorinengine::VleIF::getInstance()->getQuestInfo(m_QuestNo);
-    auto done = [this] {
+    MissionWindows::openStory(this, m_QuestNo, [this] {
         showQuestDetail();
         m_SeqFrame = 0;
         m_SeqStep = DetailAsk;
-        if (auto* story = dynamic_cast<LayerStory*>(getChildByTag(LayerStory::kTag))) {
-            story->removeGrayout();
-            story->removeSubWindow();
-        }
-    };
-    if (quest == nullptr || quest->stories.empty()) {
-        done();
-        return;
-    }
-    LayerStory* story = LayerStory::create(quest->stories, done, true, true);
-    if (story == nullptr) {
-        done();
-        return;
-    }
-    addChild(story, 1, LayerStory::kTag);
+    });
 }
 
 void SceneMission::removeStory()
@@ -153,35 +123,7 @@ void SceneMission::removeStory()
 
 void SceneMission::showQuestDetail()
 {
-    const velorinengine::SQuestInfo* quest = velorinengine::VleIF::getInstance()->getQuestInfo(m_QuestNo);
-    engine::Node* window = CmUtil::makeQuestDetailWindow(this, kDetailWindow, {}, 0);
-    if (window == nullptr || quest == nullptr)
-        return;
-    Localization* text = Localization::getInstance();
-    const engine::Size size = window->getContentSize();
-    const engine::Color4B black(0, 0, 0, 255);
-    const engine::Color4B white(255, 255, 255, 255);
-    const engine::Vec2 middle(0.5f, 0.5f);
-    if (const int enemyNo = questBossEnemy(*quest); enemyNo > 0) {
-        if (const velorinengine::SEnemyInfo* enemy = velorinengine::VleIF::getInstance()->getEnemyInfo(enemyNo)) {
-            if (EnemyBoss* boss = EnemyBoss::create(*enemy, nullptr, engine::Vec2(0, 0), 0, 1)) {
-                if (engine::Sprite* picture = CmUtil::getSprite(boss->getBookFileName())) {
-                    picture->setPosition(size.width / 2, size.height / 2 + 100);
-                    window->addChild(picture);
-                }
-            }
-            addLabel(window, text->getString("word_boss"), 30, middle, {size.width / 2, size.height / 2}, white);
-            addLabel(window, text->getString(enemy->name), 30, middle, {size.width / 2, size.height / 2 - 40}, white);
-        }
-    }
-    addLabel(window, text->getString(quest->summary), 25, {0.5f, 1.0f}, {size.width / 2, size.height / 2 - 70}, white);
-    addLabel(window, text->getString("word_need_energy") + "：" + std::to_string(quest->stamina), 30, middle,
-             {size.width / 2, 33}, engine::Color4B(0, 255, 0, 255));
-    if (engine::Node* title = window->getChildByTag(1000)) {
-        addLabel(title, text->getString("title_quest_detail"), 25, {0.0f, 0.5f},
-                 {30, title->getContentSize().height / 2}, black);
-    }
-    CmUtil::runOpenPopupWindowAction(window, {}, nullptr);
+    MissionWindows::openQuestDetail(this, kDetailWindow, m_QuestNo, MissionWindows::EBossPlace::AboveCentre);
 }
 
 void SceneMission::showYesNoWindow()

@@ -4,6 +4,7 @@
 
 #include "Layer/Chrome/DeckStrip.h"
 #include "Layer/HbdLayerHeroDetail.h"
+#include "Scene/MissionWindows.h"
 #include "Scene/SceneFactory.h"
 #include "System/Character/HbdWarrior.h"
 #include "System/Dialog/HbdDialog.h"
@@ -21,18 +22,12 @@
 #include "VelorinEngine/VleManager.h"
 
 #include "engine/Label.h"
-#include "engine/Layout.h"
-#include "engine/PageView.h"
 #include "engine/ScrollView.h"
 #include "engine/Sprite.h"
 
 namespace velorin {
 
 namespace {
-
-constexpr int kHelperPortrait = 31;
-constexpr int kHpLabel = 36;
-constexpr int kHelperHpLabel = 39;
 
 bool helperAt(int index, SPlaydataFriend& helper)
 {
@@ -41,33 +36,6 @@ bool helperAt(int index, SPlaydataFriend& helper)
         return false;
     helper = helpers[static_cast<size_t>(index)];
     return true;
-}
-
-// A hero's portrait, hit points and skill icon on a deck page; nothing for a hero without a
-// master record or whose figure cannot be made.
-void addDeckHero(engine::Node* page, engine::Node* window, const SPlaydataHero& hero, float x, int hpTag,
-                 int portraitTag)
-{
-    velorinengine::VleIF* vle = velorinengine::VleIF::getInstance();
-    const velorinengine::SHeroInfo* info = vle->getHeroInfo(hero.heroId);
-    if (info == nullptr)
-        return;
-    Warrior* portrait = Warrior::create(*info, CharDirDown);
-    if (portrait == nullptr)
-        return;
-    portrait->stopAnime();
-    portrait->setPosition(x, 85);
-    window->addChild(portrait, 0, portraitTag);
-    const int hp = velorinengine::VleManager::getInstance()->getMax(1, info, hero.lv, hero.weaponId, hero.armorId);
-    engine::Label* label = engine::Label::createWithSystemFont("HP:" + std::to_string(hp), CmUtil::kFont, 25);
-    label->setPosition(x, 22);
-    page->addChild(label, 0, hpTag);
-    if (const velorinengine::SSkillInfo* skill = vle->getHeroSkillInfo(info->skillNo)) {
-        if (engine::Sprite* icon = CmUtil::getSprite("quest_cockpit_skill_0" + std::to_string(skill->type) + ".png")) {
-            icon->setAnchorPoint(engine::Vec2(0, 0));
-            portrait->addChild(icon, -1);
-        }
-    }
 }
 
 } // namespace
@@ -285,87 +253,16 @@ void SceneMission::seqQuestConf()
 
 void SceneMission::setStartDeck()
 {
-    engine::Sprite* windowPicture = CmUtil::getSprite("commn_window_00.png");
-    const engine::Size size = windowPicture != nullptr ? windowPicture->getContentSize() : engine::Size(620, 170);
-    engine::PageView* pages = engine::PageView::create();
-    pages->setTouchEnabled(true);
-    pages->setContentSize(size);
-    pages->setPosition(engine::Vec2(10, 941 - size.height));
-    Playdata* pd = Playdata::getInstance();
     SPlaydataFriend helper;
     const bool hasHelper = helperAt(m_FriendIndex, helper);
-    for (int deck = 0; deck < 4; ++deck) {
-        engine::Layout* page = engine::Layout::create();
-        page->setContentSize(size);
-        engine::Sprite* window = CmUtil::getSprite("commn_window_00.png");
-        if (window == nullptr) {
-            pages->addPage(page);
-            continue;
-        }
-        window->setPosition(size.width / 2, size.height / 2);
-        page->addChild(window);
-        for (int slot = 0; slot < 3; ++slot) {
-            if (const SPlaydataHero* hero = pd->getDataPartyHero(deck, slot))
-                addDeckHero(page, window, *hero, 95.0f + 140.0f * static_cast<float>(slot), kHpLabel + slot, 0);
-        }
-        if (hasHelper)
-            addDeckHero(page, page, helper.hero, 515, kHelperHpLabel, kHelperPortrait);
-        pages->addPage(page);
-    }
-    pages->addEventListener([this](engine::Ref*, engine::PageView::EventType) {
-        auto* view = dynamic_cast<engine::PageView*>(getChildByTag(kPageView));
-        if (view == nullptr)
-            return;
-        playSe(SoundSeDecide);
-        Playdata::getInstance()->setDataUseParty(static_cast<int>(view->getCurrentPageIndex()));
-        visibleEditLeftRight();
-    });
-    addChild(pages, 0, kPageView);
-    pages->scrollToPage(std::max(pd->getDataUseParty(), 0));
-    addHeroDeckEditLeftRight();
+    MissionWindows::addStartDeck(this, kPageView, hasHelper ? &helper : nullptr);
 }
 
 void SceneMission::showQuestConf()
 {
-    const SSwfLayout pictures[] = {{"mission_window_02", 10, 410, 21, 1, 1, kConfWindow},
-                                   {"mission_quest_title_02", 0, 345, 47, 1, 1, kConfTitle}};
-    FlashConvert::getInstance()->addSwfLayout(pictures, 2, m_ConfLayer);
-    const SSwfLayout back{
-        "commn_button_back", 490, 350, 0, 1, 1, kBackMenu, [this](engine::Ref* sender) { backButtonCb(sender); }};
-    FlashConvert::getInstance()->addSwfLayoutMenuSwitch(&back, 1, m_ConfLayer, 1000, true);
-    const SSwfLayout start{
-        "mission_button_start", 180, 810, 0, 1, 1, kStartMenu, [this](engine::Ref* sender) { startButtonCb(sender); }};
-    FlashConvert::getInstance()->addSwfLayoutMenuSwitch(&start, 1, m_ConfLayer, 1000, false);
-    engine::Node* window = m_ConfLayer->getChildByTag(kConfWindow);
-    const velorinengine::SQuestInfo* quest = velorinengine::VleIF::getInstance()->getQuestInfo(m_QuestNo);
-    if (window == nullptr || quest == nullptr)
-        return;
-    const engine::Size size = window->getContentSize();
-    engine::Sprite* rowPicture = CmUtil::getSprite("mission_window_10.png");
-    const float rowHeight = rowPicture != nullptr ? rowPicture->getContentSize().height : 100.0f;
-    engine::ScrollView* view = engine::ScrollView::create();
-    view->setTouchEnabled(true);
-    view->setDirection(engine::ScrollView::Direction::VERTICAL);
-    view->setBounceEnabled(false);
-    view->setContentSize(engine::Size(size.width, size.height - 43));
-    view->setPosition(engine::Vec2(0, 23));
-    const float inner = static_cast<float>(quest->missions.size()) * rowHeight + 150;
-    view->setInnerContainerSize(engine::Size(size.width, inner));
-    window->addChild(view, 0, kListView);
-    // The quest's main and sub missions, laid out on the row picture's height.
-    SPlaydataQuest shown;
-    shown.questId = m_QuestNo;
-    if (rowPicture != nullptr)
-        CmUtil::makeMissionMainSubList(0, view, rowPicture, &shown, false);
-    Localization* text = Localization::getInstance();
-    if (engine::Node* title = m_ConfLayer->getChildByTag(kConfTitle)) {
-        engine::Label* name = engine::Label::createWithSystemFont(text->getString(quest->name), CmUtil::kFont, 25);
-        name->setAnchorPoint(engine::Vec2(0, 0.5f));
-        name->setPosition(50, title->getContentSize().height / 2);
-        name->setTextColor(engine::Color4B(0, 0, 0, 255));
-        title->addChild(name);
-    }
-    CmUtil::runOpenPopupWindowAction(window, {}, nullptr);
+    MissionWindows::addQuestConf(
+        m_ConfLayer, m_QuestNo, [this](engine::Ref* sender) { backButtonCb(sender); }, kBackMenu,
+        [this](engine::Ref* sender) { startButtonCb(sender); }, kStartMenu, true);
 }
 
 engine::Node* SceneMission::getStartButton() const

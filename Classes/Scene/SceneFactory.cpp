@@ -14,7 +14,9 @@
 #include "Scene/SceneStandIn.h"
 #include "System/HbdPlaydata.h"
 #include "Tutorial/Scene/HbdScenePrologue.h"
+#include "Tutorial/Scene/HbdSceneTutorialBar.h"
 #include "Tutorial/Scene/HbdSceneTutorialHome.h"
+#include "Tutorial/Scene/HbdSceneTutorialMission.h"
 #include "Tutorial/System/TutorialProgress.h"
 #include "Utility/kputil/KpLog.h"
 
@@ -55,8 +57,8 @@ const ScreenRow kScreens[] = {
     {EScreen::GameRetireResult, "SceneGameRetireResult", SaveTypeNone, &SceneGameRetireResult::createScene},
     {EScreen::Prologue, "ScenePrologue", SaveTypeNone, &ScenePrologue::createScene},
     {EScreen::TutorialHome, "SceneTutorialHome", SaveTypeHome, &SceneTutorialHome::createScene},
-    {EScreen::TutorialMission, "SceneTutorialMission", SaveTypeMission, nullptr},
-    {EScreen::TutorialBar, "SceneTutorialBar", SaveTypeBar, nullptr},
+    {EScreen::TutorialMission, "SceneTutorialMission", SaveTypeMission, &SceneTutorialMission::createScene},
+    {EScreen::TutorialBar, "SceneTutorialBar", SaveTypeBar, &SceneTutorialBar::createScene},
     {EScreen::TutorialBasic, "SceneTutorialBasic", SaveTypeFirstQuest, &createTutorialBasicStandIn, true},
     {EScreen::TutorialBlacksmith, "SceneTutorialBlacksmith", SaveTypeBlacksmith, nullptr},
 };

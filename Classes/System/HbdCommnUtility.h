@@ -204,9 +204,9 @@ public:
     // The objective text of a mission, marked up with its enemy or item and count.
     static CustomText* makeMissionDetailLabel(const velorinengine::SMissionData& mission);
     // The main and sub missions of the quest in progress, added to the scroll view below the
-    // header, rows tagged from 1000.
+    // header, rows tagged from 1000; the sub missions only when asked for.
     static void makeMissionMainSubList(float start, engine::ScrollView* view, engine::Node* header,
-                                       const SPlaydataQuest* quest, bool showRewards);
+                                       const SPlaydataQuest* quest, bool showRewards, bool withSubs = true);
     // A helper row for entry n of the API client's helper candidates, its two buttons added to
     // the scroll view itself; null for an n outside the list.
     static engine::Sprite* makeFriendBlock(int n, int tag, const TouchCallback& choose, const TouchCallback& detail,

@@ -220,7 +220,7 @@ CustomText* CmUtil::makeMissionDetailLabel(const SMissionData& mission)
 }
 
 void CmUtil::makeMissionMainSubList(float start, engine::ScrollView* view, engine::Node* header,
-                                    const SPlaydataQuest* quest, bool showRewards)
+                                    const SPlaydataQuest* quest, bool showRewards, bool withSubs)
 {
     if (view == nullptr || header == nullptr || quest == nullptr) {
         return;
@@ -241,7 +241,7 @@ void CmUtil::makeMissionMainSubList(float start, engine::ScrollView* view, engin
         (mission.main ? mains : subs).push_back(&mission);
     }
     cursor = addMissionRows(view, mains, true, kFirstMissionRowTag, top, cursor, showRewards);
-    if (subs.empty()) {
+    if (subs.empty() || !withSubs) {
         return;
     }
     cursor += 100;

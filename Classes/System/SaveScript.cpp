@@ -152,17 +152,14 @@ NetSend sendOwnHeroToFirstDeck(int)
 
 NetSend sendRental(int i)
 {
-    // Without such a hero the request still goes out with an empty id and no gems.
-    std::string id;
-    int gem = 0;
     for (const SPlaydataHero& hero : pd()->getDataHero()) {
-        if (hero.heroId == kTutorialRentalHeroes[i]) {
-            id = hero.trnHeroId;
-            gem = hero.gem;
-            break;
-        }
+        if (hero.heroId == kTutorialRentalHeroes[i] && !hero.trnHeroId.empty())
+            return sent(net()->getRentalHero(hero.trnHeroId, hero.gem));
     }
-    return sent(net()->getRentalHero(id, gem));
+    // A hero the player does not own is not kept: a contract with an empty id is refused by the
+    // server on every try, and the tutorial could never be finished.
+    KPLOG("no hero %d to keep after the tutorial's tavern", kTutorialRentalHeroes[i]);
+    return NetSend::Nothing;
 }
 
 int rentalCount()
