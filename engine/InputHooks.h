@@ -25,7 +25,7 @@ class TableView;
 //   "input refused: <hook> tag=<tag>: <reason>"
 // The reasons, checked in this order:
 //   "no node"; "a scene fade is running" (touch dispatch is off during a fade: a driver waits
-//   for it to end, see Harness::tap); "not on stage" / "not in the running scene"; "hidden"
+//   for it to end, see ScreenDriver::tapNode); "not on stage" / "not in the running scene"; "hidden"
 //   (the node or an ancestor); "disabled" (a widget, menu item or its menu; "touch disabled"
 //   for a widget whose touch is off); "outside its scroll view" (the touch point is clipped
 //   away by an enclosing scroll, table or page view); "covered by a swallowing listener on

@@ -28,11 +28,11 @@ protected:
     void SetUp() override
     {
         PopupFixture::SetUp();
-        std::ofstream(m_root / "Sound" / Sound::getSeFileName(static_cast<ESoundSe>(15))) << "ogg";
+        std::ofstream(m_Root / "Sound" / Sound::getSeFileName(static_cast<ESoundSe>(15))) << "ogg";
         engine::FileUtils::shared().noteFilesChanged(); // as an installed package does
         velorin::LayerDebugTop::resetSavedMenuPosition();
         velorin::DebugOverlay::attach();
-        m_driver.step();
+        m_Driver.step();
         ASSERT_NE(debugTop(), nullptr);
     }
     void TearDown() override
@@ -46,7 +46,7 @@ protected:
     bool tapDebugButton()
     {
         engine::Node* menu = debugTop()->getDebugButton();
-        return m_driver.tapNode(menu != nullptr && !menu->getChildren().empty() ? menu->getChildren().front() : nullptr,
+        return m_Driver.tapNode(menu != nullptr && !menu->getChildren().empty() ? menu->getChildren().front() : nullptr,
                                 "the DEBUG button");
     }
     engine::Node* menu() const
@@ -60,7 +60,7 @@ protected:
                                        menu()->getChildByTag(velorin::LayerDebugTop::kFirstItemTag + i))
                                  : nullptr;
     }
-    bool tapEntry(int i) { return m_driver.tapNode(entry(i), "debug menu entry " + std::to_string(i)); }
+    bool tapEntry(int i) { return m_Driver.tapNode(entry(i), "debug menu entry " + std::to_string(i)); }
     std::string entryText(int i) const
     {
         auto* item = entry(i);

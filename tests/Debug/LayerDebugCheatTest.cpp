@@ -28,24 +28,24 @@ protected:
     {
         Layer* layer = Layer::create();
         debugTop()->addChild(layer, velorin::LayerDebugTop::kSubLayerZ);
-        m_driver.step();
-        m_layer = layer;
+        m_Driver.step();
+        m_Layer = layer;
         return layer;
     }
     void type(int boxTag, const std::string& text)
     {
-        auto* box = dynamic_cast<engine::EditBox*>(m_layer->getChildByTag(boxTag));
+        auto* box = dynamic_cast<engine::EditBox*>(m_Layer->getChildByTag(boxTag));
         ASSERT_NE(box, nullptr);
         box->type(text);
     }
     bool press(int row, int column)
     {
-        return m_driver.tapNode(m_layer->getItem(row, column),
+        return m_Driver.tapNode(m_Layer->getItem(row, column),
                                 "row " + std::to_string(row) + " item " + std::to_string(column));
     }
     std::string labelOf(int row) const
     {
-        auto* item = dynamic_cast<engine::MenuItemLabel*>(m_layer->getItem(row, 0));
+        auto* item = dynamic_cast<engine::MenuItemLabel*>(m_Layer->getItem(row, 0));
         auto* label = item != nullptr ? dynamic_cast<engine::Label*>(item->getLabel()) : nullptr;
         return label != nullptr ? label->getString() : std::string();
     }
@@ -57,20 +57,20 @@ protected:
         return std::accumulate(values.begin(), values.begin() + static_cast<long>(end), int64_t{0});
     }
 
-    LayerDebugCheat* m_layer = nullptr;
+    LayerDebugCheat* m_Layer = nullptr;
 };
 
 TEST_F(LayerDebugCheatTest, TypedNumbersAndTheirDefaults)
 {
     openLayer<velorin::LayerDebugItem>();
-    EXPECT_EQ(m_layer->getNo(), 1);
-    EXPECT_EQ(m_layer->getValue(), 1000);
+    EXPECT_EQ(m_Layer->getNo(), 1);
+    EXPECT_EQ(m_Layer->getValue(), 1000);
     type(LayerDebugCheat::kNoBoxTag, "12");
     type(LayerDebugCheat::kValueBoxTag, "250");
-    EXPECT_EQ(m_layer->getNo(), 12);
-    EXPECT_EQ(m_layer->getValue(), 250);
+    EXPECT_EQ(m_Layer->getNo(), 12);
+    EXPECT_EQ(m_Layer->getValue(), 250);
     type(LayerDebugCheat::kNoBoxTag, "abc");
-    EXPECT_EQ(m_layer->getNo(), 0) << "a non-numeric entry reads as 0";
+    EXPECT_EQ(m_Layer->getNo(), 0) << "a non-numeric entry reads as 0";
     EXPECT_FALSE(driver::ScreenDriver::reachable(debugTop()->getDebugButton()->getChildren().front()))
         << "the layer is modal";
 }
@@ -118,9 +118,9 @@ TEST_F(LayerDebugCheatTest, HeroLevelsRentalsAndTheUserRank)
     ASSERT_GE(pd->getHeroNum(), 2);
     // Every owned hero (No -1) to the highest level: its table's sum below 999, nothing left over.
     // The test's numeric keyboard has no minus sign: the text is given to the box directly.
-    auto* noBox = dynamic_cast<engine::EditBox*>(m_layer->getChildByTag(LayerDebugCheat::kNoBoxTag));
+    auto* noBox = dynamic_cast<engine::EditBox*>(m_Layer->getChildByTag(LayerDebugCheat::kNoBoxTag));
     noBox->setText("-1");
-    m_layer->editBoxReturn(noBox);
+    m_Layer->editBoxReturn(noBox);
     ASSERT_TRUE(press(5, 1));
     for (const SPlaydataHero& hero : pd->getDataHero()) {
         EXPECT_EQ(hero.lv, 999) << hero.trnHeroId;

@@ -93,16 +93,16 @@ TEST_F(LayerDebugSocketTest, EveryButtonSendsItsRequestOnceWithTheTablesArgument
     auto* layer = LayerDebugSocket::create();
     ASSERT_NE(layer, nullptr);
     debugTop()->addChild(layer, velorin::LayerDebugTop::kSubLayerZ);
-    m_driver.step();
+    m_Driver.step();
     for (int tag = 0; tag < LayerDebugSocket::kButtonCount; ++tag) {
-        m_server->clearRequests();
+        m_Server->clearRequests();
         const int clicks = plays(1);
-        ASSERT_TRUE(m_driver.tapNode(button(layer, tag), "tester button " + std::to_string(tag))) << tag;
+        ASSERT_TRUE(m_Driver.tapNode(button(layer, tag), "tester button " + std::to_string(tag))) << tag;
         // The button locks for half a second; the request is answered within the next frames.
-        m_driver.runUntil([this] { return !net->getIsNetProcess(); }, 120, "the request's answer");
-        m_driver.step(31);
+        m_Driver.runUntil([this] { return !net->getIsNetProcess(); }, 120, "the request's answer");
+        m_Driver.step(31);
         EXPECT_EQ(plays(1), clicks + 1) << tag;
-        const auto seen = m_server->requests();
+        const auto seen = m_Server->requests();
         const SExpected& expected = kExpected[static_cast<size_t>(tag)];
         if (expected.path == nullptr) {
             EXPECT_TRUE(seen.empty()) << "tag 43 sends nothing";
@@ -126,8 +126,8 @@ TEST_F(LayerDebugSocketTest, ASecondRequestWhileOneIsInFlightIsRefusedAndOnlyLog
     EXPECT_TRUE(LayerDebugSocket::fireRequest(0));
     EXPECT_FALSE(LayerDebugSocket::fireRequest(2));
     EXPECT_FALSE(LayerDebugSocket::fireRequest(LayerDebugSocket::kNoRequestTag));
-    m_driver.runUntil([this] { return !net->getIsNetProcess(); }, 120, "the first answer");
-    EXPECT_EQ(m_server->paths(), std::vector<std::string>{"/common/version"});
+    m_Driver.runUntil([this] { return !net->getIsNetProcess(); }, 120, "the first answer");
+    EXPECT_EQ(m_Server->paths(), std::vector<std::string>{"/common/version"});
     EXPECT_TRUE(engine::Log::contains("ERR:double transmission."));
 }
 

@@ -38,7 +38,7 @@ TEST_F(LayerDebugTopTest, TheButtonOpensTheMenuWithTheFlagTextsAndClosesItSaving
 
     ASSERT_TRUE(tapEntry(LayerDebugTop::EntryTitleSkip));
     EXPECT_TRUE(pd->getDebugFlag(1));
-    m_driver.step();
+    m_Driver.step();
     EXPECT_EQ(entryText(LayerDebugTop::EntryTitleSkip), "タイトル画面SKIP：ＯＮ");
     ASSERT_TRUE(tapEntry(LayerDebugTop::EntryStats));
     EXPECT_TRUE(pd->getDebugFlag(6));
@@ -76,10 +76,10 @@ TEST_F(LayerDebugTopTest, DraggingPinsTheMenuAtItsLimitsAndTheLastFreePlaceReope
     ASSERT_TRUE(tapDebugButton());
     const float limit = LayerDebugTop::kMenuHeight - engine::Director::getInstance()->getVisibleSize().height;
     auto drag = [this](float fromY, float toY) {
-        m_driver.touch(engine::Event::TouchPhase::Began, 20, fromY);
-        m_driver.touch(engine::Event::TouchPhase::Moved, 20, toY);
-        m_driver.touch(engine::Event::TouchPhase::Ended, 20, toY);
-        m_driver.step();
+        m_Driver.touch(engine::Event::TouchPhase::Began, 20, fromY);
+        m_Driver.touch(engine::Event::TouchPhase::Moved, 20, toY);
+        m_Driver.touch(engine::Event::TouchPhase::Ended, 20, toY);
+        m_Driver.step();
     };
     drag(600, 500);
     EXPECT_EQ(menu()->getPosition(), engine::Vec2(0, 0)) << "below the lower limit";
@@ -93,10 +93,10 @@ TEST_F(LayerDebugTopTest, DraggingPinsTheMenuAtItsLimitsAndTheLastFreePlaceReope
     EXPECT_EQ(LayerDebugTop::getSavedMenuPosition(), free);
 
     engine::Director::getInstance()->injectMouseScroll(-1000);
-    m_driver.step();
+    m_Driver.step();
     EXPECT_EQ(menu()->getPosition(), engine::Vec2(0, 0)) << "the wheel pins the same way";
     engine::Director::getInstance()->injectMouseScroll(5);
-    m_driver.step();
+    m_Driver.step();
     EXPECT_EQ(menu()->getPosition(), engine::Vec2(0, 30));
 
     ASSERT_TRUE(tapDebugButton());
@@ -132,15 +132,15 @@ TEST_F(LayerDebugTopTest, EntriesOpenTheirLayersAndBackClosesThem)
     for (const Case& c : cases) {
         const size_t before = debugTop()->getChildrenCount();
         ASSERT_TRUE(tapEntry(c.entry)) << c.entry;
-        m_driver.step();
+        m_Driver.step();
         EXPECT_TRUE(c.opened(debugTop())) << c.entry;
         // The layer is modal: the menu below can no longer be tapped.
         EXPECT_FALSE(driver::ScreenDriver::reachable(entry(LayerDebugTop::EntryRestart))) << c.entry;
         engine::Node* layer = debugTop()->getChildren().at(debugTop()->getChildrenCount() - 1);
         engine::Node* back = layer->getChildByTag(velorin::debugtools::kBackMenuTag);
         ASSERT_NE(back, nullptr) << c.entry;
-        ASSERT_TRUE(m_driver.tapNode(back->getChildren().front(), "BACK")) << c.entry;
-        m_driver.step();
+        ASSERT_TRUE(m_Driver.tapNode(back->getChildren().front(), "BACK")) << c.entry;
+        m_Driver.step();
         EXPECT_EQ(debugTop()->getChildrenCount(), before) << c.entry;
     }
 }
@@ -157,17 +157,17 @@ TEST_F(LayerDebugTopTest, DataResetRestartAndTheWebViewTest)
     EXPECT_EQ(pd->getHeroNum(), 0);
 
     ASSERT_TRUE(tapEntry(LayerDebugTop::EntryWebViewTest));
-    m_driver.step();
+    m_Driver.step();
     engine::Scene* pushed = engine::Director::getInstance()->getRunningScene();
     ASSERT_NE(pushed, nullptr);
     EXPECT_NE(dynamic_cast<velorin::WebViewTestScene*>(pushed->getChildren().front()), nullptr);
     engine::Director::getInstance()->popScene();
-    m_driver.step();
+    m_Driver.step();
 
     ASSERT_TRUE(tapEntry(LayerDebugTop::EntryRestart));
-    m_driver.step();
+    m_Driver.step();
     EXPECT_FALSE(engine::Director::getInstance()->isTransitionRunning()) << "no fade";
-    EXPECT_EQ(m_driver.screenName(), "SceneBoot");
+    EXPECT_EQ(m_Driver.screenName(), "SceneBoot");
 }
 
 } // namespace

@@ -17,12 +17,12 @@ TEST_F(RoadDebugTest, EachDebugScreenIsUsedOnceAndOnlyTheReadOnlyRequestsAreSent
     const int heroes = pd->getHeroNum();
     const int cleared = pd->getQuestClearNum(1);
     std::vector<std::string> said;
-    m_server->clearRequests();
-    ASSERT_TRUE(driver::RoadDebug(m_driver, [&](const std::string& line) { said.push_back(line); }).play());
+    m_Server->clearRequests();
+    ASSERT_TRUE(driver::RoadDebug(m_Driver, [&](const std::string& line) { said.push_back(line); }).play());
     EXPECT_EQ(pd->getHeroNum(), heroes + 1);
     EXPECT_EQ(pd->getQuestClearNum(1), cleared + 1);
     EXPECT_TRUE(pd->isGetEnemy(1001));
-    EXPECT_EQ(m_server->paths(), (std::vector<std::string>{"/common/version", "/common/date", "/user/get"}));
+    EXPECT_EQ(m_Server->paths(), (std::vector<std::string>{"/common/version", "/common/date", "/user/get"}));
     EXPECT_FALSE(velorin::DebugOverlay::isAttached());
     EXPECT_EQ(engine::WebView::closedViews().size(), 1u);
     EXPECT_FALSE(said.empty());

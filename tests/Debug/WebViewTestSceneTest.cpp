@@ -17,7 +17,7 @@ TEST_F(WebViewTestSceneTest, APageMessageClosesTheViewAndBackThenOnlyPopsTheScen
 {
     engine::Scene* below = engine::Director::getInstance()->getRunningScene();
     engine::Director::getInstance()->pushScene(velorin::WebViewTestScene::createScene());
-    m_driver.step();
+    m_Driver.step();
     auto* test = dynamic_cast<velorin::WebViewTestScene*>(
         engine::Director::getInstance()->getRunningScene()->getChildren().front());
     ASSERT_NE(test, nullptr);
@@ -34,14 +34,14 @@ TEST_F(WebViewTestSceneTest, APageMessageClosesTheViewAndBackThenOnlyPopsTheScen
     EXPECT_NE(page->body.find("web view test"), std::string::npos);
 
     view->pushMessageFromPage("hello from the page");
-    m_driver.step();
+    m_Driver.step();
     EXPECT_EQ(test->getWebView(), nullptr);
     EXPECT_TRUE(engine::WebView::openViews().empty());
 
     engine::Node* backMenu = test->getChildByTag(velorin::debugtools::kBackMenuTag);
     ASSERT_NE(backMenu, nullptr);
-    ASSERT_TRUE(m_driver.tapNode(backMenu->getChildren().front(), "BACK"));
-    m_driver.step();
+    ASSERT_TRUE(m_Driver.tapNode(backMenu->getChildren().front(), "BACK"));
+    m_Driver.step();
     EXPECT_EQ(engine::Director::getInstance()->getRunningScene(), below);
 }
 

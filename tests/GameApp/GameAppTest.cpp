@@ -11,6 +11,7 @@
 #include "Tutorial/System/HbdTutorialManager.h"
 #include "VelorinEngine/VleFixtures.h"
 #include "driver/ScreenDriver.h"
+#include "support/TestDriver.h"
 #include "support/FreshState.h"
 
 #include "engine/Director.h"
@@ -37,13 +38,13 @@ protected:
     {
         Playdata::setSaveStorage(
             [this](const char* data, size_t length) {
-                m_saved.assign(data, data + length);
-                ++m_saves;
+                m_Saved.assign(data, data + length);
+                ++m_Saves;
                 return true;
             },
             [this](std::vector<char>& bytes) {
-                bytes = m_saved;
-                return !m_saved.empty();
+                bytes = m_Saved;
+                return !m_Saved.empty();
             });
     }
 
@@ -54,8 +55,8 @@ protected:
         FreshStateTest::TearDown();
     }
 
-    std::vector<char> m_saved;
-    int m_saves = 0;
+    std::vector<char> m_Saved;
+    int m_Saves = 0;
 };
 
 TEST_F(GameAppTest, SearchPathsPutThePackageTreeBeforeTheAssetsInTheDeviceLanguage)
@@ -106,7 +107,7 @@ TEST_F(GameAppTest, TheLaunchConfiguresTheEngineAppliesTheSaveAndRunsTheBoot)
         SCOPED_TRACE(volume);
         testing_support::resetEverything();
         installSaveStorage();
-        m_saved.clear();
+        m_Saved.clear();
         Playdata::getInstance()->setBgmVol(volume);
         Playdata::getInstance()->setSeVol(100 - volume);
         Playdata::getInstance()->setTimerVisible(true);
@@ -115,7 +116,7 @@ TEST_F(GameAppTest, TheLaunchConfiguresTheEngineAppliesTheSaveAndRunsTheBoot)
         engine::Director::getInstance()->setView(nullptr);
 
         GameApp app;
-        driver::ScreenDriver driver([](const std::string& message) { ADD_FAILURE() << message; });
+        driver::ScreenDriver driver = testing_support::testDriver();
         ASSERT_TRUE(driver.launch(app));
         engine::Director* director = engine::Director::getInstance();
         ASSERT_NE(director->getView(), nullptr);
@@ -135,19 +136,19 @@ TEST_F(GameAppTest, TheLaunchConfiguresTheEngineAppliesTheSaveAndRunsTheBoot)
 TEST_F(GameAppTest, TheBackgroundStopsTheFrameTheClockAndSavesWhenDirty)
 {
     GameApp app;
-    driver::ScreenDriver driver([](const std::string& message) { ADD_FAILURE() << message; });
+    driver::ScreenDriver driver = testing_support::testDriver();
     ASSERT_TRUE(driver.launch(app));
     NetTime::getInstance()->startTime(1700000000);
     Playdata::getInstance()->addValGold(10); // dirty
-    m_saves = 0;
+    m_Saves = 0;
     app.enterBackground();
     EXPECT_FALSE(engine::Director::getInstance()->isAnimating());
     EXPECT_EQ(NetTime::getInstance()->getTimeSec(), -1);
-    EXPECT_EQ(m_saves, 1);
+    EXPECT_EQ(m_Saves, 1);
     app.enterForeground();
     EXPECT_TRUE(engine::Director::getInstance()->isAnimating());
     app.enterBackground(); // clean now: nothing written
-    EXPECT_EQ(m_saves, 1);
+    EXPECT_EQ(m_Saves, 1);
 }
 
 // Only once the title synchronised the clock is every screen of the running scene told, once.

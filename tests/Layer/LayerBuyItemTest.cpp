@@ -17,7 +17,7 @@ protected:
     LayerBuyItem* openBuy(const SBuyItemInfo& info)
     {
         return open(LayerBuyItem::create(
-                        info, [this] { ++m_yes; }, [this] { ++m_no; }, kTag),
+                        info, [this] { ++m_Yes; }, [this] { ++m_No; }, kTag),
                     kTag, 5);
     }
     bool tapAnswer(int button)
@@ -25,8 +25,8 @@ protected:
         return tapPopup({kTag, LayerBuyItem::kYesNoTag, LayerBuyItem::kYesNoTag, LayerYesNo::kMenuTag, button});
     }
 
-    int m_yes = 0;
-    int m_no = 0;
+    int m_Yes = 0;
+    int m_No = 0;
 };
 
 TEST_F(LayerBuyItemTest, ShowsTheHeldAndNeededAmountOfItsCurrency)
@@ -51,15 +51,15 @@ TEST_F(LayerBuyItemTest, ShowsTheHeldAndNeededAmountOfItsCurrency)
         SCOPED_TRACE(c.what);
         LayerBuyItem* popup = openBuy(c.info);
         ASSERT_NE(popup, nullptr);
-        EXPECT_TRUE(showsText(c.held)) << testing::PrintToString(m_driver.labelTexts());
+        EXPECT_TRUE(showsText(c.held)) << testing::PrintToString(m_Driver.labelTexts());
         EXPECT_TRUE(showsText(c.needed));
         pd->setValGold(1);
         pd->setValCharge(1);
-        m_driver.step();
+        m_Driver.step();
         EXPECT_TRUE(showsText(c.held)) << "read once, when built";
         engine::Node* box = popup->getChildByTag(LayerBuyItem::kWindowTag)->getChildByTag(LayerBuyItem::kGreenBoxTag);
         ASSERT_NE(box, nullptr);
-        EXPECT_EQ(m_driver.labelTexts(box).size(), c.countLabel ? 1u : 0u);
+        EXPECT_EQ(m_Driver.labelTexts(box).size(), c.countLabel ? 1u : 0u);
         popup->removeFromParent();
         pd->setValGold(4321);
         pd->setValCharge(77);
@@ -70,14 +70,14 @@ TEST_F(LayerBuyItemTest, EachAnswerRunsItsOneCallbackAfterTheWindowClosed)
 {
     for (int button : {LayerYesNo::kYesTag, LayerYesNo::kNoTag}) {
         SCOPED_TRACE(button);
-        m_yes = m_no = 0;
+        m_Yes = m_No = 0;
         ASSERT_NE(openBuy({"", "title_exchange_charge2gold", 3, 10, 0}), nullptr);
         ASSERT_TRUE(tapAnswer(button));
-        m_driver.step(20); // the yes/no window closes, then this one starts closing
-        EXPECT_EQ(m_yes + m_no, 0);
-        m_driver.step(40);
-        EXPECT_EQ(m_yes, button == LayerYesNo::kYesTag ? 1 : 0);
-        EXPECT_EQ(m_no, button == LayerYesNo::kNoTag ? 1 : 0);
+        m_Driver.step(20); // the yes/no window closes, then this one starts closing
+        EXPECT_EQ(m_Yes + m_No, 0);
+        m_Driver.step(40);
+        EXPECT_EQ(m_Yes, button == LayerYesNo::kYesTag ? 1 : 0);
+        EXPECT_EQ(m_No, button == LayerYesNo::kNoTag ? 1 : 0);
         EXPECT_FALSE(isOpen(kTag));
     }
 }

@@ -29,7 +29,7 @@ protected:
     void SetUp() override
     {
         PopupFixture::SetUp();
-        gemtest::addProducts(m_activity->store());
+        gemtest::addProducts(m_Activity->store());
     }
     void TearDown() override
     {
@@ -40,14 +40,14 @@ protected:
     LayerCharge* openShop(EScreenKind kind = ScreenKindShop)
     {
         LayerCharge* popup = open(LayerCharge::create(
-                                      kind, [this] { ++m_closed; },
+                                      kind, [this] { ++m_Closed; },
                                       [this](const SPaymentInfo& info) {
-                                          m_payments.push_back(info);
+                                          m_Payments.push_back(info);
                                           ChargeLogSender::keep(info, GetChargeShop);
                                       },
-                                      [this](bool busy) { m_busy.push_back(busy); }, GetChargeShop),
+                                      [this](bool busy) { m_Busy.push_back(busy); }, GetChargeShop),
                                   kTag, 3);
-        m_driver.step(20); // the five products, one at a time
+        m_Driver.step(20); // the five products, one at a time
         return popup;
     }
     engine::Node* window() { return findPath({SceneBase::kOverlayLayerTag, kTag, LayerCharge::kWindowTag}); }
@@ -56,7 +56,7 @@ protected:
         // Buttons live in the scroll view's inner container.
         auto* view = dynamic_cast<engine::ScrollView*>(
             findPath({SceneBase::kOverlayLayerTag, kTag, LayerCharge::kWindowTag, LayerCharge::kScrollViewTag}));
-        return m_driver.tapNode(view != nullptr ? view->getChildByTag(LayerCharge::kBuyButtonTag + block) : nullptr,
+        return m_Driver.tapNode(view != nullptr ? view->getChildByTag(LayerCharge::kBuyButtonTag + block) : nullptr,
                                 "buy button " + std::to_string(block));
     }
     bool tapBack()
@@ -73,9 +73,9 @@ protected:
         return windowtest::texts(findPath({SceneBase::kOverlayLayerTag, kTag, LayerCharge::kDialogTag}));
     }
 
-    int m_closed = 0;
-    std::vector<SPaymentInfo> m_payments;
-    std::vector<bool> m_busy;
+    int m_Closed = 0;
+    std::vector<SPaymentInfo> m_Payments;
+    std::vector<bool> m_Busy;
 };
 
 TEST_F(LayerChargeTest, ListsTheStoreProductsWithTheGuideTalkOfTheOpener)
@@ -98,8 +98,8 @@ TEST_F(LayerChargeTest, ListsTheStoreProductsWithTheGuideTalkOfTheOpener)
         EXPECT_TRUE(showsText("Bag " + std::to_string(i + 1)));
         EXPECT_TRUE(showsText("Price : " + gemtest::prices()[i]));
     }
-    EXPECT_NE(m_driver.findPicture("commn_icon_gem_6900.png"), nullptr);
-    EXPECT_TRUE(m_busy.empty());
+    EXPECT_NE(m_Driver.findPicture("commn_icon_gem_6900.png"), nullptr);
+    EXPECT_TRUE(m_Busy.empty());
 }
 
 TEST_F(LayerChargeTest, APurchaseConfirmsHandsThePaymentToTheOpenerAndFreesTheButtons)
@@ -107,20 +107,20 @@ TEST_F(LayerChargeTest, APurchaseConfirmsHandsThePaymentToTheOpenerAndFreesTheBu
     ASSERT_NE(openShop(), nullptr);
     const unsigned before = pd->getValCharge();
     ASSERT_TRUE(tapBuy(0)); // the top block; the others lie below the view until scrolled
-    m_driver.step(5);
+    m_Driver.step(5);
     EXPECT_EQ(pd->getValCharge(), before + 100);
-    ASSERT_EQ(m_payments.size(), 1u);
-    EXPECT_EQ(m_payments[0].payment, "120");
-    EXPECT_EQ(m_payments[0].charge, "100");
+    ASSERT_EQ(m_Payments.size(), 1u);
+    EXPECT_EQ(m_Payments[0].payment, "120");
+    EXPECT_EQ(m_Payments[0].charge, "100");
     EXPECT_EQ(pd->getPendingChargeLogs().size(), 1u) << "kept for the opener's charge log";
-    EXPECT_EQ(m_busy, (std::vector<bool>{true, false}));
+    EXPECT_EQ(m_Busy, (std::vector<bool>{true, false}));
     EXPECT_EQ(plays(7), 1);
-    m_driver.step(30);
+    m_Driver.step(30);
     EXPECT_EQ(dialogTexts(), std::vector<std::string>{"You got 100 gems!"});
     ASSERT_TRUE(tapDialogButton());
-    m_driver.step(30);
+    m_Driver.step(30);
     EXPECT_EQ(findPath({SceneBase::kOverlayLayerTag, kTag, LayerCharge::kDialogTag}), nullptr);
-    EXPECT_EQ(m_payments.size(), 1u);
+    EXPECT_EQ(m_Payments.size(), 1u);
 }
 
 // A purchase the store answers after the popup closed reaches nobody in this run: the save
@@ -132,19 +132,19 @@ TEST_F(LayerChargeTest, APurchaseAnsweredAfterThePopupClosedIsCreditedOnceAtTheN
         logIn();
     const std::string bag = CmUtil::getPurchaseItemName()[0];
     const unsigned before = pd->getValCharge();
-    m_activity->store().script(DesktopStore::Operation::Purchase,
+    m_Activity->store().script(DesktopStore::Operation::Purchase,
                                DesktopStore::success().after(ChargeShop::kStoreAnswerFrames + 100));
     ASSERT_NE(openShop(), nullptr);
     ASSERT_TRUE(tapBuy(0));
-    m_driver.step(ChargeShop::kStoreAnswerFrames + 10);
-    EXPECT_EQ(m_busy, (std::vector<bool>{true, false})) << "the player may leave";
+    m_Driver.step(ChargeShop::kStoreAnswerFrames + 10);
+    EXPECT_EQ(m_Busy, (std::vector<bool>{true, false})) << "the player may leave";
     ASSERT_TRUE(tapBack());
-    m_driver.step(200); // the popup closes; then the store's answer comes
-    EXPECT_EQ(m_closed, 1);
+    m_Driver.step(200); // the popup closes; then the store's answer comes
+    EXPECT_EQ(m_Closed, 1);
     EXPECT_EQ(findPath({SceneBase::kOverlayLayerTag, kTag}), nullptr);
-    EXPECT_TRUE(m_payments.empty());
+    EXPECT_TRUE(m_Payments.empty());
     EXPECT_EQ(pd->getValCharge(), before);
-    EXPECT_TRUE(m_activity->store().isOwned(bag));
+    EXPECT_TRUE(m_Activity->store().isOwned(bag));
     ASSERT_TRUE(pd->load());
     const SPendingPurchase* kept = pd->findPendingPurchase(bag);
     ASSERT_NE(kept, nullptr);
@@ -152,34 +152,34 @@ TEST_F(LayerChargeTest, APurchaseAnsweredAfterThePopupClosedIsCreditedOnceAtTheN
     EXPECT_FALSE(kept->credited);
 
     PurchaseRecovery recovery;
-    ASSERT_TRUE(m_driver.runUntil([&] { return recovery.step() == PurchaseRecovery::Outcome::Done; }, 600,
+    ASSERT_TRUE(m_Driver.runUntil([&] { return recovery.step() == PurchaseRecovery::Outcome::Done; }, 600,
                                   "the start's recovery"));
     EXPECT_EQ(pd->getValCharge(), before + 100);
-    EXPECT_EQ(m_driver.serverPaths(), std::vector<std::string>{"/charge_log/charge"});
-    EXPECT_EQ(m_activity->store().consumptions(), std::vector<std::string>{bag});
+    EXPECT_EQ(m_Driver.serverPaths(), std::vector<std::string>{"/charge_log/charge"});
+    EXPECT_EQ(m_Activity->store().consumptions(), std::vector<std::string>{bag});
     EXPECT_EQ(pd->findPendingPurchase(bag), nullptr);
     int serverGems = 0;
-    m_server->withState([&](gameserver::Seed&, auto& users) { serverGems = users.begin()->second.gem; });
+    m_Server->withState([&](gameserver::Seed&, auto& users) { serverGems = users.begin()->second.gem; });
     EXPECT_EQ(static_cast<unsigned>(serverGems), before + 100);
 }
 
 TEST_F(LayerChargeTest, BackIsIgnoredWhileAPurchaseWaitsAndLeavingLetsTheStoreGo)
 {
-    m_activity->store().script(DesktopStore::Operation::Purchase, DesktopStore::cancel().after(20));
+    m_Activity->store().script(DesktopStore::Operation::Purchase, DesktopStore::cancel().after(20));
     ASSERT_NE(openShop(), nullptr);
     ASSERT_TRUE(tapBuy(0));
     ASSERT_TRUE(tapBuy(1)) << "the touch lands";
-    EXPECT_EQ(m_activity->store().purchases().size(), 0u);
+    EXPECT_EQ(m_Activity->store().purchases().size(), 0u);
     ASSERT_TRUE(tapBack());
-    m_driver.step(30);
-    EXPECT_EQ(m_closed, 0) << "busy: back does nothing";
-    m_driver.step(10); // the store cancels
-    EXPECT_EQ(m_busy, (std::vector<bool>{true, false}));
-    EXPECT_TRUE(m_payments.empty());
-    m_driver.step(30); // the back button's lock has passed
+    m_Driver.step(30);
+    EXPECT_EQ(m_Closed, 0) << "busy: back does nothing";
+    m_Driver.step(10); // the store cancels
+    EXPECT_EQ(m_Busy, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(m_Payments.empty());
+    m_Driver.step(30); // the back button's lock has passed
     ASSERT_TRUE(tapBack());
-    m_driver.step(30);
-    EXPECT_EQ(m_closed, 1);
+    m_Driver.step(30);
+    EXPECT_EQ(m_Closed, 1);
     EXPECT_EQ(findPath({SceneBase::kOverlayLayerTag, kTag}), nullptr);
     EXPECT_FALSE(pif::PifPost::isPending(pif::EPifSlot::Purchase));
 }
@@ -189,21 +189,21 @@ TEST_F(LayerChargeTest, AProductPastTheGemLimitIsRefusedWithAMessage)
     pd->setValCharge(99999900);
     ASSERT_NE(openShop(), nullptr);
     ASSERT_TRUE(tapBuy(0));
-    m_driver.step(30);
+    m_Driver.step(30);
     EXPECT_EQ(dialogTexts(), std::vector<std::string>{"You cannot hold any more gems."});
-    EXPECT_TRUE(m_busy.empty());
-    EXPECT_TRUE(m_activity->store().purchases().empty());
+    EXPECT_TRUE(m_Busy.empty());
+    EXPECT_TRUE(m_Activity->store().purchases().empty());
 }
 
 TEST_F(LayerChargeTest, AFailedListShowsItsMessageAndItsButtonClosesTheShop)
 {
-    m_activity->store().script(DesktopStore::Operation::ItemInfo, DesktopStore::error());
+    m_Activity->store().script(DesktopStore::Operation::ItemInfo, DesktopStore::error());
     ASSERT_NE(openShop(), nullptr);
-    m_driver.step(30);
+    m_Driver.step(30);
     EXPECT_EQ(dialogTexts(), std::vector<std::string>{"The store's products could not be read."});
     ASSERT_TRUE(tapDialogButton());
-    m_driver.step(60);
-    EXPECT_EQ(m_closed, 1);
+    m_Driver.step(60);
+    EXPECT_EQ(m_Closed, 1);
     EXPECT_EQ(findPath({SceneBase::kOverlayLayerTag, kTag}), nullptr);
 }
 
@@ -212,17 +212,17 @@ TEST_F(LayerChargeTest, TheCommerceLawPageOpensOverTheShopAndItsBackClosesIt)
     LayerCharge* popup = openShop();
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(tapPopup({kTag, LayerCharge::kWindowTag, LayerCharge::kLawButtonTag}));
-    m_driver.step(30);
+    m_Driver.step(30);
     ASSERT_NE(popup->getWebView(), nullptr);
     EXPECT_EQ(popup->getWebView()->getURL(), net->getServerUrl() + "/public/commercial/");
     EXPECT_TRUE(popup->getWebView()->isVisible());
-    EXPECT_EQ(m_busy, (std::vector<bool>{true}));
+    EXPECT_EQ(m_Busy, (std::vector<bool>{true}));
     ASSERT_TRUE(tapPopup({kTag, LayerCharge::kLawWindowTag, LayerCharge::kBackButtonTag, LayerCharge::kBackButtonTag}));
-    m_driver.step(30);
+    m_Driver.step(30);
     EXPECT_EQ(popup->getWebView(), nullptr);
     EXPECT_TRUE(engine::WebView::openViews().empty());
     EXPECT_EQ(popup->getChildByTag(LayerCharge::kLawWindowTag), nullptr);
-    EXPECT_EQ(m_busy, (std::vector<bool>{true, false}));
+    EXPECT_EQ(m_Busy, (std::vector<bool>{true, false}));
     auto* law = dynamic_cast<engine::Button*>(window()->getChildByTag(LayerCharge::kLawButtonTag));
     ASSERT_NE(law, nullptr);
     EXPECT_TRUE(law->isEnabled());

@@ -12,17 +12,17 @@ class LayerConnectingTest : public ScreenFixture {
 protected:
     LayerConnecting* open(float delay)
     {
-        m_screen = startScreen(SaveTypeHome, 0);
-        m_screen->startConnecting(delay);
+        m_Screen = startScreen(SaveTypeHome, 0);
+        m_Screen->startConnecting(delay);
         return layer();
     }
     LayerConnecting* layer()
     {
-        return dynamic_cast<LayerConnecting*>(m_driver.find({SceneBase::kOverlayLayerTag, NodeTagConnecting}));
+        return dynamic_cast<LayerConnecting*>(m_Driver.find({SceneBase::kOverlayLayerTag, NodeTagConnecting}));
     }
     bool anyWaitLayer()
     {
-        for (engine::Node* child : m_screen->getOverlayLayer()->getChildren()) {
+        for (engine::Node* child : m_Screen->getOverlayLayer()->getChildren()) {
             if (dynamic_cast<LayerConnecting*>(child) != nullptr)
                 return true;
         }
@@ -30,7 +30,7 @@ protected:
     }
     std::string text(const char* key) { return Localization::getInstance()->getString(key, ""); }
 
-    TestScreen* m_screen = nullptr;
+    TestScreen* m_Screen = nullptr;
 };
 
 TEST_F(LayerConnectingTest, TheWindowShowsAfterTheDelayOrAtOnce)
@@ -45,11 +45,11 @@ TEST_F(LayerConnectingTest, TheWindowShowsAfterTheDelayOrAtOnce)
         LayerConnecting* wait = open(c.delay);
         ASSERT_NE(wait, nullptr);
         EXPECT_EQ(wait->getState(), c.delay > 0 ? LayerConnecting::StateDelay : LayerConnecting::StateShown);
-        m_driver.step(c.framesWithoutWindow);
+        m_Driver.step(c.framesWithoutWindow);
         EXPECT_FALSE(wait->isWindowMade());
-        ASSERT_TRUE(m_driver.runUntil([&] { return wait->isWindowMade(); }, 3, "the window"));
+        ASSERT_TRUE(m_Driver.runUntil([&] { return wait->isWindowMade(); }, 3, "the window"));
         EXPECT_EQ(wait->getState(), LayerConnecting::StateShown);
-        EXPECT_TRUE(m_driver.showsText(text("inapp_connecting_msg")));
+        EXPECT_TRUE(m_Driver.showsText(text("inapp_connecting_msg")));
         EXPECT_GT(wait->getFigure()->getNumberOfRunningActions(), 0u) << "the figure runs";
     }
 }
@@ -57,35 +57,35 @@ TEST_F(LayerConnectingTest, TheWindowShowsAfterTheDelayOrAtOnce)
 TEST_F(LayerConnectingTest, AFinishBeforeTheDelayShowsNothingAndRemovesTheLayer)
 {
     LayerConnecting* wait = open(3.0f);
-    m_driver.step(10);
-    m_screen->finishConnecting();
-    m_driver.step();
+    m_Driver.step(10);
+    m_Screen->finishConnecting();
+    m_Driver.step();
     EXPECT_FALSE(anyWaitLayer());
-    EXPECT_FALSE(m_screen->existConnectingLayer());
+    EXPECT_FALSE(m_Screen->existConnectingLayer());
     (void)wait;
 }
 
 TEST_F(LayerConnectingTest, AFinishWithTheWindowClosesItFirst)
 {
     LayerConnecting* wait = open(0.0f);
-    m_driver.step(30);
-    m_screen->finishConnecting();
-    m_driver.step(5);
+    m_Driver.step(30);
+    m_Screen->finishConnecting();
+    m_Driver.step(5);
     EXPECT_TRUE(anyWaitLayer()) << "the window shrinks for 0.3 s";
     EXPECT_TRUE(wait->isClosing());
-    ASSERT_TRUE(m_driver.runUntil([&] { return !anyWaitLayer(); }, 20, "the removal"));
+    ASSERT_TRUE(m_Driver.runUntil([&] { return !anyWaitLayer(); }, 20, "the removal"));
 }
 
 TEST_F(LayerConnectingTest, AnErrorBeforeTheDelayShowsTheWindowAtOnceWithAStillFigure)
 {
     LayerConnecting* wait = open(3.0f);
-    m_driver.step(5);
-    m_screen->errorConnecting();
+    m_Driver.step(5);
+    m_Screen->errorConnecting();
     EXPECT_EQ(wait->getState(), LayerConnecting::StateError);
     ASSERT_TRUE(wait->isWindowMade());
     EXPECT_EQ(wait->getMessage()->getString(), text("inapp_connecting_error"));
     EXPECT_EQ(wait->getFigure()->getNumberOfRunningActions(), 0u);
-    m_driver.step(200);
+    m_Driver.step(200);
     EXPECT_EQ(wait->getState(), LayerConnecting::StateError) << "the delay no longer changes the state";
 }
 
@@ -94,14 +94,14 @@ TEST_F(LayerConnectingTest, AnErrorBeforeTheDelayShowsTheWindowAtOnceWithAStillF
 TEST_F(LayerConnectingTest, TapsAreSwallowedUntilAnErrorWhoseTapLeadsToTheTitle)
 {
     LayerConnecting* wait = open(0.0f);
-    m_driver.step(2);
-    ASSERT_TRUE(m_driver.tap({SceneBase::kOverlayLayerTag, NodeTagConnecting}));
-    m_driver.step(30);
+    m_Driver.step(2);
+    ASSERT_TRUE(m_Driver.tap({SceneBase::kOverlayLayerTag, NodeTagConnecting}));
+    m_Driver.step(30);
     EXPECT_EQ(wait->getState(), LayerConnecting::StateShown);
-    EXPECT_EQ(m_driver.screenName(), "TestScreen");
-    EXPECT_EQ(m_screen->taps(), 0);
+    EXPECT_EQ(m_Driver.screenName(), "TestScreen");
+    EXPECT_EQ(m_Screen->taps(), 0);
 
-    m_screen->errorConnecting();
-    ASSERT_TRUE(m_driver.tap({SceneBase::kOverlayLayerTag, NodeTagConnecting}));
-    EXPECT_TRUE(m_driver.waitForScreen("SceneTitle", 200));
+    m_Screen->errorConnecting();
+    ASSERT_TRUE(m_Driver.tap({SceneBase::kOverlayLayerTag, NodeTagConnecting}));
+    EXPECT_TRUE(m_Driver.waitForScreen("SceneTitle", 200));
 }

@@ -33,7 +33,7 @@ TEST_F(LayerDescriptionTest, TheWindowShowsThePagePictureAndTheButtonCallsTheHan
             LayerDescription::create([&](engine::Ref*, int phase) { phases.push_back(phase); }, c.kind);
         ASSERT_NE(help, nullptr);
         screen->getOverlayLayer()->addChild(help, 0, 9);
-        m_driver.step(30);
+        m_Driver.step(30);
         engine::Node* window = help->getChildByTag(LayerDescription::kWindowTag);
         ASSERT_NE(window, nullptr);
         auto* picture = dynamic_cast<engine::Sprite*>(window->getChildByTag(LayerDescription::kPictureTag));
@@ -41,7 +41,7 @@ TEST_F(LayerDescriptionTest, TheWindowShowsThePagePictureAndTheButtonCallsTheHan
             EXPECT_EQ(picture, nullptr);
         } else {
             ASSERT_NE(picture, nullptr);
-            EXPECT_EQ(m_driver.findPicture(c.picture), picture);
+            EXPECT_EQ(m_Driver.findPicture(c.picture), picture);
         }
         // Touches outside the window reach nothing; the button reaches the handler, which closes it.
         std::vector<std::string> refused;
@@ -51,7 +51,7 @@ TEST_F(LayerDescriptionTest, TheWindowShowsThePagePictureAndTheButtonCallsTheHan
         ASSERT_NE(yes, nullptr) << "a button";
         EXPECT_TRUE(yes->isPressedActionEnabled()) << "it zooms while pressed";
         ASSERT_TRUE(
-            m_driver.tap({SceneBase::kOverlayLayerTag, 9, LayerDescription::kWindowTag, LayerDescription::kButtonTag}));
+            m_Driver.tap({SceneBase::kOverlayLayerTag, 9, LayerDescription::kWindowTag, LayerDescription::kButtonTag}));
         ASSERT_FALSE(phases.empty());
         EXPECT_EQ(phases.front(), 0) << "the handler hears the touch begin";
         EXPECT_EQ(phases.back(), LayerDescription::kTouchEnded);

@@ -7,6 +7,7 @@
 #include "System/Network/NetComFixture.h"
 #include "System/ResourcePackages.h"
 #include "driver/ScreenDriver.h"
+#include "support/TestDriver.h"
 
 #include "engine/Director.h"
 #include "engine/Scene.h"
@@ -49,13 +50,13 @@ protected:
 
     LayerDownload* startLayer(const std::vector<SDownloadData>& packages)
     {
-        m_driver.start([&] { return engine::Scene::create(); });
+        m_Driver.start([&] { return engine::Scene::create(); });
         LayerDownload* layer = LayerDownload::create(packages);
-        m_driver.scene()->addChild(layer, 4, 1);
+        m_Driver.scene()->addChild(layer, 4, 1);
         return layer;
     }
 
-    driver::ScreenDriver m_driver{[](const std::string& message) { ADD_FAILURE() << message; }};
+    driver::ScreenDriver m_Driver = testing_support::testDriver();
 };
 
 // Nine packages after a finished run, three of them outdated: those three are fetched and
@@ -74,23 +75,23 @@ TEST_F(LayerDownloadTest, OnlyOutdatedPackagesAreFetchedAndTheProgressCountsEver
         const bool old = std::find(outdated.begin(), outdated.end(), package) != outdated.end();
         store.setInteger(package, old ? server - 1 : server);
     }
-    m_server->clearRequests();
+    m_Server->clearRequests();
 
     LayerDownload* layer = startLayer(velorin::SceneTitle::makeDownloadList(net->getServerUrl()));
-    ASSERT_TRUE(m_driver.runUntil([&] { return layer->getIsFinish(); }, 600, "the end of the download"));
+    ASSERT_TRUE(m_Driver.runUntil([&] { return layer->getIsFinish(); }, 600, "the end of the download"));
 
     std::vector<std::string> expected;
     for (const std::string& package : outdated)
         expected.push_back("/public/package/" + package);
-    EXPECT_EQ(m_server->paths(), expected);
-    EXPECT_TRUE(m_driver.showsText("18/18"));
-    EXPECT_TRUE(m_driver.showsText("100%"));
+    EXPECT_EQ(m_Server->paths(), expected);
+    EXPECT_TRUE(m_Driver.showsText("18/18"));
+    EXPECT_TRUE(m_Driver.showsText("100%"));
     for (const char* package : kResourcePackages) {
         EXPECT_EQ(store.getInteger(package, 0), server) << package;
-        EXPECT_FALSE(std::filesystem::exists(m_root / "Package" / package)) << package;
+        EXPECT_FALSE(std::filesystem::exists(m_Root / "Package" / package)) << package;
     }
     EXPECT_FALSE(store.getBool(LayerDownload::kRefreshKey, true));
-    EXPECT_TRUE(std::filesystem::exists(m_root / "Package" / "UI"));
+    EXPECT_TRUE(std::filesystem::exists(m_Root / "Package" / "UI"));
     EXPECT_FALSE(engine::Director::getInstance()->isEndRequested());
 }
 
@@ -103,10 +104,10 @@ TEST_F(LayerDownloadTest, ATapWhileDownloadingDoesNothing)
     gameserver::WallClockAnswer slow;
     slow.kind = gameserver::WallClockAnswer::Kind::Delay;
     slow.delayMs = 300;
-    m_server->script("/public/package/Setting.zip", slow);
+    m_Server->script("/public/package/Setting.zip", slow);
     LayerDownload* layer = startLayer({package});
-    m_driver.step();
-    ASSERT_TRUE(m_driver.tapNode(layer, "the download window"));
+    m_Driver.step();
+    ASSERT_TRUE(m_Driver.tapNode(layer, "the download window"));
     EXPECT_EQ(layer->getState(), LayerDownload::StateDownloading);
     EXPECT_FALSE(engine::Director::getInstance()->isEndRequested());
 }

@@ -36,7 +36,7 @@ TEST_F(PopupFixture, TheFriendSearchHandsOnTheLastReportedCodeOnce)
                             LayerFriendSearch::kSearchMenuTag}))
         << "locked for half a second";
     EXPECT_EQ(searched, std::vector<std::string>{"1234"});
-    m_driver.step(40);
+    m_Driver.step(40);
     ASSERT_TRUE(tapPopup(search));
     EXPECT_EQ(searched.size(), 2u);
     ASSERT_TRUE(tapPopup({LayerFriendSearch::kLayerTag, LayerFriendSearch::kWindowTag, 2400001, 2400001}));

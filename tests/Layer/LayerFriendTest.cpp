@@ -45,26 +45,26 @@ protected:
     {
         LayerFriend::Callbacks list;
         for (size_t i = 0; i < callbacks; ++i)
-            list.push_back([this, i] { m_calls.push_back(static_cast<int>(i)); });
+            list.push_back([this, i] { m_Calls.push_back(static_cast<int>(i)); });
         LayerFriend* popup = LayerFriend::create(info, list, overlay(), kPopup);
         if (popup != nullptr)
             overlay()->addChild(popup, 4, kPopup);
-        m_driver.step(30);
+        m_Driver.step(30);
         return popup;
     }
     void closeAll()
     {
         overlay()->removeChildByTag(kPopup);
         overlay()->removeChildByTag(LayerFriend::kTalkTag);
-        m_calls.clear();
-        m_driver.step(1);
+        m_Calls.clear();
+        m_Driver.step(1);
     }
 
     // The friends the server holds for the player (other players by user id, name and hero),
     // fetched anew by the client as the tavern does before it opens the list.
     void setFriends(const std::vector<std::pair<std::string, int>>& friends)
     {
-        m_server->withState([&](gameserver::Seed& seed, std::map<std::string, gameserver::User>& users) {
+        m_Server->withState([&](gameserver::Seed& seed, std::map<std::string, gameserver::User>& users) {
             for (auto& [device, user] : users)
                 user.friends.clear();
             for (const auto& [name, heroId] : friends) {
@@ -89,7 +89,7 @@ protected:
         engine::Node* node = overlay()->getChildByTag(LayerFriend::kTalkTag);
         if (node == nullptr)
             return "";
-        const std::vector<std::string> texts = m_driver.labelTexts(node);
+        const std::vector<std::string> texts = m_Driver.labelTexts(node);
         return texts.empty() ? "" : texts.front();
     }
     static std::string text(const std::string& key) { return Localization::getInstance()->getString(key, ""); }
@@ -98,7 +98,7 @@ protected:
     engine::TableView* table() const
     {
         return dynamic_cast<engine::TableView*>(
-            m_driver.find({kOverlay, kPopup, LayerFriend::kWindowTag, LayerFriend::kTableTag}));
+            m_Driver.find({kOverlay, kPopup, LayerFriend::kWindowTag, LayerFriend::kTableTag}));
     }
     engine::Node* row(ssize_t index) const
     {
@@ -108,14 +108,14 @@ protected:
     bool tapDetail(ssize_t index)
     {
         engine::Node* cell = row(index);
-        bool tapped = m_driver.tapNode(cell != nullptr ? cell->getChildByTag(LayerFriend::kDetailButtonTag) : nullptr,
+        bool tapped = m_Driver.tapNode(cell != nullptr ? cell->getChildByTag(LayerFriend::kDetailButtonTag) : nullptr,
                                        "detail of row " + std::to_string(index));
-        m_driver.step(30);
+        m_Driver.step(30);
         return tapped;
     }
     LayerHeroDetail* detail() const
     {
-        return dynamic_cast<LayerHeroDetail*>(m_driver.find({kOverlay, kPopup, LayerFriend::kDetailTag}));
+        return dynamic_cast<LayerHeroDetail*>(m_Driver.find({kOverlay, kPopup, LayerFriend::kDetailTag}));
     }
     // A button of the open hero detail: the release widget, or the refuse (first) and accept
     // (second) items.
@@ -124,22 +124,22 @@ protected:
         const bool release =
             tag == LayerHeroDetail::kActionTag && detail() != nullptr && detail()->getKind() == HeroDetailKindFriendRel;
         bool tapped = release
-                          ? m_driver.tap({kOverlay, kPopup, LayerFriend::kDetailTag, LayerHeroDetail::kWindowTag, tag})
-                          : m_driver.tap({kOverlay, kPopup, LayerFriend::kDetailTag, LayerHeroDetail::kWindowTag,
+                          ? m_Driver.tap({kOverlay, kPopup, LayerFriend::kDetailTag, LayerHeroDetail::kWindowTag, tag})
+                          : m_Driver.tap({kOverlay, kPopup, LayerFriend::kDetailTag, LayerHeroDetail::kWindowTag,
                                           LayerHeroDetail::kActionTag, tag});
-        m_driver.step(30);
+        m_Driver.step(30);
         return tapped;
     }
-    engine::Node* question() const { return m_driver.find({kOverlay, kPopup, LayerFriend::kYesNoTag}); }
+    engine::Node* question() const { return m_Driver.find({kOverlay, kPopup, LayerFriend::kYesNoTag}); }
     bool answer(bool yes)
     {
-        bool tapped = m_driver.tap({kOverlay, kPopup, LayerFriend::kYesNoTag, LayerFriend::kYesNoTag,
+        bool tapped = m_Driver.tap({kOverlay, kPopup, LayerFriend::kYesNoTag, LayerFriend::kYesNoTag,
                                     LayerYesNo::kMenuTag, yes ? LayerYesNo::kYesTag : LayerYesNo::kNoTag});
-        m_driver.step(30);
+        m_Driver.step(30);
         return tapped;
     }
 
-    std::vector<int> m_calls;
+    std::vector<int> m_Calls;
 };
 
 TEST_F(LayerFriendTest, EachKindShowsItsTitleRowsAndTalk)
@@ -173,13 +173,13 @@ TEST_F(LayerFriendTest, EachKindShowsItsTitleRowsAndTalk)
             setFriends({});
         LayerFriend* popup = open(c.info);
         ASSERT_NE(popup, nullptr);
-        EXPECT_TRUE(shows(m_driver.find({kOverlay, kPopup, LayerFriend::kWindowTag, LayerFriend::kTitleTag}), c.title));
+        EXPECT_TRUE(shows(m_Driver.find({kOverlay, kPopup, LayerFriend::kWindowTag, LayerFriend::kTitleTag}), c.title));
         EXPECT_EQ(popup->getRowCount(), c.rows);
         ASSERT_NE(table(), nullptr);
         EXPECT_EQ(table()->getNumberOfRows(), c.rows);
         EXPECT_EQ(talk(), c.talkKey.empty() ? "" : text(c.talkKey));
         if (c.guideFace != nullptr) {
-            EXPECT_NE(m_driver.findPicture(c.guideFace), nullptr);
+            EXPECT_NE(m_Driver.findPicture(c.guideFace), nullptr);
         }
         EXPECT_TRUE(refusedTap({SceneBase::kScreenLayerTag, TestScreen::kButtonTag, TestScreen::kButtonTag}))
             << "modal";
@@ -227,21 +227,21 @@ TEST_F(LayerFriendTest, AReleaseIsAskedFirstAndHandsBackTheFriendsId)
     ASSERT_TRUE(answer(false));
     EXPECT_EQ(talk(), text("comment_edit_navi_friend_detail"));
     EXPECT_EQ(popup->getReleaseUserID(), "");
-    EXPECT_TRUE(m_calls.empty());
+    EXPECT_TRUE(m_Calls.empty());
     EXPECT_NE(detail(), nullptr) << "a no keeps the detail open";
 
     ASSERT_TRUE(tapDetailButton(LayerHeroDetail::kActionTag));
     ASSERT_TRUE(answer(true));
     EXPECT_EQ(popup->getReleaseUserID(), "seed-friend-2");
     EXPECT_EQ(popup->getAgreeUserID(), "");
-    EXPECT_EQ(m_calls, (std::vector<int>{1}));
+    EXPECT_EQ(m_Calls, (std::vector<int>{1}));
     EXPECT_EQ(popup->getDetailState(), -1);
 
     // The opener, its request done, closes the detail.
     bool ran = false;
     popup->removeDetail([&] { ran = true; });
     EXPECT_FALSE(ran);
-    m_driver.step(30);
+    m_Driver.step(30);
     EXPECT_TRUE(ran);
     EXPECT_EQ(detail(), nullptr);
     bool ranAtOnce = false;
@@ -291,7 +291,7 @@ TEST_F(LayerFriendTest, ARequestIsRefusedOrAcceptedBehindItsQuestion)
         EXPECT_EQ(popup->getAgreeUserID(), c.agreed);
         EXPECT_EQ(popup->getRejectUserID(), c.rejected);
         EXPECT_EQ(popup->getReleaseUserID(), "");
-        EXPECT_EQ(m_calls, c.calls);
+        EXPECT_EQ(m_Calls, c.calls);
         closeAll();
     }
 }
@@ -308,18 +308,18 @@ TEST_F(LayerFriendTest, ClosingTheDetailLetsAnotherRowBeChosen)
     ASSERT_NE(other, nullptr);
     EXPECT_FALSE(engine::InputHooks::fireButton(other, engine::Widget::TouchEventType::ENDED));
     other->fireTouchEvent(engine::Widget::TouchEventType::ENDED);
-    m_driver.step(2);
+    m_Driver.step(2);
     EXPECT_EQ(popup->getChosenRow(), 0);
     EXPECT_EQ(detail()->getHero().heroId, 15);
 
-    ASSERT_TRUE(m_driver.tap({kOverlay, kPopup, LayerFriend::kDetailTag, LayerHeroDetail::kWindowTag,
+    ASSERT_TRUE(m_Driver.tap({kOverlay, kPopup, LayerFriend::kDetailTag, LayerHeroDetail::kWindowTag,
                               LayerHeroDetail::kBackTag, LayerHeroDetail::kBackTag}));
-    m_driver.step(30);
+    m_Driver.step(30);
     EXPECT_EQ(detail(), nullptr);
     EXPECT_EQ(popup->getChosenRow(), -1);
     EXPECT_EQ(popup->getDetailState(), 0);
     EXPECT_EQ(talk(), text("comment_edit_navi_friend_list"));
-    EXPECT_TRUE(m_calls.empty()) << "the detail's close is the popup's own";
+    EXPECT_TRUE(m_Calls.empty()) << "the detail's close is the popup's own";
 
     ASSERT_TRUE(tapDetail(1));
     ASSERT_NE(detail(), nullptr);
@@ -364,7 +364,7 @@ TEST_F(LayerFriendTest, AHeroWithoutMasterRecordKeepsItsRowAndCanBeReleased)
     ASSERT_TRUE(tapDetailButton(LayerHeroDetail::kActionTag));
     ASSERT_TRUE(answer(true));
     EXPECT_EQ(popup->getReleaseUserID(), "user-Ghost");
-    EXPECT_EQ(m_calls, (std::vector<int>{1}));
+    EXPECT_EQ(m_Calls, (std::vector<int>{1}));
 }
 
 // Many friends: the rows in view have cells, scrolling reuses them for the rows coming in, each
@@ -380,7 +380,7 @@ TEST_F(LayerFriendTest, ALongListReusesItsCellsAndTheBarFollows)
     engine::TableView* t = table();
     ASSERT_NE(t, nullptr);
     auto* bar = dynamic_cast<ScrollBar*>(
-        m_driver.find({kOverlay, kPopup, LayerFriend::kWindowTag, LayerFriend::kScrollBarTag}));
+        m_Driver.find({kOverlay, kPopup, LayerFriend::kWindowTag, LayerFriend::kScrollBarTag}));
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->getBarPosition(), ScrollBar::BarPositionTop);
     const std::vector<ssize_t> firstRows = t->getLiveRows();
@@ -415,16 +415,16 @@ TEST_F(LayerFriendTest, BackLocksItselfAndCallsTheOpener)
     ASSERT_NE(open(kTavernFriends), nullptr);
     const int sounds = plays(3);
     ASSERT_TRUE(
-        m_driver.tap({kOverlay, kPopup, LayerFriend::kWindowTag, LayerFriend::kBackTag, LayerFriend::kBackTag}));
+        m_Driver.tap({kOverlay, kPopup, LayerFriend::kWindowTag, LayerFriend::kBackTag, LayerFriend::kBackTag}));
     EXPECT_EQ(plays(3), sounds + 1);
-    EXPECT_EQ(m_calls, (std::vector<int>{0}));
+    EXPECT_EQ(m_Calls, (std::vector<int>{0}));
     EXPECT_TRUE(refusedTap({kOverlay, kPopup, LayerFriend::kWindowTag, LayerFriend::kBackTag, LayerFriend::kBackTag}));
-    EXPECT_EQ(m_calls, (std::vector<int>{0}));
+    EXPECT_EQ(m_Calls, (std::vector<int>{0}));
     EXPECT_NE(list(), nullptr) << "the opener removes it";
     closeAll();
 
     ASSERT_NE(open(kTavernFriends, 0), nullptr);
     ASSERT_TRUE(
-        m_driver.tap({kOverlay, kPopup, LayerFriend::kWindowTag, LayerFriend::kBackTag, LayerFriend::kBackTag}));
-    EXPECT_TRUE(m_calls.empty());
+        m_Driver.tap({kOverlay, kPopup, LayerFriend::kWindowTag, LayerFriend::kBackTag, LayerFriend::kBackTag}));
+    EXPECT_TRUE(m_Calls.empty());
 }

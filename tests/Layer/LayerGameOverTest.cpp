@@ -26,7 +26,7 @@ protected:
     {
         PopupFixture::SetUp();
         for (int se : {15, 37, 38})
-            std::ofstream(m_root / "Sound" / Sound::getSeFileName(static_cast<ESoundSe>(se))) << "ogg";
+            std::ofstream(m_Root / "Sound" / Sound::getSeFileName(static_cast<ESoundSe>(se))) << "ogg";
         engine::FileUtils::shared().noteFilesChanged();
         pd->compTutorial(LayerGameOver::kGameOverTutorial);
         pd->setClearQuest(1, 3);
@@ -35,13 +35,13 @@ protected:
     LayerGameOver* openPopup(int heroes)
     {
         LayerGameOver* popup = LayerGameOver::create(
-            {[this] { ++m_continued; }}, [](const SPaymentInfo&) {},
+            {[this] { ++m_Continued; }}, [](const SPaymentInfo&) {},
             [] { return velorin::SceneFactory::createRetireResult(); });
         std::vector<Hero*> party;
         for (int i = 0; i < heroes; ++i) {
             Warrior* hero = Warrior::create(*velorinengine::VleIF::getInstance()->getHeroInfo(1), i + 1,
                                             engine::Vec2(320, 372), true);
-            m_screen->addChild(hero, 1);
+            m_Screen->addChild(hero, 1);
             party.push_back(hero);
         }
         popup->setHeroes(party);
@@ -51,11 +51,11 @@ protected:
 
     bool waitState(LayerGameOver* popup, int state, int step, int frames)
     {
-        return m_driver.runUntil([=] { return popup->getState() == state && popup->getStep() == step; }, frames,
+        return m_Driver.runUntil([=] { return popup->getState() == state && popup->getStep() == step; }, frames,
                                  "state " + std::to_string(state) + " step " + std::to_string(step));
     }
 
-    int m_continued = 0;
+    int m_Continued = 0;
 };
 
 TEST_F(LayerGameOverTest, TwoClearsOfStageOneGetTheFreeRevivalAfterThreeTalkPages)
@@ -69,13 +69,13 @@ TEST_F(LayerGameOverTest, TwoClearsOfStageOneGetTheFreeRevivalAfterThreeTalkPage
         ASSERT_TRUE(waitState(popup, LayerGameOver::StateFreeRevival, -1, 300));
         engine::Node* talk = popup->getChildByTag(LayerGameOver::kTalkTag);
         ASSERT_NE(talk, nullptr);
-        m_driver.step(30);
-        ASSERT_TRUE(m_driver.tapNode(talk, "talk page"));
+        m_Driver.step(30);
+        ASSERT_TRUE(m_Driver.tapNode(talk, "talk page"));
     }
     EXPECT_EQ(popup->getChildByTag(LayerGameOver::kBannerTag), nullptr);
-    ASSERT_TRUE(m_driver.runUntil([this] { return m_continued > 0; }, 400, "the continue"));
-    m_driver.step(30);
-    EXPECT_EQ(m_continued, 1);
+    ASSERT_TRUE(m_Driver.runUntil([this] { return m_Continued > 0; }, 400, "the continue"));
+    m_Driver.step(30);
+    EXPECT_EQ(m_Continued, 1);
     EXPECT_EQ(popup->getChildByTag(LayerGameOver::kMissionTag), nullptr) << "no mission status";
     EXPECT_EQ(pd->getValCharge(), gems);
     EXPECT_EQ(plays(38), revivalSounds + 1);
@@ -91,7 +91,7 @@ TEST_F(LayerGameOverTest, YesOnTheGemQuestionTwiceWhileTheWindowClosesChargesOnc
     EXPECT_EQ(popup->getBuyInfo().haveNum, 20);
     popup->yesJemUseCb();
     popup->yesJemUseCb();
-    m_driver.step(30);
+    m_Driver.step(30);
     EXPECT_EQ(pd->getValCharge(), 0u);
     EXPECT_EQ(popup->getState(), LayerGameOver::StateRevive);
 }
@@ -100,7 +100,7 @@ TEST_F(LayerGameOverTest, ARevivalEndsWithoutHeroesAndDespiteAnEndlessEffect)
 {
     for (int heroes : {0, 1}) {
         SCOPED_TRACE(heroes);
-        m_continued = 0;
+        m_Continued = 0;
         pd->setValCharge(100);
         LayerGameOver* popup = openPopup(heroes);
         popup->yesRecoverCb();
@@ -109,13 +109,13 @@ TEST_F(LayerGameOverTest, ARevivalEndsWithoutHeroesAndDespiteAnEndlessEffect)
         if (heroes == 1) {
             ASSERT_TRUE(waitState(popup, LayerGameOver::StateRevive, 2, 120));
             // An effect whose file emits for ever.
-            engine::Node* hero = m_screen->getChildren().back();
+            engine::Node* hero = m_Screen->getChildren().back();
             auto* effect = dynamic_cast<engine::ParticleSystem*>(hero->getChildByTag(LayerGameOver::kReviveEffectTag));
             ASSERT_NE(effect, nullptr);
             effect->setDuration(-1);
             effect->resetSystem();
         }
-        ASSERT_TRUE(m_driver.runUntil([this] { return m_continued > 0; },
+        ASSERT_TRUE(m_Driver.runUntil([this] { return m_Continued > 0; },
                                       LayerGameOver::kReviveEffectFrameLimit + LayerGameOver::kReviveEndFrames + 120,
                                       "the continue"));
         popup->removeFromParent();
@@ -127,9 +127,9 @@ TEST_F(LayerGameOverTest, ARetireWithoutAQuestRecordGoesHomeInsteadOfToNoScreen)
     ASSERT_EQ(pd->getDataQuest(), nullptr);
     LayerGameOver* popup = openPopup(1);
     popup->yesRetireCb();
-    m_driver.step(90);
-    EXPECT_NE(m_driver.findPicture("quest_messtitl_failed.png"), nullptr);
-    EXPECT_TRUE(m_driver.waitForScreen("SceneHome", 300));
+    m_Driver.step(90);
+    EXPECT_NE(m_Driver.findPicture("quest_messtitl_failed.png"), nullptr);
+    EXPECT_TRUE(m_Driver.waitForScreen("SceneHome", 300));
 }
 
 } // namespace

@@ -13,16 +13,16 @@ class LayerHeroDeckTest : public TavernPopupFixture {
 protected:
     LayerHeroDeck* openStrip()
     {
-        return open(LayerHeroDeck::create([this](int deck, int slot) { m_slots.push_back(deck * 10 + slot); },
-                                          [this] { ++m_cancels; }, LayerHeroDeck::kLayerTag),
+        return open(LayerHeroDeck::create([this](int deck, int slot) { m_Slots.push_back(deck * 10 + slot); },
+                                          [this] { ++m_Cancels; }, LayerHeroDeck::kLayerTag),
                     LayerHeroDeck::kLayerTag);
     }
     bool tapSlot(LayerHeroDeck* strip, int slot)
     {
-        return m_driver.tapNode(strip->slotButton(strip->getDeckIndex(), slot), "slot " + std::to_string(slot));
+        return m_Driver.tapNode(strip->slotButton(strip->getDeckIndex(), slot), "slot " + std::to_string(slot));
     }
-    std::vector<int> m_slots;
-    int m_cancels = 0;
+    std::vector<int> m_Slots;
+    int m_Cancels = 0;
 };
 
 TEST_F(LayerHeroDeckTest, ThePageShownIsTheActiveDeckAndOnlyARealTurnSounds)
@@ -51,16 +51,16 @@ TEST_F(LayerHeroDeckTest, ASlotIsSelectedLetGoOrSwappedWithAnotherEvenAnEmptyOne
     ASSERT_NE(strip, nullptr);
     ASSERT_TRUE(tapSlot(strip, 0));
     EXPECT_EQ(strip->getDeckHeroIndex(), 0);
-    EXPECT_EQ(m_slots, std::vector<int>{0});
+    EXPECT_EQ(m_Slots, std::vector<int>{0});
     ASSERT_TRUE(tapSlot(strip, 0));
     EXPECT_EQ(strip->getDeckHeroIndex(), -1);
-    EXPECT_EQ(m_cancels, 1);
+    EXPECT_EQ(m_Cancels, 1);
     // The hero moves into the empty slot, which leaves its own place empty.
     ASSERT_TRUE(tapSlot(strip, 1) && tapSlot(strip, 2));
     EXPECT_EQ(pd->getHeroIndex(0, 1), -1);
     EXPECT_EQ(pd->getHeroIndex(0, 2), 1);
-    EXPECT_EQ(m_cancels, 2);
-    m_driver.step(2);
+    EXPECT_EQ(m_Cancels, 2);
+    m_Driver.step(2);
     EXPECT_EQ(labelText(strip->getPageView()->getPage(0), LayerHeroDeck::kHitPointTag + 1), " ");
     // A hero goes into the selected slot; -1 changes nothing.
     ASSERT_TRUE(tapSlot(strip, 1));

@@ -39,35 +39,35 @@ protected:
     {
         LayerHeroDetail::Callbacks callbacks;
         for (size_t i = 0; i < count; ++i)
-            callbacks.push_back([this, i] { m_calls.push_back(static_cast<int>(i)); });
+            callbacks.push_back([this, i] { m_Calls.push_back(static_cast<int>(i)); });
         LayerHeroDetail* popup = LayerHeroDetail::create(static_cast<EHeroDetailKind>(kind), hero, callbacks, name,
                                                          kPopupTag, true, backButton);
         if (popup != nullptr)
             overlay()->addChild(popup, 4);
-        m_driver.step(30);
+        m_Driver.step(30);
         return popup;
     }
     void closeAll()
     {
         overlay()->removeChildByTag(kPopupTag);
-        m_calls.clear();
-        m_driver.step(1);
+        m_Calls.clear();
+        m_Driver.step(1);
     }
     engine::Node* popup() const { return overlay()->getChildByTag(kPopupTag); }
-    engine::Node* window() const { return m_driver.find({kOverlay, kPopupTag, kWindow}); }
+    engine::Node* window() const { return m_Driver.find({kOverlay, kPopupTag, kWindow}); }
     engine::Node* question() const
     {
-        return m_driver.find({kOverlay, kPopupTag, LayerHeroDetail::kYesNoTag, LayerHeroDetail::kYesNoTag});
+        return m_Driver.find({kOverlay, kPopupTag, LayerHeroDetail::kYesNoTag, LayerHeroDetail::kYesNoTag});
     }
     bool answer(bool yes)
     {
-        const bool tapped = m_driver.tap({kOverlay, kPopupTag, LayerHeroDetail::kYesNoTag, LayerHeroDetail::kYesNoTag,
+        const bool tapped = m_Driver.tap({kOverlay, kPopupTag, LayerHeroDetail::kYesNoTag, LayerHeroDetail::kYesNoTag,
                                           LayerYesNo::kMenuTag, yes ? LayerYesNo::kYesTag : LayerYesNo::kNoTag});
-        m_driver.step(30);
+        m_Driver.step(30);
         return tapped;
     }
 
-    std::vector<int> m_calls;
+    std::vector<int> m_Calls;
 };
 
 TEST_F(LayerHeroDetailTest, EveryKindBuildsItsTitleBackButtonActionsAndQuestion)
@@ -98,7 +98,7 @@ TEST_F(LayerHeroDetailTest, EveryKindBuildsItsTitleBackButtonActionsAndQuestion)
         EXPECT_EQ(detail->getSeqStep(), c.kind == 6 ? LayerHeroDetail::SeqStepCountdown : LayerHeroDetail::SeqStepIdle);
         EXPECT_TRUE(shows(window()->getChildByTag(LayerHeroDetail::kTitleTag), c.title));
         auto* back = dynamic_cast<engine::MenuItem*>(
-            m_driver.find({kOverlay, kPopupTag, kWindow, LayerHeroDetail::kBackTag, LayerHeroDetail::kBackTag}));
+            m_Driver.find({kOverlay, kPopupTag, kWindow, LayerHeroDetail::kBackTag, LayerHeroDetail::kBackTag}));
         EXPECT_EQ(back != nullptr, c.back);
         if (back != nullptr) {
             EXPECT_EQ(back->isEnabled(), c.backEnabled);
@@ -109,10 +109,10 @@ TEST_F(LayerHeroDetailTest, EveryKindBuildsItsTitleBackButtonActionsAndQuestion)
                                                                                     : actions->getChildrenCount();
         EXPECT_EQ(actionCount, c.actions);
         EXPECT_EQ(question() != nullptr, c.questionAtOnce);
-        const int tapsBefore = m_screen->taps();
+        const int tapsBefore = m_Screen->taps();
         const bool refused = refusedTap({SceneBase::kScreenLayerTag, TestScreen::kButtonTag, TestScreen::kButtonTag});
         EXPECT_EQ(refused, c.modal) << "the screen beneath";
-        EXPECT_EQ(m_screen->taps(), tapsBefore + (c.modal ? 0 : 1));
+        EXPECT_EQ(m_Screen->taps(), tapsBefore + (c.modal ? 0 : 1));
         closeAll();
     }
 }
@@ -165,24 +165,24 @@ TEST_F(LayerHeroDetailTest, EachButtonReachesItsCallbackBehindItsQuestion)
         switch (c.press) {
         case Back:
             ASSERT_TRUE(
-                m_driver.tap({kOverlay, kPopupTag, kWindow, LayerHeroDetail::kBackTag, LayerHeroDetail::kBackTag}));
+                m_Driver.tap({kOverlay, kPopupTag, kWindow, LayerHeroDetail::kBackTag, LayerHeroDetail::kBackTag}));
             EXPECT_EQ(plays(3), backSounds + 1);
             break;
         case First:
             if (c.kind == 10)
-                ASSERT_TRUE(m_driver.tap({kOverlay, kPopupTag, kWindow, LayerHeroDetail::kActionTag}));
+                ASSERT_TRUE(m_Driver.tap({kOverlay, kPopupTag, kWindow, LayerHeroDetail::kActionTag}));
             else
-                ASSERT_TRUE(m_driver.tap(
+                ASSERT_TRUE(m_Driver.tap(
                     {kOverlay, kPopupTag, kWindow, LayerHeroDetail::kActionTag, LayerHeroDetail::kActionTag}));
             EXPECT_EQ(plays(1), decideSounds + 1);
             break;
         case Second:
-            ASSERT_TRUE(m_driver.tap(
+            ASSERT_TRUE(m_Driver.tap(
                 {kOverlay, kPopupTag, kWindow, LayerHeroDetail::kActionTag, LayerHeroDetail::kSecondActionTag}));
             break;
         case None: break;
         }
-        m_driver.step(30);
+        m_Driver.step(30);
         if (c.answer != NoAnswer) {
             ASSERT_NE(question(), nullptr) << "the question comes before the decision";
             EXPECT_TRUE(answer(c.answer == Yes));
@@ -190,7 +190,7 @@ TEST_F(LayerHeroDetailTest, EachButtonReachesItsCallbackBehindItsQuestion)
         } else {
             EXPECT_EQ(question(), nullptr);
         }
-        EXPECT_EQ(m_calls, c.calls);
+        EXPECT_EQ(m_Calls, c.calls);
         EXPECT_EQ(popup() == nullptr, c.removesItself);
         closeAll();
     }
@@ -203,47 +203,47 @@ TEST_F(LayerHeroDetailTest, TheTutorialRentalAsksAgainAfterANo)
     auto* detail = open(4, sampleHero(), 3);
     ASSERT_NE(detail, nullptr);
     engine::Node* rent =
-        m_driver.find({kOverlay, kPopupTag, kWindow, LayerHeroDetail::kActionTag, LayerHeroDetail::kActionTag});
+        m_Driver.find({kOverlay, kPopupTag, kWindow, LayerHeroDetail::kActionTag, LayerHeroDetail::kActionTag});
     ASSERT_NE(rent, nullptr);
     rent->addChild(engine::Node::create(), 0, LayerHeroDetail::kTutorialMarkerTag);
-    ASSERT_TRUE(m_driver.tap({kOverlay, kPopupTag, kWindow, LayerHeroDetail::kActionTag, LayerHeroDetail::kActionTag}));
-    m_driver.step(2);
+    ASSERT_TRUE(m_Driver.tap({kOverlay, kPopupTag, kWindow, LayerHeroDetail::kActionTag, LayerHeroDetail::kActionTag}));
+    m_Driver.step(2);
     EXPECT_EQ(rent->getChildByTag(LayerHeroDetail::kTutorialMarkerTag), nullptr);
     ASSERT_TRUE(answer(false));
     EXPECT_NE(question(), nullptr) << "asked again";
     ASSERT_TRUE(answer(false));
     ASSERT_TRUE(answer(true));
-    EXPECT_EQ(m_calls, (std::vector<int>{2, 2, 1}));
+    EXPECT_EQ(m_Calls, (std::vector<int>{2, 2, 1}));
     closeAll();
 
     // Without the no callback a "no" only closes the question.
     ASSERT_NE(open(4, sampleHero(), 2), nullptr);
-    ASSERT_TRUE(m_driver.tap({kOverlay, kPopupTag, kWindow, LayerHeroDetail::kActionTag, LayerHeroDetail::kActionTag}));
-    m_driver.step(2);
+    ASSERT_TRUE(m_Driver.tap({kOverlay, kPopupTag, kWindow, LayerHeroDetail::kActionTag, LayerHeroDetail::kActionTag}));
+    m_Driver.step(2);
     ASSERT_TRUE(answer(false));
     EXPECT_EQ(question(), nullptr);
-    EXPECT_TRUE(m_calls.empty());
+    EXPECT_TRUE(m_Calls.empty());
 }
 
 TEST_F(LayerHeroDetailTest, AStandardBackClosesOnceAndAPlainBackLocksForHalfASecond)
 {
     ASSERT_NE(open(1, sampleHero()), nullptr);
-    ASSERT_TRUE(m_driver.tap({kOverlay, kPopupTag, kWindow, LayerHeroDetail::kBackTag, LayerHeroDetail::kBackTag}));
+    ASSERT_TRUE(m_Driver.tap({kOverlay, kPopupTag, kWindow, LayerHeroDetail::kBackTag, LayerHeroDetail::kBackTag}));
     EXPECT_TRUE(refusedTap({kOverlay, kPopupTag, kWindow, LayerHeroDetail::kBackTag, LayerHeroDetail::kBackTag}));
-    m_driver.step(30);
-    EXPECT_EQ(m_calls, (std::vector<int>{0}));
+    m_Driver.step(30);
+    EXPECT_EQ(m_Calls, (std::vector<int>{0}));
     EXPECT_EQ(popup(), nullptr);
 
-    m_calls.clear();
+    m_Calls.clear();
     ASSERT_NE(open(3, sampleHero()), nullptr);
     const std::initializer_list<int> back{kOverlay, kPopupTag, kWindow, LayerHeroDetail::kBackTag,
                                           LayerHeroDetail::kBackTag};
-    ASSERT_TRUE(m_driver.tap(back));
-    m_driver.step(10);
+    ASSERT_TRUE(m_Driver.tap(back));
+    m_Driver.step(10);
     EXPECT_TRUE(refusedTap(back)) << "locked within 0.5 s";
-    m_driver.step(30);
-    ASSERT_TRUE(m_driver.tap(back));
-    EXPECT_EQ(m_calls, (std::vector<int>{0, 0}));
+    m_Driver.step(30);
+    ASSERT_TRUE(m_Driver.tap(back));
+    EXPECT_EQ(m_Calls, (std::vector<int>{0, 0}));
     EXPECT_NE(popup(), nullptr) << "the opener removes it";
 }
 
@@ -285,8 +285,8 @@ TEST_F(LayerHeroDetailTest, TheHeroIsShownWithItsFigureRarityAndStatusMaxima)
     ASSERT_NE(info, nullptr);
     auto* vle = velorinengine::VleManager::getInstance();
     const std::string base = "hero_no" + std::to_string(hero.heroId);
-    EXPECT_NE(m_driver.findPicture(base + "_face_normal.png"), nullptr);
-    EXPECT_NE(m_driver.findPicture(base + "_d_seq1.png"), nullptr);
+    EXPECT_NE(m_Driver.findPicture(base + "_face_normal.png"), nullptr);
+    EXPECT_NE(m_Driver.findPicture(base + "_d_seq1.png"), nullptr);
     engine::Node* rarity = window()->getChildByTag(LayerHeroDetail::kRarityTag);
     ASSERT_NE(rarity, nullptr);
     EXPECT_EQ(rarity->getChildrenCount(), 5);
@@ -331,17 +331,17 @@ TEST_F(LayerHeroDetailTest, TheRemainingTimeFollowsTheServerClockAboutOnceASecon
     EXPECT_EQ(labelText(w, LayerHeroDetail::kPriceTag), "30");
 
     clock->tickForTest(5);
-    m_driver.step(60 - 29); // 61 frames since the label was written, less one
+    m_Driver.step(60 - 29); // 61 frames since the label was written, less one
     EXPECT_EQ(labelText(w, LayerHeroDetail::kRemainingTimeTag), "Time left:01:02:05");
-    m_driver.step(1);
+    m_Driver.step(1);
     EXPECT_EQ(labelText(w, LayerHeroDetail::kRemainingTimeTag), "Time left:01:02:00");
 
     clock->tickForTest(4000);
-    m_driver.step(61);
+    m_Driver.step(61);
     EXPECT_EQ(labelText(w, LayerHeroDetail::kRemainingTimeTag), "Time left:00:00:00") << "once the end has passed";
 
     clock->stopTime();
-    m_driver.step(61);
+    m_Driver.step(61);
     EXPECT_EQ(labelText(w, LayerHeroDetail::kRemainingTimeTag), "Time left:--:--:--") << "a stopped clock";
 }
 
@@ -352,7 +352,7 @@ TEST_F(LayerHeroDetailTest, TheSalePriceIsThePlayersRule)
     ASSERT_GT(price, 0u);
     ASSERT_NE(open(7, hero), nullptr);
     EXPECT_EQ(labelText(window(), LayerHeroDetail::kPriceTag), std::to_string(price));
-    EXPECT_NE(m_driver.findPicture("commn_top_icon_mile.png"), nullptr);
+    EXPECT_NE(m_Driver.findPicture("commn_top_icon_mile.png"), nullptr);
 }
 
 TEST_F(LayerHeroDetailTest, UnknownKindsAndHeroesBelowOneGiveNull)
@@ -376,6 +376,6 @@ TEST_F(LayerHeroDetailTest, AHeroWithoutMasterRecordKeepsItsButtons)
     EXPECT_EQ(window()->getChildByTag(LayerHeroDetail::kRarityTag), nullptr);
     EXPECT_TRUE(shows(window(), "Lv : " + std::to_string(unknown.lv)));
     ASSERT_TRUE(
-        m_driver.tap({kOverlay, kPopupTag, kWindow, LayerHeroDetail::kActionTag, LayerHeroDetail::kSecondActionTag}));
-    EXPECT_EQ(m_calls, (std::vector<int>{2}));
+        m_Driver.tap({kOverlay, kPopupTag, kWindow, LayerHeroDetail::kActionTag, LayerHeroDetail::kSecondActionTag}));
+    EXPECT_EQ(m_Calls, (std::vector<int>{2}));
 }

@@ -13,30 +13,30 @@ protected:
     LayerHeroEdit* openPicker()
     {
         return open(LayerHeroEdit::create(
-                        [this] { m_calls.push_back("close"); }, [this] { m_calls.push_back("update"); },
-                        [this](int i) { m_calls.push_back("add " + std::to_string(i)); },
-                        [this](int i) { m_calls.push_back("change " + std::to_string(i)); },
-                        [this](int i) { m_calls.push_back("pick " + std::to_string(i)); }, LayerHeroEdit::kLayerTag),
+                        [this] { m_Calls.push_back("close"); }, [this] { m_Calls.push_back("update"); },
+                        [this](int i) { m_Calls.push_back("add " + std::to_string(i)); },
+                        [this](int i) { m_Calls.push_back("change " + std::to_string(i)); },
+                        [this](int i) { m_Calls.push_back("pick " + std::to_string(i)); }, LayerHeroEdit::kLayerTag),
                     LayerHeroEdit::kLayerTag);
     }
     bool tapHero(LayerHeroEdit* picker, int index)
     {
-        return m_driver.tapNode(block(picker, LayerHeroEdit::kWindowTag, index), "hero " + std::to_string(index));
+        return m_Driver.tapNode(block(picker, LayerHeroEdit::kWindowTag, index), "hero " + std::to_string(index));
     }
     bool messageShows(const std::string& key)
     {
-        m_driver.step(60); // behind a question and a detail that close first
+        m_Driver.step(60); // behind a question and a detail that close first
         return showsText(Localization::getInstance()->getString(key));
     }
     bool closeMessage(LayerHeroEdit* picker)
     {
         engine::Node* dialog = picker->getChildByTag(LayerHeroEdit::kDialogTag);
         engine::Node* menu = driver::ScreenDriver::findTagBelow(dialog, 2800013);
-        const bool tapped = m_driver.tapNode(menu != nullptr ? menu->getChildByTag(2800013) : nullptr, "yes");
-        m_driver.step(30);
+        const bool tapped = m_Driver.tapNode(menu != nullptr ? menu->getChildByTag(2800013) : nullptr, "yes");
+        m_Driver.step(30);
         return tapped;
     }
-    std::vector<std::string> m_calls;
+    std::vector<std::string> m_Calls;
 };
 
 TEST_F(LayerHeroEditTest, NothingIsChosenBeforeASlotAndDeckMembersAreRefused)
@@ -57,7 +57,7 @@ TEST_F(LayerHeroEditTest, NothingIsChosenBeforeASlotAndDeckMembersAreRefused)
         ASSERT_TRUE(closeMessage(picker));
         EXPECT_EQ(picker->getChosen(), -1);
     }
-    EXPECT_TRUE(m_calls.empty());
+    EXPECT_TRUE(m_Calls.empty());
 }
 
 TEST_F(LayerHeroEditTest, AnotherHeroIsConfirmedHandedOnAndTheSlotLetGo)
@@ -66,17 +66,17 @@ TEST_F(LayerHeroEditTest, AnotherHeroIsConfirmedHandedOnAndTheSlotLetGo)
     ASSERT_NE(picker, nullptr);
     picker->selectHero(-1, 1); // an empty slot of the empty second deck: every hero may go
     ASSERT_TRUE(tapHero(picker, 4));
-    m_driver.step(30);
-    EXPECT_EQ(m_calls, std::vector<std::string>{"add 4"});
-    ASSERT_TRUE(m_driver.answerYesNo(LayerHeroDetail::kYesNoTag, false));
-    m_driver.step(60); // the question closes, then the detail
-    EXPECT_EQ(m_calls, (std::vector<std::string>{"add 4", "change 4"}));
+    m_Driver.step(30);
+    EXPECT_EQ(m_Calls, std::vector<std::string>{"add 4"});
+    ASSERT_TRUE(m_Driver.answerYesNo(LayerHeroDetail::kYesNoTag, false));
+    m_Driver.step(60); // the question closes, then the detail
+    EXPECT_EQ(m_Calls, (std::vector<std::string>{"add 4", "change 4"}));
     EXPECT_EQ(picker->getChildByTag(LayerHeroEdit::kConfirmTag), nullptr);
     ASSERT_TRUE(tapHero(picker, 4));
-    m_driver.step(30);
-    ASSERT_TRUE(m_driver.answerYesNo(LayerHeroDetail::kYesNoTag, true));
+    m_Driver.step(30);
+    ASSERT_TRUE(m_Driver.answerYesNo(LayerHeroDetail::kYesNoTag, true));
     EXPECT_TRUE(messageShows("comment_edit_change_hero"));
-    EXPECT_EQ(m_calls.back(), "pick 4");
+    EXPECT_EQ(m_Calls.back(), "pick 4");
     ASSERT_TRUE(closeMessage(picker));
     EXPECT_EQ(picker->getHeroInSlot(), LayerHeroEdit::kNoSlot) << "the slot is let go";
     EXPECT_FALSE(driver::ScreenDriver::reachable(block(picker, LayerHeroEdit::kWindowTag, 4)));

@@ -23,12 +23,12 @@ TEST_F(LayerHeroListTest, ATapReachesTheOpenerOnceAFrameLater)
         ASSERT_TRUE(driver::ScreenDriver::reachable(hero));
         const engine::Vec2 at = hero->convertToWorldSpace(
             engine::Vec2(hero->getContentSize().width / 2, hero->getContentSize().height / 2));
-        m_driver.touch(engine::Event::TouchPhase::Began, at.x, at.y);
-        m_driver.touch(engine::Event::TouchPhase::Ended, at.x, at.y);
+        m_Driver.touch(engine::Event::TouchPhase::Began, at.x, at.y);
+        m_Driver.touch(engine::Event::TouchPhase::Ended, at.x, at.y);
     }
-    m_driver.step(1);
+    m_Driver.step(1);
     EXPECT_EQ(chosen, std::vector<int>{6});
-    m_driver.step(2);
+    m_Driver.step(2);
     EXPECT_EQ(chosen, std::vector<int>{6}) << "the second tap came while the first was pending";
 
     engine::ScrollView* view = HeroGrid::viewOf(list->getChildByTag(LayerHeroList::kWindowTag));

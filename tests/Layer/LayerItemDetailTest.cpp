@@ -25,9 +25,9 @@ protected:
                                    detailTalk, sellTalk};
         LayerItemDetail::Callback sell;
         if (withSell)
-            sell = [this] { ++m_sold; };
+            sell = [this] { ++m_Sold; };
         return open(LayerItemDetail::create(
-                        info, [this] { ++m_closed; }, sell, navi, kTag),
+                        info, [this] { ++m_Closed; }, sell, navi, kTag),
                     kTag, 1);
     }
     engine::MenuItem* sellItem(LayerItemDetail* popup)
@@ -50,8 +50,8 @@ protected:
         return tapPopup({kTag, LayerItemDetail::kYesNoTag, LayerItemDetail::kYesNoTag, LayerYesNo::kMenuTag, button});
     }
 
-    int m_closed = 0;
-    int m_sold = 0;
+    int m_Closed = 0;
+    int m_Sold = 0;
 };
 
 TEST_F(LayerItemDetailTest, AMaterialShowsItsNameCountPriceDescriptionAndHint)
@@ -76,38 +76,38 @@ TEST_F(LayerItemDetailTest, TheSellButtonIsDisabledWithNothingHeldAndAsksBeforeS
 
     pd->setValItemMaterial(kMaterial, 2);
     auto* navi = engine::Layer::create();
-    m_screen->getOverlayLayer()->addChild(navi, 2);
+    m_Screen->getOverlayLayer()->addChild(navi, 2);
     LayerItemDetail* popup = openDetail(true, navi, "material_name_1", "material_summary_1");
     ASSERT_NE(navi->getChildByTag(LayerItemDetail::kTalkTag), nullptr) << "the detail talk";
     ASSERT_TRUE(tapSell());
-    m_driver.step(30);
+    m_Driver.step(30);
     ASSERT_TRUE(tapAnswer(LayerYesNo::kNoTag));
-    m_driver.step(30);
-    EXPECT_EQ(m_sold, 0);
+    m_Driver.step(30);
+    EXPECT_EQ(m_Sold, 0);
     EXPECT_NE(navi->getChildByTag(LayerItemDetail::kTalkTag), nullptr);
 
-    m_driver.step(30); // the button's lock has passed
+    m_Driver.step(30); // the button's lock has passed
     ASSERT_TRUE(tapSell());
-    m_driver.step(30);
+    m_Driver.step(30);
     ASSERT_TRUE(tapAnswer(LayerYesNo::kYesTag));
-    m_driver.step(30);
-    EXPECT_EQ(m_sold, 1);
+    m_Driver.step(30);
+    EXPECT_EQ(m_Sold, 1);
     EXPECT_EQ(pd->getValItemMaterial(kMaterial), 2) << "the popup itself sells nothing";
     EXPECT_NE(popup->getParent(), nullptr) << "the creator removes it after the sale";
     popup->removeLayer(true);
-    m_driver.step(30);
+    m_Driver.step(30);
     EXPECT_EQ(navi->getChildByTag(LayerItemDetail::kTalkTag), nullptr);
-    EXPECT_EQ(m_closed, 0) << "removeLayer calls no callback";
+    EXPECT_EQ(m_Closed, 0) << "removeLayer calls no callback";
 }
 
 TEST_F(LayerItemDetailTest, BackClosesAndCallsTheCloseCallbackOnce)
 {
     ASSERT_NE(openDetail(false), nullptr);
     ASSERT_TRUE(tapBack());
-    EXPECT_EQ(m_closed, 0) << "after the window closed";
-    m_driver.step(30);
-    EXPECT_EQ(m_closed, 1);
-    EXPECT_EQ(m_driver.find({SceneBase::kOverlayLayerTag, kTag}), nullptr);
+    EXPECT_EQ(m_Closed, 0) << "after the window closed";
+    m_Driver.step(30);
+    EXPECT_EQ(m_Closed, 1);
+    EXPECT_EQ(m_Driver.find({SceneBase::kOverlayLayerTag, kTag}), nullptr);
 }
 
 TEST_F(LayerItemDetailTest, NoMaterialRecordOrAnUnknownKindMakesNoPopup)

@@ -6,6 +6,7 @@
 #include "System/HbdPlaydata.h"
 #include "VelorinEngine/VleFixtures.h"
 #include "driver/ScreenDriver.h"
+#include "support/TestDriver.h"
 #include "support/FreshState.h"
 
 #include "engine/Director.h"
@@ -26,7 +27,7 @@ protected:
         FreshStateTest::SetUp();
         engine::FileUtils::shared().setSearchPaths(vletest::packageSearchPaths(vletest::packageRoot()));
     }
-    driver::ScreenDriver m_driver{[](const std::string& message) { ADD_FAILURE() << message; }};
+    driver::ScreenDriver m_Driver = testing_support::testDriver();
 };
 
 TEST_F(LayerLoadingTest, TheWarmUpLoadsTheSheetsOfHeroesMaterialsAndBothBooks)
@@ -53,10 +54,10 @@ TEST_F(LayerLoadingTest, TheWarmUpLoadsTheSheetsOfHeroesMaterialsAndBothBooks)
 // touches meant for what lies below it reach nothing.
 TEST_F(LayerLoadingTest, ItFinishesOnTheFifthUpdateAndSwallowsEveryTouch)
 {
-    ASSERT_TRUE(m_driver.start([&] { return engine::Scene::create(); }));
+    ASSERT_TRUE(m_Driver.start([&] { return engine::Scene::create(); }));
     int below = 0;
     engine::Layer* under = engine::Layer::create();
-    m_driver.scene()->addChild(under, 0);
+    m_Driver.scene()->addChild(under, 0);
     engine::EventListenerTouchOneByOne* listener = engine::EventListenerTouchOneByOne::create();
     listener->onTouchBegan = [&below](engine::Touch*, engine::Event*) {
         ++below;
@@ -65,13 +66,13 @@ TEST_F(LayerLoadingTest, ItFinishesOnTheFifthUpdateAndSwallowsEveryTouch)
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, under);
 
     LayerLoading* layer = LayerLoading::create(velorin::LoadingKindMenu, 0);
-    m_driver.scene()->addChild(layer, 5);
+    m_Driver.scene()->addChild(layer, 5);
     engine::Director::getInstance()->injectTap(320, 568); // delivered in the first frame
     for (int update = 1; update <= 4; ++update) {
-        m_driver.step();
+        m_Driver.step();
         EXPECT_FALSE(layer->getIsFinish()) << update;
     }
-    m_driver.step();
+    m_Driver.step();
     EXPECT_TRUE(layer->getIsFinish());
     EXPECT_EQ(below, 0);
 }

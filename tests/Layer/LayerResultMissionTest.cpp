@@ -21,7 +21,7 @@ protected:
     LayerResultMission* open(velorin::EResultSuccessAnimeKind anime)
     {
         LayerResultMission* popup = LayerResultMission::create(nullptr, nullptr, velorin::ResultMissionKindQuest,
-                                                               {[this] { ++m_calls; }}, "title_result", anime);
+                                                               {[this] { ++m_Calls; }}, "title_result", anime);
         if (popup != nullptr)
             overlay()->addChild(popup, 6000);
         return popup;
@@ -37,21 +37,21 @@ protected:
     int framesToCallback(int cap)
     {
         for (int frame = 1; frame <= cap; ++frame) {
-            m_driver.step();
-            if (m_calls > 0)
+            m_Driver.step();
+            if (m_Calls > 0)
                 return frame;
         }
         return -1;
     }
 
-    int m_calls = 0;
+    int m_Calls = 0;
 };
 
 TEST_F(LayerResultMissionTest, SlidingStampsAndRewardsDelayTheCallback)
 {
     playQuest(9, 2);
     LayerResultMission* popup = open(velorin::SuccessAnimeSlide);
-    m_driver.step(3);
+    m_Driver.step(3);
     ASSERT_EQ(popup->getStep(), 2);
     EXPECT_EQ(popup->getAchieved(), (std::vector<bool>{true, true}));
     ASSERT_NE(stamp(popup, 0), nullptr);
@@ -68,7 +68,7 @@ TEST_F(LayerResultMissionTest, StatusViewStampsAtOnceAndOnlyTheMetMissions)
 {
     playQuest(2, 2); // only the sub mission
     LayerResultMission* popup = open(velorin::SuccessAnimeAtOnce);
-    m_driver.step(3);
+    m_Driver.step(3);
     EXPECT_EQ(popup->getAchieved(), (std::vector<bool>{false, true}));
     EXPECT_EQ(stamp(popup, 0), nullptr);
     ASSERT_NE(stamp(popup, 1), nullptr);
@@ -79,7 +79,7 @@ TEST_F(LayerResultMissionTest, StatusViewStampsAtOnceAndOnlyTheMetMissions)
 TEST_F(LayerResultMissionTest, WithoutAnimationNoCallbackAndWithoutQuestNoWindow)
 {
     LayerResultMission* waiting = open(velorin::SuccessAnimeNone);
-    m_driver.step(10);
+    m_Driver.step(10);
     EXPECT_EQ(waiting->getStep(), 0);
     EXPECT_EQ(waiting->getChildByTag(LayerResultMission::kWindowTag), nullptr);
 
@@ -100,7 +100,7 @@ TEST_F(LayerResultMissionTest, StampsLandOnTheRowsOfTheirMissionsWhenSubMissions
     std::swap(info->missions[0], info->missions[1]); // sub "2 of material 1", then main "8 kills"
     playQuest(2, 2);                                 // only the sub mission is met
     LayerResultMission* popup = open(velorin::SuccessAnimeAtOnce);
-    m_driver.step(3);
+    m_Driver.step(3);
     EXPECT_EQ(popup->getAchieved(), (std::vector<bool>{true, false}));
     EXPECT_EQ(popup->getAchieved(), ResultRules::checkMissions(*info, *Playdata::getInstance()->getDataQuest()).met);
     EXPECT_EQ(stamp(popup, 0), nullptr); // row 0: the main mission, not met

@@ -18,11 +18,11 @@ protected:
     {
         SSellItemInfo info{units, "title_material_sell_select", 3, "comment_custom_navi_material_group_sell"};
         return open(LayerSellItem::create(
-                        info, [this] { ++m_yes; }, [this] { ++m_no; }, overlay(), kTag),
+                        info, [this] { ++m_Yes; }, [this] { ++m_No; }, overlay(), kTag),
                     kTag, 4);
     }
-    int m_yes = 0;
-    int m_no = 0;
+    int m_Yes = 0;
+    int m_No = 0;
 };
 
 TEST_F(LayerSellItemTest, SixUnitsFillARowOfFiveAndStartTheNextAndOnlyMaterialsCount)
@@ -47,9 +47,9 @@ TEST_F(LayerSellItemTest, YesReportsAndStaysNoClosesAndTakesTheTalkAlong)
 {
     EXPECT_EQ(LayerSellItem::create({{}, "", 0, ""}, {}, {}, nullptr, kTag), nullptr); // nothing to sell
     ASSERT_NE(openSale({{1, 1}}), nullptr);
-    ASSERT_TRUE(m_driver.answerYesNo(LayerSellItem::kYesNoTag, true));
-    m_driver.step(30);
-    EXPECT_EQ(m_yes, 1);
+    ASSERT_TRUE(m_Driver.answerYesNo(LayerSellItem::kYesNoTag, true));
+    m_Driver.step(30);
+    EXPECT_EQ(m_Yes, 1);
     EXPECT_NE(overlay()->getChildByTag(kTag), nullptr); // the creator removes it
     auto* popup = dynamic_cast<LayerSellItem*>(overlay()->getChildByTag(kTag));
     popup->removeLayer(false);
@@ -57,10 +57,10 @@ TEST_F(LayerSellItemTest, YesReportsAndStaysNoClosesAndTakesTheTalkAlong)
     EXPECT_EQ(overlay()->getChildByTag(LayerSellItem::kTalkTag), nullptr);
 
     ASSERT_NE(openSale({{1, 1}}), nullptr);
-    ASSERT_TRUE(m_driver.answerYesNo(LayerSellItem::kYesNoTag, false));
-    m_driver.step(40);
-    EXPECT_EQ(m_no, 1);
-    EXPECT_EQ(m_yes, 1);
+    ASSERT_TRUE(m_Driver.answerYesNo(LayerSellItem::kYesNoTag, false));
+    m_Driver.step(40);
+    EXPECT_EQ(m_No, 1);
+    EXPECT_EQ(m_Yes, 1);
     EXPECT_EQ(overlay()->getChildByTag(kTag), nullptr);
     EXPECT_EQ(overlay()->getChildByTag(LayerSellItem::kTalkTag), nullptr);
 }

@@ -27,7 +27,7 @@ protected:
         hero.armorId = armor;
         pd->getDataHero().insert(pd->getDataHero().begin(), hero);
         return open(LayerSynthesis::create(
-                        0, [this](ESynthItemKind kind) { m_confirmed = kind; }, [] {}, overlay(), kTag),
+                        0, [this](ESynthItemKind kind) { m_Confirmed = kind; }, [] {}, overlay(), kTag),
                     kTag, 3);
     }
     engine::MenuItem* item(LayerSynthesis* popup, int window, int tag)
@@ -36,7 +36,7 @@ protected:
         engine::Node* menu = w != nullptr ? w->getChildByTag(tag) : nullptr;
         return menu != nullptr ? dynamic_cast<engine::MenuItem*>(menu->getChildByTag(tag)) : nullptr;
     }
-    int m_confirmed = 0;
+    int m_Confirmed = 0;
 };
 
 TEST_F(LayerSynthesisTest, TheLastOrAnUnknownEquipmentIsTheMaximumOfItsKindOnly)
@@ -60,20 +60,20 @@ TEST_F(LayerSynthesisTest, TheResultWritesOnlyOnceStartedAndShowsItsMessageOnFra
     pd->setValItemMaterial(1004, 5);
     LayerSynthesis* popup = openFor(1001, 2001);
     ASSERT_NE(popup, nullptr);
-    ASSERT_TRUE(m_driver.tapNode(item(popup, LayerSynthesis::kMainWindowTag, LayerSynthesis::kWeaponButtonTag), "weapon"));
-    m_driver.step(30);
+    ASSERT_TRUE(m_Driver.tapNode(item(popup, LayerSynthesis::kMainWindowTag, LayerSynthesis::kWeaponButtonTag), "weapon"));
+    m_Driver.step(30);
     // Exactly the cost held: allowed.
-    ASSERT_TRUE(m_driver.tapNode(item(popup, LayerSynthesis::kCheckWindowTag, LayerSynthesis::kPowerUpButtonTag),
+    ASSERT_TRUE(m_Driver.tapNode(item(popup, LayerSynthesis::kCheckWindowTag, LayerSynthesis::kPowerUpButtonTag),
                                  "power-up"));
-    m_driver.step(30);
-    ASSERT_TRUE(m_driver.answerYesNo(LayerSynthesis::kYesNoTag, true));
-    m_driver.step(30);
-    EXPECT_EQ(m_confirmed, SynthItemWeapon);
+    m_Driver.step(30);
+    ASSERT_TRUE(m_Driver.answerYesNo(LayerSynthesis::kYesNoTag, true));
+    m_Driver.step(30);
+    EXPECT_EQ(m_Confirmed, SynthItemWeapon);
     EXPECT_EQ(pd->getDataHero(0)->weaponId, 1001); // nothing written before the start
     EXPECT_EQ(pd->getValGold(), 1000u);
 
     popup->startSynthesis();
-    m_driver.step();
+    m_Driver.step();
     EXPECT_NE(popup->getChildByTag(LayerSynthesis::kBlackLayerTag), nullptr);
     EXPECT_EQ(pd->getDataHero(0)->weaponId, 1002);
     EXPECT_EQ(pd->getValGold(), 0u);
@@ -82,9 +82,9 @@ TEST_F(LayerSynthesisTest, TheResultWritesOnlyOnceStartedAndShowsItsMessageOnFra
     popup->startSynthesis(); // a second start changes nothing
     EXPECT_EQ(popup->getSynthStep(), 1);
     // Step 1 ends on its 32nd frame, step 2 on its 32nd, step 3 shows the message on its 92nd.
-    m_driver.step(32 + 32 + 91);
+    m_Driver.step(32 + 32 + 91);
     EXPECT_EQ(popup->getChildByTag(LayerSynthesis::kMessageTag), nullptr);
-    m_driver.step();
+    m_Driver.step();
     EXPECT_NE(popup->getChildByTag(LayerSynthesis::kMessageTag), nullptr);
     EXPECT_EQ(popup->getChildByTag(LayerSynthesis::kBlackLayerTag), nullptr);
     EXPECT_FALSE(popup->getIsSynthRun());

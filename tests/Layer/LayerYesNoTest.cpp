@@ -29,27 +29,27 @@ class LayerYesNoTest : public ScreenFixture {
 protected:
     LayerYesNo* open(const LayerYesNo::Callback& yes, const LayerYesNo::Callback& no)
     {
-        if (m_screen == nullptr)
-            m_screen = startScreen(SaveTypeHome, 0);
+        if (m_Screen == nullptr)
+            m_Screen = startScreen(SaveTypeHome, 0);
         LayerYesNo* popup = LayerYesNo::create(yes, no, kWindowTag);
         if (popup != nullptr)
-            m_screen->getOverlayLayer()->addChild(popup, 0, kLayerTag);
-        m_driver.step(30); // opened
+            m_Screen->getOverlayLayer()->addChild(popup, 0, kLayerTag);
+        m_Driver.step(30); // opened
         return popup;
     }
     bool tapAnswer(int buttonTag)
     {
-        return m_driver.tap({SceneBase::kOverlayLayerTag, kLayerTag, kWindowTag, LayerYesNo::kMenuTag, buttonTag});
+        return m_Driver.tap({SceneBase::kOverlayLayerTag, kLayerTag, kWindowTag, LayerYesNo::kMenuTag, buttonTag});
     }
     size_t popupCount() const
     {
         size_t count = 0;
-        for (engine::Node* child : m_screen->getOverlayLayer()->getChildren())
+        for (engine::Node* child : m_Screen->getOverlayLayer()->getChildren())
             count += dynamic_cast<LayerYesNo*>(child) != nullptr ? 1 : 0;
         return count;
     }
 
-    TestScreen* m_screen = nullptr;
+    TestScreen* m_Screen = nullptr;
 };
 
 TEST_F(LayerYesNoTest, EachAnswerPlaysItsSoundClosesAndThenCallsItsCallbackOnce)
@@ -78,7 +78,7 @@ TEST_F(LayerYesNoTest, EachAnswerPlaysItsSoundClosesAndThenCallsItsCallbackOnce)
         ASSERT_TRUE(tapAnswer(c.button));
         EXPECT_EQ(plays(c.sound), soundsBefore + 1);
         EXPECT_EQ(yes + no, 0) << "the window closes first";
-        m_driver.step(30);
+        m_Driver.step(30);
         EXPECT_EQ(yes, c.yesCalls);
         EXPECT_EQ(no, c.noCalls);
         EXPECT_EQ(popupCount(), 0u);
@@ -92,14 +92,14 @@ TEST_F(LayerYesNoTest, ASecondAnswerAndATapOutsideTheWindowReachNothing)
     std::vector<std::string> refused;
     driver::ScreenDriver probe([&](const std::string& message) { refused.push_back(message); });
     EXPECT_FALSE(probe.tap({SceneBase::kScreenLayerTag, TestScreen::kButtonTag, TestScreen::kButtonTag}));
-    EXPECT_EQ(m_screen->taps(), 0);
+    EXPECT_EQ(m_Screen->taps(), 0);
 
     ASSERT_TRUE(tapAnswer(LayerYesNo::kYesTag));
     EXPECT_FALSE(
         probe.tap({SceneBase::kOverlayLayerTag, kLayerTag, kWindowTag, LayerYesNo::kMenuTag, LayerYesNo::kNoTag}));
     EXPECT_FALSE(
         probe.tap({SceneBase::kOverlayLayerTag, kLayerTag, kWindowTag, LayerYesNo::kMenuTag, LayerYesNo::kYesTag}));
-    m_driver.step(30);
+    m_Driver.step(30);
     EXPECT_EQ(yes, 1);
     EXPECT_EQ(no, 0);
     EXPECT_EQ(refused.size(), 3u);
@@ -113,16 +113,16 @@ TEST_F(LayerYesNoTest, ACallbackMayOpenTheNextPopupUnderTheSameTags)
     LayerYesNo* first = open(
         [&] {
             second = LayerYesNo::create([&] { ++secondYes; }, nullptr, kWindowTag);
-            m_screen->getOverlayLayer()->addChild(second, 0, kLayerTag);
+            m_Screen->getOverlayLayer()->addChild(second, 0, kLayerTag);
         },
         nullptr);
     ASSERT_NE(first, nullptr);
     ASSERT_TRUE(tapAnswer(LayerYesNo::kYesTag));
-    m_driver.step(60);
+    m_Driver.step(60);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(popupCount(), 1u);
     ASSERT_TRUE(tapAnswer(LayerYesNo::kYesTag));
-    m_driver.step(30);
+    m_Driver.step(30);
     EXPECT_EQ(secondYes, 1);
     EXPECT_EQ(popupCount(), 0u);
 }

@@ -27,13 +27,13 @@ protected:
         Localization::deleteInstance();
         logInAndLoad();
         // The purchase sound besides the common ones.
-        std::ofstream(m_root / "Sound" / Sound::getSeFileName(static_cast<ESoundSe>(7))) << "ogg";
+        std::ofstream(m_Root / "Sound" / Sound::getSeFileName(static_cast<ESoundSe>(7))) << "ogg";
         engine::FileUtils::shared().noteFilesChanged();
-        m_screen = startScreen(velorin::SaveTypeHome, 0);
-        ASSERT_NE(m_screen, nullptr);
+        m_Screen = startScreen(velorin::SaveTypeHome, 0);
+        ASSERT_NE(m_Screen, nullptr);
     }
 
-    engine::Node* overlay() const { return m_screen->getOverlayLayer(); }
+    engine::Node* overlay() const { return m_Screen->getOverlayLayer(); }
 
     // Adds the popup (when made) to the overlay under the tag, as an opener does, and lets its
     // window open.
@@ -42,14 +42,14 @@ protected:
     {
         if (popup != nullptr)
             overlay()->addChild(popup, z, tag);
-        m_driver.step(30);
+        m_Driver.step(30);
         return popup;
     }
 
     // A node by a tag path from the scene, and a tap on one by a path below the overlay.
     engine::Node* findPath(const std::vector<int>& tags) const
     {
-        engine::Node* node = m_driver.scene();
+        engine::Node* node = m_Driver.scene();
         for (int tag : tags)
             node = node != nullptr ? node->getChildByTag(tag) : nullptr;
         return node;
@@ -58,7 +58,7 @@ protected:
     {
         std::vector<int> tags{velorin::SceneBase::kOverlayLayerTag};
         tags.insert(tags.end(), path.begin(), path.end());
-        return m_driver.tapNode(findPath(tags), "popup node");
+        return m_Driver.tapNode(findPath(tags), "popup node");
     }
     bool showsText(const std::string& text) const { return shows(nullptr, text); }
     bool isOpen(int tag) const { return overlay()->getChildByTag(tag) != nullptr; }
@@ -75,7 +75,7 @@ protected:
 
     bool shows(const engine::Node* root, const std::string& text) const
     {
-        const std::vector<std::string> texts = m_driver.labelTexts(root);
+        const std::vector<std::string> texts = m_Driver.labelTexts(root);
         return std::find(texts.begin(), texts.end(), text) != texts.end();
     }
 
@@ -92,5 +92,5 @@ protected:
         return !probe.tap(path);
     }
 
-    TestScreen* m_screen = nullptr;
+    TestScreen* m_Screen = nullptr;
 };

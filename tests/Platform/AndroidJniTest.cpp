@@ -183,8 +183,8 @@ TEST_F(AndroidJniTest, EachMethodIsReachedByItsSignatureAndFallsBackToItsDefault
     };
     EXPECT_EQ(std::size(rows), 30u);
     // Answers that differ from the defaults, so a default taken by mistake shows.
-    m_activity->settings().gameFeatPopupViewable = true;
-    m_activity->setFacebookLoggedIn(true);
+    m_Activity->settings().gameFeatPopupViewable = true;
+    m_Activity->setFacebookLoggedIn(true);
 
     for (const Row& row : rows) {
         SCOPED_TRACE(row.method);
@@ -237,7 +237,7 @@ TEST_F(AndroidJniTest, SendSnsWithoutImagesSendsNullAndLogsItsFourSteps)
     EXPECT_TRUE(AndroidJni::sendSns(2, "hi", nullptr, engine::Size(240, 320)));
     const std::vector<std::string> empty;
     EXPECT_TRUE(AndroidJni::sendSns(2, "hi", &empty, engine::Size(240, 320)));
-    for (const auto& post : m_activity->snsPosts()) {
+    for (const auto& post : m_Activity->snsPosts()) {
         EXPECT_FALSE(post.image.has_value());
         EXPECT_EQ(post.width, 240);
         EXPECT_EQ(post.height, 320);

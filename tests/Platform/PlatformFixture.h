@@ -23,20 +23,20 @@ protected:
     {
         FreshStateTest::SetUp();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_root = std::filesystem::temp_directory_path() / ("platform-" + std::string(info->test_suite_name()) + "-" +
+        m_Root = std::filesystem::temp_directory_path() / ("platform-" + std::string(info->test_suite_name()) + "-" +
                                                            info->name() + "-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(m_root);
-        engine::FileUtils::shared().setWritablePath(m_root.string() + "/");
-        m_activity = std::make_unique<activity::DesktopActivity>(
+        std::filesystem::remove_all(m_Root);
+        engine::FileUtils::shared().setWritablePath(m_Root.string() + "/");
+        m_Activity = std::make_unique<activity::DesktopActivity>(
             activity::DesktopActivity::Settings{.className = AndroidJni::kActivityClass, .appVersion = "2.3.4"});
         AndroidJni::registerNatives();
     }
 
     void TearDown() override
     {
-        m_activity.reset();
+        m_Activity.reset();
         FreshStateTest::TearDown();
-        std::filesystem::remove_all(m_root);
+        std::filesystem::remove_all(m_Root);
     }
 
     static activity::Env& env() { return activity::Env::shared(); }
@@ -47,6 +47,6 @@ protected:
         }
     }
 
-    std::filesystem::path m_root;
-    std::unique_ptr<activity::DesktopActivity> m_activity;
+    std::filesystem::path m_Root;
+    std::unique_ptr<activity::DesktopActivity> m_Activity;
 };

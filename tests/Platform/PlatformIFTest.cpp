@@ -56,7 +56,7 @@ protected:
     void SetUp() override
     {
         PlatformFixture::SetUp();
-        m_activity->store().addProduct({"gem_100", "100 gems", "A bag of gems", "¥1,200"});
+        m_Activity->store().addProduct({"gem_100", "100 gems", "A bag of gems", "¥1,200"});
     }
 };
 
@@ -87,7 +87,7 @@ TEST_F(PlatformIFTest, EachAnswerReachesThePendingListenerAtADrainAndFreesItsSlo
         {"movie", EPifSlot::Movie,
          [](Recorder* r) { return PlatformIF::playMovie("Movie/mov_001.mp4", 640, 1136, false, r); }, "movie"},
     };
-    m_activity->settings().movieFrames = 1;
+    m_Activity->settings().movieFrames = 1;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Recorder recorder;
@@ -126,20 +126,20 @@ TEST_F(PlatformIFTest, ActivityCodesAreMappedOnTheirWayToTheListener)
         SCOPED_TRACE(row.code);
         Recorder recorder;
         ASSERT_TRUE(PifPost::hold(static_cast<pif::PurchaseListener*>(&recorder)));
-        m_activity->fireNow("nativePurchaseResult", "(Ljava/lang/String;I)V",
+        m_Activity->fireNow("nativePurchaseResult", "(Ljava/lang/String;I)V",
                             {std::string("gem_100"), int32_t{row.code}});
         ASSERT_TRUE(PifPost::hold(static_cast<pif::PurchaseListener*>(&recorder)));
-        m_activity->fireNow("nativeConsumeResult", "(Ljava/lang/String;I)V",
+        m_Activity->fireNow("nativeConsumeResult", "(Ljava/lang/String;I)V",
                             {std::string("gem_100"), int32_t{row.code}});
         ASSERT_TRUE(PifPost::hold(static_cast<pif::SnsListener*>(&recorder)));
-        m_activity->fireNow("nativeSnsPostResult", "(I)V", {int32_t{row.code}});
+        m_Activity->fireNow("nativeSnsPostResult", "(I)V", {int32_t{row.code}});
         const std::string kind = std::to_string(row.purchaseKind);
         EXPECT_EQ(recorder.answers, (std::vector<std::string>{"purchase gem_100 " + kind, "consume gem_100 " + kind,
                                                               "sns " + std::to_string(row.snsRespons)}));
     }
     // Through the store as well: a scripted code 7 arrives as 1.
     Recorder recorder;
-    m_activity->store().script(DesktopStore::Operation::Purchase, Reply::withCode(7));
+    m_Activity->store().script(DesktopStore::Operation::Purchase, Reply::withCode(7));
     ASSERT_TRUE(PlatformIF::purchaseItem("gem_100", &recorder));
     drain();
     EXPECT_EQ(recorder.answers, (std::vector<std::string>{"purchase gem_100 1"}));
@@ -151,9 +151,9 @@ TEST_F(PlatformIFTest, MistypedCallbackArgumentsReadAsEmpty)
 {
     Recorder recorder;
     ASSERT_TRUE(PifPost::hold(static_cast<pif::PurchaseListener*>(&recorder)));
-    m_activity->fireNow("nativePurchaseResult", "(Ljava/lang/String;I)V", {int32_t{5}, int32_t{3}});
+    m_Activity->fireNow("nativePurchaseResult", "(Ljava/lang/String;I)V", {int32_t{5}, int32_t{3}});
     ASSERT_TRUE(PifPost::hold(static_cast<pif::PurchaseListener*>(&recorder)));
-    m_activity->fireNow("nativePurchaseItemInfo", "(Ljava/lang/Object;I)V", {true, int32_t{0}});
+    m_Activity->fireNow("nativePurchaseItemInfo", "(Ljava/lang/Object;I)V", {true, int32_t{0}});
     EXPECT_EQ(recorder.answers, (std::vector<std::string>{"purchase  3", "info  0"}));
     EXPECT_EQ(recorder.info.sku, "");
     EXPECT_FALSE(PifPost::isPending(EPifSlot::Purchase));
@@ -185,7 +185,7 @@ TEST_F(PlatformIFTest, ARequestWhoseSlotIsTakenIsDroppedAndSaysSo)
     first.answers.clear();
 
     // An answer with nobody waiting is dropped.
-    m_activity->fireNow("nativePurchaseResult", "(Ljava/lang/String;I)V", {std::string("gem_100"), int32_t{0}});
+    m_Activity->fireNow("nativePurchaseResult", "(Ljava/lang/String;I)V", {std::string("gem_100"), int32_t{0}});
     EXPECT_TRUE(first.answers.empty());
 
     // A popup asked for while one is pending: the newcomer hears false at once, the first
@@ -195,7 +195,7 @@ TEST_F(PlatformIFTest, ARequestWhoseSlotIsTakenIsDroppedAndSaysSo)
     EXPECT_EQ(second.answers, (std::vector<std::string>{"popup 0"}));
     drain();
     EXPECT_EQ(first.answers.back(), "popup 1");
-    EXPECT_EQ(m_activity->gameFeatPopupShows(), 1);
+    EXPECT_EQ(m_Activity->gameFeatPopupShows(), 1);
 
     // A request made from inside the answer is dropped: the slot is freed only afterwards.
     struct Again : Recorder {
@@ -232,7 +232,7 @@ TEST_F(PlatformIFTest, AListenerDestroyedWhileWaitingHearsNothingAndFreesItsSlot
 
     // The owner can also let go of a request explicitly.
     Recorder waiting;
-    m_activity->store().script(DesktopStore::Operation::Purchase, DesktopStore::noAnswer());
+    m_Activity->store().script(DesktopStore::Operation::Purchase, DesktopStore::noAnswer());
     ASSERT_TRUE(PlatformIF::purchaseItem("gem_100", &waiting));
     PlatformIF::deletePurchaseListener();
     EXPECT_TRUE(PlatformIF::purchaseItem("gem_100", &waiting));
@@ -273,7 +273,7 @@ TEST_F(PlatformIFTest, ArgumentChecksStopRequestsBeforeTheActivity)
 
     // A file path escape is refused by the activity.
     EXPECT_FALSE(PlatformIF::writeFile("..", "escape", &byte, 1));
-    EXPECT_FALSE(std::filesystem::exists(m_root.parent_path() / "escape"));
+    EXPECT_FALSE(std::filesystem::exists(m_Root.parent_path() / "escape"));
 }
 
 TEST_F(PlatformIFTest, SaveDocumentRoundTripsWithItsZeroByte)
@@ -299,7 +299,7 @@ TEST_F(PlatformIFTest, LoggedCallsCarryTheirSignatureAndTheDeviceIdStaysOut)
     const std::string id = PlatformIF::getUUID();
     EXPECT_EQ(id.size(), 36u);
     EXPECT_EQ(PlatformIF::getAppVersion(), "2.3.4");
-    EXPECT_EQ(PlatformIF::getFilePath(), m_root.string());
+    EXPECT_EQ(PlatformIF::getFilePath(), m_Root.string());
     const auto lines = engine::Log::captured();
     auto logged = [&](const char* fragment) {
         return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
@@ -316,20 +316,20 @@ TEST_F(PlatformIFTest, LoggedCallsCarryTheirSignatureAndTheDeviceIdStaysOut)
     PlatformIF::isLoginFacebook();
     PlatformIF::AdcropsWall();
     EXPECT_FALSE(engine::Log::contains(":call"));
-    EXPECT_EQ(m_activity->appListOpenings(), 1);
+    EXPECT_EQ(m_Activity->appListOpenings(), 1);
 }
 
 TEST_F(PlatformIFTest, IndicatorGetsTheWindowSizeInPoints)
 {
     PlatformIF::showIndicator(pif::EIndicatorKind_Default, 0.94f, 0.03f);
-    const auto& indicator = m_activity->indicator();
+    const auto& indicator = m_Activity->indicator();
     EXPECT_TRUE(indicator.shown);
     EXPECT_EQ(indicator.kind, 1);
     EXPECT_FLOAT_EQ(indicator.x, 0.94f);
     EXPECT_FLOAT_EQ(indicator.width, engine::Director::getInstance()->getWinSize().width);
     EXPECT_FLOAT_EQ(indicator.height, engine::Director::getInstance()->getWinSize().height);
     PlatformIF::closeIndicator();
-    EXPECT_FALSE(m_activity->indicator().shown);
+    EXPECT_FALSE(m_Activity->indicator().shown);
 }
 
 TEST(WebViewExTest, RectangleIsScaledAndCentredUnderShowAllOnly)

@@ -18,30 +18,10 @@ protected:
     Screen* startScreen(velorin::ENextScene target)
     {
         EXPECT_TRUE(
-            m_driver.start([target] { return velorin::SceneFactory::create(target, velorin::CmMenuMenu, false); }));
-        EXPECT_TRUE(m_driver.waitFor<Screen>(0, -1, 600));
-        m_server->clearRequests();
-        return dynamic_cast<Screen*>(m_driver.screen());
-    }
-
-    gameserver::User serverUser()
-    {
-        gameserver::User copy;
-        m_server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
-            copy = users.at(pd->getUserUUID());
-        });
-        return copy;
-    }
-
-    // The decoded bodies of the requests to the path, in order.
-    std::vector<std::string> bodies(const std::string& path) const
-    {
-        std::vector<std::string> found;
-        for (const gameserver::SeenRequest& request : m_server->requests()) {
-            if (request.path == path)
-                found.push_back(request.jsonData);
-        }
-        return found;
+            m_Driver.start([target] { return velorin::SceneFactory::create(target, velorin::CmMenuMenu, false); }));
+        EXPECT_TRUE(m_Driver.waitFor<Screen>(0, -1, 600));
+        m_Server->clearRequests();
+        return dynamic_cast<Screen*>(m_Driver.screen());
     }
 
     // The player's state loaded again from the server, as the title does after an error.
@@ -56,12 +36,12 @@ protected:
     // The error of a failed request: shown, and its tap leads to the title.
     void expectErrorToTitle()
     {
-        ASSERT_TRUE(m_driver.runUntil([this] { return showsNetworkError(); }, 400, "the error"));
-        m_driver.step(30);
-        m_server->clearScripts();
-        ASSERT_TRUE(m_driver.tap({velorin::SceneBase::kOverlayLayerTag, velorin::NodeTagConnecting}));
-        EXPECT_TRUE(m_driver.waitForScreen("SceneTitle", 300));
+        ASSERT_TRUE(m_Driver.runUntil([this] { return showsNetworkError(); }, 400, "the error"));
+        m_Driver.step(30);
+        m_Server->clearScripts();
+        ASSERT_TRUE(m_Driver.tap({velorin::SceneBase::kOverlayLayerTag, velorin::NodeTagConnecting}));
+        EXPECT_TRUE(m_Driver.waitForScreen("SceneTitle", 300));
     }
 
-    driver::RoadBlacksmithShop m_leg{m_driver};
+    driver::RoadBlacksmithShop m_Leg{m_Driver};
 };

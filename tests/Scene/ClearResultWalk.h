@@ -91,11 +91,10 @@ public:
         const size_t rewards = result()->getMissionCheck().rewards.size();
         if (rewards == 0 && !tapWhenShown({kScreen, Result::TagMissionWindow, Result::TagNextButton}, "mission next"))
             return false;
-        for (size_t i = 0; i < rewards; ++i) {
+        for (size_t i = 0; i < rewards; ++i)
             if (!m_Driver.runUntil([this] { return result()->getSeqStep() == 3; }, 1200, "reward window") ||
                 !tapWhenShown({kScreen, Result::TagRewardWindow, Result::TagNextButton}, "reward next"))
                 return false;
-        }
         return m_Driver.waitFor<Result>(Result::SeqLevelUp, Result::LevelupGrow, 600);
     }
 

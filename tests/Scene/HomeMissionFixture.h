@@ -7,11 +7,11 @@
 
 #include "Layer/HbdLayerCharge.h"
 #include "Layer/HbdLayerConnecting.h"
-#include "Layer/HbdLayerStory.h"
 #include "Layer/HbdLayerYesNo.h"
 #include "Scene/HbdSceneHome.h"
 #include "Scene/HbdSceneMission.h"
 #include "System/HbdPlaydata.h"
+#include "driver/QuestWalk.h"
 
 #include "engine/Button.h"
 #include "engine/Director.h"
@@ -21,6 +21,8 @@
 #include "engine/ScrollView.h"
 
 #include <functional>
+#include <string>
+#include <vector>
 
 class HomeMissionFixture : public ScreenFixture {
 protected:
@@ -28,7 +30,7 @@ protected:
     {
         ScreenFixture::SetUp();
         logIn();
-        m_server->withState([this](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+        m_Server->withState([this](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
             gameserver::User& user = users.at(pd->getUserUUID());
             user.heroes = {{"H1", 0, 1, 3}, {"H2", 0, 5, 2}, {"H3", 0, 26, 2}};
             user.myHeroId = "H1";
@@ -44,63 +46,75 @@ protected:
         pd->setClearQuest(1, 3);
         pd->setReadGameNotice(true);
         pd->setReadReceiveFriend(true);
-        m_server->clearRequests();
+        m_Server->clearRequests();
     }
 
     // A test's own changes to the server's player before the loads.
     virtual void prepareUser(gameserver::User&) {}
 
+    // The server's own record of the player.
+    gameserver::User serverUser()
+    {
+        gameserver::User copy;
+        m_Server->withState([&copy, this](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+            copy = users.at(pd->getUserUUID());
+        });
+        return copy;
+    }
+
+    // The decoded bodies of the requests to the path, in order.
+    std::vector<std::string> bodiesOf(const std::string& path) const
+    {
+        std::vector<std::string> bodies;
+        for (const gameserver::SeenRequest& request : m_Server->requests())
+            if (request.path == path)
+                bodies.push_back(request.jsonData);
+        return bodies;
+    }
+
     // The home screen started and idle after its checks and start requests.
     velorin::SceneHome* startHome()
     {
-        EXPECT_TRUE(m_driver.start([&] { return velorin::SceneHome::createScene(velorin::CmMenuMenu, false); }));
-        EXPECT_TRUE(m_driver.waitFor<velorin::SceneHome>(velorin::SceneHome::SeqInit, -1, 600));
-        return dynamic_cast<velorin::SceneHome*>(m_driver.screen());
+        EXPECT_TRUE(m_Driver.start([&] { return velorin::SceneHome::createScene(velorin::CmMenuMenu, false); }));
+        EXPECT_TRUE(m_Driver.waitFor<velorin::SceneHome>(velorin::SceneHome::SeqInit, -1, 600));
+        return dynamic_cast<velorin::SceneHome*>(m_Driver.screen());
     }
 
-    bool tapTab(int index) { return m_driver.tapTab(index); }
+    bool tapTab(int index) { return m_Driver.tapTab(index); }
 
 public:
     // The first node with the tag under the root, depth first.
     static engine::Node* findTag(engine::Node* root, int tag) { return driver::ScreenDriver::findTagBelow(root, tag); }
 
 protected:
-    engine::Node* findOnScreen(int tag) { return findTag(m_driver.screen(), tag); }
+    engine::Node* findOnScreen(int tag) { return findTag(m_Driver.screen(), tag); }
 
     // The button of the message dialog on the screen.
     bool tapMessageButton()
     {
         engine::Node* dialog = findOnScreen(2800008);
         if (dialog == nullptr)
-            dialog = findTag(m_driver.screen()->getOverlayLayer(), 2800008);
+            dialog = findTag(m_Driver.screen()->getOverlayLayer(), 2800008);
         engine::Node* menu = findTag(dialog, 2800013);
-        return m_driver.tapNode(menu != nullptr ? menu->getChildByTag(2800013) : nullptr, "message button");
+        return m_Driver.tapNode(menu != nullptr ? menu->getChildByTag(2800013) : nullptr, "message button");
     }
 
     // The yes/no layer with the window tag that still takes an answer (one closing does not).
     engine::Node* openYesNoWindow(int windowTag, engine::Node* root = nullptr)
     {
-        return driver::ScreenDriver::yesNoWindowBelow(root != nullptr ? root : m_driver.scene(), windowTag);
+        return driver::ScreenDriver::yesNoWindowBelow(root != nullptr ? root : m_Driver.scene(), windowTag);
     }
 
     bool hasYesNoLayer(int windowTag) { return openYesNoWindow(windowTag) != nullptr; }
 
     // An answer of the yes/no layer whose window has the tag.
-    bool answerYesNoLayer(int windowTag, bool yes)
-    {
-        engine::Node* window = openYesNoWindow(windowTag);
-        engine::Node* menu = window != nullptr ? window->getChildByTag(velorin::LayerYesNo::kMenuTag) : nullptr;
-        return m_driver.tapNode(
-            menu != nullptr ? menu->getChildByTag(yes ? velorin::LayerYesNo::kYesTag : velorin::LayerYesNo::kNoTag)
-                            : nullptr,
-            yes ? "yes" : "no");
-    }
+    bool answerYesNoLayer(int windowTag, bool yes) { return m_Driver.answerYesNo(windowTag, yes); }
 
     // Whether the network-wait layer shows its error.
     bool showsNetworkError() const
     {
         auto* layer = dynamic_cast<velorin::LayerConnecting*>(
-            m_driver.find({velorin::SceneBase::kOverlayLayerTag, velorin::NodeTagConnecting}));
+            m_Driver.find({velorin::SceneBase::kOverlayLayerTag, velorin::NodeTagConnecting}));
         return layer != nullptr && layer->getState() == velorin::LayerConnecting::StateError;
     }
 
@@ -109,7 +123,7 @@ protected:
         gameserver::WallClockAnswer fault;
         fault.kind = gameserver::WallClockAnswer::Kind::HttpError;
         fault.times = 1;
-        m_server->script(path, fault);
+        m_Server->script(path, fault);
     }
 
     // The first UI button showing the picture that a finger can reach, depth first.
@@ -118,10 +132,7 @@ protected:
         return driver::ScreenDriver::findButtonBelow(root, picture);
     }
 
-    bool tapButton(const std::string& picture)
-    {
-        return m_driver.tapNode(findButton(m_driver.scene(), picture), "button " + picture);
-    }
+    bool tapButton(const std::string& picture) { return m_Driver.tapButton(picture); }
 
     // Waits for the gem shop's products, then buys the first bag (100 gems).
     bool buyFirstGemBag()
@@ -129,61 +140,23 @@ protected:
         auto list = [this] {
             // The buttons live in the scroll view's inner container.
             return dynamic_cast<engine::ScrollView*>(
-                m_driver.find({velorin::SceneBase::kOverlayLayerTag, 1100001, velorin::LayerCharge::kWindowTag,
+                m_Driver.find({velorin::SceneBase::kOverlayLayerTag, 1100001, velorin::LayerCharge::kWindowTag,
                                velorin::LayerCharge::kScrollViewTag}));
         };
-        if (!m_driver.runUntil(
+        if (!m_Driver.runUntil(
                 [&list] { return list() != nullptr && list()->getChildByTag(velorin::LayerCharge::kBuyButtonTag); },
                 300, "the gem shop"))
             return false;
-        m_driver.step(30);
-        m_server->clearRequests();
-        return m_driver.tapNode(list()->getChildByTag(velorin::LayerCharge::kBuyButtonTag), "the first bag");
-    }
-
-    // The quest at the stage position and the party's start, each looked up in its own layer.
-    bool tapQuest(int position)
-    {
-        auto* mission = dynamic_cast<velorin::SceneMission*>(m_driver.screen());
-        return m_driver.tapNode(mission != nullptr ? mission->getQuestButton(position) : nullptr,
-                                "quest " + std::to_string(position));
-    }
-    bool tapStart()
-    {
-        auto* mission = dynamic_cast<velorin::SceneMission*>(m_driver.screen());
-        return m_driver.tapNode(mission != nullptr ? mission->getStartButton() : nullptr, "start");
-    }
-
-    // Taps through the quest's story pages until the detail window shows.
-    bool readStory()
-    {
-        return m_driver.runUntil(
-            [this] {
-                velorin::SceneBase* screen = m_driver.screen();
-                if (screen == nullptr || screen->getSequence() != velorin::SceneMission::SeqQuestDetail ||
-                    screen->getSeqStep() != velorin::SceneMission::DetailWaitStory)
-                    return true;
-                engine::Node* story = screen->getChildByTag(velorin::LayerStory::kTag);
-                engine::Node* talk = story != nullptr ? story->getChildByTag(velorin::LayerStory::kTalkTag) : nullptr;
-                if (talk != nullptr && m_driver.tapNode(talk, "story page"))
-                    m_driver.step(30);
-                return false;
-            },
-            600, "the story");
+        m_Driver.step(30);
+        m_Server->clearRequests();
+        return m_Driver.tapNode(list()->getChildByTag(velorin::LayerCharge::kBuyButtonTag), "the first bag");
     }
 
     // From the idle home to the open start question of the quest at stage position 3.
     velorin::SceneMission* goToQuestQuestion()
     {
-        if (!tapTab(1) || !m_driver.waitForScreen("SceneMission", 300))
-            return nullptr;
-        if (!m_driver.waitFor<velorin::SceneMission>(velorin::SceneMission::SeqList, 0, 300))
-            return nullptr;
-        if (!tapQuest(3) || !readStory())
-            return nullptr;
-        if (!m_driver.waitFor<velorin::SceneMission>(velorin::SceneMission::SeqQuestDetail,
-                                                     velorin::SceneMission::DetailAnswer, 300))
-            return nullptr;
-        return dynamic_cast<velorin::SceneMission*>(m_driver.screen());
+        return m_QuestWalk.toQuestQuestion(3) ? m_QuestWalk.mission() : nullptr;
     }
+
+    driver::QuestWalk m_QuestWalk{m_Driver};
 };

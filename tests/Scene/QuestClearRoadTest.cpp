@@ -27,29 +27,25 @@ protected:
 
     gameserver::User& serverUser(std::map<std::string, gameserver::User>& users) { return users.at(pd->getUserUUID()); }
 
-    ClearResultWalk m_walk{m_driver};
+    ClearResultWalk m_Walk{m_Driver};
 };
 
 TEST_F(QuestClearRoadTest, SeededQuestFromHomeClearsThroughEveryResultWindowBackHome)
 {
     ASSERT_NE(startHome(), nullptr);
-    m_server->clearRequests();
+    m_Server->clearRequests();
     SceneMission* mission = goToQuestQuestion();
     ASSERT_NE(mission, nullptr);
     const int questNo = mission->getQuestNo();
-    ASSERT_TRUE(m_driver.tapPicture("commn_button_yes_off.png"));
-    ASSERT_TRUE(m_driver.waitFor<SceneMission>(SceneMission::SeqFriendList, 2, 300));
-    ASSERT_TRUE(tapButton("mission_button_choose_off.png"));
-    ASSERT_TRUE(m_driver.waitFor<SceneMission>(SceneMission::SeqQuestConf, 1, 300));
+    ASSERT_TRUE(m_QuestWalk.toPartyConfirmation());
     engine::Random::seedStreams(7);
-    ASSERT_TRUE(tapStart());
-    ASSERT_TRUE(m_driver.waitForScreen("SceneGameBasic", 600));
+    ASSERT_TRUE(m_QuestWalk.start());
     // The seeded run until its main mission is met: kills, drops, coins and experience as the
     // battle gives them. This quest's boss holds out long, so the run's record then goes
     // straight to the clear result, as the quest scene hands it over.
     const velorinengine::SQuestInfo* played = velorinengine::VleIF::getInstance()->getQuestInfo(questNo);
     ASSERT_NE(played, nullptr);
-    ASSERT_TRUE(m_driver.runUntil(
+    ASSERT_TRUE(m_Driver.runUntil(
         [&] {
             const SPlaydataQuest* record = pd->getDataQuest();
             return std::all_of(played->missions.begin(), played->missions.end(),
@@ -58,9 +54,9 @@ TEST_F(QuestClearRoadTest, SeededQuestFromHomeClearsThroughEveryResultWindowBack
                                });
         },
         60 * 60 * 5, "the main missions"));
-    m_driver.step(60);
-    ASSERT_EQ(m_driver.screenName(), "SceneGameBasic");
-    ASSERT_TRUE(m_driver.start([&] { return SceneGameResult::createScene(CmMenuMenu, false); }));
+    m_Driver.step(60);
+    ASSERT_EQ(m_Driver.screenName(), "SceneGameBasic");
+    ASSERT_TRUE(m_Driver.start([&] { return SceneGameResult::createScene(CmMenuMenu, false); }));
 
     // What the run left, and the player's state before the result applies it.
     const SPlaydataQuest run = *pd->getDataQuest();
@@ -79,15 +75,15 @@ TEST_F(QuestClearRoadTest, SeededQuestFromHomeClearsThroughEveryResultWindowBack
     const std::string helperId = run.friendData.userId;
 
     ClearResultWalk::Options options;
-    ASSERT_TRUE(m_walk.toScore(options));
+    ASSERT_TRUE(m_Walk.toScore(options));
     const bool helperPoints = !helperId.empty() && ResultRules::helperPoints(info->exp) >= 1;
-    ASSERT_TRUE(m_walk.toTotals(options, info->exp > 0, helperPoints,
+    ASSERT_TRUE(m_Walk.toTotals(options, info->exp > 0, helperPoints,
                                 helperId.empty() ? ClearResultWalk::Ask::No : ClearResultWalk::Ask::IfShown));
     auto known = [&](const std::vector<SPlaydataFriend>& list) {
         return std::any_of(list.begin(), list.end(), [&](const SPlaydataFriend& f) { return f.userId == helperId; });
     };
     const bool knownHelper = known(net->getMyFriend()) || known(net->getRequestFriend());
-    SceneGameResult* result = m_walk.result();
+    SceneGameResult* result = m_Walk.result();
 
     std::vector<std::string> paths = {"/event/list", "/friend/attendant", "/bar/deck/choice", "/log/start"};
     if (info->exp > 0)
@@ -98,7 +94,7 @@ TEST_F(QuestClearRoadTest, SeededQuestFromHomeClearsThroughEveryResultWindowBack
     if (!helperId.empty() && !knownHelper)
         paths.push_back("/friend/request");
     paths.push_back("/result/save");
-    EXPECT_EQ(m_driver.serverPaths(), paths);
+    EXPECT_EQ(m_Driver.serverPaths(), paths);
 
     // Gold: the score and every gold reward, once; materials: the run's and the rewards'.
     int rewardGold = 0;
@@ -127,7 +123,7 @@ TEST_F(QuestClearRoadTest, SeededQuestFromHomeClearsThroughEveryResultWindowBack
     EXPECT_EQ(pd->getQuestClearNum(1), cleared && questNo == 4 ? 4 : 3);
 
     // The server holds the same.
-    m_server->withState([&](gameserver::Seed&, auto& users) {
+    m_Server->withState([&](gameserver::Seed&, auto& users) {
         gameserver::User& user = serverUser(users);
         EXPECT_EQ(user.mileage, static_cast<int>(pd->getValGold()));
         EXPECT_EQ(user.quests[questNo].clear, cleared ? 1 : 0);
@@ -149,6 +145,6 @@ TEST_F(QuestClearRoadTest, SeededQuestFromHomeClearsThroughEveryResultWindowBack
     });
 
     ASSERT_TRUE(
-        m_driver.tap({ClearResultWalk::kScreen, SceneGameResult::TagScoreWindow, SceneGameResult::TagHomeButton}));
-    EXPECT_TRUE(m_driver.waitForScreen("SceneHome", 60));
+        m_Driver.tap({ClearResultWalk::kScreen, SceneGameResult::TagScoreWindow, SceneGameResult::TagHomeButton}));
+    EXPECT_TRUE(m_Driver.waitForScreen("SceneHome", 60));
 }

@@ -22,29 +22,10 @@ protected:
         // The text tables of the packages are archives.
         Localization::setCipher(atcConfiguredPassword(), "vle");
         Localization::deleteInstance();
-        gemtest::addProducts(m_activity->store());
+        gemtest::addProducts(m_Activity->store());
         // The purchase sound besides the common ones.
-        std::ofstream(m_root / "Sound" / Sound::getSeFileName(static_cast<ESoundSe>(7))) << "ogg";
+        std::ofstream(m_Root / "Sound" / Sound::getSeFileName(static_cast<ESoundSe>(7))) << "ogg";
         engine::FileUtils::shared().noteFilesChanged();
-    }
-
-    std::vector<std::string> bodiesOf(const std::string& path) const
-    {
-        std::vector<std::string> bodies;
-        for (const gameserver::SeenRequest& request : m_server->requests()) {
-            if (request.path == path)
-                bodies.push_back(request.jsonData);
-        }
-        return bodies;
-    }
-
-    gameserver::User serverUser()
-    {
-        gameserver::User copy;
-        m_server->withState([&copy, this](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
-            copy = users.at(pd->getUserUUID());
-        });
-        return copy;
     }
 
     // The same gold and gems held here and on the server.
@@ -52,7 +33,7 @@ protected:
     {
         pd->setValGold(static_cast<unsigned>(gold));
         pd->setValCharge(static_cast<unsigned>(gems));
-        m_server->withState([gold, gems, this](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+        m_Server->withState([gold, gems, this](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
             users.at(pd->getUserUUID()).mileage = gold;
             users.at(pd->getUserUUID()).gem = gems;
         });

@@ -37,10 +37,10 @@ protected:
         ScreenFixture::TearDown();
     }
 
-    engine::Node* cockpit(int tag) { return m_driver.find({SceneBase::kOverlayLayerTag, tag}); }
+    engine::Node* cockpit(int tag) { return m_Driver.find({SceneBase::kOverlayLayerTag, tag}); }
     engine::Node* strip(int tag)
     {
-        return m_driver.find({SceneBase::kOverlayLayerTag, velorin::NodeTagPartyStrip, tag});
+        return m_Driver.find({SceneBase::kOverlayLayerTag, velorin::NodeTagPartyStrip, tag});
     }
 
     TestScreen* m_Screen = nullptr;
@@ -53,7 +53,7 @@ TEST_F(SceneBaseCockpitTest, TutorialCockpitShowsTheRunnersHeroesByPartyPosition
     std::vector<Hero*> heroes = TutorialManager::getInstance()->getHeros();
     Hero* first = heroes[3]; // line 1
     first->setNowHitPoint(-7);
-    m_driver.step();
+    m_Driver.step();
     auto* label = dynamic_cast<engine::Label*>(strip(SceneBase::kHpTextTag));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->getString(), "HP " + std::to_string(first->getNowHitPoint()));
@@ -76,21 +76,21 @@ TEST_F(SceneBaseCockpitTest, TutorialCockpitShowsTheRunnersHeroesByPartyPosition
 TEST_F(SceneBaseCockpitTest, TutorialGaugeLightsOnlyWithTheRunnersSpecialSwitchAndItsGuideKeepsBobbing)
 {
     pd->setSpGaugeValue(100);
-    m_driver.step(2);
+    m_Driver.step(2);
     EXPECT_FALSE(m_Screen->getGaugeEffect());
     EXPECT_FALSE(cockpit(velorin::NodeTagSpAtkGuide)->isVisible());
     EXPECT_FALSE(cockpit(velorin::NodeTagGaugeGlow)->isVisible());
 
     TutorialManager::getInstance()->setEnableGuardFlag(TutorialGuardSpecialAttack, true);
-    m_driver.step();
+    m_Driver.step();
     EXPECT_TRUE(m_Screen->getGaugeEffect());
     EXPECT_TRUE(cockpit(velorin::NodeTagSpAtkGuide)->isVisible());
     // The quest's guide fades after 6 s; the tutorial's stays.
-    m_driver.step(7 * 60);
+    m_Driver.step(7 * 60);
     EXPECT_EQ(cockpit(velorin::NodeTagSpAtkGuide)->getOpacity(), 255);
 
     TutorialManager::getInstance()->setEnableGuardFlag(TutorialGuardSpecialAttack, false);
-    m_driver.step();
+    m_Driver.step();
     EXPECT_FALSE(cockpit(velorin::NodeTagSpAtkGuide)->isVisible());
 }
 
@@ -103,9 +103,9 @@ TEST_F(SceneBaseCockpitTest, LowerCockpitPutsThePartyAndTheGaugeAtTheBottom)
     ASSERT_NE(cockpit(velorin::NodeTagGaugeBar), nullptr);
     EXPECT_LT(cockpit(velorin::NodeTagPartyStrip)->getPositionY(), 568);
     EXPECT_LT(cockpit(velorin::NodeTagGaugeBar)->getPositionY(), 568);
-    EXPECT_TRUE(m_driver.showsText("てすと"));
-    m_driver.step(2);
-    EXPECT_EQ(m_driver.screen(), lower);
+    EXPECT_TRUE(m_Driver.showsText("てすと"));
+    m_Driver.step(2);
+    EXPECT_EQ(m_Driver.screen(), lower);
 }
 
 // The cockpit form of the status writes: the overlay's texts of the tags, none made when absent.

@@ -30,12 +30,12 @@ protected:
     {
         ScreenFixture::SetUp();
         logInAndLoad();
-        m_server->setNow(kServerNow);
+        m_Server->setNow(kServerNow);
         pd->setTimerVisible(true);
         NetTime::getInstance()->startTime(100);
     }
 
-    testing_support::ScopedTimeZone m_zone{"UTC"};
+    testing_support::ScopedTimeZone m_Zone{"UTC"};
 };
 
 TEST_F(SceneBaseForegroundTest, TheCheckRestartsTheServerClockOrShowsTheError)
@@ -56,20 +56,20 @@ TEST_F(SceneBaseForegroundTest, TheCheckRestartsTheServerClockOrShowsTheError)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        m_server->clearScripts();
-        m_server->clearRequests();
+        m_Server->clearScripts();
+        m_Server->clearRequests();
         if (c.scripted)
-            m_server->script("/common/date", c.reply);
+            m_Server->script("/common/date", c.reply);
         NetTime::getInstance()->startTime(100);
         TestScreen* screen = startScreen(SaveTypeHome, SaveModeNormal);
-        m_driver.step();
+        m_Driver.step();
         screen->onEnterForeground();
         EXPECT_EQ(screen->getSaveKind(), SaveKindForeground);
         ASSERT_TRUE(
-            m_driver.runUntil([&] { return screen->getSaveKind() == SaveKindNone || screen->getBaseSeqStep() == -1; },
+            m_Driver.runUntil([&] { return screen->getSaveKind() == SaveKindNone || screen->getBaseSeqStep() == -1; },
                               20, "the time check"));
-        EXPECT_EQ(m_server->paths(), std::vector<std::string>{"/common/date"});
-        auto* layer = dynamic_cast<LayerConnecting*>(m_driver.find({SceneBase::kOverlayLayerTag, NodeTagConnecting}));
+        EXPECT_EQ(m_Server->paths(), std::vector<std::string>{"/common/date"});
+        auto* layer = dynamic_cast<LayerConnecting*>(m_Driver.find({SceneBase::kOverlayLayerTag, NodeTagConnecting}));
         if (c.ok) {
             EXPECT_EQ(NetTime::getInstance()->getTimeSec(), kServerNow);
             EXPECT_EQ(layer, nullptr) << "the wait layer closes";
@@ -88,16 +88,16 @@ TEST_F(SceneBaseForegroundTest, AReturnDuringASaveResumesTheSaveAfterTheCheck)
     pd->saveSetFlag();
     TestScreen* screen = startScreen(SaveTypeBar, SaveModeNormal);
     screen->goTo(NextSceneHome);
-    m_driver.step(5); // the kind is chosen, the first member answered, the second sent
+    m_Driver.step(5); // the kind is chosen, the first member answered, the second sent
     ASSERT_TRUE(net->getIsNetProcess()) << "the second member request is in flight";
     screen->onEnterForeground();
-    ASSERT_TRUE(m_driver.waitForScreen("SceneHome", 120));
+    ASSERT_TRUE(m_Driver.waitForScreen("SceneHome", 120));
 
     std::vector<std::string> expected(2, "//bar/member/del");
     expected.push_back("/common/date");
     expected.insert(expected.end(), 10, "//bar/member/del");
     expected.push_back("/bar/deck/choice");
-    EXPECT_EQ(m_server->paths(), expected);
+    EXPECT_EQ(m_Server->paths(), expected);
     EXPECT_EQ(NetTime::getInstance()->getTimeSec(), kServerNow);
     EXPECT_FALSE(pd->getSaveFlag());
 }
@@ -107,24 +107,24 @@ TEST_F(SceneBaseForegroundTest, ASaveAskedForDuringTheCheckRunsAfterItAndAFailed
 {
     pd->saveSetFlag();
     TestScreen* screen = startScreen(SaveTypeHome, SaveModeTutorial);
-    m_driver.step();
+    m_Driver.step();
     screen->onEnterForeground();
     screen->goTo(NextSceneHome);
-    ASSERT_TRUE(m_driver.waitForScreen("SceneHome", 120));
-    EXPECT_EQ(m_server->paths(),
+    ASSERT_TRUE(m_Driver.waitForScreen("SceneHome", 120));
+    EXPECT_EQ(m_Server->paths(),
               (std::vector<std::string>{"/common/date", "/user/mod", "/user/get", "/etc/tutorial/save"}));
 
-    m_server->clearRequests();
-    m_server->script("/user/mod", answer(gameserver::WallClockAnswer::Kind::HttpError));
+    m_Server->clearRequests();
+    m_Server->script("/user/mod", answer(gameserver::WallClockAnswer::Kind::HttpError));
     pd->saveSetFlag();
     screen = startScreen(SaveTypeHome, SaveModeTutorial);
     screen->goTo(NextSceneHome);
-    ASSERT_TRUE(m_driver.runUntil([&] { return screen->getBaseSeqStep() == -1; }, 20, "the failure"));
+    ASSERT_TRUE(m_Driver.runUntil([&] { return screen->getBaseSeqStep() == -1; }, 20, "the failure"));
     screen->onEnterForeground();
-    m_driver.step(10);
+    m_Driver.step(10);
     EXPECT_EQ(screen->getSaveKind(), SaveKindTutoHome);
-    EXPECT_EQ(m_server->paths(), std::vector<std::string>{"/user/mod"});
-    auto* layer = dynamic_cast<LayerConnecting*>(m_driver.find({SceneBase::kOverlayLayerTag, NodeTagConnecting}));
+    EXPECT_EQ(m_Server->paths(), std::vector<std::string>{"/user/mod"});
+    auto* layer = dynamic_cast<LayerConnecting*>(m_Driver.find({SceneBase::kOverlayLayerTag, NodeTagConnecting}));
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->getState(), LayerConnecting::StateError);
 }

@@ -77,7 +77,7 @@ protected:
         ScreenFixture::SetUp();
         logIn();
         // An own hero, two rental heroes (81 and 26) and decks with gaps.
-        m_server->withState([this](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+        m_Server->withState([this](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
             gameserver::User& user = users.at(pd->getUserUUID());
             user.heroes = {{"H1", 0, 1, 3}, {"H81", 3, 81, 1, 0, 0, 0, 0, 5}, {"H26", 3, 26, 1, 0, 0, 0, 0, 7}};
             user.myHeroId = "H1";
@@ -89,7 +89,7 @@ protected:
             ASSERT_TRUE(load.send(*net, *pd)) << load.label;
             ASSERT_TRUE(pump()) << load.label;
         }
-        m_server->clearRequests();
+        m_Server->clearRequests();
         scriptAnswersOfRealWork();
     }
 
@@ -101,7 +101,7 @@ protected:
         ok.kind = gameserver::WallClockAnswer::Kind::Body;
         ok.body = R"({"status":"OK","results":null})";
         for (const char* path : {"/result/save", "/blacksmith/strengthening"})
-            m_server->script(path, ok);
+            m_Server->script(path, ok);
     }
 
     // Dirty state, a scene change to home; true once home runs.
@@ -110,7 +110,7 @@ protected:
         pd->saveSetFlag();
         screen = startScreen(type, mode);
         screen->goTo(NextSceneHome);
-        return m_driver.waitForScreen(kHome, 400);
+        return m_Driver.waitForScreen(kHome, 400);
     }
 };
 
@@ -145,14 +145,14 @@ TEST_F(SceneBaseSaveTest, EachSaveKindSendsItsScriptThenSavesAndChangesScene)
 {
     for (const SaveCase& c : saveCases()) {
         SCOPED_TRACE("save type " + std::to_string(c.type) + " mode " + std::to_string(c.mode));
-        m_server->clearRequests();
-        m_saved.clear();
+        m_Server->clearRequests();
+        m_Saved.clear();
         pd->initDataQuest(2, SPlaydataFriend());
         TestScreen* screen = nullptr;
         ASSERT_TRUE(saveAndChange(screen, c.type, c.mode));
-        EXPECT_EQ(m_server->paths(), c.paths);
+        EXPECT_EQ(m_Server->paths(), c.paths);
         EXPECT_FALSE(pd->getSaveFlag());
-        EXPECT_FALSE(m_saved.empty()) << "the local save";
+        EXPECT_FALSE(m_Saved.empty()) << "the local save";
     }
 }
 
@@ -183,7 +183,7 @@ TEST_F(SceneBaseSaveTest, TutorialResultSkipsTheFriendPointsOfAQuestWithoutUserP
     TestScreen* screen = nullptr;
     ASSERT_TRUE(saveAndChange(screen, SaveTypeQuestResult, SaveModeTutorial));
     MasterLookup::install(nullptr);
-    EXPECT_EQ(m_server->paths(), (std::vector<std::string>{"/etc/tutorial/save", "/result/save"}));
+    EXPECT_EQ(m_Server->paths(), (std::vector<std::string>{"/etc/tutorial/save", "/result/save"}));
 }
 
 TEST_F(SceneBaseSaveTest, SceneChangesComeOnTheFramesTheStepsGive)
@@ -205,14 +205,14 @@ TEST_F(SceneBaseSaveTest, SceneChangesComeOnTheFramesTheStepsGive)
             pd->saveSetFlag();
         else
             pd->saveDoIfFlag();
-        m_server->clearRequests();
+        m_Server->clearRequests();
         TestScreen* screen = startScreen(c.type, SaveModeNormal);
         screen->goTo(NextSceneHome);
         const int frames = framesUntilSceneChange(60);
         EXPECT_NEAR(frames, c.frames, 1);
-        EXPECT_EQ(m_driver.screenName(), kHome);
+        EXPECT_EQ(m_Driver.screenName(), kHome);
         EXPECT_EQ(screen->getSaveKind(), SaveKindFinished);
-        EXPECT_EQ(m_server->paths().empty(), !(c.dirty && c.type == SaveTypeBar));
+        EXPECT_EQ(m_Server->paths().empty(), !(c.dirty && c.type == SaveTypeBar));
     }
 }
 
@@ -222,12 +222,12 @@ TEST_F(SceneBaseSaveTest, DoSaveTwiceOrAfterTheEndChangesNothing)
     TestScreen* screen = startScreen(SaveTypeBar, SaveModeNormal);
     screen->doSave();
     screen->doSave();
-    ASSERT_TRUE(m_driver.runUntil([&] { return screen->getSaveKind() == SaveKindFinished; }, 60, "the save"));
-    EXPECT_EQ(m_server->paths(), deckPaths());
+    ASSERT_TRUE(m_Driver.runUntil([&] { return screen->getSaveKind() == SaveKindFinished; }, 60, "the save"));
+    EXPECT_EQ(m_Server->paths(), deckPaths());
     screen->doSave();
-    m_driver.step(5);
+    m_Driver.step(5);
     EXPECT_EQ(screen->getSaveKind(), SaveKindFinished);
-    EXPECT_EQ(m_server->paths().size(), deckPaths().size());
+    EXPECT_EQ(m_Server->paths().size(), deckPaths().size());
 }
 
 // A failure at any request of a script: the error window, no scene change, and the tap on it
@@ -244,26 +244,26 @@ TEST_F(SceneBaseSaveTest, AFailedRequestShowsTheErrorAndTheTapLeadsToTheTitle)
                 continue;
             SCOPED_TRACE("save type " + std::to_string(c.type) + " mode " + std::to_string(c.mode) + ": failure at " +
                          c.paths[k]);
-            m_server->clearRequests();
-            m_server->clearScripts();
+            m_Server->clearRequests();
+            m_Server->clearScripts();
             scriptAnswersOfRealWork();
             gameserver::WallClockAnswer failure;
             failure.kind = gameserver::WallClockAnswer::Kind::HttpError;
             failure.times = 1;
-            m_server->script(c.paths[k], failure);
+            m_Server->script(c.paths[k], failure);
             pd->initDataQuest(2, SPlaydataFriend());
             pd->saveSetFlag();
             TestScreen* screen = startScreen(c.type, c.mode);
             screen->goTo(NextSceneHome);
-            ASSERT_TRUE(m_driver.runUntil([&] { return screen->getBaseSeqStep() == -1; }, 100, "the failure"));
-            m_driver.step(120);
-            EXPECT_EQ(m_driver.screenName(), "TestScreen");
+            ASSERT_TRUE(m_Driver.runUntil([&] { return screen->getBaseSeqStep() == -1; }, 100, "the failure"));
+            m_Driver.step(120);
+            EXPECT_EQ(m_Driver.screenName(), "TestScreen");
             EXPECT_FALSE(screen->getIsPossibleSceneNext());
-            EXPECT_TRUE(m_driver.showsText(error));
-            EXPECT_EQ(m_server->paths(), std::vector<std::string>(c.paths.begin(), c.paths.begin() + k + 1));
+            EXPECT_TRUE(m_Driver.showsText(error));
+            EXPECT_EQ(m_Server->paths(), std::vector<std::string>(c.paths.begin(), c.paths.begin() + k + 1));
             EXPECT_TRUE(pd->getSaveFlag()) << "nothing was saved";
-            ASSERT_TRUE(m_driver.tap({SceneBase::kOverlayLayerTag, NodeTagConnecting}));
-            EXPECT_TRUE(m_driver.waitForScreen("SceneTitle", 200));
+            ASSERT_TRUE(m_Driver.tap({SceneBase::kOverlayLayerTag, NodeTagConnecting}));
+            EXPECT_TRUE(m_Driver.waitForScreen("SceneTitle", 200));
         }
     }
 }
@@ -275,18 +275,18 @@ TEST_F(SceneBaseSaveTest, ARequestInFlightDelaysTheSaveAndARefusedOneFailsIt)
     pd->saveSetFlag();
     TestScreen* screen = startScreen(SaveTypeHome, SaveModeTutorial);
     screen->goTo(NextSceneHome);
-    m_driver.step(2); // the kind is chosen
+    m_Driver.step(2); // the kind is chosen
     ASSERT_TRUE(net->getNoticeList()) << "another request in flight";
-    ASSERT_TRUE(m_driver.waitForScreen(kHome, 100));
-    EXPECT_EQ(m_server->paths(),
+    ASSERT_TRUE(m_Driver.waitForScreen(kHome, 100));
+    EXPECT_EQ(m_Server->paths(),
               (std::vector<std::string>{"/notice/list", "/user/mod", "/user/get", "/etc/tutorial/save"}));
 
     net->setTokenForTest("");
-    m_server->clearRequests();
+    m_Server->clearRequests();
     pd->saveSetFlag();
     screen = startScreen(SaveTypeHome, SaveModeTutorial);
     screen->goTo(NextSceneHome);
-    ASSERT_TRUE(m_driver.runUntil([&] { return screen->getBaseSeqStep() == -1; }, 10, "the refusal"));
-    EXPECT_TRUE(m_server->paths().empty());
-    EXPECT_EQ(m_driver.screenName(), "TestScreen");
+    ASSERT_TRUE(m_Driver.runUntil([&] { return screen->getBaseSeqStep() == -1; }, 10, "the refusal"));
+    EXPECT_TRUE(m_Server->paths().empty());
+    EXPECT_EQ(m_Driver.screenName(), "TestScreen");
 }

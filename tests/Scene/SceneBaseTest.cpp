@@ -54,7 +54,7 @@ TEST_F(SceneBaseTest, TheSceneHoldsTheLayersInTheirOrderAndTheChromeOfItsKind)
 {
     TestScreen* screen = nullptr;
     engine::Scene* scene = nullptr;
-    ASSERT_TRUE(m_driver.start(
+    ASSERT_TRUE(m_Driver.start(
         [&] { return scene = TestScreen::createScene(SaveTypeHome, 0, CmMenuCommonWindow, &screen); }));
     const auto& children = scene->getChildren();
     ASSERT_EQ(children.size(), 4u);
@@ -62,7 +62,7 @@ TEST_F(SceneBaseTest, TheSceneHoldsTheLayersInTheirOrderAndTheChromeOfItsKind)
     EXPECT_EQ(children.at(1), screen->getBaseLayer());
     EXPECT_EQ(children.at(2), screen);
     EXPECT_EQ(children.at(3), screen->getOverlayLayer());
-    engine::Node* window = m_driver.find({SceneBase::kOverlayLayerTag, NodeTagCommonWindow});
+    engine::Node* window = m_Driver.find({SceneBase::kOverlayLayerTag, NodeTagCommonWindow});
     ASSERT_NE(window, nullptr) << "the common window";
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(window->getLocalZOrder(), 90);
@@ -79,13 +79,13 @@ TEST_F(SceneBaseTest, TheDriverKeepsWhatTheScreensBuildingScheduled)
 {
     int scheduled = 0;
     bool acted = false;
-    ASSERT_TRUE(m_driver.start([&] {
+    ASSERT_TRUE(m_Driver.start([&] {
         engine::Scene* scene = engine::Scene::create();
         scene->scheduleOnce([&scheduled](float) { ++scheduled; }, 0.0f, "first scroll");
         scene->runAction(engine::CallFunc::create([&acted] { acted = true; }));
         return scene;
     }));
-    m_driver.step(3);
+    m_Driver.step(3);
     EXPECT_EQ(scheduled, 1);
     EXPECT_TRUE(acted);
 }
@@ -102,9 +102,9 @@ TEST_F(SceneBaseTest, StepHelpersMoveTheStepAsTheScreensExpect)
     bool called = false;
     screen->runStepWait(0.5f, [&] { called = true; });
     EXPECT_EQ(screen->getSeqStep(), -1);
-    m_driver.step(29);
+    m_Driver.step(29);
     EXPECT_FALSE(called);
-    ASSERT_TRUE(m_driver.runUntil([&] { return called; }, 2, "the wait's end"));
+    ASSERT_TRUE(m_Driver.runUntil([&] { return called; }, 2, "the wait's end"));
 
     // A talk window whose own touch handler calls nextCb4 and then still reads itself: the
     // window is removed, yet alive until its handler returns.
@@ -119,9 +119,9 @@ TEST_F(SceneBaseTest, StepHelpersMoveTheStepAsTheScreensExpect)
         tagSeenAfterRemoval = talk->getTag();
     };
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, talk);
-    ASSERT_TRUE(m_driver.tapNode(talk, "the talk window"));
+    ASSERT_TRUE(m_Driver.tapNode(talk, "the talk window"));
     EXPECT_EQ(tagSeenAfterRemoval, NodeTagTalkDialog);
-    EXPECT_EQ(m_driver.find({SceneBase::kOverlayLayerTag, NodeTagTalkDialog}), nullptr);
+    EXPECT_EQ(m_Driver.find({SceneBase::kOverlayLayerTag, NodeTagTalkDialog}), nullptr);
     EXPECT_EQ(screen->getSeqStep(), 5);
     EXPECT_EQ(screen->getSeqFrame(), 0);
     EXPECT_TRUE(played(static_cast<ESoundSe>(1)));
@@ -131,19 +131,19 @@ TEST_F(SceneBaseTest, AStartRightAfterAFinishGetsAWorkingWaitLayer)
 {
     TestScreen* screen = startScreen(SaveTypeHome, 0);
     screen->startConnecting(0);
-    m_driver.step(2);
-    LayerConnecting* first = waitLayer(m_driver);
+    m_Driver.step(2);
+    LayerConnecting* first = waitLayer(m_Driver);
     ASSERT_NE(first, nullptr);
     screen->startConnecting(5);
-    EXPECT_EQ(waitLayer(m_driver), first) << "a second start keeps the first layer";
+    EXPECT_EQ(waitLayer(m_Driver), first) << "a second start keeps the first layer";
 
     screen->finishConnecting();
     EXPECT_FALSE(screen->existConnectingLayer()) << "the closing layer gives up its tag at once";
     screen->startConnecting(0);
-    LayerConnecting* second = waitLayer(m_driver);
+    LayerConnecting* second = waitLayer(m_Driver);
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first);
-    m_driver.step(40);
+    m_Driver.step(40);
     EXPECT_EQ(waitLayers(screen), std::vector<LayerConnecting*>{second}) << "the old one closed, the new one stays";
     screen->errorConnecting();
     EXPECT_EQ(second->getState(), LayerConnecting::StateError);
@@ -153,19 +153,19 @@ TEST_F(SceneBaseTest, AnErrorMeetingAClosingLayerStillShowsAndWithoutALayerDoesN
 {
     TestScreen* screen = startScreen(SaveTypeHome, 0);
     screen->errorConnecting();
-    m_driver.step();
+    m_Driver.step();
     EXPECT_TRUE(waitLayers(screen).empty()) << "no layer, no error";
 
     screen->startConnecting(0);
-    m_driver.step(2);
-    LayerConnecting* layer = waitLayer(m_driver);
+    m_Driver.step(2);
+    LayerConnecting* layer = waitLayer(m_Driver);
     ASSERT_NE(layer, nullptr);
     screen->finishConnecting();
-    m_driver.step(3); // its window is closing
+    m_Driver.step(3); // its window is closing
     ASSERT_TRUE(layer->isClosing());
     screen->errorConnecting();
-    m_driver.step(60);
-    EXPECT_EQ(waitLayer(m_driver), layer) << "revived under its tag";
+    m_Driver.step(60);
+    EXPECT_EQ(waitLayer(m_Driver), layer) << "revived under its tag";
     EXPECT_EQ(layer->getState(), LayerConnecting::StateError);
     EXPECT_FLOAT_EQ(layer->getChildByTag(LayerConnecting::kWindowTag)->getScale(), 1.0f);
 }
@@ -174,7 +174,7 @@ TEST_F(SceneBaseTest, AnErrorMeetingAClosingLayerStillShowsAndWithoutALayerDoesN
 TEST_F(SceneBaseTest, ATapBelowTheWaitLayerReachesNothing)
 {
     TestScreen* screen = startScreen(SaveTypeHome, 0);
-    ASSERT_TRUE(m_driver.tap({SceneBase::kScreenLayerTag, TestScreen::kButtonTag, TestScreen::kButtonTag}));
+    ASSERT_TRUE(m_Driver.tap({SceneBase::kScreenLayerTag, TestScreen::kButtonTag, TestScreen::kButtonTag}));
     EXPECT_EQ(screen->taps(), 1);
 
     std::vector<std::string> refused;
@@ -182,14 +182,14 @@ TEST_F(SceneBaseTest, ATapBelowTheWaitLayerReachesNothing)
     for (float delay : {3.0f, 0.0f}) {
         SCOPED_TRACE(delay);
         screen->startConnecting(delay);
-        m_driver.step(2);
+        m_Driver.step(2);
         EXPECT_FALSE(probe.tap({SceneBase::kScreenLayerTag, TestScreen::kButtonTag, TestScreen::kButtonTag}));
         EXPECT_EQ(screen->taps(), 1);
         screen->finishConnecting();
-        m_driver.step(40);
+        m_Driver.step(40);
     }
     EXPECT_EQ(refused.size(), 2u);
-    ASSERT_TRUE(m_driver.tap({SceneBase::kScreenLayerTag, TestScreen::kButtonTag, TestScreen::kButtonTag}));
+    ASSERT_TRUE(m_Driver.tap({SceneBase::kScreenLayerTag, TestScreen::kButtonTag, TestScreen::kButtonTag}));
     EXPECT_EQ(screen->taps(), 2);
 }
 
@@ -200,19 +200,19 @@ TEST_F(SceneBaseTest, AScreenRequestPollsOnlyWhatItSent)
     // Another request in flight: the screen's request waits and goes out after it.
     ASSERT_TRUE(net->getNoticeList());
     screen->request([this] { return net->getGiftList(); }, 3);
-    ASSERT_TRUE(m_driver.runUntil([&] { return screen->outcome() != -1; }, 10, "the request"));
+    ASSERT_TRUE(m_Driver.runUntil([&] { return screen->outcome() != -1; }, 10, "the request"));
     EXPECT_EQ(screen->outcome(), 1);
-    EXPECT_EQ(m_server->paths(), (std::vector<std::string>{"/notice/list", "/present/list"}));
+    EXPECT_EQ(m_Server->paths(), (std::vector<std::string>{"/notice/list", "/present/list"}));
 
     // Refused by the client (no token): the error, nothing sent.
     net->setTokenForTest("");
-    m_server->clearRequests();
+    m_Server->clearRequests();
     screen->request([this] { return net->getGiftList(); }, 3);
-    m_driver.step(2);
+    m_Driver.step(2);
     EXPECT_EQ(screen->outcome(), 0);
-    EXPECT_TRUE(m_server->paths().empty());
-    ASSERT_NE(waitLayer(m_driver), nullptr);
-    EXPECT_EQ(waitLayer(m_driver)->getState(), LayerConnecting::StateError);
+    EXPECT_TRUE(m_Server->paths().empty());
+    ASSERT_NE(waitLayer(m_Driver), nullptr);
+    EXPECT_EQ(waitLayer(m_Driver)->getState(), LayerConnecting::StateError);
 }
 
 TEST_F(SceneBaseTest, EveryTargetNotBuiltYetIsAVisibleLoggedStandIn)
@@ -226,9 +226,9 @@ TEST_F(SceneBaseTest, EveryTargetNotBuiltYetIsAVisibleLoggedStandIn)
         if (!SceneFactory::isStandIn(screen))
             continue;
         engine::Log::clearCaptured();
-        ASSERT_TRUE(m_driver.start([&] { return SceneFactory::create(target, CmMenuMenu, false); }));
-        EXPECT_EQ(m_driver.screenName(), name);
-        EXPECT_TRUE(m_driver.showsText("stand-in: " + name));
+        ASSERT_TRUE(m_Driver.start([&] { return SceneFactory::create(target, CmMenuMenu, false); }));
+        EXPECT_EQ(m_Driver.screenName(), name);
+        EXPECT_TRUE(m_Driver.showsText("stand-in: " + name));
         const auto log = engine::Log::captured();
         EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& line) {
             return line.find("stand-in screen for " + name) != std::string::npos;
@@ -242,14 +242,14 @@ TEST_F(SceneBaseTest, ASceneChangeToTheScreenItselfOnlyIdles)
     TestScreen* screen = startScreen(SaveTypeHome, 0);
     screen->setScreenName("SceneHome");
     screen->goTo(NextSceneHome);
-    m_driver.step(10);
+    m_Driver.step(10);
     EXPECT_EQ(screen->getSeqStep(), -1);
     EXPECT_FALSE(engine::Director::getInstance()->isTransitionRunning());
-    EXPECT_EQ(m_driver.screen(), screen);
+    EXPECT_EQ(m_Driver.screen(), screen);
 
     // A footer tab of another screen changes to it.
     screen->setScreenName("TestScreen");
     screen->clickTabHome();
     EXPECT_TRUE(played(static_cast<ESoundSe>(1)));
-    EXPECT_TRUE(m_driver.waitForScreen("SceneHome", 30));
+    EXPECT_TRUE(m_Driver.waitForScreen("SceneHome", 30));
 }

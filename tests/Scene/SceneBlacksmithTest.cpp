@@ -32,30 +32,30 @@ protected:
     // From the menu: the hero grid, owned hero 0, its power-up of the kind: the check window.
     bool openCheckWindow(int kind)
     {
-        if (!m_driver.tap({kScreen, SceneBlacksmith::kMenuWindow, SceneBlacksmith::kMenuSynthButton,
+        if (!m_Driver.tap({kScreen, SceneBlacksmith::kMenuWindow, SceneBlacksmith::kMenuSynthButton,
                            SceneBlacksmith::kMenuSynthButton}) ||
-            !m_driver.waitFor<SceneBlacksmith>(SceneBlacksmith::SeqSynthesis, 1, 120))
+            !m_Driver.waitFor<SceneBlacksmith>(SceneBlacksmith::SeqSynthesis, 1, 120))
             return false;
-        m_driver.step(5);
+        m_Driver.step(5);
         auto* view = dynamic_cast<engine::ScrollView*>(
-            m_driver.find({kScreen, SceneBlacksmith::kHeroWindow, SceneBlacksmith::kScrollView}));
-        if (view == nullptr || !m_driver.tapNode(view->getChildByTag(0), "hero 0"))
+            m_Driver.find({kScreen, SceneBlacksmith::kHeroWindow, SceneBlacksmith::kScrollView}));
+        if (view == nullptr || !m_Driver.tapNode(view->getChildByTag(0), "hero 0"))
             return false;
-        m_driver.step(40);
+        m_Driver.step(40);
         const int button = kind == SynthItemWeapon ? LayerSynthesis::kWeaponButtonTag : LayerSynthesis::kArmorButtonTag;
-        if (!m_driver.tap({kScreen, SceneBlacksmith::kSynthesisPopup, LayerSynthesis::kMainWindowTag, button, button}))
+        if (!m_Driver.tap({kScreen, SceneBlacksmith::kSynthesisPopup, LayerSynthesis::kMainWindowTag, button, button}))
             return false;
-        m_driver.step(30);
+        m_Driver.step(30);
         return true;
     }
 
     // The check window's power-up, up to its question.
     bool askPowerUp()
     {
-        if (!m_driver.tap({kScreen, SceneBlacksmith::kSynthesisPopup, LayerSynthesis::kCheckWindowTag,
+        if (!m_Driver.tap({kScreen, SceneBlacksmith::kSynthesisPopup, LayerSynthesis::kCheckWindowTag,
                            LayerSynthesis::kPowerUpButtonTag, LayerSynthesis::kPowerUpButtonTag}))
             return false;
-        m_driver.step(30);
+        m_Driver.step(30);
         return true;
     }
 };
@@ -71,15 +71,15 @@ TEST_F(SceneBlacksmithTest, WeaponAndArmourArePoweredUpToTheEndOfTheirLines)
     const unsigned gold = pd->getValGold();
     for (int step = 0; step < 6; ++step) {
         SCOPED_TRACE(step);
-        ASSERT_TRUE(m_leg.powerUpOnce());
+        ASSERT_TRUE(m_Leg.powerUpOnce());
     }
-    EXPECT_FALSE(m_leg.powerUpOnce()); // both at the end of their lines
+    EXPECT_FALSE(m_Leg.powerUpOnce()); // both at the end of their lines
     const SPlaydataHero* hero = pd->getDataHero(0);
     EXPECT_EQ(hero->weaponId, 1004);
     EXPECT_EQ(hero->armorId, 2004);
     EXPECT_EQ(pd->getValGold(), gold - 2 * (1000 + 5000 + 20000));
     // Every step sent the whole material list of its record (the last steps have four).
-    const std::vector<std::string> sent = bodies("/blacksmith/strengthening");
+    const std::vector<std::string> sent = bodiesOf("/blacksmith/strengthening");
     ASSERT_EQ(sent.size(), 6u);
     EXPECT_NE(sent[2].find(member("equipageId", 1004)), std::string::npos);
     EXPECT_NE(sent[2].find(R"({"itemId":"1006","itemCount":"1"})"), std::string::npos);
@@ -101,14 +101,14 @@ TEST_F(SceneBlacksmithTest, TheCheckWindowShowsAndTestsEveryMaterialOfTheStep)
     hero->armorId = 2003;
     ASSERT_NE(start(), nullptr);
     ASSERT_TRUE(openCheckWindow(SynthItemArmor));
-    auto* popup = dynamic_cast<LayerSynthesis*>(m_driver.find({kScreen, SceneBlacksmith::kSynthesisPopup}));
+    auto* popup = dynamic_cast<LayerSynthesis*>(m_Driver.find({kScreen, SceneBlacksmith::kSynthesisPopup}));
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->getNextItemNo(), 2004);
     EXPECT_EQ(popup->getShownCost().materials.size(), 4u);
     engine::Node* check = popup->getChildByTag(LayerSynthesis::kCheckWindowTag);
     ASSERT_NE(check, nullptr);
     auto* powerUp = dynamic_cast<engine::MenuItem*>(
-        m_driver.find({kScreen, SceneBlacksmith::kSynthesisPopup, LayerSynthesis::kCheckWindowTag,
+        m_Driver.find({kScreen, SceneBlacksmith::kSynthesisPopup, LayerSynthesis::kCheckWindowTag,
                        LayerSynthesis::kPowerUpButtonTag, LayerSynthesis::kPowerUpButtonTag}));
     ASSERT_NE(powerUp, nullptr);
     EXPECT_FALSE(powerUp->isEnabled()); // short of the fourth material
@@ -126,19 +126,19 @@ TEST_F(SceneBlacksmithTest, ASynthesisWithNothingToSendIsNeverASuccess)
     pd->getDataHero(0)->weaponId = 1004; // the end of the line: no next equipment
     const unsigned gold = pd->getValGold();
     const auto materials = pd->getItemMaterial();
-    m_server->clearRequests();
+    m_Server->clearRequests();
     ASSERT_TRUE(answerYesNoLayer(LayerSynthesis::kYesNoTag, true));
-    m_driver.step(200);
-    EXPECT_TRUE(m_server->paths().empty());
-    EXPECT_FALSE(m_driver.screen()->existConnectingLayer());
-    auto* popup = dynamic_cast<LayerSynthesis*>(m_driver.find({kScreen, SceneBlacksmith::kSynthesisPopup}));
+    m_Driver.step(200);
+    EXPECT_TRUE(m_Server->paths().empty());
+    EXPECT_FALSE(m_Driver.screen()->existConnectingLayer());
+    auto* popup = dynamic_cast<LayerSynthesis*>(m_Driver.find({kScreen, SceneBlacksmith::kSynthesisPopup}));
     ASSERT_NE(popup, nullptr);
     EXPECT_FALSE(popup->getIsSynthRun());
     EXPECT_NE(popup->getChildByTag(LayerSynthesis::kCheckWindowTag), nullptr);
     EXPECT_EQ(pd->getDataHero(0)->weaponId, 1004);
     EXPECT_EQ(pd->getValGold(), gold);
     EXPECT_EQ(pd->getItemMaterial(), materials);
-    EXPECT_EQ(m_driver.sequence(), SceneBlacksmith::SeqSynthesis);
+    EXPECT_EQ(m_Driver.sequence(), SceneBlacksmith::SeqSynthesis);
 }
 
 TEST_F(SceneBlacksmithTest, AGroupSaleSendsEachMaterialOnceAndAddsTheMasterPrices)
@@ -146,16 +146,16 @@ TEST_F(SceneBlacksmithTest, AGroupSaleSendsEachMaterialOnceAndAddsTheMasterPrice
     pd->initValItemMaterial();
     pd->setValItemMaterial(8, 3);    // 90 gold each
     pd->setValItemMaterial(1004, 1); // 40 gold
-    m_server->withState([this](gameserver::Seed&, auto& users) {
+    m_Server->withState([this](gameserver::Seed&, auto& users) {
         users.at(pd->getUserUUID()).materials = {{8, 3}, {1004, 1}};
     });
     ASSERT_NE(start(), nullptr);
     const unsigned gold = pd->getValGold();
-    ASSERT_TRUE(m_driver.tap({kScreen, SceneBlacksmith::kMenuWindow, SceneBlacksmith::kMenuMaterialButton,
+    ASSERT_TRUE(m_Driver.tap({kScreen, SceneBlacksmith::kMenuWindow, SceneBlacksmith::kMenuMaterialButton,
                               SceneBlacksmith::kMenuMaterialButton}));
-    ASSERT_TRUE(m_driver.waitFor<SceneBlacksmith>(SceneBlacksmith::SeqMaterialList, 1, 120));
-    ASSERT_TRUE(m_leg.sellUnits(4));
-    const std::vector<std::string> sent = bodies("/blacksmith/item/sale");
+    ASSERT_TRUE(m_Driver.waitFor<SceneBlacksmith>(SceneBlacksmith::SeqMaterialList, 1, 120));
+    ASSERT_TRUE(m_Leg.sellUnits(4));
+    const std::vector<std::string> sent = bodiesOf("/blacksmith/item/sale");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_NE(sent[0].find(member("mileage", 310)), std::string::npos);
     EXPECT_NE(sent[0].find(R"([{"itemId":"8","itemCount":"3"},{"itemId":"1004","itemCount":"1"}])"),
@@ -168,22 +168,22 @@ TEST_F(SceneBlacksmithTest, AGroupSaleSendsEachMaterialOnceAndAddsTheMasterPrice
 TEST_F(SceneBlacksmithTest, TheEleventhUnitIsRefusedAndTheTenStaySelected)
 {
     ASSERT_NE(start(), nullptr);
-    ASSERT_TRUE(m_driver.tap({kScreen, SceneBlacksmith::kMenuWindow, SceneBlacksmith::kMenuMaterialButton,
+    ASSERT_TRUE(m_Driver.tap({kScreen, SceneBlacksmith::kMenuWindow, SceneBlacksmith::kMenuMaterialButton,
                               SceneBlacksmith::kMenuMaterialButton}));
-    ASSERT_TRUE(m_driver.waitFor<SceneBlacksmith>(SceneBlacksmith::SeqMaterialList, 1, 120));
-    m_driver.step(5);
-    ASSERT_TRUE(m_driver.tap({kScreen, SceneBlacksmith::kMaterialWindow, SceneBlacksmith::kSellAllButton,
+    ASSERT_TRUE(m_Driver.waitFor<SceneBlacksmith>(SceneBlacksmith::SeqMaterialList, 1, 120));
+    m_Driver.step(5);
+    ASSERT_TRUE(m_Driver.tap({kScreen, SceneBlacksmith::kMaterialWindow, SceneBlacksmith::kSellAllButton,
                               SceneBlacksmith::kSellAllButton}));
-    m_driver.step(40);
+    m_Driver.step(40);
     auto* view = dynamic_cast<engine::ScrollView*>(
-        m_driver.find({kScreen, SceneBlacksmith::kMaterialWindow, SceneBlacksmith::kScrollView}));
+        m_Driver.find({kScreen, SceneBlacksmith::kMaterialWindow, SceneBlacksmith::kScrollView}));
     ASSERT_NE(view, nullptr);
     for (int i = 0; i <= SceneBlacksmith::kMaxSell; ++i)
-        ASSERT_TRUE(m_driver.tapNode(view->getChildByTag(i), "cell " + std::to_string(i)));
-    auto* screen = dynamic_cast<SceneBlacksmith*>(m_driver.screen());
+        ASSERT_TRUE(m_Driver.tapNode(view->getChildByTag(i), "cell " + std::to_string(i)));
+    auto* screen = dynamic_cast<SceneBlacksmith*>(m_Driver.screen());
     EXPECT_EQ(screen->getSellSelect().size(), 10u);
     EXPECT_EQ(screen->getSellSelect().count(SceneBlacksmith::kMaxSell), 0u);
-    EXPECT_NE(m_driver.find({kScreen, SceneBlacksmith::kMessage}), nullptr);
+    EXPECT_NE(m_Driver.find({kScreen, SceneBlacksmith::kMessage}), nullptr);
 }
 
 // Each request failing once: the error, nothing applied, the title; the reload is the server's.
@@ -201,19 +201,19 @@ TEST_F(SceneBlacksmithTest, AFailedSynthesisOrSaleAppliesNothing)
             ASSERT_TRUE(askPowerUp());
             ASSERT_TRUE(answerYesNoLayer(LayerSynthesis::kYesNoTag, true));
         } else {
-            ASSERT_TRUE(m_driver.tap({kScreen, SceneBlacksmith::kMenuWindow, SceneBlacksmith::kMenuMaterialButton,
+            ASSERT_TRUE(m_Driver.tap({kScreen, SceneBlacksmith::kMenuWindow, SceneBlacksmith::kMenuMaterialButton,
                                       SceneBlacksmith::kMenuMaterialButton}));
-            ASSERT_TRUE(m_driver.waitFor<SceneBlacksmith>(SceneBlacksmith::SeqMaterialList, 1, 120));
-            m_driver.step(5);
-            ASSERT_TRUE(m_driver.tap({kScreen, SceneBlacksmith::kMaterialWindow, SceneBlacksmith::kSellAllButton,
+            ASSERT_TRUE(m_Driver.waitFor<SceneBlacksmith>(SceneBlacksmith::SeqMaterialList, 1, 120));
+            m_Driver.step(5);
+            ASSERT_TRUE(m_Driver.tap({kScreen, SceneBlacksmith::kMaterialWindow, SceneBlacksmith::kSellAllButton,
                                       SceneBlacksmith::kSellAllButton}));
-            m_driver.step(40);
+            m_Driver.step(40);
             auto* view = dynamic_cast<engine::ScrollView*>(
-                m_driver.find({kScreen, SceneBlacksmith::kMaterialWindow, SceneBlacksmith::kScrollView}));
-            ASSERT_TRUE(m_driver.tapNode(view->getChildByTag(0), "cell 0"));
-            ASSERT_TRUE(m_driver.tap({kScreen, SceneBlacksmith::kMaterialWindow, SceneBlacksmith::kSellButton,
+                m_Driver.find({kScreen, SceneBlacksmith::kMaterialWindow, SceneBlacksmith::kScrollView}));
+            ASSERT_TRUE(m_Driver.tapNode(view->getChildByTag(0), "cell 0"));
+            ASSERT_TRUE(m_Driver.tap({kScreen, SceneBlacksmith::kMaterialWindow, SceneBlacksmith::kSellButton,
                                       SceneBlacksmith::kSellButton}));
-            m_driver.step(40);
+            m_Driver.step(40);
             ASSERT_TRUE(answerYesNoLayer(velorin::LayerSellItem::kYesNoTag, true));
         }
         expectErrorToTitle();

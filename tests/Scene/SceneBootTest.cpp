@@ -11,6 +11,7 @@
 #include "Platform/AndroidJni.h"
 #include "activity/DesktopActivity.h"
 #include "driver/ScreenDriver.h"
+#include "support/TestDriver.h"
 #include "support/FreshState.h"
 
 #include "engine/FileUtils.h"
@@ -30,12 +31,12 @@ protected:
     void SetUp() override
     {
         FreshStateTest::SetUp();
-        m_root = std::filesystem::temp_directory_path() / ("boot-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(m_root);
-        engine::FileUtils::shared().setWritablePath(m_root.string() + "/");
+        m_Root = std::filesystem::temp_directory_path() / ("boot-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(m_Root);
+        engine::FileUtils::shared().setWritablePath(m_Root.string() + "/");
         engine::FileUtils::shared().setResourceRoot(std::string(VELORIN_CONTENT_OUT) + "/assets");
         engine::FileUtils::shared().setSearchPaths({"Image"});
-        m_activity = std::make_unique<activity::DesktopActivity>(
+        m_Activity = std::make_unique<activity::DesktopActivity>(
             activity::DesktopActivity::Settings{.className = AndroidJni::kActivityClass});
         AndroidJni::registerNatives();
     }
@@ -46,16 +47,16 @@ protected:
             for (const std::string& line : engine::Log::captured())
                 std::fprintf(stderr, "%s", line.c_str());
         }
-        m_activity.reset();
+        m_Activity.reset();
         FreshStateTest::TearDown();
-        std::filesystem::remove_all(m_root);
+        std::filesystem::remove_all(m_Root);
     }
 
-    SceneBoot* boot() { return dynamic_cast<SceneBoot*>(m_driver.screen()); }
+    SceneBoot* boot() { return dynamic_cast<SceneBoot*>(m_Driver.screen()); }
 
     int storeAnswers() const
     {
-        const auto& answers = m_activity->deliveredAnswers();
+        const auto& answers = m_Activity->deliveredAnswers();
         return static_cast<int>(std::count_if(answers.begin(), answers.end(),
                                               [](const auto& a) { return a.native == "nativePurchaseItemInfo"; }));
     }
@@ -68,26 +69,26 @@ protected:
         vletest::resetReader(paths);
     }
 
-    std::filesystem::path m_root;
-    std::unique_ptr<activity::DesktopActivity> m_activity;
-    driver::ScreenDriver m_driver{[](const std::string& message) { ADD_FAILURE() << message; }};
+    std::filesystem::path m_Root;
+    std::unique_ptr<activity::DesktopActivity> m_Activity;
+    driver::ScreenDriver m_Driver = testing_support::testDriver();
 };
 
 TEST_F(SceneBootTest, AStoreThatAnswersAtOnceIsAskedForEveryProductInTurn)
 {
-    ASSERT_TRUE(m_driver.start([&] { return SceneBoot::createScene(velorin::CmMenuNone, false); }));
-    ASSERT_TRUE(m_driver.runUntil([&] { return boot()->getSequence() != SceneBoot::SeqPurchase; }, 60, "the queries"));
+    ASSERT_TRUE(m_Driver.start([&] { return SceneBoot::createScene(velorin::CmMenuNone, false); }));
+    ASSERT_TRUE(m_Driver.runUntil([&] { return boot()->getSequence() != SceneBoot::SeqPurchase; }, 60, "the queries"));
     EXPECT_EQ(boot()->getProductIndex(), 5);
     EXPECT_EQ(storeAnswers(), 5);
 }
 
 TEST_F(SceneBootTest, AStoreThatNeverAnswersIsAskedOnceAndLeftAfterAboutFiveSeconds)
 {
-    m_activity->store().script(activity::DesktopStore::Operation::ItemInfo, activity::DesktopStore::noAnswer());
-    ASSERT_TRUE(m_driver.start([&] { return SceneBoot::createScene(velorin::CmMenuNone, false); }));
-    ASSERT_TRUE(m_driver.runUntil([&] { return boot()->getSequence() != SceneBoot::SeqPurchase; }, 400, "the limit"));
-    EXPECT_GE(m_driver.frame(), static_cast<uint64_t>(SceneBoot::kStoreAnswerFrames));
-    EXPECT_LE(m_driver.frame(), static_cast<uint64_t>(SceneBoot::kStoreAnswerFrames + 5));
+    m_Activity->store().script(activity::DesktopStore::Operation::ItemInfo, activity::DesktopStore::noAnswer());
+    ASSERT_TRUE(m_Driver.start([&] { return SceneBoot::createScene(velorin::CmMenuNone, false); }));
+    ASSERT_TRUE(m_Driver.runUntil([&] { return boot()->getSequence() != SceneBoot::SeqPurchase; }, 400, "the limit"));
+    EXPECT_GE(m_Driver.frame(), static_cast<uint64_t>(SceneBoot::kStoreAnswerFrames));
+    EXPECT_LE(m_Driver.frame(), static_cast<uint64_t>(SceneBoot::kStoreAnswerFrames + 5));
     EXPECT_EQ(boot()->getProductIndex(), 0);
     EXPECT_EQ(storeAnswers(), 0);
 }
@@ -95,11 +96,11 @@ TEST_F(SceneBootTest, AStoreThatNeverAnswersIsAskedOnceAndLeftAfterAboutFiveSeco
 // An answer that comes after the limit reaches no one: the query was dropped with its listener.
 TEST_F(SceneBootTest, AStoreAnswerAfterTheLimitChangesNothing)
 {
-    m_activity->store().script(activity::DesktopStore::Operation::ItemInfo,
+    m_Activity->store().script(activity::DesktopStore::Operation::ItemInfo,
                                activity::DesktopStore::success().after(SceneBoot::kStoreAnswerFrames + 60));
-    ASSERT_TRUE(m_driver.start([&] { return SceneBoot::createScene(velorin::CmMenuNone, false); }));
-    ASSERT_TRUE(m_driver.runUntil([&] { return boot()->getSequence() != SceneBoot::SeqPurchase; }, 400, "the limit"));
-    m_driver.step(90);
+    ASSERT_TRUE(m_Driver.start([&] { return SceneBoot::createScene(velorin::CmMenuNone, false); }));
+    ASSERT_TRUE(m_Driver.runUntil([&] { return boot()->getSequence() != SceneBoot::SeqPurchase; }, 400, "the limit"));
+    m_Driver.step(90);
     EXPECT_EQ(boot()->getProductIndex(), 0);
     EXPECT_NE(boot()->getSequence(), SceneBoot::SeqPurchase);
 }
@@ -110,15 +111,15 @@ TEST_F(SceneBootTest, TheCautionWaitsForATouchOrAboutTenSeconds)
 {
     for (const bool touch : {true, false}) {
         SCOPED_TRACE(touch ? "a touch" : "no touch");
-        ASSERT_TRUE(m_driver.start([&] { return SceneBoot::createScene(velorin::CmMenuNone, false); }));
-        ASSERT_TRUE(m_driver.waitFor<SceneBoot>(SceneBoot::SeqWarning, 2, 200));
-        ASSERT_NE(m_driver.find({10, SceneBoot::kWarningTag}), nullptr);
-        const uint64_t shown = m_driver.frame();
+        ASSERT_TRUE(m_Driver.start([&] { return SceneBoot::createScene(velorin::CmMenuNone, false); }));
+        ASSERT_TRUE(m_Driver.waitFor<SceneBoot>(SceneBoot::SeqWarning, 2, 200));
+        ASSERT_NE(m_Driver.find({10, SceneBoot::kWarningTag}), nullptr);
+        const uint64_t shown = m_Driver.frame();
         if (touch) {
-            ASSERT_TRUE(m_driver.tapNode(m_driver.screen(), "the caution screen"));
+            ASSERT_TRUE(m_Driver.tapNode(m_Driver.screen(), "the caution screen"));
         }
-        ASSERT_TRUE(m_driver.runUntil([&] { return m_driver.screenName() == "SceneTitle"; }, 700, "the title"));
-        const uint64_t lasted = m_driver.frame() - shown;
+        ASSERT_TRUE(m_Driver.runUntil([&] { return m_Driver.screenName() == "SceneTitle"; }, 700, "the title"));
+        const uint64_t lasted = m_Driver.frame() - shown;
         if (touch) {
             EXPECT_LE(lasted, 40u);
         } else {
@@ -139,8 +140,8 @@ TEST_F(SceneBootTest, TheTitleSkipBuildsHomeOnAFreshRecordCacheWithTheDebugHeroe
     const_cast<velorinengine::SHeroInfo*>(stale)->level = level + 50; // what an old cache might hold
     Playdata::getInstance()->setDebugFlag(1, true);
 
-    ASSERT_TRUE(m_driver.start([&] { return SceneBoot::createScene(velorin::CmMenuNone, false); }));
-    ASSERT_TRUE(m_driver.waitForScreen("SceneHome", 30));
+    ASSERT_TRUE(m_Driver.start([&] { return SceneBoot::createScene(velorin::CmMenuNone, false); }));
+    ASSERT_TRUE(m_Driver.waitForScreen("SceneHome", 30));
     Playdata* pd = Playdata::getInstance();
     ASSERT_EQ(pd->getHeroNum(), 4);
     const SPlaydataHero* first = pd->getDataHero(0);
@@ -183,12 +184,12 @@ TEST_F(SceneBootTest, TheQuestShortcutPlaysTheDebugQuestWithTheDebugHeroes)
         pd->setDebugFlag(1, c.titleSkip);
         pd->setDebugQuest(2);
 
-        ASSERT_TRUE(m_driver.start([&] { return SceneBoot::createScene(velorin::CmMenuNone, false); }));
+        ASSERT_TRUE(m_Driver.start([&] { return SceneBoot::createScene(velorin::CmMenuNone, false); }));
         if (!c.titleSkip) {
-            ASSERT_TRUE(m_driver.waitFor<SceneBoot>(SceneBoot::SeqWarning, 2, 200));
-            ASSERT_TRUE(m_driver.tapNode(m_driver.screen(), "the caution screen"));
+            ASSERT_TRUE(m_Driver.waitFor<SceneBoot>(SceneBoot::SeqWarning, 2, 200));
+            ASSERT_TRUE(m_Driver.tapNode(m_Driver.screen(), "the caution screen"));
         }
-        ASSERT_TRUE(m_driver.waitForScreen("SceneGameBasic", c.maxFrames));
+        ASSERT_TRUE(m_Driver.waitForScreen("SceneGameBasic", c.maxFrames));
         const SPlaydataQuest* quest = pd->getDataQuest();
         ASSERT_NE(quest, nullptr);
         EXPECT_EQ(quest->questId, 2);
@@ -196,8 +197,8 @@ TEST_F(SceneBootTest, TheQuestShortcutPlaysTheDebugQuestWithTheDebugHeroes)
         for (size_t slot = 0; slot < 3; ++slot)
             EXPECT_EQ(quest->heroes[slot].trnHeroId.rfind("DEBUG_ID:", 0), 0u) << slot;
         EXPECT_EQ(quest->friendData.userId, c.hasFriend ? "PAL" : "DummyUserID");
-        m_driver.step(30);
-        EXPECT_EQ(m_driver.screenName(), "SceneGameBasic");
+        m_Driver.step(30);
+        EXPECT_EQ(m_Driver.screenName(), "SceneGameBasic");
         Playdata::setFriendListSource({});
     }
 }

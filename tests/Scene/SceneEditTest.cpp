@@ -55,29 +55,29 @@ protected:
 
     SceneEdit* startTavern()
     {
-        EXPECT_TRUE(m_driver.start([] { return SceneEdit::createScene(CmMenuMenu, false); }));
-        EXPECT_TRUE(m_driver.waitFor<SceneEdit>(SceneEdit::SeqInit, -1, 300));
+        EXPECT_TRUE(m_Driver.start([] { return SceneEdit::createScene(CmMenuMenu, false); }));
+        EXPECT_TRUE(m_Driver.waitFor<SceneEdit>(SceneEdit::SeqInit, -1, 300));
         return tavern();
     }
-    SceneEdit* tavern() const { return dynamic_cast<SceneEdit*>(m_driver.screen()); }
+    SceneEdit* tavern() const { return dynamic_cast<SceneEdit*>(m_Driver.screen()); }
 
     // A menu button of the tavern's window, then the sequence idle (or waiting) at the step.
     bool openMenu(int button, int sequence, int step)
     {
-        return m_driver.tap({kScreen, SceneEdit::kWindowTag, SceneEdit::kMenuTag, button}) &&
-               m_driver.waitFor<SceneEdit>(sequence, step, 300) && settle();
+        return m_Driver.tap({kScreen, SceneEdit::kWindowTag, SceneEdit::kMenuTag, button}) &&
+               m_Driver.waitFor<SceneEdit>(sequence, step, 300) && settle();
     }
     // The slides and popup openings end.
     bool settle()
     {
-        m_driver.step(30);
+        m_Driver.step(30);
         return true;
     }
 
     bool tapSlot(int slot)
     {
         LayerHeroDeck* strip = tavern()->getHeroDeck();
-        return m_driver.tapNode(strip != nullptr ? strip->slotButton(pd->getDataUseParty(), slot) : nullptr,
+        return m_Driver.tapNode(strip != nullptr ? strip->slotButton(pd->getDataUseParty(), slot) : nullptr,
                                 "slot " + std::to_string(slot));
     }
     static engine::Node* block(engine::Node* popup, int heroIndex)
@@ -88,33 +88,33 @@ protected:
     }
     bool tapPickerHero(const std::string& id)
     {
-        return m_driver.tapNode(block(tavern()->getHeroEdit(), pd->getHeroIndex(id)), "picker hero " + id);
+        return m_Driver.tapNode(block(tavern()->getHeroEdit(), pd->getHeroIndex(id)), "picker hero " + id);
     }
     bool tapListHero(const std::string& id)
     {
-        return m_driver.tapNode(block(tavern()->getHeroList(), pd->getHeroIndex(id)), "listed hero " + id);
+        return m_Driver.tapNode(block(tavern()->getHeroList(), pd->getHeroIndex(id)), "listed hero " + id);
     }
     // Slot 0 of the active deck takes the hero: the slot, the hero, yes, the message.
     bool putIntoFirstSlot(const std::string& id)
     {
         return tapSlot(0) && tapPickerHero(id) &&
-               m_driver.runUntil([this] { return openYesNoWindow(LayerHeroDetail::kYesNoTag) != nullptr; }, 120,
+               m_Driver.runUntil([this] { return openYesNoWindow(LayerHeroDetail::kYesNoTag) != nullptr; }, 120,
                                  "the confirmation") &&
-               settle() && m_driver.answerYesNo(LayerHeroDetail::kYesNoTag, true) &&
-               m_driver.runUntil([this] { return findOnScreen(2800008) != nullptr; }, 120, "the change message") &&
+               settle() && m_Driver.answerYesNo(LayerHeroDetail::kYesNoTag, true) &&
+               m_Driver.runUntil([this] { return findOnScreen(2800008) != nullptr; }, 120, "the change message") &&
                settle() && tapMessageButton() && settle();
     }
     bool closePicker()
     {
-        return m_driver.tap({kScreen, LayerHeroEdit::kLayerTag, LayerHeroEdit::kWindowTag, SceneEdit::kHomeMenuTag,
+        return m_Driver.tap({kScreen, LayerHeroEdit::kLayerTag, LayerHeroEdit::kWindowTag, SceneEdit::kHomeMenuTag,
                              SceneEdit::kHomeMenuTag});
     }
     // The detail's question (kinds that ask at once) answered.
     bool answerDetail(bool yes)
     {
-        return m_driver.runUntil([this] { return openYesNoWindow(LayerHeroDetail::kYesNoTag) != nullptr; }, 120,
+        return m_Driver.runUntil([this] { return openYesNoWindow(LayerHeroDetail::kYesNoTag) != nullptr; }, 120,
                                  "the detail's question") &&
-               settle() && m_driver.answerYesNo(LayerHeroDetail::kYesNoTag, yes);
+               settle() && m_Driver.answerYesNo(LayerHeroDetail::kYesNoTag, yes);
     }
     bool messageShown() { return findOnScreen(2800008) != nullptr; }
 
@@ -122,7 +122,7 @@ protected:
     gameserver::User serverUser()
     {
         gameserver::User copy;
-        m_server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+        m_Server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
             copy = users.at(pd->getUserUUID());
         });
         return copy;
@@ -197,17 +197,17 @@ TEST_F(SceneEditTest, ADeckEditIsSavedWhenTheTavernIsLeftInDeckThenPlaceOrder)
     // The hero already in the slot is refused.
     ASSERT_TRUE(tapSlot(0));
     ASSERT_TRUE(tapPickerHero("H4"));
-    ASSERT_TRUE(m_driver.runUntil([this] { return messageShown(); }, 120, "the refusal"));
-    EXPECT_TRUE(m_driver.showsText(Localization::getInstance()->getString("comment_edit_cant_change_hero")));
+    ASSERT_TRUE(m_Driver.runUntil([this] { return messageShown(); }, 120, "the refusal"));
+    EXPECT_TRUE(m_Driver.showsText(Localization::getInstance()->getString("comment_edit_cant_change_hero")));
     ASSERT_TRUE(settle() && tapMessageButton() && settle());
     ASSERT_TRUE(tapSlot(0)); // unselected again
-    EXPECT_TRUE(m_server->paths().empty()) << "nothing is sent while editing";
+    EXPECT_TRUE(m_Server->paths().empty()) << "nothing is sent while editing";
     ASSERT_TRUE(closePicker());
-    ASSERT_TRUE(m_driver.waitFor<SceneEdit>(SceneEdit::SeqInit, -1, 300));
-    m_server->clearRequests();
+    ASSERT_TRUE(m_Driver.waitFor<SceneEdit>(SceneEdit::SeqInit, -1, 300));
+    m_Server->clearRequests();
     ASSERT_TRUE(tapTab(0));
-    ASSERT_TRUE(m_driver.waitForScreen("SceneHome", 600));
-    std::vector<std::string> paths = m_server->paths();
+    ASSERT_TRUE(m_Driver.waitForScreen("SceneHome", 600));
+    std::vector<std::string> paths = m_Server->paths();
     ASSERT_GE(paths.size(), kDeckSavePaths.size());
     paths.resize(kDeckSavePaths.size()); // home's own requests follow
     EXPECT_EQ(paths, kDeckSavePaths);
@@ -222,10 +222,10 @@ TEST_F(SceneEditTest, ADeckWithAnEmptySlotCannotBeClosed)
     ASSERT_TRUE(openMenu(SceneEdit::kDeckButton, SceneEdit::SeqEdit, -1));
     pd->setDataPartyHero(-1, 0, 2);
     ASSERT_TRUE(closePicker());
-    ASSERT_TRUE(m_driver.runUntil([this] { return messageShown(); }, 120, "the empty-deck message"));
-    EXPECT_TRUE(m_driver.showsText(Localization::getInstance()->getString("comment_edit_deck_empty")));
+    ASSERT_TRUE(m_Driver.runUntil([this] { return messageShown(); }, 120, "the empty-deck message"));
+    EXPECT_TRUE(m_Driver.showsText(Localization::getInstance()->getString("comment_edit_deck_empty")));
     EXPECT_NE(tavern()->getHeroDeck(), nullptr) << "the editor stays";
-    EXPECT_EQ(m_driver.sequence(), SceneEdit::SeqEdit);
+    EXPECT_EQ(m_Driver.sequence(), SceneEdit::SeqEdit);
 }
 
 TEST_F(SceneEditTest, TheJumpToTheBlacksmithAfterAnEditSavesTheDecksFirst)
@@ -237,20 +237,20 @@ TEST_F(SceneEditTest, TheJumpToTheBlacksmithAfterAnEditSavesTheDecksFirst)
     EXPECT_EQ(pd->getDataPartyHero(0, 0)->trnHeroId, "H2");
     EXPECT_EQ(pd->getDataPartyHero(0, 1)->trnHeroId, "H1");
     ASSERT_TRUE(settle() && closePicker());
-    ASSERT_TRUE(m_driver.waitFor<SceneEdit>(SceneEdit::SeqInit, -1, 300));
+    ASSERT_TRUE(m_Driver.waitFor<SceneEdit>(SceneEdit::SeqInit, -1, 300));
     ASSERT_TRUE(openMenu(SceneEdit::kHeroListButton, SceneEdit::SeqMenber, SceneEdit::MenberWaitChoice));
     ASSERT_TRUE(tapListHero("H4"));
-    ASSERT_TRUE(m_driver.runUntil([this] { return findOnScreen(LayerHeroDetail::kWindowTag) != nullptr; }, 60,
+    ASSERT_TRUE(m_Driver.runUntil([this] { return findOnScreen(LayerHeroDetail::kWindowTag) != nullptr; }, 60,
                                   "the hero's detail"));
     ASSERT_TRUE(settle());
     engine::Node* detail = findOnScreen(LayerHeroDetail::kWindowTag);
     engine::Node* menu = detail != nullptr ? detail->getChildByTag(LayerHeroDetail::kActionTag) : nullptr;
-    m_server->clearRequests();
+    m_Server->clearRequests();
     ASSERT_TRUE(
-        m_driver.tapNode(menu != nullptr ? menu->getChildByTag(LayerHeroDetail::kActionTag) : nullptr, "power-up"));
+        m_Driver.tapNode(menu != nullptr ? menu->getChildByTag(LayerHeroDetail::kActionTag) : nullptr, "power-up"));
     ASSERT_TRUE(answerDetail(true));
-    ASSERT_TRUE(m_driver.waitForScreen("SceneBlacksmith", 600));
-    EXPECT_EQ(m_server->paths(), kDeckSavePaths);
+    ASSERT_TRUE(m_Driver.waitForScreen("SceneBlacksmith", 600));
+    EXPECT_EQ(m_Server->paths(), kDeckSavePaths);
     EXPECT_EQ(serverUser().decks[0], (std::array<std::string, 3>{"H2", "H1", "H3"}));
     EXPECT_EQ(pd->getSceneStartIndex(), 1);
     EXPECT_EQ(pd->getSceneTableIndex(), pd->getHeroIndex(std::string("H4")));
@@ -264,17 +264,17 @@ TEST_F(SceneEditTest, ARentalHeroKeptForGemsBecomesAnAgreeHeroOnBothSides)
     ASSERT_TRUE(tapListHero("H5"));
     ASSERT_TRUE(answerDetail(true));
     // Applied as the answer arrives, before the effect plays.
-    ASSERT_TRUE(m_driver.runUntil([this] { return !m_server->paths().empty(); }, 300, "the contract"));
-    m_driver.step(1);
+    ASSERT_TRUE(m_Driver.runUntil([this] { return !m_Server->paths().empty(); }, 300, "the contract"));
+    m_Driver.step(1);
     EXPECT_EQ(pd->getDataHero(std::string("H5"))->position, HeroPositionAgree);
-    ASSERT_TRUE(m_driver.runUntil([this] { return messageShown(); }, 400, "the joined message"));
-    EXPECT_EQ(m_server->paths(), std::vector<std::string>{"/rental/contract"});
+    ASSERT_TRUE(m_Driver.runUntil([this] { return messageShown(); }, 400, "the joined message"));
+    EXPECT_EQ(m_Server->paths(), std::vector<std::string>{"/rental/contract"});
     EXPECT_EQ(pd->getDataHero(std::string("H5"))->position, HeroPositionAgree);
     EXPECT_EQ(pd->getValCharge(), gems - 20);
     const gameserver::User user = serverUser();
     EXPECT_EQ(static_cast<unsigned>(user.gem), pd->getValCharge());
     ASSERT_TRUE(settle() && tapMessageButton());
-    ASSERT_TRUE(m_driver.waitFor<SceneEdit>(SceneEdit::SeqAgreeChange, SceneEdit::AgreeWaitChoice, 120));
+    ASSERT_TRUE(m_Driver.waitFor<SceneEdit>(SceneEdit::SeqAgreeChange, SceneEdit::AgreeWaitChoice, 120));
     EXPECT_EQ(findOnScreen(SceneEdit::kEffectLayerTag), nullptr);
     const std::string before = playerSummary();
     reload();
@@ -283,30 +283,30 @@ TEST_F(SceneEditTest, ARentalHeroKeptForGemsBecomesAnAgreeHeroOnBothSides)
 
 TEST_F(SceneEditTest, TooFewGemsOpenTheGemShopWhosePurchaseIsLoggedAsTheTavernsAndClosingReopensTheDetail)
 {
-    gemtest::addProducts(m_activity->store());
+    gemtest::addProducts(m_Activity->store());
     ASSERT_NE(startTavern(), nullptr);
     pd->setValCharge(5);
     ASSERT_TRUE(openMenu(SceneEdit::kAgreeButton, SceneEdit::SeqAgreeChange, SceneEdit::AgreeWaitChoice));
     ASSERT_TRUE(tapListHero("H5"));
     ASSERT_TRUE(answerDetail(true));
     ASSERT_TRUE(buyFirstGemBag());
-    ASSERT_TRUE(m_driver.runUntil([this] { return m_driver.seqStep() == -1 && m_server->paths().size() == 1; }, 400,
+    ASSERT_TRUE(m_Driver.runUntil([this] { return m_Driver.seqStep() == -1 && m_Server->paths().size() == 1; }, 400,
                                   "the charge log"));
-    EXPECT_EQ(m_server->paths(), std::vector<std::string>{"/charge_log/charge"});
-    EXPECT_NE(m_server->requests().back().jsonData.find("\"kind\":\"4\""), std::string::npos);
+    EXPECT_EQ(m_Server->paths(), std::vector<std::string>{"/charge_log/charge"});
+    EXPECT_NE(m_Server->requests().back().jsonData.find("\"kind\":\"4\""), std::string::npos);
     EXPECT_TRUE(pd->getPendingChargeLogs().empty());
     EXPECT_EQ(pd->getValCharge(), 105u);
     EXPECT_EQ(findOnScreen(SceneEdit::kAgreeDetailTag), nullptr) << "not before the shop closes";
     // The purchase's dialog first, then the shop's back.
     engine::Node* menu =
-        findTag(m_driver.find({SceneBase::kOverlayLayerTag, SceneEdit::kGemShop, LayerCharge::kDialogTag}),
+        findTag(m_Driver.find({SceneBase::kOverlayLayerTag, SceneEdit::kGemShop, LayerCharge::kDialogTag}),
                 LayerCharge::kDialogButtonTag);
-    ASSERT_TRUE(m_driver.tapNode(menu != nullptr ? menu->getChildByTag(LayerCharge::kDialogButtonTag) : nullptr,
+    ASSERT_TRUE(m_Driver.tapNode(menu != nullptr ? menu->getChildByTag(LayerCharge::kDialogButtonTag) : nullptr,
                                  "the purchase's yes"));
-    m_driver.step(30);
-    ASSERT_TRUE(m_driver.tap({SceneBase::kOverlayLayerTag, SceneEdit::kGemShop, LayerCharge::kWindowTag,
+    m_Driver.step(30);
+    ASSERT_TRUE(m_Driver.tap({SceneBase::kOverlayLayerTag, SceneEdit::kGemShop, LayerCharge::kWindowTag,
                               LayerCharge::kBackButtonTag, LayerCharge::kBackButtonTag}));
-    ASSERT_TRUE(m_driver.runUntil([this] { return findOnScreen(SceneEdit::kAgreeDetailTag) != nullptr; }, 120,
+    ASSERT_TRUE(m_Driver.runUntil([this] { return findOnScreen(SceneEdit::kAgreeDetailTag) != nullptr; }, 120,
                                   "the detail of the same hero again"));
     EXPECT_EQ(tavern()->getSelectedHeroIndex(), pd->getHeroIndex(std::string("H5")));
 }
@@ -320,10 +320,10 @@ TEST_F(SceneEditTest, AHeroSoldIsPaidAndGoneOnBothSides)
     ASSERT_TRUE(openMenu(SceneEdit::kAgreeButton, SceneEdit::SeqAgreeChange, SceneEdit::AgreeWaitChoice));
     ASSERT_TRUE(tapListHero("H4"));
     ASSERT_TRUE(answerDetail(true));
-    ASSERT_TRUE(m_driver.runUntil([this] { return hasYesNoLayer(SceneEdit::kYesNo); }, 120, "the sale question"));
+    ASSERT_TRUE(m_Driver.runUntil([this] { return hasYesNoLayer(SceneEdit::kYesNo); }, 120, "the sale question"));
     ASSERT_TRUE(settle() && answerYesNoLayer(SceneEdit::kYesNo, true));
-    ASSERT_TRUE(m_driver.runUntil([this] { return messageShown(); }, 300, "the sale message"));
-    EXPECT_EQ(m_server->paths(), std::vector<std::string>{"/bar/member/sale"});
+    ASSERT_TRUE(m_Driver.runUntil([this] { return messageShown(); }, 300, "the sale message"));
+    EXPECT_EQ(m_Server->paths(), std::vector<std::string>{"/bar/member/sale"});
     EXPECT_EQ(pd->getDataHero(std::string("H4")), nullptr);
     EXPECT_EQ(pd->getValGold(), gold + price);
     const gameserver::User user = serverUser();
@@ -342,22 +342,22 @@ TEST_F(SceneEditTest, HeroesThatMayNotBeSoldSendNothing)
         ASSERT_NE(startTavern(), nullptr);
         if (*c.key != '\0') // A1 itself stands in the second deck
             pd->setDataPartyHero(pd->getHeroIndex(std::string("A1")), 1, 0);
-        m_server->clearRequests();
+        m_Server->clearRequests();
         ASSERT_TRUE(openMenu(SceneEdit::kAgreeButton, SceneEdit::SeqAgreeChange, SceneEdit::AgreeWaitChoice));
         ASSERT_TRUE(tapListHero(c.id));
         if (*c.key == '\0') {
-            ASSERT_TRUE(m_driver.runUntil([this] { return findOnScreen(LayerHeroDetail::kWindowTag) != nullptr; }, 60,
+            ASSERT_TRUE(m_Driver.runUntil([this] { return findOnScreen(LayerHeroDetail::kWindowTag) != nullptr; }, 60,
                                           "the own hero's detail"));
-            m_driver.step(60);
+            m_Driver.step(60);
             EXPECT_EQ(openYesNoWindow(LayerHeroDetail::kYesNoTag), nullptr) << "no sale is offered";
         } else {
             ASSERT_TRUE(answerDetail(true));
-            ASSERT_TRUE(m_driver.runUntil([this] { return hasYesNoLayer(SceneEdit::kYesNo); }, 120, "the question"));
+            ASSERT_TRUE(m_Driver.runUntil([this] { return hasYesNoLayer(SceneEdit::kYesNo); }, 120, "the question"));
             ASSERT_TRUE(settle() && answerYesNoLayer(SceneEdit::kYesNo, true));
-            ASSERT_TRUE(m_driver.runUntil([this] { return messageShown(); }, 120, "the refusal"));
-            EXPECT_TRUE(m_driver.showsText(Localization::getInstance()->getString(c.key)));
+            ASSERT_TRUE(m_Driver.runUntil([this] { return messageShown(); }, 120, "the refusal"));
+            EXPECT_TRUE(m_Driver.showsText(Localization::getInstance()->getString(c.key)));
         }
-        EXPECT_TRUE(m_server->paths().empty());
+        EXPECT_TRUE(m_Server->paths().empty());
     }
 }
 
@@ -381,20 +381,20 @@ protected:
     bool answerFirstRow(int button)
     {
         auto* table = dynamic_cast<engine::TableView*>(
-            m_driver.find({kScreen, SceneEdit::kFriendPopup, LayerFriend::kWindowTag, LayerFriend::kTableTag}));
+            m_Driver.find({kScreen, SceneEdit::kFriendPopup, LayerFriend::kWindowTag, LayerFriend::kTableTag}));
         engine::Node* cell = table != nullptr ? table->cellAtIndex(0) : nullptr;
-        if (!m_driver.tapNode(cell != nullptr ? cell->getChildByTag(LayerFriend::kDetailButtonTag) : nullptr, "detail"))
+        if (!m_Driver.tapNode(cell != nullptr ? cell->getChildByTag(LayerFriend::kDetailButtonTag) : nullptr, "detail"))
             return false;
-        m_driver.step(30);
+        m_Driver.step(30);
         // The release is a button of its own, the answers items of one menu.
-        engine::Node* action = m_driver.find({kScreen, SceneEdit::kFriendPopup, LayerFriend::kDetailTag,
+        engine::Node* action = m_Driver.find({kScreen, SceneEdit::kFriendPopup, LayerFriend::kDetailTag,
                                               LayerHeroDetail::kWindowTag, LayerHeroDetail::kActionTag});
         if (action != nullptr && dynamic_cast<engine::Widget*>(action) == nullptr)
             action = action->getChildByTag(button);
-        if (!m_driver.tapNode(action, "the detail's button"))
+        if (!m_Driver.tapNode(action, "the detail's button"))
             return false;
-        m_driver.step(30);
-        return m_driver.tap({kScreen, SceneEdit::kFriendPopup, LayerFriend::kYesNoTag, LayerFriend::kYesNoTag,
+        m_Driver.step(30);
+        return m_Driver.tap({kScreen, SceneEdit::kFriendPopup, LayerFriend::kYesNoTag, LayerFriend::kYesNoTag,
                              LayerYesNo::kMenuTag, LayerYesNo::kYesTag});
     }
 };
@@ -403,17 +403,17 @@ TEST_F(SceneEditFriendTest, AFriendReleasedLeavesBothListsAndTheListComesBackInP
 {
     ASSERT_NE(startTavern(), nullptr);
     ASSERT_TRUE(openList(SceneEdit::kFriendsButton, SceneEdit::SeqFriend));
-    EXPECT_EQ(m_server->paths(), std::vector<std::string>{"/friend/list"});
+    EXPECT_EQ(m_Server->paths(), std::vector<std::string>{"/friend/list"});
     const std::string released = net->getMyFriend().front().userId;
-    m_server->clearRequests();
+    m_Server->clearRequests();
     ASSERT_TRUE(answerFirstRow(LayerHeroDetail::kActionTag));
-    ASSERT_TRUE(m_driver.runUntil([this] { return messageShown(); }, 300, "the release message"));
-    EXPECT_EQ(m_server->paths(), std::vector<std::string>{"/friend/release"});
+    ASSERT_TRUE(m_Driver.runUntil([this] { return messageShown(); }, 300, "the release message"));
+    EXPECT_EQ(m_Server->paths(), std::vector<std::string>{"/friend/release"});
     EXPECT_EQ(serverUser().friends.count(released), 0u);
     ASSERT_TRUE(settle() && tapMessageButton());
-    ASSERT_TRUE(m_driver.runUntil([this] { return rows() == 1 && m_driver.seqStep() == -1; }, 300, "the list again"));
-    EXPECT_EQ(m_server->paths(), (std::vector<std::string>{"/friend/release", "/friend/list"}));
-    EXPECT_EQ(driver::ScreenDriver::findTagBelow(m_driver.screen(), SceneEdit::kFriendPopup),
+    ASSERT_TRUE(m_Driver.runUntil([this] { return rows() == 1 && m_Driver.seqStep() == -1; }, 300, "the list again"));
+    EXPECT_EQ(m_Server->paths(), (std::vector<std::string>{"/friend/release", "/friend/list"}));
+    EXPECT_EQ(driver::ScreenDriver::findTagBelow(m_Driver.screen(), SceneEdit::kFriendPopup),
               tavern()->getFriendPopup())
         << "one list, replaced in place";
 }
@@ -422,16 +422,16 @@ TEST_F(SceneEditFriendTest, ARequestAcceptedAndOneRefused)
 {
     ASSERT_NE(startTavern(), nullptr);
     ASSERT_TRUE(openList(SceneEdit::kRequestsButton, SceneEdit::SeqFriendAgree));
-    EXPECT_EQ(m_server->paths(), (std::vector<std::string>{"/friend/list", "/friend/list"}));
+    EXPECT_EQ(m_Server->paths(), (std::vector<std::string>{"/friend/list", "/friend/list"}));
     const size_t friends = serverUser().friends.size();
     for (const int button : {LayerHeroDetail::kSecondActionTag, LayerHeroDetail::kActionTag}) {
         const int before = rows();
-        m_server->clearRequests();
+        m_Server->clearRequests();
         ASSERT_TRUE(answerFirstRow(button));
-        ASSERT_TRUE(m_driver.runUntil([this] { return messageShown(); }, 300, "the answer's message"));
-        EXPECT_EQ(m_server->paths(), std::vector<std::string>{"/friend/answer"});
+        ASSERT_TRUE(m_Driver.runUntil([this] { return messageShown(); }, 300, "the answer's message"));
+        EXPECT_EQ(m_Server->paths(), std::vector<std::string>{"/friend/answer"});
         ASSERT_TRUE(settle() && tapMessageButton());
-        ASSERT_TRUE(m_driver.runUntil([this, before] { return rows() == before - 1 && m_driver.seqStep() == -1; }, 300,
+        ASSERT_TRUE(m_Driver.runUntil([this, before] { return rows() == before - 1 && m_Driver.seqStep() == -1; }, 300,
                                       "the requests again"));
     }
     const gameserver::User user = serverUser();
@@ -443,7 +443,7 @@ TEST_F(SceneEditFriendTest, ARequestAcceptedAndOneRefused)
 TEST_F(SceneEditFriendTest, AcceptingAtTheFriendMaximumSendsNothing)
 {
     // Twenty friends: the sample settings' maximum at level 1.
-    m_server->withState([this](gameserver::Seed& seed, std::map<std::string, gameserver::User>& users) {
+    m_Server->withState([this](gameserver::Seed& seed, std::map<std::string, gameserver::User>& users) {
         for (int i = 0; i < 20; ++i) {
             gameserver::Player player;
             player.userId = "many-" + std::to_string(i);
@@ -456,13 +456,13 @@ TEST_F(SceneEditFriendTest, AcceptingAtTheFriendMaximumSendsNothing)
     ASSERT_NE(startTavern(), nullptr);
     ASSERT_TRUE(openList(SceneEdit::kRequestsButton, SceneEdit::SeqFriendAgree));
     ASSERT_GE(net->getMyFriend().size(), 20u);
-    m_server->clearRequests();
+    m_Server->clearRequests();
     ASSERT_TRUE(answerFirstRow(LayerHeroDetail::kSecondActionTag));
-    ASSERT_TRUE(m_driver.runUntil([this] { return messageShown(); }, 120, "the maximum's message"));
-    EXPECT_TRUE(m_driver.showsText(Localization::getInstance()->getString("comment_edit_friend_max")));
+    ASSERT_TRUE(m_Driver.runUntil([this] { return messageShown(); }, 120, "the maximum's message"));
+    EXPECT_TRUE(m_Driver.showsText(Localization::getInstance()->getString("comment_edit_friend_max")));
     ASSERT_TRUE(settle() && tapMessageButton());
-    m_driver.step(30);
-    EXPECT_TRUE(m_server->paths().empty());
+    m_Driver.step(30);
+    EXPECT_TRUE(m_Server->paths().empty());
     EXPECT_EQ(serverUser().receivedRequests.size(), 2u);
 }
 
@@ -481,16 +481,16 @@ TEST_F(SceneEditFriendTest, AnAnswerWithoutTheListSendsNothingAndShowsNoSuccess)
         SCOPED_TRACE(step);
         ASSERT_NE(startTavern(), nullptr);
         ASSERT_TRUE(openList(button, sequence));
-        m_server->clearRequests();
+        m_Server->clearRequests();
         SceneEdit* screen = tavern();
         screen->removeChildByTag(SceneEdit::kFriendPopup);
         screen->*StepField::step() = step;
-        m_driver.step(60);
-        EXPECT_TRUE(m_server->paths().empty());
+        m_Driver.step(60);
+        EXPECT_TRUE(m_Server->paths().empty());
         EXPECT_FALSE(messageShown());
         EXPECT_FALSE(showsNetworkError());
         EXPECT_FALSE(screen->existConnectingLayer());
-        EXPECT_EQ(m_driver.seqStep(), -1);
+        EXPECT_EQ(m_Driver.seqStep(), -1);
     }
 }
 
@@ -513,13 +513,13 @@ TEST_F(SceneEditFriendTest, TheSearchFindsAPlayerByCodeAndSendsARequest)
         ASSERT_NE(popup, nullptr);
         const std::string code = *c.code != '\0' ? c.code : pd->getUserCode();
         ASSERT_TRUE(engine::InputHooks::typeInto(popup->getEditBox(), code));
-        m_server->clearRequests();
+        m_Server->clearRequests();
         ASSERT_TRUE(
-            m_driver.tap({kScreen, SceneEdit::kSearchPopup, LayerFriendSearch::kWindowTag, LayerFriendSearch::kPanelTag,
+            m_Driver.tap({kScreen, SceneEdit::kSearchPopup, LayerFriendSearch::kWindowTag, LayerFriendSearch::kPanelTag,
                           LayerFriendSearch::kSearchMenuTag, LayerFriendSearch::kSearchMenuTag}));
-        ASSERT_TRUE(m_driver.runUntil([this] { return messageShown(); }, 300, "the search's message"));
-        EXPECT_EQ(m_server->paths(), c.paths);
-        EXPECT_TRUE(m_driver.showsText(Localization::getInstance()->getString(c.key)));
+        ASSERT_TRUE(m_Driver.runUntil([this] { return messageShown(); }, 300, "the search's message"));
+        EXPECT_EQ(m_Server->paths(), c.paths);
+        EXPECT_TRUE(m_Driver.showsText(Localization::getInstance()->getString(c.key)));
     }
     EXPECT_EQ(serverUser().sentRequests.count("seed-request-1"), 1u);
 }
@@ -555,7 +555,7 @@ protected:
     bool editAndLeave()
     {
         return openMenu(SceneEdit::kDeckButton, SceneEdit::SeqEdit, -1) && tapSlot(0) && tapSlot(1) && settle() &&
-               closePicker() && m_driver.waitFor<SceneEdit>(SceneEdit::SeqInit, -1, 300) && tapTab(0);
+               closePicker() && m_Driver.waitFor<SceneEdit>(SceneEdit::SeqInit, -1, 300) && tapTab(0);
     }
     bool keepRental()
     {
@@ -566,7 +566,7 @@ protected:
     {
         return openMenu(SceneEdit::kAgreeButton, SceneEdit::SeqAgreeChange, SceneEdit::AgreeWaitChoice) &&
                tapListHero("H4") && answerDetail(true) &&
-               m_driver.runUntil([this] { return hasYesNoLayer(SceneEdit::kYesNo); }, 120, "the sale question") &&
+               m_Driver.runUntil([this] { return hasYesNoLayer(SceneEdit::kYesNo); }, 120, "the sale question") &&
                settle() && answerYesNoLayer(SceneEdit::kYesNo, true);
     }
     bool search(const std::string& code)
@@ -575,7 +575,7 @@ protected:
             return false;
         auto* popup = dynamic_cast<LayerFriendSearch*>(tavern()->getChildByTag(SceneEdit::kSearchPopup));
         return popup != nullptr && engine::InputHooks::typeInto(popup->getEditBox(), code) &&
-               m_driver.tap({kScreen, SceneEdit::kSearchPopup, LayerFriendSearch::kWindowTag,
+               m_Driver.tap({kScreen, SceneEdit::kSearchPopup, LayerFriendSearch::kWindowTag,
                              LayerFriendSearch::kPanelTag, LayerFriendSearch::kSearchMenuTag,
                              LayerFriendSearch::kSearchMenuTag});
     }
@@ -593,7 +593,7 @@ TEST_F(SceneEditFailureTest, EachRequestFailingOnceShowsTheErrorLeadsToTheTitleA
         {"/bar/member/sale", [this] { return sell(); }},
         {"/friend/list",
          [this] {
-             return m_driver.tap({kScreen, SceneEdit::kWindowTag, SceneEdit::kMenuTag, SceneEdit::kFriendsButton});
+             return m_Driver.tap({kScreen, SceneEdit::kWindowTag, SceneEdit::kMenuTag, SceneEdit::kFriendsButton});
          }},
         {"/friend/release",
          [this] {
@@ -608,7 +608,7 @@ TEST_F(SceneEditFailureTest, EachRequestFailingOnceShowsTheErrorLeadsToTheTitleA
         {"/charge_log/charge",
          [this] {
              // Too few gems on both sides: the gem shop, a bag bought, its log.
-             m_server->withState([this](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+             m_Server->withState([this](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
                  users.at(pd->getUserUUID()).gem = 5;
              });
              pd->setValCharge(5);
@@ -617,19 +617,19 @@ TEST_F(SceneEditFailureTest, EachRequestFailingOnceShowsTheErrorLeadsToTheTitleA
         {"/friend/search", [this] { return search("300001"); }},
         {"/friend/request", [this] { return search("300001"); }},
     };
-    gemtest::addProducts(m_activity->store());
+    gemtest::addProducts(m_Activity->store());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        m_server->clearScripts();
+        m_Server->clearScripts();
         reload();
         ASSERT_NE(startTavern(), nullptr);
         failOnce(c.path);
         ASSERT_TRUE(c.drive());
-        ASSERT_TRUE(m_driver.runUntil([this] { return showsNetworkError(); }, 600, "the error"));
-        EXPECT_EQ(m_server->paths().back(), c.path);
-        m_driver.step(10);
-        ASSERT_TRUE(m_driver.tap({SceneBase::kOverlayLayerTag, NodeTagConnecting}));
-        ASSERT_TRUE(m_driver.waitForScreen("SceneTitle", 300));
+        ASSERT_TRUE(m_Driver.runUntil([this] { return showsNetworkError(); }, 600, "the error"));
+        EXPECT_EQ(m_Server->paths().back(), c.path);
+        m_Driver.step(10);
+        ASSERT_TRUE(m_Driver.tap({SceneBase::kOverlayLayerTag, NodeTagConnecting}));
+        ASSERT_TRUE(m_Driver.waitForScreen("SceneTitle", 300));
         reload();
         EXPECT_EQ(playerSummary(), serverSummary());
     }

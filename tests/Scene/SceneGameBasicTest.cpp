@@ -51,9 +51,9 @@ protected:
         logInAndLoad();
         // The cockpit's own sounds, so their plays are recorded.
         for (int se : {15, 16, 26})
-            std::ofstream(m_root / "Sound" / Sound::getSeFileName(static_cast<ESoundSe>(se))) << "ogg";
+            std::ofstream(m_Root / "Sound" / Sound::getSeFileName(static_cast<ESoundSe>(se))) << "ogg";
         for (int bgm : {3, 4})
-            std::ofstream(m_root / "Sound" / Sound::getBgmFileName(static_cast<ESoundBgm>(bgm))) << "ogg";
+            std::ofstream(m_Root / "Sound" / Sound::getBgmFileName(static_cast<ESoundBgm>(bgm))) << "ogg";
         engine::FileUtils::shared().noteFilesChanged();
     }
 
@@ -66,16 +66,16 @@ protected:
         for (SPlaydataHero& hero : record->heroes)
             hero.lv = 30;
         prepareRecord();
-        EXPECT_TRUE(m_driver.start([&] { return SceneGameBasic::createScene(); }));
+        EXPECT_TRUE(m_Driver.start([&] { return SceneGameBasic::createScene(); }));
         return scene();
     }
     virtual void prepareRecord() {}
 
-    SceneGameBasic* scene() { return dynamic_cast<SceneGameBasic*>(m_driver.screen()); }
+    SceneGameBasic* scene() { return dynamic_cast<SceneGameBasic*>(m_Driver.screen()); }
     QuestManager* run() { return QuestManager::getInstance(); }
-    engine::Node* overlay() { return m_driver.find({kOverlay}); }
-    engine::Node* cockpit(int tag) { return m_driver.find({kOverlay, tag}); }
-    engine::Node* strip(int tag) { return m_driver.find({kOverlay, velorin::NodeTagPartyStrip, tag}); }
+    engine::Node* overlay() { return m_Driver.find({kOverlay}); }
+    engine::Node* cockpit(int tag) { return m_Driver.find({kOverlay, tag}); }
+    engine::Node* strip(int tag) { return m_Driver.find({kOverlay, velorin::NodeTagPartyStrip, tag}); }
     std::string text(engine::Node* node)
     {
         auto* label = dynamic_cast<engine::Label*>(node);
@@ -85,7 +85,7 @@ protected:
     // Until the heroes have walked in and the battle runs with its switches on.
     void toBattle()
     {
-        ASSERT_TRUE(m_driver.runUntil(
+        ASSERT_TRUE(m_Driver.runUntil(
             [this] { return run()->getStatus() == QuestStsBattle && run()->getEnableGuardFlag(GuardSpAttack); }, 900,
             "battle"));
     }
@@ -95,11 +95,11 @@ protected:
     {
         engine::Director* director = engine::Director::getInstance();
         director->injectTouch(engine::Event::TouchPhase::Began, from.x, from.y);
-        m_driver.step();
+        m_Driver.step();
         director->injectTouch(engine::Event::TouchPhase::Moved, from.x + delta.x, from.y + delta.y);
-        m_driver.step();
+        m_Driver.step();
         director->injectTouch(engine::Event::TouchPhase::Ended, from.x + delta.x, from.y + delta.y);
-        m_driver.step();
+        m_Driver.step();
     }
     void flickUp() { flick(engine::Vec2(320, 500), engine::Vec2(0, 60)); }
 
@@ -122,7 +122,7 @@ protected:
 
     bool tapWidget(engine::Node* parent, int tag, const std::string& what)
     {
-        return m_driver.tapNode(parent != nullptr ? parent->getChildByTag(tag) : nullptr, what);
+        return m_Driver.tapNode(parent != nullptr ? parent->getChildByTag(tag) : nullptr, what);
     }
 };
 
@@ -165,9 +165,9 @@ TEST_F(SceneGameBasicTest, CockpitShowsThePartyDistanceGoldAndKillsOfTheRun)
     EXPECT_EQ(text(cockpit(SceneBase::kDistanceCaptionTag)), "Distance:");
 
     toBattle();
-    ASSERT_TRUE(m_driver.runUntil([this] { return pd->getEnemyKillCnt() >= 2; }, 6000, "two kills"));
-    m_driver.step();
-    EXPECT_EQ(text(m_driver.find({kOverlay, SceneBase::kQuotaFrameTag, SceneBase::kQuotaTextTag})),
+    ASSERT_TRUE(m_Driver.runUntil([this] { return pd->getEnemyKillCnt() >= 2; }, 6000, "two kills"));
+    m_Driver.step();
+    EXPECT_EQ(text(m_Driver.find({kOverlay, SceneBase::kQuotaFrameTag, SceneBase::kQuotaTextTag})),
               std::to_string(pd->getEnemyKillCnt()));
     EXPECT_EQ(text(cockpit(SceneBase::kDistanceCaptionTag)), "Distance: ");
     EXPECT_EQ(text(cockpit(SceneBase::kScoreTextTag)), std::to_string(static_cast<int>(pd->getQuestDistance())));
@@ -186,16 +186,16 @@ TEST_F(SceneGameBasicTest, WeakAndDeadHeroesColourTheCockpitAndADeadHeroShowsIts
     toBattle();
     Hero* weak = run()->getHero(1);
     weak->setNowHitPoint(weak->getMaxHitPoint() / 10 - weak->getNowHitPoint());
-    m_driver.step();
+    m_Driver.step();
     EXPECT_TRUE(sameColor(cockpit(velorin::NodeTagPartyStrip)->getColor(), SceneBase::kWindowOrange));
-    EXPECT_TRUE(sameColor(m_driver.find({kOverlay, SceneBase::kQuotaFrameTag, SceneBase::kQuotaTextTag})->getColor(),
+    EXPECT_TRUE(sameColor(m_Driver.find({kOverlay, SceneBase::kQuotaFrameTag, SceneBase::kQuotaTextTag})->getColor(),
                           SceneBase::kHpOrange));
     EXPECT_TRUE(sameColor(cockpit(SceneBase::kScoreTextTag)->getColor(), SceneBase::kHpOrange));
 
     Hero* dead = run()->getHero(2);
     const int place = dead->getHeroData().heroNo - 1;
     kill(dead);
-    m_driver.step(2);
+    m_Driver.step(2);
     EXPECT_TRUE(sameColor(cockpit(velorin::NodeTagScoreFrame)->getColor(), engine::Color3B(255, 0, 0)));
     ASSERT_NE(strip(SceneBase::kDeathMarkTag + place), nullptr);
     EXPECT_TRUE(strip(SceneBase::kDeathMarkTag + place)->isVisible());
@@ -208,9 +208,9 @@ TEST_F(SceneGameBasicTest, FullGaugeLightsOnceAndAnUpwardFlickStartsTheSpecialAt
     toBattle();
     SceneGameBasic* screen = scene();
     pd->setSpGaugeValue(99.9f);
-    m_driver.step();
+    m_Driver.step();
     pd->setSpGaugeValue(99.9f);
-    m_driver.step();
+    m_Driver.step();
     EXPECT_NEAR(cockpit(velorin::NodeTagGaugeBar)->getScaleX(), 0.999f, 0.002f);
     EXPECT_FALSE(cockpit(velorin::NodeTagGaugeGlow)->isVisible());
     EXPECT_FALSE(screen->getGaugeEffect());
@@ -220,19 +220,19 @@ TEST_F(SceneGameBasicTest, FullGaugeLightsOnceAndAnUpwardFlickStartsTheSpecialAt
     EXPECT_EQ(plays(26), 0);
 
     pd->setSpGaugeValue(100);
-    m_driver.step();
+    m_Driver.step();
     EXPECT_TRUE(screen->getGaugeEffect());
     EXPECT_TRUE(cockpit(velorin::NodeTagGaugeGlow)->isVisible());
     EXPECT_TRUE(cockpit(velorin::NodeTagSpAtkGuide)->isVisible());
-    EXPECT_NE(m_driver.find({kOverlay, velorin::NodeTagGaugeBar, SceneBase::kGaugeSparkleTag}), nullptr);
-    m_driver.step(30);
+    EXPECT_NE(m_Driver.find({kOverlay, velorin::NodeTagGaugeBar, SceneBase::kGaugeSparkleTag}), nullptr);
+    m_Driver.step(30);
     EXPECT_EQ(plays(26), 1);
 
     flickUp();
     EXPECT_FALSE(screen->getGaugeEffect());
     // The special attack started: it took the whole gauge.
     EXPECT_LT(pd->getSpGaugeValue(), 10.0f);
-    m_driver.step(40);
+    m_Driver.step(40);
     EXPECT_FALSE(cockpit(velorin::NodeTagGaugeGlow)->isVisible());
     EXPECT_FALSE(cockpit(velorin::NodeTagSpAtkGuide)->isVisible());
 }
@@ -242,12 +242,12 @@ TEST_F(SceneGameBasicTest, DeadHeroGreysTheFullGaugeAndTheFlickDoesNothing)
     ASSERT_NE(startQuest(), nullptr);
     toBattle();
     kill(run()->getHero(3));
-    m_driver.step(3);
+    m_Driver.step(3);
     ASSERT_TRUE(std::any_of(pd->getDataQuest()->deadFlags.begin(), pd->getDataQuest()->deadFlags.end(),
                             [](const auto& flag) { return flag.second; }));
-    ASSERT_TRUE(m_driver.runUntil([this] { return run()->getEnableGuardFlag(GuardSpAttack); }, 120, "guard"));
+    ASSERT_TRUE(m_Driver.runUntil([this] { return run()->getEnableGuardFlag(GuardSpAttack); }, 120, "guard"));
     pd->setSpGaugeValue(100);
-    m_driver.step();
+    m_Driver.step();
     EXPECT_FALSE(scene()->getGaugeEffect());
     EXPECT_TRUE(sameColor(cockpit(velorin::NodeTagGaugeBar)->getColor(), SceneBase::kGaugeGrey));
     EXPECT_TRUE(sameColor(cockpit(velorin::NodeTagGaugeFrame)->getColor(), SceneBase::kGaugeGrey));
@@ -268,15 +268,15 @@ TEST_F(SceneGameBasicItemTest, RevivalIconTappedByAFingerRevivesTheDeadAndUsesTh
     ASSERT_NE(startQuest(), nullptr);
     toBattle();
     kill(run()->getHero(0));
-    ASSERT_TRUE(m_driver.runUntil([this] { return run()->getItemIconSts() == 2; }, 900, "revival icon"));
+    ASSERT_TRUE(m_Driver.runUntil([this] { return run()->getItemIconSts() == 2; }, 900, "revival icon"));
     EXPECT_EQ(run()->getDeadHeroCount(), 1);
-    ASSERT_TRUE(tapWidget(m_driver.find({SceneBase::kScreenLayerTag}), QuestManager::kConditionIconTag, "icon"));
+    ASSERT_TRUE(tapWidget(m_Driver.find({SceneBase::kScreenLayerTag}), QuestManager::kConditionIconTag, "icon"));
     EXPECT_EQ(run()->getDeadHeroCount(), 0);
     EXPECT_EQ(pd->getValQuestUseItemConsum(QuestManager::kRevivalItem), 0);
     for (Hero* hero : run()->getHeros())
         EXPECT_EQ(hero->getNowHitPoint(), hero->getMaxHitPoint());
     // The cockpit shows the revived hero's figure again.
-    m_driver.step();
+    m_Driver.step();
     for (Hero* hero : run()->getHeros()) {
         engine::Node* mark = strip(SceneBase::kDeathMarkTag + hero->getHeroData().heroNo - 1);
         EXPECT_TRUE(mark == nullptr || !mark->isVisible());
@@ -295,21 +295,21 @@ TEST_F(SceneGameBasicItemTutorialTest, HelpOnTheItemButtonsHoldsTheStartUntilIts
     ASSERT_FALSE(pd->isCompTutorial(QuestManager::kItemTutorialStep));
     ASSERT_NE(startQuest(), nullptr);
     const std::initializer_list<int> help = {SceneBase::kScreenLayerTag, SceneGameBasic::kItemHelpTag};
-    ASSERT_TRUE(m_driver.runUntil([&] { return m_driver.find(help) != nullptr; }, 300, "item help"));
+    ASSERT_TRUE(m_Driver.runUntil([&] { return m_Driver.find(help) != nullptr; }, 300, "item help"));
     EXPECT_TRUE(pd->isCompTutorial(QuestManager::kItemTutorialStep));
     EXPECT_TRUE(pd->getDataQuest()->tutorial);
     auto* picture =
-        dynamic_cast<engine::Sprite*>(m_driver.find({SceneBase::kScreenLayerTag, SceneGameBasic::kItemHelpTag,
+        dynamic_cast<engine::Sprite*>(m_Driver.find({SceneBase::kScreenLayerTag, SceneGameBasic::kItemHelpTag,
                                                      LayerDescription::kWindowTag, LayerDescription::kPictureTag}));
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->getSpriteFrameName(), "ui_tutorial_img_13.png");
     EXPECT_NE(dynamic_cast<Dialog*>(cockpit(dialogtag::kTalkDialog)), nullptr);
-    m_driver.step(600);
+    m_Driver.step(600);
     EXPECT_EQ(run()->getStatus(), QuestStsStart);
-    ASSERT_TRUE(m_driver.tap({SceneBase::kScreenLayerTag, SceneGameBasic::kItemHelpTag, LayerDescription::kWindowTag,
+    ASSERT_TRUE(m_Driver.tap({SceneBase::kScreenLayerTag, SceneGameBasic::kItemHelpTag, LayerDescription::kWindowTag,
                               LayerDescription::kButtonTag}));
     toBattle();
-    EXPECT_EQ(m_driver.find(help), nullptr);
+    EXPECT_EQ(m_Driver.find(help), nullptr);
     EXPECT_EQ(cockpit(dialogtag::kTalkDialog), nullptr);
 }
 
@@ -318,7 +318,7 @@ TEST_F(SceneGameBasicTest, PauseHoldsTheBattleAndBackResumesIt)
     ASSERT_NE(startQuest(), nullptr);
     toBattle();
     SceneGameBasic* screen = scene();
-    ASSERT_TRUE(m_driver.tapNode(screen->getPauseButton(), "pause"));
+    ASSERT_TRUE(m_Driver.tapNode(screen->getPauseButton(), "pause"));
     EXPECT_EQ(plays(16), 1);
     ASSERT_NE(screen->getPausePopup(), nullptr);
     EXPECT_TRUE(screen->isQuestPaused());
@@ -326,7 +326,7 @@ TEST_F(SceneGameBasicTest, PauseHoldsTheBattleAndBackResumesIt)
     const int played = screen->getPlayedFrames();
     const engine::Vec2 front = run()->getHero(0)->getPosition();
     const float distance = run()->getMoveDistance();
-    m_driver.step(60);
+    m_Driver.step(60);
     EXPECT_EQ(screen->getPlayedFrames(), played);
     EXPECT_EQ(run()->getHero(0)->getPosition(), front);
     EXPECT_EQ(run()->getMoveDistance(), distance);
@@ -337,10 +337,10 @@ TEST_F(SceneGameBasicTest, PauseHoldsTheBattleAndBackResumesIt)
     ASSERT_TRUE(tapWidget(screen->getPausePopup(), velorin::NodeTagPauseBackButton, "back"));
     EXPECT_EQ(screen->getPausePopup(), nullptr);
     EXPECT_FALSE(screen->isQuestPaused());
-    m_driver.step(30);
+    m_Driver.step(30);
     EXPECT_GT(screen->getPlayedFrames(), played);
     EXPECT_GT(run()->getMoveDistance(), distance);
-    const std::vector<int> popups = m_driver.popupTags();
+    const std::vector<int> popups = m_Driver.popupTags();
     EXPECT_EQ(std::count(popups.begin(), popups.end(), velorin::NodeTagTalkDialog), 0);
 }
 
@@ -349,8 +349,8 @@ TEST_F(SceneGameBasicTest, RetireAsksFirstNoRestoresThePopupYesLeavesForTheRetir
     ASSERT_NE(startQuest(), nullptr);
     toBattle();
     SceneGameBasic* screen = scene();
-    ASSERT_TRUE(m_driver.tapNode(screen->getPauseButton(), "pause"));
-    m_driver.step(20);
+    ASSERT_TRUE(m_Driver.tapNode(screen->getPauseButton(), "pause"));
+    m_Driver.step(20);
     engine::Node* popup = screen->getPausePopup();
     ASSERT_TRUE(tapWidget(popup, velorin::NodeTagRetireButton, "retire"));
     auto enabled = [popup](int tag) {
@@ -359,33 +359,33 @@ TEST_F(SceneGameBasicTest, RetireAsksFirstNoRestoresThePopupYesLeavesForTheRetir
     };
     EXPECT_FALSE(enabled(velorin::NodeTagRetireButton));
     EXPECT_FALSE(enabled(velorin::NodeTagPauseBackButton));
-    ASSERT_TRUE(m_driver.showsText(WindowLabels::localized("comment_quest_gameover_retire_conf")));
-    m_driver.step(20);
+    ASSERT_TRUE(m_Driver.showsText(WindowLabels::localized("comment_quest_gameover_retire_conf")));
+    m_Driver.step(20);
     engine::Node* question = popup->getChildByTag(velorin::NodeTagYesNoWindow);
     ASSERT_NE(question, nullptr);
-    ASSERT_TRUE(m_driver.tapNode(m_driver.find({kOverlay}) != nullptr
+    ASSERT_TRUE(m_Driver.tapNode(m_Driver.find({kOverlay}) != nullptr
                                      ? question->getChildByTag(velorin::NodeTagYesNoWindow)
                                            ->getChildByTag(velorin::LayerYesNo::kMenuTag)
                                            ->getChildByTag(velorin::LayerYesNo::kNoTag)
                                      : nullptr,
                                  "no"));
-    m_driver.step(20);
+    m_Driver.step(20);
     EXPECT_TRUE(enabled(velorin::NodeTagRetireButton));
     EXPECT_TRUE(enabled(velorin::NodeTagPauseBackButton));
-    EXPECT_TRUE(m_driver.showsText(WindowLabels::localized("comment_quest_pause_msg")));
+    EXPECT_TRUE(m_Driver.showsText(WindowLabels::localized("comment_quest_pause_msg")));
 
     ASSERT_TRUE(tapWidget(popup, velorin::NodeTagRetireButton, "retire again"));
-    m_driver.step(20);
+    m_Driver.step(20);
     question = popup->getChildByTag(velorin::NodeTagYesNoWindow);
     ASSERT_NE(question, nullptr);
-    ASSERT_TRUE(m_driver.tapNode(question->getChildByTag(velorin::NodeTagYesNoWindow)
+    ASSERT_TRUE(m_Driver.tapNode(question->getChildByTag(velorin::NodeTagYesNoWindow)
                                      ->getChildByTag(velorin::LayerYesNo::kMenuTag)
                                      ->getChildByTag(velorin::LayerYesNo::kYesTag),
                                  "yes"));
-    ASSERT_TRUE(m_driver.runUntil([this] { return cockpit(SceneBase::kFailedBannerTag) != nullptr; }, 60, "banner"));
+    ASSERT_TRUE(m_Driver.runUntil([this] { return cockpit(SceneBase::kFailedBannerTag) != nullptr; }, 60, "banner"));
     EXPECT_EQ(plays(15), 1);
     EXPECT_EQ(screen->getSeqStep(), -1);
-    ASSERT_TRUE(m_driver.waitForScreen("SceneGameRetireResult", 300));
+    ASSERT_TRUE(m_Driver.waitForScreen("SceneGameRetireResult", 300));
     EXPECT_EQ(run()->getHeros().size(), 0u);
 }
 
@@ -395,7 +395,7 @@ TEST_F(SceneGameBasicTest, ContinueRevivesThePartyAndResumesTheBattleMusic)
     toBattle();
     kill(run()->getHero(1));
     kill(run()->getHero(2));
-    ASSERT_TRUE(m_driver.runUntil([this] { return run()->getDeadHeroCount() == 2; }, 300, "two dead"));
+    ASSERT_TRUE(m_Driver.runUntil([this] { return run()->getDeadHeroCount() == 2; }, 300, "two dead"));
     SceneGameBasic* screen = scene();
     screen->continueQuest();
     EXPECT_EQ(run()->getDeadHeroCount(), 0);
@@ -417,14 +417,14 @@ TEST_F(SceneGameBasicTest, WipedOutPartyMeetsTheGameOverPopupOnTheCockpit)
     toBattle();
     for (Hero* hero : run()->getHeros())
         kill(hero);
-    ASSERT_TRUE(m_driver.runUntil(
+    ASSERT_TRUE(m_Driver.runUntil(
         [this] {
-            return m_driver.find({velorin::SceneBase::kOverlayLayerTag, SceneGameBasic::kGameOverPopupTag}) != nullptr;
+            return m_Driver.find({velorin::SceneBase::kOverlayLayerTag, SceneGameBasic::kGameOverPopupTag}) != nullptr;
         },
         600, "the game-over popup"));
     EXPECT_EQ(scene()->getGameOverPopupCount(), 1);
-    m_driver.step(60);
-    EXPECT_EQ(m_driver.screenName(), "SceneGameBasic");
+    m_Driver.step(60);
+    EXPECT_EQ(m_Driver.screenName(), "SceneGameBasic");
 }
 
 TEST_F(SceneGameBasicTest, SeededWholeQuestPlaysInTheSceneToTheClearResultTheSameEachTime)
@@ -434,7 +434,7 @@ TEST_F(SceneGameBasicTest, SeededWholeQuestPlaysInTheSceneToTheClearResultTheSam
     auto playToClear = [this]() -> std::string {
         if (startQuest(1, 7) == nullptr)
             return "no scene";
-        if (!m_driver.runUntil([this] { return run()->getStatus() == QuestStsClear; }, 60000, "the clear"))
+        if (!m_Driver.runUntil([this] { return run()->getStatus() == QuestStsClear; }, 60000, "the clear"))
             return "no clear";
         std::string summary = "frames " + std::to_string(scene()->getPlayedFrames()) + " kills";
         for (const auto& [no, count] : pd->getDataQuest()->enemyKillCnt)
@@ -455,7 +455,7 @@ TEST_F(SceneGameBasicTest, SeededWholeQuestPlaysInTheSceneToTheClearResultTheSam
     for (Hero* hero : run()->getHeros())
         EXPECT_FALSE(hero->isDead());
     // 101 frames, the clear banner, then the clear result replaces the scene.
-    ASSERT_TRUE(m_driver.waitForScreen("SceneGameResult", 900));
+    ASSERT_TRUE(m_Driver.waitForScreen("SceneGameResult", 900));
     EXPECT_EQ(dispatcher->getListenersForTarget(bystander).size(), 1u);
     dispatcher->removeEventListenersForTarget(bystander);
     bystander->release();
@@ -468,12 +468,12 @@ TEST_F(SceneGameBasicTest, ClearWithoutAResultToShowStaysOnTheSceneAndReplacesNo
     ASSERT_NE(startQuest(), nullptr);
     toBattle();
     run()->setState(QuestStsClear);
-    ASSERT_TRUE(m_driver.waitFor<SceneGameBasic>(SceneGameBasic::SeqClear, 1, 200));
+    ASSERT_TRUE(m_Driver.waitFor<SceneGameBasic>(SceneGameBasic::SeqClear, 1, 200));
     // The clear result refuses a record without a quest.
     pd->getDataQuest()->questId = 0;
-    ASSERT_TRUE(m_driver.waitFor<SceneGameBasic>(SceneGameBasic::SeqClear, -1, 900));
-    m_driver.step(30);
-    EXPECT_EQ(m_driver.screenName(), "SceneGameBasic");
+    ASSERT_TRUE(m_Driver.waitFor<SceneGameBasic>(SceneGameBasic::SeqClear, -1, 900));
+    m_Driver.step(30);
+    EXPECT_EQ(m_Driver.screenName(), "SceneGameBasic");
     EXPECT_FALSE(engine::Director::getInstance()->isTransitionRunning());
 }
 
@@ -490,23 +490,23 @@ TEST_P(SceneGameBasicPurchaseTest, GameOverPurchaseIsReportedAsAChargeLogOrShows
         gameserver::WallClockAnswer fault;
         fault.kind = gameserver::WallClockAnswer::Kind::HttpError;
         fault.times = 1;
-        m_server->script("/charge_log/charge", fault);
+        m_Server->script("/charge_log/charge", fault);
     }
-    m_server->clearRequests();
+    m_Server->clearRequests();
     SceneGameBasic* screen = scene();
     screen->onGameOverPurchase(SPaymentInfo{"480", "600"});
     EXPECT_EQ(screen->getGameOverStep(), SceneGameBasic::GameOverPurchased);
     for (Hero* hero : run()->getHeros())
         kill(hero);
-    ASSERT_TRUE(m_driver.runUntil(
+    ASSERT_TRUE(m_Driver.runUntil(
         [&] { return screen->getGameOverStep() == SceneGameBasic::GameOverDone || screen->getSeqStep() == -1; }, 600,
         "the report"));
-    EXPECT_EQ(m_driver.serverPaths(), std::vector<std::string>{"/charge_log/charge"});
-    const std::string body = m_server->requests().at(0).jsonData;
+    EXPECT_EQ(m_Driver.serverPaths(), std::vector<std::string>{"/charge_log/charge"});
+    const std::string body = m_Server->requests().at(0).jsonData;
     EXPECT_NE(body.find("\"480\""), std::string::npos) << body;
     EXPECT_NE(body.find("\"600\""), std::string::npos) << body;
-    m_driver.step(60);
-    EXPECT_EQ(m_driver.screenName(), "SceneGameBasic");
+    m_Driver.step(60);
+    EXPECT_EQ(m_Driver.screenName(), "SceneGameBasic");
     auto* wait = dynamic_cast<velorin::LayerConnecting*>(cockpit(velorin::NodeTagConnecting));
     if (fails) {
         ASSERT_NE(wait, nullptr);
@@ -526,17 +526,13 @@ TEST_F(SceneGameBasicFromHomeTest, QuestStartedFromTheSelectionShowsTheDeckAndHe
 {
     ASSERT_NE(startHome(), nullptr);
     ASSERT_NE(goToQuestQuestion(), nullptr);
-    ASSERT_TRUE(m_driver.tapPicture("commn_button_yes_off.png"));
-    ASSERT_TRUE(m_driver.waitFor<velorin::SceneMission>(velorin::SceneMission::SeqFriendList, 2, 300));
-    ASSERT_TRUE(tapButton("mission_button_choose_off.png"));
-    ASSERT_TRUE(m_driver.waitFor<velorin::SceneMission>(velorin::SceneMission::SeqQuestConf, 1, 300));
-    ASSERT_TRUE(tapStart());
-    ASSERT_TRUE(m_driver.waitForScreen("SceneGameBasic", 600));
-    m_driver.step();
+    ASSERT_TRUE(m_QuestWalk.toPartyConfirmation());
+    ASSERT_TRUE(m_QuestWalk.start());
+    m_Driver.step();
 
     const SPlaydataQuest* quest = pd->getDataQuest();
     ASSERT_EQ(quest->heroes.size(), 4u);
-    engine::Node* strip = m_driver.find({kOverlay, velorin::NodeTagPartyStrip});
+    engine::Node* strip = m_Driver.find({kOverlay, velorin::NodeTagPartyStrip});
     ASSERT_NE(strip, nullptr);
     for (Hero* hero : QuestManager::getInstance()->getHeros()) {
         const int place = hero->getHeroData().heroNo - 1;
@@ -546,9 +542,9 @@ TEST_F(SceneGameBasicFromHomeTest, QuestStartedFromTheSelectionShowsTheDeckAndHe
         ASSERT_NE(hp, nullptr);
         EXPECT_EQ(hp->getString(), "HP " + std::to_string(hero->getNowHitPoint()));
     }
-    auto* screen = dynamic_cast<SceneGameBasic*>(m_driver.screen());
+    auto* screen = dynamic_cast<SceneGameBasic*>(m_Driver.screen());
     ASSERT_NE(screen, nullptr);
-    ASSERT_TRUE(m_driver.tapNode(screen->getPauseButton(), "pause"));
-    ASSERT_TRUE(m_driver.tapNode(screen->getPausePopup()->getChildByTag(velorin::NodeTagPauseBackButton), "back"));
+    ASSERT_TRUE(m_Driver.tapNode(screen->getPauseButton(), "pause"));
+    ASSERT_TRUE(m_Driver.tapNode(screen->getPausePopup()->getChildByTag(velorin::NodeTagPauseBackButton), "back"));
     EXPECT_FALSE(screen->isQuestPaused());
 }

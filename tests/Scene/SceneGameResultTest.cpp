@@ -59,7 +59,7 @@ protected:
         Localization::deleteInstance();
         logIn();
         const std::array<int, 3> nos = partyNos();
-        m_server->withState([nos](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+        m_Server->withState([nos](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
             for (auto& [uuid, user] : users) {
                 for (int i = 0; i < 3; ++i) {
                     gameserver::Hero hero;
@@ -125,19 +125,19 @@ protected:
     {
         runQuest(startQuest(kQuest), kills);
         pd->setValStamina(staminaLeft);
-        m_server->clearRequests();
-        m_goldBefore = pd->getValGold();
-        m_materialBefore = pd->getValItemMaterial(1);
+        m_Server->clearRequests();
+        m_GoldBefore = pd->getValGold();
+        m_MaterialBefore = pd->getValItemMaterial(1);
     }
 
-    bool startResult() { return m_driver.start([&] { return SceneGameResult::createScene(velorin::CmMenuMenu, false); }); }
-    SceneGameResult* result() { return m_walk.result(); }
+    bool startResult() { return m_Driver.start([&] { return SceneGameResult::createScene(velorin::CmMenuMenu, false); }); }
+    SceneGameResult* result() { return m_Walk.result(); }
 
     // Every window to the idle totals; a helper not yet a friend is asked.
     void walk(const ClearResultWalk::Options& options = {})
     {
-        ASSERT_TRUE(m_walk.toScore(options));
-        ASSERT_TRUE(m_walk.toTotals(options, true, true, true));
+        ASSERT_TRUE(m_Walk.toScore(options));
+        ASSERT_TRUE(m_Walk.toTotals(options, true, true, true));
     }
 
     gameserver::User& serverUser(std::map<std::string, gameserver::User>& users) { return users.at(pd->getUserUUID()); }
@@ -145,14 +145,14 @@ protected:
     int serverGold()
     {
         int gold = 0;
-        m_server->withState([&](gameserver::Seed&, auto& users) { gold = serverUser(users).mileage; });
+        m_Server->withState([&](gameserver::Seed&, auto& users) { gold = serverUser(users).mileage; });
         return gold;
     }
 
     std::string lastBody(const std::string& path)
     {
         std::string body;
-        for (const gameserver::SeenRequest& request : m_server->requests()) {
+        for (const gameserver::SeenRequest& request : m_Server->requests()) {
             if (request.path == path)
                 body = request.jsonData;
         }
@@ -161,13 +161,13 @@ protected:
 
     bool tapRetry()
     {
-        return m_driver.tap({kScreen, SceneGameResult::TagScoreWindow, SceneGameResult::TagRetryButton}) &&
-               m_walk.answerYesNo(true);
+        return m_Driver.tap({kScreen, SceneGameResult::TagScoreWindow, SceneGameResult::TagRetryButton}) &&
+               m_Walk.answerYesNo(true);
     }
 
-    ClearResultWalk m_walk{m_driver};
-    unsigned m_goldBefore = 0;
-    int m_materialBefore = 0;
+    ClearResultWalk m_Walk{m_Driver};
+    unsigned m_GoldBefore = 0;
+    int m_MaterialBefore = 0;
 };
 
 // A player who waits out every animation: stamps, rewards, the growth with its level-up effects,
@@ -180,14 +180,14 @@ TEST_F(SceneGameResultTest, ClearThroughEveryWindowToHome)
     EXPECT_TRUE(pd->getQuestClear());
     EXPECT_EQ(pd->getQuestClearNum(1), 2); // quest 3 opened
     EXPECT_FALSE(pd->isGetMaterial(kNewMaterial));
-    ASSERT_TRUE(m_walk.toScore({}));
+    ASSERT_TRUE(m_Walk.toScore({}));
 
-    ASSERT_TRUE(m_walk.toTotals({}, true, true, true));
-    EXPECT_EQ(m_driver.serverPaths(), kClearPaths);
+    ASSERT_TRUE(m_Walk.toTotals({}, true, true, true));
+    EXPECT_EQ(m_Driver.serverPaths(), kClearPaths);
     EXPECT_EQ(result()->getGold(), kScoreGold);
     EXPECT_EQ(result()->getMaterialNum(), 3);
-    EXPECT_EQ(pd->getValGold(), m_goldBefore + kScoreGold + kRewardGold);
-    EXPECT_EQ(pd->getValItemMaterial(1), m_materialBefore + 2);
+    EXPECT_EQ(pd->getValGold(), m_GoldBefore + kScoreGold + kRewardGold);
+    EXPECT_EQ(pd->getValItemMaterial(1), m_MaterialBefore + 2);
     EXPECT_EQ(pd->getValItemMaterial(kNewMaterial), 1);
     EXPECT_EQ(pd->getValItemMaterial(1001), 2);
     EXPECT_TRUE(pd->isGetMaterial(kNewMaterial));
@@ -204,7 +204,7 @@ TEST_F(SceneGameResultTest, ClearThroughEveryWindowToHome)
     const std::string report = lastBody("/result/save");
     EXPECT_NE(report.find("\"mileage\":\"" + std::to_string(kScoreGold + kRewardGold) + "\""), std::string::npos)
         << report;
-    m_server->withState([&](gameserver::Seed&, auto& users) {
+    m_Server->withState([&](gameserver::Seed&, auto& users) {
         gameserver::User& user = serverUser(users);
         EXPECT_EQ(user.mileage, static_cast<int>(pd->getValGold()));
         EXPECT_EQ(user.quests[kQuest].clear, 1);
@@ -216,11 +216,11 @@ TEST_F(SceneGameResultTest, ClearThroughEveryWindowToHome)
         }
     });
     // Cleared: no retry, only home.
-    engine::Node* retry = m_driver.find({kScreen, SceneGameResult::TagScoreWindow, SceneGameResult::TagRetryButton});
+    engine::Node* retry = m_Driver.find({kScreen, SceneGameResult::TagScoreWindow, SceneGameResult::TagRetryButton});
     ASSERT_NE(retry, nullptr);
     EXPECT_FALSE(retry->isVisible());
-    ASSERT_TRUE(m_driver.tap({kScreen, SceneGameResult::TagScoreWindow, SceneGameResult::TagHomeButton}));
-    EXPECT_TRUE(m_driver.waitForScreen("SceneHome", 60));
+    ASSERT_TRUE(m_Driver.tap({kScreen, SceneGameResult::TagScoreWindow, SceneGameResult::TagHomeButton}));
+    EXPECT_TRUE(m_Driver.waitForScreen("SceneHome", 60));
 }
 
 // The material obtained for the first time shows as unknown until its reveal, then as itself
@@ -232,10 +232,10 @@ TEST_F(SceneGameResultTest, NewMaterialIsRevealedAndKnownOnesShowAtOnce)
     ASSERT_TRUE(startResult());
     ClearResultWalk::Options skip;
     skip.skipGrowth = true;
-    ASSERT_TRUE(m_walk.toMaterialWindow(skip));
-    m_driver.step();
+    ASSERT_TRUE(m_Walk.toMaterialWindow(skip));
+    m_Driver.step();
     auto* list = dynamic_cast<engine::ScrollView*>(
-        m_driver.find({kScreen, SceneGameResult::TagMaterialWindow, SceneGameResult::TagMaterialList}));
+        m_Driver.find({kScreen, SceneGameResult::TagMaterialWindow, SceneGameResult::TagMaterialList}));
     ASSERT_NE(list, nullptr);
     auto child = [](engine::Node* parent, int tag) { return parent != nullptr ? parent->getChildByTag(tag) : nullptr; };
     auto picture = [list, child](int row) {
@@ -253,7 +253,7 @@ TEST_F(SceneGameResultTest, NewMaterialIsRevealedAndKnownOnesShowAtOnce)
     EXPECT_EQ(picture(0), "material_no1.png");
     EXPECT_EQ(picture(1), "commn_unknown_bg.png");
     EXPECT_EQ(name(1), "???");
-    ASSERT_TRUE(m_driver.waitFor<SceneGameResult>(SceneGameResult::SeqMaterial, SceneGameResult::MaterialIdle, 400));
+    ASSERT_TRUE(m_Driver.waitFor<SceneGameResult>(SceneGameResult::SeqMaterial, SceneGameResult::MaterialIdle, 400));
     EXPECT_EQ(picture(1), "material_no" + std::to_string(kNewMaterial) + ".png");
     EXPECT_NE(name(1), "???");
     engine::Node* block = list->getChildByTag(SceneGameResult::TagMaterialRow + 1);
@@ -261,16 +261,16 @@ TEST_F(SceneGameResultTest, NewMaterialIsRevealedAndKnownOnesShowAtOnce)
     ASSERT_NE(block->getChildByTag(SceneGameResult::TagMaterialNew + 1), nullptr);
     EXPECT_EQ(child(list->getChildByTag(SceneGameResult::TagMaterialRow), SceneGameResult::TagMaterialNew), nullptr);
     // Its detail: the mark goes, the material is read, and closing the detail comes back.
-    m_driver.step();
-    ASSERT_TRUE(m_driver.tapNode(list->getChildByTag(SceneGameResult::TagMaterialButton + 1), "detail"));
+    m_Driver.step();
+    ASSERT_TRUE(m_Driver.tapNode(list->getChildByTag(SceneGameResult::TagMaterialButton + 1), "detail"));
     EXPECT_TRUE(pd->isReadMaterial(kNewMaterial));
     EXPECT_FALSE(block->getChildByTag(SceneGameResult::TagMaterialNew + 1)->isVisible());
-    ASSERT_TRUE(m_driver.runUntil(
+    ASSERT_TRUE(m_Driver.runUntil(
         [this] {
-            return m_driver.find({kScreen, SceneGameResult::TagMaterialDetail}) != nullptr;
+            return m_Driver.find({kScreen, SceneGameResult::TagMaterialDetail}) != nullptr;
         },
         30, "detail"));
-    EXPECT_EQ(m_driver.seqStep(), SceneGameResult::MaterialDetail);
+    EXPECT_EQ(m_Driver.seqStep(), SceneGameResult::MaterialDetail);
 }
 
 // A hero at the last level of its table gains nothing and keeps a full bar; a hero that levels
@@ -282,21 +282,21 @@ TEST_F(SceneGameResultTest, GrowthStopsWhereATableEndsAndTheBarKeepsTheCarriedEx
     while (lastLevel < 999 && CmUtil::getHeroNextLevelExp(partyNos()[0], lastLevel) > 0)
         ++lastLevel;
     ASSERT_LT(lastLevel, 99); // the sample tables end before 99
-    m_server->withState([&](gameserver::Seed&, auto& users) { serverUser(users).heroes[0].lv = lastLevel; });
+    m_Server->withState([&](gameserver::Seed&, auto& users) { serverUser(users).heroes[0].lv = lastLevel; });
     reload();
     playQuest(9);
     ASSERT_TRUE(startResult());
-    ASSERT_TRUE(m_walk.toLevelUp());
-    ASSERT_TRUE(m_driver.runUntil(
+    ASSERT_TRUE(m_Walk.toLevelUp());
+    ASSERT_TRUE(m_Driver.runUntil(
         [this] {
             engine::Node* next =
-                m_driver.find({kScreen, SceneGameResult::TagLevelUpWindow, SceneGameResult::TagNextButton});
+                m_Driver.find({kScreen, SceneGameResult::TagLevelUpWindow, SceneGameResult::TagNextButton});
             return next != nullptr && next->isVisible();
         },
         6000, "the growth's end"));
     auto bar = [this](int slot) {
         auto* timer = dynamic_cast<engine::ProgressTimer*>(
-            m_driver.find({kScreen, SceneGameResult::TagLevelUpWindow, SceneGameResult::TagHeroBarFrame + slot,
+            m_Driver.find({kScreen, SceneGameResult::TagLevelUpWindow, SceneGameResult::TagHeroBarFrame + slot,
                            SceneGameResult::TagHeroBar + slot}));
         return timer != nullptr ? timer->getPercentage() : -1.0f;
     };
@@ -308,8 +308,8 @@ TEST_F(SceneGameResultTest, GrowthStopsWhereATableEndsAndTheBarKeepsTheCarriedEx
     EXPECT_GT(bar(1), 0.0f); // the carried experience shows
     EXPECT_LT(bar(1), 100.0f);
     EXPECT_FLOAT_EQ(bar(1), ResultRules::growthPercent(levelled));
-    ASSERT_TRUE(m_driver.tap({kScreen, SceneGameResult::TagLevelUpWindow, SceneGameResult::TagNextButton}));
-    ASSERT_TRUE(m_driver.waitFor<SceneGameResult>(SceneGameResult::SeqMaterial, SceneGameResult::MaterialWindow, 30));
+    ASSERT_TRUE(m_Driver.tap({kScreen, SceneGameResult::TagLevelUpWindow, SceneGameResult::TagNextButton}));
+    ASSERT_TRUE(m_Driver.waitFor<SceneGameResult>(SceneGameResult::SeqMaterial, SceneGameResult::MaterialWindow, 30));
     EXPECT_EQ(pd->getDataPartyHero(0)->lv, lastLevel);
     EXPECT_EQ(pd->getDataPartyHero(0)->exp, 0);
     EXPECT_EQ(pd->getDataPartyHero(1)->lv, levelled.level);
@@ -324,13 +324,13 @@ TEST_F(SceneGameResultTest, RetrySendsNoQuestStartAndItsResultReportsTheEmptiedL
     EXPECT_FALSE(pd->getQuestClear());
     EXPECT_EQ(pd->getQuestClearNum(1), 1);
     ClearResultWalk::Options fast{true, true, false};
-    ASSERT_TRUE(m_walk.toScore(fast));
-    ASSERT_TRUE(m_walk.toTotals(fast, true, true, true));
+    ASSERT_TRUE(m_Walk.toScore(fast));
+    ASSERT_TRUE(m_Walk.toTotals(fast, true, true, true));
     EXPECT_EQ(lastBody("/result/save").find("\"questLogId\":\"\""), std::string::npos); // the first run had its log
     EXPECT_TRUE(net->getStartQuestID().empty());
     ASSERT_TRUE(tapRetry());
-    ASSERT_TRUE(m_driver.waitForScreen("SceneGameBasic", 120));
-    const std::vector<std::string> firstPaths = m_driver.serverPaths();
+    ASSERT_TRUE(m_Driver.waitForScreen("SceneGameBasic", 120));
+    const std::vector<std::string> firstPaths = m_Driver.serverPaths();
     EXPECT_EQ(std::count(firstPaths.begin(), firstPaths.end(), "/log/start"), 0);
     EXPECT_EQ(pd->getValStamina(), 9);
     ASSERT_NE(pd->getDataQuest(), nullptr);
@@ -339,12 +339,12 @@ TEST_F(SceneGameResultTest, RetrySendsNoQuestStartAndItsResultReportsTheEmptiedL
 
     // The retried run clears this time.
     runQuest(pd->getDataQuest(), 9);
-    m_server->clearRequests();
+    m_Server->clearRequests();
     ASSERT_TRUE(startResult());
-    ASSERT_TRUE(m_walk.toScore(fast));
-    ASSERT_TRUE(m_walk.toTotals(fast, true, true, true));
+    ASSERT_TRUE(m_Walk.toScore(fast));
+    ASSERT_TRUE(m_Walk.toTotals(fast, true, true, true));
     EXPECT_NE(lastBody("/result/save").find("\"questLogId\":\"\""), std::string::npos) << lastBody("/result/save");
-    m_server->withState([&](gameserver::Seed&, auto& users) {
+    m_Server->withState([&](gameserver::Seed&, auto& users) {
         const gameserver::QuestProgress& progress = serverUser(users).quests[kQuest];
         EXPECT_EQ(progress.challenge, 2);
         EXPECT_EQ(progress.retire, 1);
@@ -364,51 +364,51 @@ TEST_F(SceneGameResultTest, RefillIsReportedAndPaidOnlyAfterTheServerTookIt)
     playQuest(2, 0);
     ASSERT_TRUE(startResult());
     ClearResultWalk::Options fast{true, true, false};
-    ASSERT_TRUE(m_walk.toScore(fast));
-    ASSERT_TRUE(m_walk.toTotals(fast, true, true, true));
+    ASSERT_TRUE(m_Walk.toScore(fast));
+    ASSERT_TRUE(m_Walk.toTotals(fast, true, true, true));
     const int goldPrice = ResultRules::staminaRefillPrice(velorin::ResultStaminaRefill::PayGold);
     const int gemPrice = ResultRules::staminaRefillPrice(velorin::ResultStaminaRefill::PayGems);
     pd->setValGold(static_cast<unsigned>(goldPrice - 1)); // one short
     const unsigned gems = pd->getValCharge();
     int gemsOnServer = 0;
-    m_server->withState([&](gameserver::Seed&, auto& users) { gemsOnServer = serverUser(users).gem; });
+    m_Server->withState([&](gameserver::Seed&, auto& users) { gemsOnServer = serverUser(users).gem; });
     ASSERT_TRUE(tapRetry());
-    ASSERT_TRUE(m_walk.tapMessage()); // not enough stamina: refill?
+    ASSERT_TRUE(m_Walk.tapMessage()); // not enough stamina: refill?
     auto answerOffer = [this](bool yes) {
         // The offer answered before closes under the same tag: wait for the one that answers.
-        if (!m_driver.runUntil(
+        if (!m_Driver.runUntil(
                 [this] {
-                    auto* item = dynamic_cast<engine::MenuItem*>(m_driver.find(
+                    auto* item = dynamic_cast<engine::MenuItem*>(m_Driver.find(
                         {kOverlay, velorin::ResultStaminaRefill::kOfferTag, velorin::ResultStaminaRefill::kOfferTag,
                          velorin::LayerYesNo::kMenuTag, velorin::LayerYesNo::kYesTag}));
                     return item != nullptr && item->isEnabled();
                 },
                 120, "offer"))
             return false;
-        m_driver.step(5);
-        return m_driver.tap({kOverlay, velorin::ResultStaminaRefill::kOfferTag, velorin::ResultStaminaRefill::kOfferTag,
+        m_Driver.step(5);
+        return m_Driver.tap({kOverlay, velorin::ResultStaminaRefill::kOfferTag, velorin::ResultStaminaRefill::kOfferTag,
                              velorin::LayerYesNo::kMenuTag,
                              yes ? velorin::LayerYesNo::kYesTag : velorin::LayerYesNo::kNoTag});
     };
-    ASSERT_NE(m_driver.find({kOverlay, velorin::ResultStaminaRefill::kDetailTag}), nullptr);
+    ASSERT_NE(m_Driver.find({kOverlay, velorin::ResultStaminaRefill::kDetailTag}), nullptr);
     ASSERT_TRUE(answerOffer(true));   // gold, too little
-    ASSERT_TRUE(m_walk.tapMessage()); // "not enough gold"
+    ASSERT_TRUE(m_Walk.tapMessage()); // "not enough gold"
     ASSERT_TRUE(answerOffer(false));  // the gold offer again: declined
     ASSERT_TRUE(answerOffer(true));   // gems
-    ASSERT_TRUE(m_driver.runUntil([this] { return m_driver.seqStep() == SceneGameResult::TotalRefill; }, 120, "paid"));
-    EXPECT_FALSE(m_driver.screen()->existConnectingLayer() && !m_walk.networkError());
-    ASSERT_TRUE(m_driver.waitFor<SceneGameResult>(SceneGameResult::SeqTotal, SceneGameResult::TotalIdle, 300));
-    EXPECT_EQ(m_driver.serverPaths().back(), "/shop/life/recovery");
+    ASSERT_TRUE(m_Driver.runUntil([this] { return m_Driver.seqStep() == SceneGameResult::TotalRefill; }, 120, "paid"));
+    EXPECT_FALSE(m_Driver.screen()->existConnectingLayer() && !m_Walk.networkError());
+    ASSERT_TRUE(m_Driver.waitFor<SceneGameResult>(SceneGameResult::SeqTotal, SceneGameResult::TotalIdle, 300));
+    EXPECT_EQ(m_Driver.serverPaths().back(), "/shop/life/recovery");
     EXPECT_NE(lastBody("/shop/life/recovery").find("\"gem\":\"" + std::to_string(gemPrice) + "\""), std::string::npos);
     EXPECT_EQ(pd->getValStamina(), pd->getValStaminaMax());
     EXPECT_EQ(pd->getValGold(), static_cast<unsigned>(goldPrice - 1));
     EXPECT_EQ(pd->getValCharge(), gems - static_cast<unsigned>(gemPrice));
-    m_server->withState(
+    m_Server->withState(
         [&](gameserver::Seed&, auto& users) { EXPECT_EQ(serverUser(users).gem, gemsOnServer - gemPrice); });
-    EXPECT_EQ(m_driver.find({kScreen, SceneGameResult::TagYesNo}), nullptr);
-    EXPECT_FALSE(m_walk.networkError());
+    EXPECT_EQ(m_Driver.find({kScreen, SceneGameResult::TagYesNo}), nullptr);
+    EXPECT_FALSE(m_Walk.networkError());
     ASSERT_TRUE(tapRetry());
-    EXPECT_TRUE(m_driver.waitForScreen("SceneGameBasic", 120));
+    EXPECT_TRUE(m_Driver.waitForScreen("SceneGameBasic", 120));
 }
 
 // A full material box sends the player to the blacksmith, which sells without a request; the
@@ -420,25 +420,25 @@ TEST_F(SceneGameResultTest, BlacksmithDetourResumesAtTheScoreWithTheMaterialGold
     pd->addValItemMaterial(1, 100); // the box holds 100
     ASSERT_TRUE(startResult());
     ClearResultWalk::Options fast{true, true, true};
-    ASSERT_TRUE(m_walk.toScore(fast));
-    ASSERT_TRUE(m_walk.tapMessage()); // the box is full
-    ASSERT_TRUE(m_driver.waitForScreen("SceneBlacksmith", 60));
+    ASSERT_TRUE(m_Walk.toScore(fast));
+    ASSERT_TRUE(m_Walk.tapMessage()); // the box is full
+    ASSERT_TRUE(m_Driver.waitForScreen("SceneBlacksmith", 60));
     EXPECT_EQ(pd->getSceneStartIndex(), 2);
-    const size_t requestsBefore = m_server->paths().size();
-    ASSERT_TRUE(m_driver.waitFor<velorin::SceneBlacksmith>(velorin::SceneBlacksmith::SeqMaterialList, 1, 300));
+    const size_t requestsBefore = m_Server->paths().size();
+    ASSERT_TRUE(m_Driver.waitFor<velorin::SceneBlacksmith>(velorin::SceneBlacksmith::SeqMaterialList, 1, 300));
     // Still over the box: the back button refuses.
-    ASSERT_TRUE(m_driver.tap({kScreen, velorin::SceneBlacksmith::kMaterialWindow, velorin::SceneBlacksmith::kBackButton,
+    ASSERT_TRUE(m_Driver.tap({kScreen, velorin::SceneBlacksmith::kMaterialWindow, velorin::SceneBlacksmith::kBackButton,
                               velorin::SceneBlacksmith::kBackButton}));
-    m_driver.step(40);
-    EXPECT_EQ(m_driver.screenName(), "SceneBlacksmith");
-    EXPECT_NE(m_driver.find({kScreen, velorin::SceneBlacksmith::kMessage}), nullptr);
-    EXPECT_TRUE(m_walk.tapMessage());
+    m_Driver.step(40);
+    EXPECT_EQ(m_Driver.screenName(), "SceneBlacksmith");
+    EXPECT_NE(m_Driver.find({kScreen, velorin::SceneBlacksmith::kMessage}), nullptr);
+    EXPECT_TRUE(m_Walk.tapMessage());
     const unsigned goldBefore = pd->getValGold();
     const int over = static_cast<int>(pd->getItemMaterialNum()) - pd->getValStockMaterial();
     ASSERT_GT(over, 0);
-    driver::RoadBlacksmithShop leg(m_driver);
+    driver::RoadBlacksmithShop leg(m_Driver);
     ASSERT_TRUE(leg.sellSurplusForResult());
-    EXPECT_EQ(m_server->paths().size(), requestsBefore); // no request for the sale
+    EXPECT_EQ(m_Server->paths().size(), requestsBefore); // no request for the sale
     const auto sold = pd->getItemMaterialSell();
     int soldUnits = 0;
     for (const auto& entry : sold)
@@ -447,13 +447,13 @@ TEST_F(SceneGameResultTest, BlacksmithDetourResumesAtTheScoreWithTheMaterialGold
     const unsigned goldAfterSale = pd->getValGold();
     EXPECT_GT(goldAfterSale, goldBefore);
     EXPECT_EQ(pd->getSceneStartIndex(), 0);
-    EXPECT_EQ(m_driver.sequence(), SceneGameResult::SeqScore);
+    EXPECT_EQ(m_Driver.sequence(), SceneGameResult::SeqScore);
     EXPECT_EQ(pd->getQuestClearNum(1), 2); // not opened a second time
-    ASSERT_TRUE(m_walk.toTotals(fast, true, true, true));
+    ASSERT_TRUE(m_Walk.toTotals(fast, true, true, true));
     EXPECT_EQ(result()->getMaterialNum(), 3);
     EXPECT_EQ(result()->getGold(), kScoreGold); // the materials still count after the detour
     EXPECT_EQ(pd->getValGold(), goldAfterSale + kScoreGold);
-    EXPECT_EQ(m_driver.serverPaths(), kClearPaths);
+    EXPECT_EQ(m_Driver.serverPaths(), kClearPaths);
     EXPECT_EQ(serverGold(), static_cast<int>(pd->getValGold()));
 }
 
@@ -464,7 +464,7 @@ TEST_F(SceneGameResultTest, WindowTitlesStandHalfwayUpTheirTitleBars)
     ASSERT_TRUE(startResult());
     auto expectTitle = [this](int window, const std::string& text) {
         SCOPED_TRACE(text);
-        engine::Node* bar = m_driver.find({kScreen, window, 1000});
+        engine::Node* bar = m_Driver.find({kScreen, window, 1000});
         ASSERT_NE(bar, nullptr);
         engine::Label* title = nullptr;
         for (engine::Node* child : bar->getChildren()) {
@@ -474,16 +474,16 @@ TEST_F(SceneGameResultTest, WindowTitlesStandHalfwayUpTheirTitleBars)
         ASSERT_NE(title, nullptr);
         EXPECT_EQ(title->getPosition(), engine::Vec2(85, bar->getContentSize().height / 2));
     };
-    ASSERT_TRUE(m_walk.toLevelUp());
+    ASSERT_TRUE(m_Walk.toLevelUp());
     expectTitle(SceneGameResult::TagLevelUpWindow, "勇者ステータス");
-    m_driver.step(3);
-    ASSERT_TRUE(m_driver.tap({kOverlay, SceneGameResult::TagTouchSkip}));
-    ASSERT_TRUE(m_walk.tapWhenShown({kScreen, SceneGameResult::TagLevelUpWindow, SceneGameResult::TagNextButton},
+    m_Driver.step(3);
+    ASSERT_TRUE(m_Driver.tap({kOverlay, SceneGameResult::TagTouchSkip}));
+    ASSERT_TRUE(m_Walk.tapWhenShown({kScreen, SceneGameResult::TagLevelUpWindow, SceneGameResult::TagNextButton},
                                     "level-up next"));
-    ASSERT_TRUE(m_driver.waitFor<SceneGameResult>(SceneGameResult::SeqMaterial, SceneGameResult::MaterialIdle, 900));
+    ASSERT_TRUE(m_Driver.waitFor<SceneGameResult>(SceneGameResult::SeqMaterial, SceneGameResult::MaterialIdle, 900));
     expectTitle(SceneGameResult::TagMaterialWindow, "入手素材");
-    ASSERT_TRUE(m_driver.tap({kScreen, SceneGameResult::TagMaterialWindow, SceneGameResult::TagNextButton}));
-    ASSERT_TRUE(m_driver.waitFor<SceneGameResult>(SceneGameResult::SeqScore, SceneGameResult::ScoreReveal, 300));
+    ASSERT_TRUE(m_Driver.tap({kScreen, SceneGameResult::TagMaterialWindow, SceneGameResult::TagNextButton}));
+    ASSERT_TRUE(m_Driver.waitFor<SceneGameResult>(SceneGameResult::SeqScore, SceneGameResult::ScoreReveal, 300));
     expectTitle(SceneGameResult::TagScoreWindow, "リザルト");
 }
 
@@ -504,15 +504,15 @@ TEST_P(SceneGameResultRevivedTest, RunThatLostAHeroGetsNoPerfectBonus)
         pd->addValItemMaterial(1, 100); // the box holds 100
     ASSERT_TRUE(startResult());
     ClearResultWalk::Options fast{true, true, true};
-    ASSERT_TRUE(m_walk.toScore(fast));
+    ASSERT_TRUE(m_Walk.toScore(fast));
     if (detour) {
-        ASSERT_TRUE(m_walk.tapMessage());
-        ASSERT_TRUE(m_driver.waitForScreen("SceneBlacksmith", 60));
-        ASSERT_TRUE(driver::RoadBlacksmithShop(m_driver).sellSurplusForResult());
+        ASSERT_TRUE(m_Walk.tapMessage());
+        ASSERT_TRUE(m_Driver.waitForScreen("SceneBlacksmith", 60));
+        ASSERT_TRUE(driver::RoadBlacksmithShop(m_Driver).sellSurplusForResult());
     }
-    ASSERT_TRUE(m_walk.toTotals(fast, true, true, true));
+    ASSERT_TRUE(m_Walk.toTotals(fast, true, true, true));
     EXPECT_EQ(result()->getGold(), kPlainGold);
-    engine::Node* stamp = m_driver.find({kScreen, SceneGameResult::TagScoreWindow, SceneGameResult::TagPerfectStamp});
+    engine::Node* stamp = m_Driver.find({kScreen, SceneGameResult::TagScoreWindow, SceneGameResult::TagPerfectStamp});
     ASSERT_NE(stamp, nullptr);
     EXPECT_FALSE(stamp->isVisible());
 }
@@ -543,46 +543,46 @@ TEST_F(SceneGameResultTest, EachFailingRequestStopsOnTheErrorAndAppliesNothingTw
         const auto seenBefore = std::count(expected.begin(), expected.end() - 1, kClearPaths[c.failing]);
         ASSERT_TRUE(startResult());
         ClearResultWalk::Options fast{true, true, true};
-        ASSERT_TRUE(m_walk.toScore(fast));
+        ASSERT_TRUE(m_Walk.toScore(fast));
         bool scripted = false;
         bool stopped = false;
         for (int frame = 0; frame < 3000 && !stopped; ++frame) {
-            const std::vector<std::string> paths = m_driver.serverPaths();
+            const std::vector<std::string> paths = m_Driver.serverPaths();
             // The request fails the time it is sent at this place (earlier ones of its path answer).
             if (!scripted && std::count(paths.begin(), paths.end(), kClearPaths[c.failing]) == seenBefore) {
                 gameserver::WallClockAnswer fault;
                 fault.kind = c.kind;
                 fault.times = 1;
-                m_server->script(kClearPaths[c.failing], fault);
+                m_Server->script(kClearPaths[c.failing], fault);
                 scripted = true;
             }
-            stopped = result()->getSeqStep() == -1 && m_walk.networkError() && paths == expected;
-            if (m_driver.find({kOverlay, SceneGameResult::TagTouchSkip}) != nullptr)
-                m_driver.tap({kOverlay, SceneGameResult::TagTouchSkip});
-            else if (m_walk.messageButton() != nullptr && !m_walk.networkError())
-                m_walk.tapMessage();
+            stopped = result()->getSeqStep() == -1 && m_Walk.networkError() && paths == expected;
+            if (m_Driver.find({kOverlay, SceneGameResult::TagTouchSkip}) != nullptr)
+                m_Driver.tap({kOverlay, SceneGameResult::TagTouchSkip});
+            else if (m_Walk.messageButton() != nullptr && !m_Walk.networkError())
+                m_Walk.tapMessage();
             else if (engine::Node* yes =
-                         m_driver.find({kScreen, SceneGameResult::TagThankYouWindow, SceneGameResult::TagNextButton});
+                         m_Driver.find({kScreen, SceneGameResult::TagThankYouWindow, SceneGameResult::TagNextButton});
                      yes != nullptr && result()->getSeqStep() == SceneGameResult::FriendThankYou)
-                m_walk.tapWhenShown({kScreen, SceneGameResult::TagThankYouWindow, SceneGameResult::TagNextButton},
+                m_Walk.tapWhenShown({kScreen, SceneGameResult::TagThankYouWindow, SceneGameResult::TagNextButton},
                                     "thank you");
-            else if (m_driver.find({kScreen, SceneGameResult::TagYesNo}) != nullptr &&
+            else if (m_Driver.find({kScreen, SceneGameResult::TagYesNo}) != nullptr &&
                      result()->getSeqStep() == SceneGameResult::FriendAsk)
-                m_walk.answerYesNo(true);
+                m_Walk.answerYesNo(true);
             else
-                m_driver.step();
+                m_Driver.step();
         }
         ASSERT_TRUE(stopped);
-        m_driver.step(240); // the screen stays on the error
-        EXPECT_EQ(m_driver.serverPaths(), expected);
-        EXPECT_EQ(m_driver.sequence(),
+        m_Driver.step(240); // the screen stays on the error
+        EXPECT_EQ(m_Driver.serverPaths(), expected);
+        EXPECT_EQ(m_Driver.sequence(),
                   c.failing < 2 ? SceneGameResult::SeqScore + static_cast<int>(c.failing)
                                 : (c.failing < 5 ? SceneGameResult::SeqFriendReqest : SceneGameResult::SeqTotal));
         // The score's gold and the reward were credited once, whatever failed after them.
-        EXPECT_EQ(pd->getValGold(), m_goldBefore + kScoreGold + kRewardGold);
+        EXPECT_EQ(pd->getValGold(), m_GoldBefore + kScoreGold + kRewardGold);
         for (int slot = 0; slot < 3; ++slot)
             EXPECT_EQ(pd->getDataPartyHero(slot)->exp, 150);
-        m_server->clearScripts();
+        m_Server->clearScripts();
 
         // What the server has not accepted is kept in the save document, /result/save last.
         ASSERT_FALSE(pd->getKeptReports().empty());
@@ -592,20 +592,20 @@ TEST_F(SceneGameResultTest, EachFailingRequestStopsOnTheErrorAndAppliesNothingTw
         // The player taps the error; the next start reads the document and sends the kept report
         // before its loads: the quest is credited once (a report whose answer was lost is refused
         // for its closed quest log and dropped).
-        ASSERT_TRUE(m_driver.tap({kOverlay, velorin::NodeTagConnecting}));
-        ASSERT_TRUE(m_driver.waitForScreen("SceneTitle", 300));
+        ASSERT_TRUE(m_Driver.tap({kOverlay, velorin::NodeTagConnecting}));
+        ASSERT_TRUE(m_Driver.waitForScreen("SceneTitle", 300));
         Playdata::deleteInstance();
         pd = Playdata::getInstance();
         ASSERT_TRUE(pd->load());
         ASSERT_EQ(pd->getKeptReports().size(), c.failing == 0 ? 3u : (c.failing == 1 ? 2u : 1u));
         KeptReportSender kept;
         for (int frame = 0; frame < 60 && kept.step() != KeptReportSender::Outcome::Done; ++frame)
-            m_driver.step();
+            m_Driver.step();
         EXPECT_TRUE(pd->getKeptReports().empty());
         reload();
         EXPECT_EQ(static_cast<int>(pd->getValGold()), goldOnServer + kScoreGold + kRewardGold);
         EXPECT_EQ(pd->getDataPartyHero(0)->exp, 150);
-        m_server->withState([&](gameserver::Seed&, auto& users) {
+        m_Server->withState([&](gameserver::Seed&, auto& users) {
             gameserver::User& user = serverUser(users);
             EXPECT_EQ(user.quests[kQuest].clear, 1);
             user.quests[kQuest] = {};
@@ -627,13 +627,13 @@ TEST_F(SceneGameResultTest, ScoreSkipStopsOnlyTheScoresOwnActions)
     playQuest(9);
     ASSERT_TRUE(startResult());
     ClearResultWalk::Options fast{true, false, true};
-    ASSERT_TRUE(m_walk.toScore(fast));
-    ASSERT_TRUE(m_driver.waitFor<SceneGameResult>(SceneGameResult::SeqScore, SceneGameResult::ScoreReveal, 300));
+    ASSERT_TRUE(m_Walk.toScore(fast));
+    ASSERT_TRUE(m_Driver.waitFor<SceneGameResult>(SceneGameResult::SeqScore, SceneGameResult::ScoreReveal, 300));
     engine::Node* bystander = engine::Node::create();
-    m_driver.screen()->getOverlayLayer()->addChild(bystander);
+    m_Driver.screen()->getOverlayLayer()->addChild(bystander);
     bystander->runAction(engine::RepeatForever::create(engine::RotateBy::create(1, 90)));
-    m_driver.step(10);
-    engine::Node* window = m_driver.find({kScreen, SceneGameResult::TagScoreWindow});
+    m_Driver.step(10);
+    engine::Node* window = m_Driver.find({kScreen, SceneGameResult::TagScoreWindow});
     ASSERT_NE(window, nullptr);
     engine::ActionManager* actions = engine::Director::getInstance()->getActionManager();
     auto revealActions = [actions, window] {
@@ -643,15 +643,15 @@ TEST_F(SceneGameResultTest, ScoreSkipStopsOnlyTheScoresOwnActions)
         return count;
     };
     EXPECT_GE(revealActions(), 5u); // four gold lines and the totals' reveal
-    ASSERT_TRUE(m_driver.tap({kOverlay, SceneGameResult::TagTouchSkip}));
-    m_driver.step();
+    ASSERT_TRUE(m_Driver.tap({kOverlay, SceneGameResult::TagTouchSkip}));
+    m_Driver.step();
     EXPECT_LE(revealActions(), 1u); // only the closing sound of the total
     EXPECT_EQ(actions->getNumberOfRunningActionsInTarget(bystander), 1u);
     EXPECT_TRUE(window->getChildByTag(SceneGameResult::TagTotalLabel)->isVisible());
     EXPECT_EQ(dynamic_cast<engine::Label*>(window->getChildByTag(SceneGameResult::TagTotalLabel))->getString(),
               std::to_string(kScoreGold) + " G");
     // Credited once, at the skip; the count-up that would have followed never runs.
-    EXPECT_EQ(pd->getValGold(), m_goldBefore + kRewardGold + kScoreGold);
+    EXPECT_EQ(pd->getValGold(), m_GoldBefore + kRewardGold + kScoreGold);
 }
 
 TEST_F(SceneGameResultTest, ResultScreensNeedAQuest)
@@ -670,22 +670,22 @@ TEST_F(SceneGameResultTest, SeededQuestPlaysInTheQuestSceneToItsClearResult)
     record->questId = 1;
     for (SPlaydataHero& hero : record->heroes)
         hero.lv = 30;
-    m_server->clearRequests();
+    m_Server->clearRequests();
     engine::Random::seedStreams(7);
-    ASSERT_TRUE(m_driver.start([&] { return velorin::SceneGameBasic::createScene(); }));
-    ASSERT_TRUE(m_driver.runUntil([this] { return m_driver.screenName() != "SceneGameBasic"; }, 120000, "the end"));
-    ASSERT_EQ(m_driver.screenName(), "SceneGameResult");
+    ASSERT_TRUE(m_Driver.start([&] { return velorin::SceneGameBasic::createScene(); }));
+    ASSERT_TRUE(m_Driver.runUntil([this] { return m_Driver.screenName() != "SceneGameBasic"; }, 120000, "the end"));
+    ASSERT_EQ(m_Driver.screenName(), "SceneGameResult");
     const SPlaydataQuest* quest = pd->getDataQuest();
     EXPECT_EQ(quest->enemyKillCnt.count(101), 1u); // the boss fell
     EXPECT_TRUE(pd->getQuestClear());              // quest 1's one main mission: 5 kills
     const int materialsHeld = pd->getValItemMaterial(2);
     const int materialsGot = quest->itemMaterial.count(2) != 0 ? quest->itemMaterial.at(2) : 0;
     ClearResultWalk::Options fast{true, true, false};
-    ASSERT_TRUE(m_walk.toScore(fast));
-    ASSERT_TRUE(m_walk.toTotals(fast, true, false, false));
-    EXPECT_EQ(m_driver.serverPaths(),
+    ASSERT_TRUE(m_Walk.toScore(fast));
+    ASSERT_TRUE(m_Walk.toTotals(fast, true, false, false));
+    EXPECT_EQ(m_Driver.serverPaths(),
               (std::vector<std::string>{"/result/point2user", "/friend/list", "/friend/list", "/result/save"}));
     EXPECT_EQ(pd->getValItemMaterial(2), materialsHeld + materialsGot);
-    ASSERT_TRUE(m_driver.tap({kScreen, SceneGameResult::TagScoreWindow, SceneGameResult::TagHomeButton}));
-    EXPECT_TRUE(m_driver.waitForScreen("SceneHome", 60));
+    ASSERT_TRUE(m_Driver.tap({kScreen, SceneGameResult::TagScoreWindow, SceneGameResult::TagHomeButton}));
+    EXPECT_TRUE(m_Driver.waitForScreen("SceneHome", 60));
 }

@@ -38,38 +38,38 @@ protected:
         quest->itemMaterial = {{1, 2}};
         quest->coin = 3;
         pd->setValStamina(10);
-        m_server->clearRequests();
+        m_Server->clearRequests();
     }
 
     SceneGameRetireResult* startRetire()
     {
-        EXPECT_TRUE(m_driver.start([&] { return SceneGameRetireResult::createScene(velorin::CmMenuMenu, false); }));
-        EXPECT_TRUE(m_driver.waitFor<SceneGameRetireResult>(SceneGameRetireResult::SeqRetire,
+        EXPECT_TRUE(m_Driver.start([&] { return SceneGameRetireResult::createScene(velorin::CmMenuMenu, false); }));
+        EXPECT_TRUE(m_Driver.waitFor<SceneGameRetireResult>(SceneGameRetireResult::SeqRetire,
                                                             SceneGameRetireResult::StepIdle, 120));
-        m_driver.step(200); // the lost lines, then the buttons after 3 s
-        return dynamic_cast<SceneGameRetireResult*>(m_driver.screen());
+        m_Driver.step(200); // the lost lines, then the buttons after 3 s
+        return dynamic_cast<SceneGameRetireResult*>(m_Driver.screen());
     }
 
     bool tapRetry()
     {
-        return m_driver.tap(
+        return m_Driver.tap(
                    {kScreen, SceneGameRetireResult::TagResultWindow, SceneGameRetireResult::kRetryButtonTag}) &&
-               m_driver.runUntil([this] { return hasYesNoLayer(velorin::NodeTagYesNoWindow); }, 30, "retry?") &&
+               m_Driver.runUntil([this] { return hasYesNoLayer(velorin::NodeTagYesNoWindow); }, 30, "retry?") &&
                answerYesNoLayer(velorin::NodeTagYesNoWindow, true);
     }
 
     // Waits for the yes/no layer, then answers it.
     bool answer(int windowTag, bool yes, const std::string& what)
     {
-        return m_driver.runUntil([this, windowTag] { return hasYesNoLayer(windowTag); }, 120, what) &&
+        return m_Driver.runUntil([this, windowTag] { return hasYesNoLayer(windowTag); }, 120, what) &&
                answerYesNoLayer(windowTag, yes);
     }
 
     bool message(const std::string& text)
     {
-        if (!m_driver.runUntil([this, text] { return m_driver.showsText(text); }, 60, text))
+        if (!m_Driver.runUntil([this, text] { return m_Driver.showsText(text); }, 60, text))
             return false;
-        m_driver.step(30);
+        m_Driver.step(30);
         return tapMessageButton();
     }
 
@@ -78,9 +78,9 @@ protected:
     bool buyInGemShop()
     {
         engine::Node* shop = nullptr;
-        if (!m_driver.runUntil(
+        if (!m_Driver.runUntil(
                 [&] {
-                    shop = m_driver.find({kOverlay, SceneGameRetireResult::TagGemShop});
+                    shop = m_Driver.find({kOverlay, SceneGameRetireResult::TagGemShop});
                     auto* charge = dynamic_cast<velorin::LayerCharge*>(shop);
                     return charge != nullptr && charge->getShop().getState() == ChargeShop::State::Idle;
                 },
@@ -89,27 +89,27 @@ protected:
         auto* view = dynamic_cast<engine::ScrollView*>(
             shop->getChildByTag(velorin::LayerCharge::kWindowTag)->getChildByTag(velorin::LayerCharge::kScrollViewTag));
         if (view == nullptr ||
-            !m_driver.tapNode(view->getChildByTag(velorin::LayerCharge::kBuyButtonTag), "buy 100 gems") ||
-            !m_driver.runUntil([this] { return !bodiesOf("/charge_log/charge").empty(); }, 120, "charge log"))
+            !m_Driver.tapNode(view->getChildByTag(velorin::LayerCharge::kBuyButtonTag), "buy 100 gems") ||
+            !m_Driver.runUntil([this] { return !bodiesOf("/charge_log/charge").empty(); }, 120, "charge log"))
             return false;
-        m_driver.step(10);
+        m_Driver.step(10);
         EXPECT_NE(bodiesOf("/charge_log/charge")[0].find("\"kind\":\"8\""), std::string::npos);
-        EXPECT_FALSE(m_driver.screen()->existConnectingLayer());
-        if (!m_driver.runUntil([&] { return shop->getChildByTag(velorin::LayerCharge::kDialogTag) != nullptr; }, 60,
+        EXPECT_FALSE(m_Driver.screen()->existConnectingLayer());
+        if (!m_Driver.runUntil([&] { return shop->getChildByTag(velorin::LayerCharge::kDialogTag) != nullptr; }, 60,
                                "bought"))
             return false;
-        m_driver.step(30);
+        m_Driver.step(30);
         engine::Node* ok = shop->getChildByTag(velorin::LayerCharge::kDialogTag);
         for (int tag :
              {dialogtag::kWindow, velorin::LayerCharge::kDialogButtonTag, velorin::LayerCharge::kDialogButtonTag})
             ok = ok != nullptr ? ok->getChildByTag(tag) : nullptr;
-        if (!m_driver.tapNode(ok, "purchase ok"))
+        if (!m_Driver.tapNode(ok, "purchase ok"))
             return false;
-        m_driver.step(40);
+        m_Driver.step(40);
         engine::Node* back = shop->getChildByTag(velorin::LayerCharge::kWindowTag);
         for (int tag : {velorin::LayerCharge::kBackButtonTag, velorin::LayerCharge::kBackButtonTag})
             back = back != nullptr ? back->getChildByTag(tag) : nullptr;
-        return m_driver.tapNode(back, "leave the shop");
+        return m_Driver.tapNode(back, "leave the shop");
     }
 };
 
@@ -120,7 +120,7 @@ TEST_F(SceneGameRetireResultTest, ReportsTheRecordPutsConsumablesBackShowsTheGai
     const unsigned gold = pd->getValGold();
     SceneGameRetireResult* screen = startRetire();
     ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(m_driver.serverPaths(), std::vector<std::string>{"/result/save"});
+    EXPECT_EQ(m_Driver.serverPaths(), std::vector<std::string>{"/result/save"});
     EXPECT_FALSE(screen->existConnectingLayer());
     EXPECT_EQ(pd->getValItemConsum(1004), 1);
     EXPECT_EQ(pd->getValGold(), gold); // nothing credited
@@ -128,11 +128,11 @@ TEST_F(SceneGameRetireResultTest, ReportsTheRecordPutsConsumablesBackShowsTheGai
     EXPECT_DOUBLE_EQ(screen->getExpMax(), 150.0);
     for (const char* text : {"Result", "EXP gained", " : 150", " : 3", " : 2", "The EXP is lost",
                              "The level-ups are lost", "The coins are lost", "The materials are lost"})
-        EXPECT_TRUE(m_driver.showsText(text)) << text;
+        EXPECT_TRUE(m_Driver.showsText(text)) << text;
 
     ASSERT_TRUE(tapRetry());
-    ASSERT_TRUE(m_driver.waitForScreen("SceneGameBasic", 120));
-    EXPECT_EQ(m_driver.serverPaths(), (std::vector<std::string>{"/result/save", "/log/start"}));
+    ASSERT_TRUE(m_Driver.waitForScreen("SceneGameBasic", 120));
+    EXPECT_EQ(m_Driver.serverPaths(), (std::vector<std::string>{"/result/save", "/log/start"}));
     EXPECT_EQ(pd->getValStamina(), 9);
     EXPECT_EQ(pd->getDataQuest()->friendData.userId, "seed-helper-1");
 }
@@ -143,9 +143,9 @@ TEST_F(SceneGameRetireResultTest, ARetryKeepsStaminaAndRecordWhenTheQuestStartFa
     failOnce("/log/start");
     const SPlaydataQuest before = *pd->getDataQuest();
     ASSERT_TRUE(tapRetry());
-    ASSERT_TRUE(m_driver.waitFor<SceneGameRetireResult>(SceneGameRetireResult::SeqRetire, -1, 120));
-    m_driver.step(60);
-    EXPECT_EQ(m_driver.screenName(), "SceneGameRetireResult");
+    ASSERT_TRUE(m_Driver.waitFor<SceneGameRetireResult>(SceneGameRetireResult::SeqRetire, -1, 120));
+    m_Driver.step(60);
+    EXPECT_EQ(m_Driver.screenName(), "SceneGameRetireResult");
     EXPECT_TRUE(showsNetworkError());
     EXPECT_TRUE(pd->getKeptReports().empty()) << "the report was accepted before";
     EXPECT_EQ(pd->getValStamina(), 10);
@@ -157,8 +157,8 @@ TEST_F(SceneGameRetireResultTest, ARetryKeepsStaminaAndRecordWhenTheQuestStartFa
 TEST_F(SceneGameRetireResultTest, AFailedReportIsKeptAndTheNextStartDeliversItOnce)
 {
     failOnce("/result/save");
-    EXPECT_TRUE(m_driver.start([] { return SceneGameRetireResult::createScene(velorin::CmMenuMenu, false); }));
-    ASSERT_TRUE(m_driver.runUntil([this] { return showsNetworkError(); }, 300, "network error"));
+    EXPECT_TRUE(m_Driver.start([] { return SceneGameRetireResult::createScene(velorin::CmMenuMenu, false); }));
+    ASSERT_TRUE(m_Driver.runUntil([this] { return showsNetworkError(); }, 300, "network error"));
     ASSERT_EQ(pd->getKeptReports().size(), 1u);
     EXPECT_EQ(pd->getKeptReports()[0].path, "/result/save");
     EXPECT_NE(pd->getKeptReports()[0].body.find("\"questLogId\":\"" + net->getStartQuestID() + "\""),
@@ -166,7 +166,7 @@ TEST_F(SceneGameRetireResultTest, AFailedReportIsKeptAndTheNextStartDeliversItOn
     EXPECT_EQ(pd->getKeptReports()[0].body.find("token"), std::string::npos) << "the next start's token goes in";
     auto retires = [this] {
         int count = 0;
-        m_server->withState(
+        m_Server->withState(
             [&](gameserver::Seed&, auto& users) { count = users.at(pd->getUserUUID()).quests[kQuest].retire; });
         return count;
     };
@@ -174,10 +174,10 @@ TEST_F(SceneGameRetireResultTest, AFailedReportIsKeptAndTheNextStartDeliversItOn
 
     KeptReportSender kept;
     for (int frame = 0; frame < 30 && kept.step() != KeptReportSender::Outcome::Done; ++frame)
-        m_driver.step();
+        m_Driver.step();
     EXPECT_TRUE(pd->getKeptReports().empty());
     EXPECT_EQ(retires(), 1);
-    EXPECT_EQ(m_driver.serverPaths(), (std::vector<std::string>{"/result/save", "/result/save"}));
+    EXPECT_EQ(m_Driver.serverPaths(), (std::vector<std::string>{"/result/save", "/result/save"}));
 }
 
 // Stamina 0, half the refill's gold, no gems: every window on the road must take its answer, so
@@ -192,7 +192,7 @@ TEST_F(SceneGameRetireResultTest, ShortOfEverythingARetryGoesThroughExchangeAndG
     ASSERT_TRUE(answer(velorin::ResultStaminaRefill::kOfferTag, true, "gold offer"));
     ASSERT_TRUE(message("Not enough gold."));
     // 500 gold missing: 5 gems, which are not there.
-    ASSERT_TRUE(m_driver.runUntil([this] { return m_driver.showsText("5 gems buy 500 gold. Exchange them?"); }, 60,
+    ASSERT_TRUE(m_Driver.runUntil([this] { return m_Driver.showsText("5 gems buy 500 gold. Exchange them?"); }, 60,
                                   "exchange talk"));
     ASSERT_TRUE(answer(velorin::LayerBuyItem::kYesNoTag, true, "exchange"));
     ASSERT_TRUE(message("You need more gems. Visit the gem shop!"));
@@ -202,11 +202,11 @@ TEST_F(SceneGameRetireResultTest, ShortOfEverythingARetryGoesThroughExchangeAndG
     // Back at the exchange, now paid for; then the gold offer answers again.
     ASSERT_TRUE(answer(velorin::LayerBuyItem::kYesNoTag, true, "exchange again"));
     ASSERT_TRUE(answer(velorin::ResultStaminaRefill::kOfferTag, true, "gold offer again"));
-    ASSERT_TRUE(m_driver.runUntil([this] { return pd->getValStamina() == pd->getValStaminaMax(); }, 300, "filled"));
+    ASSERT_TRUE(m_Driver.runUntil([this] { return pd->getValStamina() == pd->getValStaminaMax(); }, 300, "filled"));
     ASSERT_TRUE(answer(velorin::NodeTagYesNoWindow, true, "the retry question again"));
-    ASSERT_TRUE(m_driver.waitForScreen("SceneGameBasic", 120));
+    ASSERT_TRUE(m_Driver.waitForScreen("SceneGameBasic", 120));
 
-    EXPECT_EQ(m_driver.serverPaths(), (std::vector<std::string>{"/result/save", "/charge_log/charge", "/shop/gem2mile",
+    EXPECT_EQ(m_Driver.serverPaths(), (std::vector<std::string>{"/result/save", "/charge_log/charge", "/shop/gem2mile",
                                                                 "/shop/life/recovery", "/log/start"}));
     EXPECT_EQ(pd->getValGold(), 0u);
     EXPECT_EQ(pd->getValCharge(), 95u);
@@ -227,11 +227,11 @@ TEST_F(SceneGameRetireResultTest, ShortOfGemsTheGemOfferLeadsThroughTheGemShopAn
     ASSERT_TRUE(message("Not enough gems."));
     ASSERT_TRUE(buyInGemShop());
     ASSERT_TRUE(answer(velorin::ResultStaminaRefill::kOfferTag, true, "gem offer again"));
-    ASSERT_TRUE(m_driver.runUntil([this] { return pd->getValStamina() == pd->getValStaminaMax(); }, 300, "filled"));
+    ASSERT_TRUE(m_Driver.runUntil([this] { return pd->getValStamina() == pd->getValStaminaMax(); }, 300, "filled"));
     ASSERT_TRUE(answer(velorin::NodeTagYesNoWindow, true, "the retry question again"));
-    ASSERT_TRUE(m_driver.waitForScreen("SceneGameBasic", 120));
+    ASSERT_TRUE(m_Driver.waitForScreen("SceneGameBasic", 120));
 
-    EXPECT_EQ(m_driver.serverPaths(),
+    EXPECT_EQ(m_Driver.serverPaths(),
               (std::vector<std::string>{"/result/save", "/charge_log/charge", "/shop/life/recovery", "/log/start"}));
     EXPECT_EQ(pd->getValGold(), 5000u);
     EXPECT_EQ(pd->getValCharge(), 90u); // 100 bought, 10 for the refill

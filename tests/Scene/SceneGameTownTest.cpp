@@ -20,12 +20,12 @@ TEST_F(SceneGameTownTest, TheTownWalksTheRunsPartyOnTheTownMap)
     for (int line = 1; line <= 2; ++line) {
         Warrior* hero = Warrior::create(*velorinengine::VleIF::getInstance()->getHeroInfo(line), line,
                                         engine::Vec2(320, 372), true);
-        m_screen->addChild(hero, 1); // still on the screen before
+        m_Screen->addChild(hero, 1); // still on the screen before
         run->setHero(line - 1, hero);
     }
-    ASSERT_TRUE(m_driver.start([&] { return SceneGameTown::createScene(); }));
-    ASSERT_TRUE(m_driver.waitFor<SceneGameTown>(SceneGameTown::SeqWalk, 1, 5));
-    auto* town = dynamic_cast<SceneGameTown*>(m_driver.screen());
+    ASSERT_TRUE(m_Driver.start([&] { return SceneGameTown::createScene(); }));
+    ASSERT_TRUE(m_Driver.waitFor<SceneGameTown>(SceneGameTown::SeqWalk, 1, 5));
+    auto* town = dynamic_cast<SceneGameTown*>(m_Driver.screen());
     ASSERT_NE(town, nullptr);
     EXPECT_EQ(town->getCmMenu(), velorin::CmMenuQuest);
     EXPECT_EQ(run->getGameLayer(), town);
@@ -36,7 +36,7 @@ TEST_F(SceneGameTownTest, TheTownWalksTheRunsPartyOnTheTownMap)
     auto* piece = dynamic_cast<engine::TMXTiledMap*>(town->getChildByTag(TiledMap::kPieceTagBase));
     ASSERT_NE(piece, nullptr);
     const float y = piece->getPositionY();
-    m_driver.step(10);
+    m_Driver.step(10);
     EXPECT_FLOAT_EQ(piece->getPositionY(), y - 10 * SceneGameTown::kTownMapSpeed);
     EXPECT_FLOAT_EQ(run->getMapMoveSpeed(), SceneGameTown::kTownMapSpeed);
     run->clearHeros();

@@ -41,8 +41,8 @@ protected:
     bool openGifts()
     {
         engine::Node* menu = findOnScreen(SceneHome::kGiftButton);
-        return menu != nullptr && m_driver.tapNode(menu->getChildByTag(SceneHome::kGiftButton), "gift button") &&
-               m_driver.waitFor<SceneHome>(SceneHome::SeqGift, 3, 300);
+        return menu != nullptr && m_Driver.tapNode(menu->getChildByTag(SceneHome::kGiftButton), "gift button") &&
+               m_Driver.waitFor<SceneHome>(SceneHome::SeqGift, 3, 300);
     }
 };
 
@@ -70,7 +70,7 @@ TEST(MenuRulesTest, GiftsFitTheBoxAndTheFriendMaximumUsesTheLastRowPastTheTable)
 TEST_F(SceneHomeTest, AVisitChecksThenSendsItsStartRequestsAndShowsTheSideMenuOnce)
 {
     ASSERT_NE(startHome(), nullptr);
-    EXPECT_EQ(m_driver.serverPaths(),
+    EXPECT_EQ(m_Driver.serverPaths(),
               (std::vector<std::string>{"/user/punitive/get", "/notice/list", "/present/list", "/rental/new"}));
     for (int tag : {SceneHome::kNoticeButton, SceneHome::kRentalButton, SceneHome::kGiftButton, SceneHome::kAdButton})
         EXPECT_NE(findOnScreen(tag), nullptr) << tag;
@@ -83,17 +83,17 @@ TEST_F(SceneHomeTest, UnreadNoticesOpenTheListOnceAndAReadNoticeCountsAsRead)
     const std::vector<SNetDataGameNotice> notices = net->getGameNotice();
     ASSERT_FALSE(notices.empty());
     pd->setReadGameNotice(false);
-    m_server->clearRequests();
-    ASSERT_TRUE(m_driver.start([&] { return SceneHome::createScene(CmMenuMenu, false); }));
-    ASSERT_TRUE(m_driver.waitFor<SceneHome>(SceneHome::SeqNotif, 3, 300));
+    m_Server->clearRequests();
+    ASSERT_TRUE(m_Driver.start([&] { return SceneHome::createScene(CmMenuMenu, false); }));
+    ASSERT_TRUE(m_Driver.waitFor<SceneHome>(SceneHome::SeqNotif, 3, 300));
     EXPECT_TRUE(pd->getReadGameNotice());
-    EXPECT_EQ(m_driver.serverPaths(), (std::vector<std::string>{"/notice/list"}));
+    EXPECT_EQ(m_Driver.serverPaths(), (std::vector<std::string>{"/notice/list"}));
     ASSERT_NE(findOnScreen(SceneHome::kNoticeWindow), nullptr);
-    ASSERT_TRUE(m_driver.tapNode(findOnScreen(SceneHome::kNoticeCellButton), "read button"));
-    m_driver.step(2);
+    ASSERT_TRUE(m_Driver.tapNode(findOnScreen(SceneHome::kNoticeCellButton), "read button"));
+    m_Driver.step(2);
     EXPECT_NE(findOnScreen(SceneHome::kNoticeTextWindow), nullptr);
     EXPECT_TRUE(pd->isReadNotice(notices.front().noticeId));
-    EXPECT_TRUE(m_driver.showsText(notices.front().body));
+    EXPECT_TRUE(m_Driver.showsText(notices.front().body));
 }
 
 TEST_F(SceneHomeTest, AGiftIsCreditedOnlyOnceItsReceiptSucceeded)
@@ -108,27 +108,27 @@ TEST_F(SceneHomeTest, AGiftIsCreditedOnlyOnceItsReceiptSucceeded)
     // A failed receipt credits nothing.
     failOnce("/present/receive");
     ASSERT_TRUE(tapButton("home_button_present_01_off.png"));
-    ASSERT_TRUE(m_driver.runUntil([this] { return showsNetworkError(); }, 300, "the error"));
+    ASSERT_TRUE(m_Driver.runUntil([this] { return showsNetworkError(); }, 300, "the error"));
     EXPECT_EQ(consumCount(pd, gifts.front().consumId), before);
 
     // Once more on a fresh screen: the receipt, then the credit, the dialog and a fresh list.
     SceneHome* home = startHome();
     ASSERT_NE(home, nullptr);
     ASSERT_TRUE(openGifts());
-    m_server->clearRequests();
+    m_Server->clearRequests();
     const std::map<int32_t, int32_t> heldBefore = pd->getItemConsum();
     ASSERT_TRUE(tapButton("home_button_present_01_off.png"));
-    ASSERT_TRUE(m_driver.waitFor<SceneHome>(SceneHome::SeqGift, -1, 300));
+    ASSERT_TRUE(m_Driver.waitFor<SceneHome>(SceneHome::SeqGift, -1, 300));
     ASSERT_EQ(home->getReceivedGifts().size(), 1u);
     const SNetGiftData& received = gifts[static_cast<size_t>(home->getReceivedGifts().begin()->first)];
     ASSERT_EQ(received.kind, GiftKindConsum);
     const auto old = heldBefore.find(received.consumId);
     EXPECT_EQ(consumCount(pd, received.consumId), (old != heldBefore.end() ? old->second : 0) + received.consumCount);
     ASSERT_TRUE(tapMessageButton());
-    ASSERT_TRUE(m_driver.waitFor<SceneHome>(SceneHome::SeqGift, 3, 300));
+    ASSERT_TRUE(m_Driver.waitFor<SceneHome>(SceneHome::SeqGift, 3, 300));
     // The receipt goes out once the detail requests of the new gifts are answered, then the
     // list is fetched again and no longer holds the gift.
-    const std::vector<std::string> paths = m_driver.serverPaths();
+    const std::vector<std::string> paths = m_Driver.serverPaths();
     EXPECT_EQ(std::count(paths.begin(), paths.end(), "/present/receive"), 1);
     ASSERT_FALSE(paths.empty());
     EXPECT_EQ(paths.back(), "/present/list");
@@ -148,21 +148,21 @@ TEST_F(SceneHomeTest, ReceiveAllIsOneRequestCreditsEveryGiftAndDisablesItsButton
     int heldBefore = 0;
     for (const auto& [no, count] : pd->getItemConsum())
         heldBefore += count;
-    m_server->clearRequests();
+    m_Server->clearRequests();
     ASSERT_TRUE(tapButton("home_button_present_00_off.png"));
-    ASSERT_TRUE(m_driver.waitFor<SceneHome>(SceneHome::SeqGift, -1, 300));
+    ASSERT_TRUE(m_Driver.waitFor<SceneHome>(SceneHome::SeqGift, -1, 300));
     int heldAfter = 0;
     for (const auto& [no, count] : pd->getItemConsum())
         heldAfter += count;
     EXPECT_EQ(heldAfter, heldBefore + consumables);
     EXPECT_GE(pd->getValGold(), gold);
     // The receipt waits for the detail requests of the new gifts, then goes out once for all.
-    const std::vector<std::string> paths = m_server->paths();
+    const std::vector<std::string> paths = m_Server->paths();
     EXPECT_EQ(std::count(paths.begin(), paths.end(), "/present/receive"), 1);
     ASSERT_FALSE(paths.empty());
     EXPECT_EQ(paths.back(), "/present/receive");
     ASSERT_TRUE(tapMessageButton());
-    ASSERT_TRUE(m_driver.waitFor<SceneHome>(SceneHome::SeqGift, 3, 300));
+    ASSERT_TRUE(m_Driver.waitFor<SceneHome>(SceneHome::SeqGift, 3, 300));
     auto* all = dynamic_cast<engine::Widget*>(findOnScreen(SceneHome::kGiftAllButton));
     ASSERT_NE(all, nullptr);
     EXPECT_FALSE(all->isEnabled()) << "nothing left to receive";
@@ -188,10 +188,10 @@ TEST_F(SceneHomeTest, EveryGiftRowsReceiveButtonTakesATap)
     ASSERT_GE(shown, 3) << "rows shown at once";
     for (ssize_t row = shown - 1; row >= 0; --row) {
         SCOPED_TRACE(row);
-        ASSERT_TRUE(m_driver.tapNode(button(row), "receive button"));
-        ASSERT_TRUE(m_driver.runUntil([this] { return findOnScreen(2800008) != nullptr; }, 300, "the receipt"));
+        ASSERT_TRUE(m_Driver.tapNode(button(row), "receive button"));
+        ASSERT_TRUE(m_Driver.runUntil([this] { return findOnScreen(2800008) != nullptr; }, 300, "the receipt"));
         ASSERT_TRUE(tapMessageButton());
-        ASSERT_TRUE(m_driver.waitFor<SceneHome>(SceneHome::SeqGift, 3, 300));
+        ASSERT_TRUE(m_Driver.waitFor<SceneHome>(SceneHome::SeqGift, 3, 300));
     }
     EXPECT_EQ(net->getGiftData().size(), total - static_cast<size_t>(shown));
 }
@@ -218,7 +218,7 @@ TEST_F(SceneHomeUnknownGiftTest, ReceiveAllSendsTheUnknownKindTooAndCreditsOnlyT
     const unsigned gold = pd->getValGold();
     const unsigned gems = pd->getValCharge();
     ASSERT_TRUE(tapButton("home_button_present_00_off.png"));
-    ASSERT_TRUE(m_driver.waitFor<SceneHome>(SceneHome::SeqGift, -1, 300));
+    ASSERT_TRUE(m_Driver.waitFor<SceneHome>(SceneHome::SeqGift, -1, 300));
     unsigned giftGold = 0;
     unsigned giftGems = 0;
     for (const SNetGiftData& gift : gifts) {
@@ -228,7 +228,7 @@ TEST_F(SceneHomeUnknownGiftTest, ReceiveAllSendsTheUnknownKindTooAndCreditsOnlyT
     EXPECT_EQ(pd->getValGold(), gold + giftGold);
     EXPECT_EQ(pd->getValCharge(), gems + giftGems);
     ASSERT_TRUE(tapMessageButton());
-    ASSERT_TRUE(m_driver.waitFor<SceneHome>(SceneHome::SeqGift, 3, 300));
+    ASSERT_TRUE(m_Driver.waitFor<SceneHome>(SceneHome::SeqGift, 3, 300));
     EXPECT_TRUE(net->getGiftData().empty()) << "the unknown gift left the server's list too";
 }
 
@@ -252,32 +252,32 @@ protected:
 
 TEST_F(SceneHomeRentalEndTest, AnExpiredRentalHeroReleasedIsSoldForNothingAndLeaves)
 {
-    ASSERT_TRUE(m_driver.start([&] { return SceneHome::createScene(CmMenuMenu, false); }));
-    ASSERT_TRUE(m_driver.waitFor<SceneHome>(SceneHome::SeqRentalEnd, -1, 300));
-    ASSERT_TRUE(m_driver.runUntil([this] { return hasYesNoLayer(2800001); }, 300, "the keep question"));
-    m_server->clearRequests();
+    ASSERT_TRUE(m_Driver.start([&] { return SceneHome::createScene(CmMenuMenu, false); }));
+    ASSERT_TRUE(m_Driver.waitFor<SceneHome>(SceneHome::SeqRentalEnd, -1, 300));
+    ASSERT_TRUE(m_Driver.runUntil([this] { return hasYesNoLayer(2800001); }, 300, "the keep question"));
+    m_Server->clearRequests();
     ASSERT_TRUE(answerYesNoLayer(2800001, false));
-    ASSERT_TRUE(m_driver.runUntil([this] { return m_driver.seqStep() == -1 && hasYesNoLayer(SceneHome::kYesNo); }, 300,
+    ASSERT_TRUE(m_Driver.runUntil([this] { return m_Driver.seqStep() == -1 && hasYesNoLayer(SceneHome::kYesNo); }, 300,
                                   "the release question"));
     ASSERT_TRUE(answerYesNoLayer(SceneHome::kYesNo, true));
-    ASSERT_TRUE(m_driver.runUntil([this] { return findOnScreen(2800008) != nullptr; }, 300, "the release message"));
+    ASSERT_TRUE(m_Driver.runUntil([this] { return findOnScreen(2800008) != nullptr; }, 300, "the release message"));
     EXPECT_EQ(pd->getDataHero(std::string("H9")), nullptr);
-    EXPECT_EQ(m_server->paths(), (std::vector<std::string>{"/bar/member/sale"}));
+    EXPECT_EQ(m_Server->paths(), (std::vector<std::string>{"/bar/member/sale"}));
     ASSERT_TRUE(tapMessageButton());
-    EXPECT_TRUE(m_driver.waitFor<SceneHome>(SceneHome::SeqInit, -1, 600));
+    EXPECT_TRUE(m_Driver.waitFor<SceneHome>(SceneHome::SeqInit, -1, 600));
 }
 
 TEST_F(SceneHomeRentalEndTest, AnExpiredRentalHeroKeptCostsItsGemsAndStays)
 {
-    ASSERT_TRUE(m_driver.start([&] { return SceneHome::createScene(CmMenuMenu, false); }));
-    ASSERT_TRUE(m_driver.runUntil([this] { return hasYesNoLayer(2800001); }, 300, "the keep question"));
+    ASSERT_TRUE(m_Driver.start([&] { return SceneHome::createScene(CmMenuMenu, false); }));
+    ASSERT_TRUE(m_Driver.runUntil([this] { return hasYesNoLayer(2800001); }, 300, "the keep question"));
     const unsigned gems = pd->getValCharge();
-    m_server->clearRequests();
+    m_Server->clearRequests();
     ASSERT_TRUE(answerYesNoLayer(2800001, true));
-    ASSERT_TRUE(m_driver.runUntil([this] { return hasYesNoLayer(SceneHome::kYesNo); }, 300, "the purchase question"));
+    ASSERT_TRUE(m_Driver.runUntil([this] { return hasYesNoLayer(SceneHome::kYesNo); }, 300, "the purchase question"));
     ASSERT_TRUE(answerYesNoLayer(SceneHome::kYesNo, true));
-    ASSERT_TRUE(m_driver.runUntil([this] { return findOnScreen(2800008) != nullptr; }, 300, "the joined message"));
-    EXPECT_EQ(m_server->paths(), (std::vector<std::string>{"/rental/contract"}));
+    ASSERT_TRUE(m_Driver.runUntil([this] { return findOnScreen(2800008) != nullptr; }, 300, "the joined message"));
+    EXPECT_EQ(m_Server->paths(), (std::vector<std::string>{"/rental/contract"}));
     ASSERT_NE(pd->getDataHero(std::string("H9")), nullptr);
     EXPECT_EQ(pd->getDataHero(std::string("H9"))->position, HeroPositionAgree);
     EXPECT_EQ(pd->getValCharge(), gems - 20);
@@ -293,10 +293,10 @@ TEST_F(SceneHomeTest, FooterTabsReachTheirScreensAndHomeComesBack)
         SCOPED_TRACE(t.screen);
         ASSERT_NE(startHome(), nullptr);
         ASSERT_TRUE(tapTab(t.tab));
-        ASSERT_TRUE(m_driver.waitForScreen(t.screen, 300));
-        m_driver.step(5);
+        ASSERT_TRUE(m_Driver.waitForScreen(t.screen, 300));
+        m_Driver.step(5);
         ASSERT_TRUE(tapTab(0));
-        ASSERT_TRUE(m_driver.waitForScreen("SceneHome", 300));
+        ASSERT_TRUE(m_Driver.waitForScreen("SceneHome", 300));
     }
 }
 
@@ -305,15 +305,15 @@ TEST_F(SceneHomeTest, EachStartRequestFailingOnceShowsTheError)
 {
     for (const std::string path : {"/user/punitive/get", "/notice/list", "/present/list", "/rental/new"}) {
         SCOPED_TRACE(path);
-        m_server->clearScripts();
-        m_server->clearRequests();
+        m_Server->clearScripts();
+        m_Server->clearRequests();
         failOnce(path);
-        ASSERT_TRUE(m_driver.start([&] { return SceneHome::createScene(CmMenuMenu, false); }));
-        ASSERT_TRUE(m_driver.runUntil([this] { return showsNetworkError(); }, 300, "the error"));
-        m_driver.step(10);
-        EXPECT_EQ(m_driver.screenName(), "SceneHome");
-        EXPECT_EQ(m_driver.seqStep(), -1);
-        EXPECT_EQ(m_server->paths().back(), path);
+        ASSERT_TRUE(m_Driver.start([&] { return SceneHome::createScene(CmMenuMenu, false); }));
+        ASSERT_TRUE(m_Driver.runUntil([this] { return showsNetworkError(); }, 300, "the error"));
+        m_Driver.step(10);
+        EXPECT_EQ(m_Driver.screenName(), "SceneHome");
+        EXPECT_EQ(m_Driver.seqStep(), -1);
+        EXPECT_EQ(m_Server->paths().back(), path);
     }
 }
 
@@ -338,65 +338,65 @@ TEST_F(SceneHomeTest, ARentalOfferTakenJoinsTheHeroesAndShowsAsHeld)
     ASSERT_NE(startHome(), nullptr);
     engine::Node* menu = findOnScreen(SceneHome::kRentalButton);
     ASSERT_NE(menu, nullptr);
-    ASSERT_TRUE(m_driver.tapNode(menu->getChildByTag(SceneHome::kRentalButton), "rental button"));
-    ASSERT_TRUE(m_driver.waitFor<SceneHome>(SceneHome::SeqRentalHero, 4, 300));
+    ASSERT_TRUE(m_Driver.tapNode(menu->getChildByTag(SceneHome::kRentalButton), "rental button"));
+    ASSERT_TRUE(m_Driver.waitFor<SceneHome>(SceneHome::SeqRentalHero, 4, 300));
     const int heroes = pd->getHeroNum();
     ASSERT_TRUE(tapButton("commn_button_detailinfo_off.png"));
-    ASSERT_TRUE(m_driver.runUntil([this] { return heroDetailAction(m_driver.scene(), false) != nullptr; }, 120,
+    ASSERT_TRUE(m_Driver.runUntil([this] { return heroDetailAction(m_Driver.scene(), false) != nullptr; }, 120,
                                   "the rental detail"));
-    m_driver.step(20);
-    m_server->clearRequests();
-    ASSERT_TRUE(m_driver.tapNode(heroDetailAction(m_driver.scene(), false), "rent"));
+    m_Driver.step(20);
+    m_Server->clearRequests();
+    ASSERT_TRUE(m_Driver.tapNode(heroDetailAction(m_Driver.scene(), false), "rent"));
     if (openYesNoWindow(2800001) != nullptr) {
         ASSERT_TRUE(answerYesNoLayer(2800001, true));
     }
-    ASSERT_TRUE(m_driver.runUntil([this] { return findOnScreen(2800008) != nullptr; }, 300, "the rental message"));
-    EXPECT_EQ(m_server->paths(), (std::vector<std::string>{"/rental/start"}));
+    ASSERT_TRUE(m_Driver.runUntil([this] { return findOnScreen(2800008) != nullptr; }, 300, "the rental message"));
+    EXPECT_EQ(m_Server->paths(), (std::vector<std::string>{"/rental/start"}));
     EXPECT_EQ(pd->getHeroNum(), heroes + 1);
     ASSERT_TRUE(tapMessageButton());
-    EXPECT_TRUE(m_driver.waitFor<SceneHome>(SceneHome::SeqRentalHero, 4, 300));
+    EXPECT_TRUE(m_Driver.waitFor<SceneHome>(SceneHome::SeqRentalHero, 4, 300));
 }
 
 // Points this player earned as another player's helper: the news checks add them, level the
 // player up, fill the stamina and upload the new experience.
 TEST_F(SceneHomeTest, HelperPointsEarnedWhileAwayLevelUpFillTheStaminaAndAreUploaded)
 {
-    m_server->handle("POST", "/user/save", R"(json_data={"uuid":"other-device","name":"Kai","os":"1"})");
+    m_Server->handle("POST", "/user/save", R"(json_data={"uuid":"other-device","name":"Kai","os":"1"})");
     rapidjson::Document login;
-    login.Parse(m_server->handle("POST", "/user/login", R"(json_data={"uuid":"other-device"})").body.c_str());
+    login.Parse(m_Server->handle("POST", "/user/login", R"(json_data={"uuid":"other-device"})").body.c_str());
     ASSERT_TRUE(login.IsObject() && login["results"].IsObject());
     const std::string token = login["results"]["token"].GetString();
     const std::string thanks =
         R"(json_data={"token":")" + token + R"(","friendUserId":")" + pd->getUserID() + R"(","punitivePoint":"300"})";
-    ASSERT_NE(m_server->handle("POST", "/result/point2friend", thanks).body.find("\"OK\""), std::string::npos);
+    ASSERT_NE(m_Server->handle("POST", "/result/point2friend", thanks).body.find("\"OK\""), std::string::npos);
     const int level = pd->getUserInfo().level;
     const unsigned exp = pd->getUserInfo().totalExp;
     pd->setValStamina(0);
-    m_server->clearRequests();
-    ASSERT_TRUE(m_driver.start([] { return SceneHome::createScene(CmMenuMenu, false); }));
+    m_Server->clearRequests();
+    ASSERT_TRUE(m_Driver.start([] { return SceneHome::createScene(CmMenuMenu, false); }));
     // The points, the level-up, the full stamina: one message each.
     int messages = 0;
-    ASSERT_TRUE(m_driver.runUntil(
+    ASSERT_TRUE(m_Driver.runUntil(
         [&] {
-            if (m_driver.sequence() == SceneHome::SeqInit)
+            if (m_Driver.sequence() == SceneHome::SeqInit)
                 return true;
-            if (findOnScreen(2800008) != nullptr && m_driver.seqStep() == -1 && tapMessageButton()) {
+            if (findOnScreen(2800008) != nullptr && m_Driver.seqStep() == -1 && tapMessageButton()) {
                 ++messages;
-                m_driver.step(30);
+                m_Driver.step(30);
             }
             return false;
         },
         3000, "the points, the level-up and the stamina"));
-    ASSERT_TRUE(m_driver.waitFor<SceneHome>(SceneHome::SeqInit, -1, 600));
+    ASSERT_TRUE(m_Driver.waitFor<SceneHome>(SceneHome::SeqInit, -1, 600));
     EXPECT_EQ(messages, 3);
     EXPECT_GT(pd->getUserInfo().level, level);
     EXPECT_EQ(pd->getUserInfo().totalExp, exp + 300);
     EXPECT_EQ(pd->getValStamina(), pd->getValStaminaMax());
-    const std::vector<std::string> paths = m_server->paths();
+    const std::vector<std::string> paths = m_Server->paths();
     ASSERT_GE(paths.size(), 2u);
     EXPECT_EQ(paths.front(), "/user/punitive/get");
     EXPECT_NE(std::find(paths.begin(), paths.end(), "/user/punitive/save"), paths.end());
-    m_server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+    m_Server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
         const gameserver::User& user = users.at(pd->getUserUUID());
         EXPECT_EQ(user.friendsPoint, 0) << "handed out once";
         EXPECT_EQ(user.punitivePoint, static_cast<int>(exp + 300));
@@ -417,22 +417,22 @@ TEST_F(SceneHomeTest, ARentalOfferWithTheHeroBoxFullSaysSo)
     ASSERT_EQ(pd->getHeroNum(), pd->getValStockHero());
     engine::Node* menu = findOnScreen(SceneHome::kRentalButton);
     ASSERT_NE(menu, nullptr);
-    ASSERT_TRUE(m_driver.tapNode(menu->getChildByTag(SceneHome::kRentalButton), "rental button"));
-    ASSERT_TRUE(m_driver.waitFor<SceneHome>(SceneHome::SeqRentalHero, 4, 300));
+    ASSERT_TRUE(m_Driver.tapNode(menu->getChildByTag(SceneHome::kRentalButton), "rental button"));
+    ASSERT_TRUE(m_Driver.waitFor<SceneHome>(SceneHome::SeqRentalHero, 4, 300));
     ASSERT_TRUE(tapButton("commn_button_detailinfo_off.png"));
-    ASSERT_TRUE(m_driver.runUntil([this] { return heroDetailAction(m_driver.scene(), false) != nullptr; }, 120,
+    ASSERT_TRUE(m_Driver.runUntil([this] { return heroDetailAction(m_Driver.scene(), false) != nullptr; }, 120,
                                   "the rental detail"));
-    m_driver.step(20);
-    m_server->clearRequests();
+    m_Driver.step(20);
+    m_Server->clearRequests();
     const int heroes = pd->getHeroNum();
-    ASSERT_TRUE(m_driver.tapNode(heroDetailAction(m_driver.scene(), false), "rent"));
-    m_driver.step(2);
+    ASSERT_TRUE(m_Driver.tapNode(heroDetailAction(m_Driver.scene(), false), "rent"));
+    m_Driver.step(2);
     if (openYesNoWindow(2800001) != nullptr) {
         ASSERT_TRUE(answerYesNoLayer(2800001, true));
     }
-    ASSERT_TRUE(m_driver.runUntil([this] { return findOnScreen(2800008) != nullptr; }, 300, "the full-box message"));
-    EXPECT_TRUE(m_driver.showsText(Localization::getInstance()->getString("comment_home_get_hero_max")));
-    EXPECT_TRUE(m_server->paths().empty());
+    ASSERT_TRUE(m_Driver.runUntil([this] { return findOnScreen(2800008) != nullptr; }, 300, "the full-box message"));
+    EXPECT_TRUE(m_Driver.showsText(Localization::getInstance()->getString("comment_home_get_hero_max")));
+    EXPECT_TRUE(m_Server->paths().empty());
     EXPECT_EQ(pd->getHeroNum(), heroes);
 }
 
@@ -448,28 +448,28 @@ protected:
     bool openRequests()
     {
         pd->setReadReceiveFriend(false);
-        return m_driver.start([&] { return SceneHome::createScene(CmMenuMenu, false); }) &&
-               m_driver.runUntil([this] { return rows() > 0 && m_driver.seqStep() == -1; }, 300, "the requests");
+        return m_Driver.start([&] { return SceneHome::createScene(CmMenuMenu, false); }) &&
+               m_Driver.runUntil([this] { return rows() > 0 && m_Driver.seqStep() == -1; }, 300, "the requests");
     }
     int rows()
     {
-        auto* popup = dynamic_cast<LayerFriend*>(m_driver.find({kOverlay, kPopup}));
+        auto* popup = dynamic_cast<LayerFriend*>(m_Driver.find({kOverlay, kPopup}));
         return popup != nullptr ? popup->getRowCount() : 0;
     }
     // Detail of the first request, its refuse (first) or accept (second) button, then yes.
     bool answerFirst(int button)
     {
         auto* table = dynamic_cast<engine::TableView*>(
-            m_driver.find({kOverlay, kPopup, LayerFriend::kWindowTag, LayerFriend::kTableTag}));
+            m_Driver.find({kOverlay, kPopup, LayerFriend::kWindowTag, LayerFriend::kTableTag}));
         engine::Node* cell = table != nullptr ? table->cellAtIndex(0) : nullptr;
-        if (!m_driver.tapNode(cell != nullptr ? cell->getChildByTag(LayerFriend::kDetailButtonTag) : nullptr, "detail"))
+        if (!m_Driver.tapNode(cell != nullptr ? cell->getChildByTag(LayerFriend::kDetailButtonTag) : nullptr, "detail"))
             return false;
-        m_driver.step(30);
-        if (!m_driver.tap({kOverlay, kPopup, LayerFriend::kDetailTag, LayerHeroDetail::kWindowTag,
+        m_Driver.step(30);
+        if (!m_Driver.tap({kOverlay, kPopup, LayerFriend::kDetailTag, LayerHeroDetail::kWindowTag,
                            LayerHeroDetail::kActionTag, button}))
             return false;
-        m_driver.step(30);
-        return m_driver.tap({kOverlay, kPopup, LayerFriend::kYesNoTag, LayerFriend::kYesNoTag, LayerYesNo::kMenuTag,
+        m_Driver.step(30);
+        return m_Driver.tap({kOverlay, kPopup, LayerFriend::kYesNoTag, LayerFriend::kYesNoTag, LayerYesNo::kMenuTag,
                              LayerYesNo::kYesTag});
     }
 };
@@ -484,38 +484,38 @@ TEST_F(SceneHomeFriendTest, AnAnsweredRequestIsSentThenThePopupComesBackWithFres
                                       std::pair{LayerHeroDetail::kActionTag, "comment_edit_reject_friend"}}) {
         SCOPED_TRACE(key);
         const int before = rows();
-        m_server->clearRequests();
+        m_Server->clearRequests();
         ASSERT_TRUE(answerFirst(button));
-        ASSERT_TRUE(m_driver.runUntil([this] { return findTag(m_driver.scene(), 2800008) != nullptr; }, 300,
+        ASSERT_TRUE(m_Driver.runUntil([this] { return findTag(m_Driver.scene(), 2800008) != nullptr; }, 300,
                                       "the answer's message"));
-        EXPECT_EQ(m_server->paths(), std::vector<std::string>{"/friend/answer"});
-        EXPECT_TRUE(m_driver.showsText(Localization::getInstance()->getString(key)));
+        EXPECT_EQ(m_Server->paths(), std::vector<std::string>{"/friend/answer"});
+        EXPECT_TRUE(m_Driver.showsText(Localization::getInstance()->getString(key)));
         ASSERT_TRUE(tapMessageButton()) << "the message lies over the popup";
-        ASSERT_TRUE(m_driver.runUntil([this, before] { return rows() == before - 1 && m_driver.seqStep() == -1; }, 300,
+        ASSERT_TRUE(m_Driver.runUntil([this, before] { return rows() == before - 1 && m_Driver.seqStep() == -1; }, 300,
                                       "the popup again"));
-        EXPECT_EQ(m_server->paths(), (std::vector<std::string>{"/friend/answer", "/friend/list", "/friend/list"}));
+        EXPECT_EQ(m_Server->paths(), (std::vector<std::string>{"/friend/answer", "/friend/list", "/friend/list"}));
     }
     EXPECT_EQ(net->getMyFriend().size(), friends + 1) << "accepted once, refused once";
     // Back: the news checks run on to the idle home.
     ASSERT_TRUE(
-        m_driver.tap({kOverlay, kPopup, LayerFriend::kWindowTag, LayerFriend::kBackTag, LayerFriend::kBackTag}));
-    EXPECT_TRUE(m_driver.waitFor<SceneHome>(SceneHome::SeqInit, -1, 600));
-    EXPECT_EQ(m_driver.find({kOverlay, kPopup}), nullptr);
+        m_Driver.tap({kOverlay, kPopup, LayerFriend::kWindowTag, LayerFriend::kBackTag, LayerFriend::kBackTag}));
+    EXPECT_TRUE(m_Driver.waitFor<SceneHome>(SceneHome::SeqInit, -1, 600));
+    EXPECT_EQ(m_Driver.find({kOverlay, kPopup}), nullptr);
 }
 
 TEST_F(SceneHomeRentalEndTest, TooFewGemsToKeepOpenTheGemShopThenItsLogAndTheConfirmation)
 {
-    gemtest::addProducts(m_activity->store());
+    gemtest::addProducts(m_Activity->store());
     pd->setValCharge(5);
-    ASSERT_TRUE(m_driver.start([&] { return SceneHome::createScene(CmMenuMenu, false); }));
-    ASSERT_TRUE(m_driver.runUntil([this] { return hasYesNoLayer(2800001); }, 300, "the keep question"));
+    ASSERT_TRUE(m_Driver.start([&] { return SceneHome::createScene(CmMenuMenu, false); }));
+    ASSERT_TRUE(m_Driver.runUntil([this] { return hasYesNoLayer(2800001); }, 300, "the keep question"));
     ASSERT_TRUE(answerYesNoLayer(2800001, true));
     ASSERT_TRUE(buyFirstGemBag());
     // The log for the home's rentals, then the gem check again finds enough for the confirmation.
-    ASSERT_TRUE(m_driver.runUntil([this] { return findOnScreen(SceneHome::kKeepConfirm) != nullptr; }, 300,
+    ASSERT_TRUE(m_Driver.runUntil([this] { return findOnScreen(SceneHome::kKeepConfirm) != nullptr; }, 300,
                                   "the keep confirmation"));
-    EXPECT_EQ(m_server->paths(), std::vector<std::string>{"/charge_log/charge"});
-    EXPECT_NE(m_server->requests().back().jsonData.find("\"kind\":\"6\""), std::string::npos);
+    EXPECT_EQ(m_Server->paths(), std::vector<std::string>{"/charge_log/charge"});
+    EXPECT_NE(m_Server->requests().back().jsonData.find("\"kind\":\"6\""), std::string::npos);
     EXPECT_TRUE(pd->getPendingChargeLogs().empty());
     EXPECT_EQ(pd->getValCharge(), 105u);
 }
@@ -530,17 +530,17 @@ TEST_F(SceneHomeTest, EachSideMenuRequestFailingOnceShowsTheError)
                  {SceneHome::kGiftButton, "/present/list"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        m_server->clearScripts();
+        m_Server->clearScripts();
         ASSERT_NE(startHome(), nullptr);
-        m_server->clearRequests();
+        m_Server->clearRequests();
         failOnce(c.path);
         engine::Node* menu = findOnScreen(c.button);
         ASSERT_NE(menu, nullptr);
-        ASSERT_TRUE(m_driver.tapNode(menu->getChildByTag(c.button), c.path));
-        ASSERT_TRUE(m_driver.runUntil([this] { return showsNetworkError(); }, 300, "the error"));
-        m_driver.step(10);
-        EXPECT_EQ(m_driver.seqStep(), -1);
-        EXPECT_EQ(m_server->paths(), std::vector<std::string>{c.path});
+        ASSERT_TRUE(m_Driver.tapNode(menu->getChildByTag(c.button), c.path));
+        ASSERT_TRUE(m_Driver.runUntil([this] { return showsNetworkError(); }, 300, "the error"));
+        m_Driver.step(10);
+        EXPECT_EQ(m_Driver.seqStep(), -1);
+        EXPECT_EQ(m_Server->paths(), std::vector<std::string>{c.path});
     }
 }
 
@@ -550,16 +550,16 @@ TEST_F(SceneHomeRentalEndTest, AFailedReleaseOrKeepChangesNothing)
     for (const bool keep : {false, true}) {
         const std::string path = keep ? "/rental/contract" : "/bar/member/sale";
         SCOPED_TRACE(path);
-        m_server->clearScripts();
+        m_Server->clearScripts();
         failOnce(path);
         const unsigned gems = pd->getValCharge();
-        ASSERT_TRUE(m_driver.start([&] { return SceneHome::createScene(CmMenuMenu, false); }));
-        ASSERT_TRUE(m_driver.runUntil([this] { return hasYesNoLayer(2800001); }, 300, "the keep question"));
+        ASSERT_TRUE(m_Driver.start([&] { return SceneHome::createScene(CmMenuMenu, false); }));
+        ASSERT_TRUE(m_Driver.runUntil([this] { return hasYesNoLayer(2800001); }, 300, "the keep question"));
         ASSERT_TRUE(answerYesNoLayer(2800001, keep));
-        ASSERT_TRUE(m_driver.runUntil([this] { return hasYesNoLayer(SceneHome::kYesNo); }, 300, "the next question"));
+        ASSERT_TRUE(m_Driver.runUntil([this] { return hasYesNoLayer(SceneHome::kYesNo); }, 300, "the next question"));
         ASSERT_TRUE(answerYesNoLayer(SceneHome::kYesNo, true));
-        ASSERT_TRUE(m_driver.runUntil([this] { return showsNetworkError(); }, 300, "the error"));
-        EXPECT_EQ(m_server->paths().back(), path);
+        ASSERT_TRUE(m_Driver.runUntil([this] { return showsNetworkError(); }, 300, "the error"));
+        EXPECT_EQ(m_Server->paths().back(), path);
         const SPlaydataHero* hero = pd->getDataHero(std::string("H9"));
         ASSERT_NE(hero, nullptr);
         EXPECT_EQ(hero->position, HeroPositionRental);
@@ -571,18 +571,18 @@ TEST_F(SceneHomeRentalEndTest, AFailedReleaseOrKeepChangesNothing)
 TEST_F(SceneHomeRentalEndTest, AnExpiredRentalHeroWithoutADetailIsReleasedOnlyWhenAsked)
 {
     pd->getDataHero(std::string("H9"))->heroId = 0;
-    m_server->clearRequests();
-    ASSERT_TRUE(m_driver.start([] { return SceneHome::createScene(CmMenuMenu, false); }));
-    ASSERT_TRUE(m_driver.runUntil([this] { return hasYesNoLayer(SceneHome::kYesNo); }, 300, "the release question"));
-    EXPECT_TRUE(m_driver.showsText(Localization::getInstance()->getString("comment_home_navi_rental_advice")));
-    EXPECT_TRUE(m_server->paths().empty()) << "nothing sent before the answer";
+    m_Server->clearRequests();
+    ASSERT_TRUE(m_Driver.start([] { return SceneHome::createScene(CmMenuMenu, false); }));
+    ASSERT_TRUE(m_Driver.runUntil([this] { return hasYesNoLayer(SceneHome::kYesNo); }, 300, "the release question"));
+    EXPECT_TRUE(m_Driver.showsText(Localization::getInstance()->getString("comment_home_navi_rental_advice")));
+    EXPECT_TRUE(m_Server->paths().empty()) << "nothing sent before the answer";
     ASSERT_TRUE(answerYesNoLayer(SceneHome::kYesNo, false));
-    ASSERT_TRUE(m_driver.runUntil([this] { return hasYesNoLayer(SceneHome::kYesNo); }, 300, "the question again"));
-    EXPECT_TRUE(m_server->paths().empty());
+    ASSERT_TRUE(m_Driver.runUntil([this] { return hasYesNoLayer(SceneHome::kYesNo); }, 300, "the question again"));
+    EXPECT_TRUE(m_Server->paths().empty());
     ASSERT_NE(pd->getDataHero(std::string("H9")), nullptr);
     ASSERT_TRUE(answerYesNoLayer(SceneHome::kYesNo, true));
-    ASSERT_TRUE(m_driver.runUntil([this] { return findOnScreen(2800008) != nullptr; }, 300, "the release message"));
-    EXPECT_EQ(m_server->paths(), (std::vector<std::string>{"/bar/member/sale"}));
+    ASSERT_TRUE(m_Driver.runUntil([this] { return findOnScreen(2800008) != nullptr; }, 300, "the release message"));
+    EXPECT_EQ(m_Server->paths(), (std::vector<std::string>{"/bar/member/sale"}));
     EXPECT_EQ(pd->getDataHero(std::string("H9")), nullptr);
 }
 
@@ -590,7 +590,7 @@ TEST_F(SceneHomeRentalEndTest, AnExpiredRentalHeroWithoutADetailIsReleasedOnlyWh
 TEST_F(SceneHomeFriendTest, AcceptingAtTheFriendMaximumSaysSoAndSendsNothing)
 {
     const std::string uuid = pd->getUserUUID();
-    m_server->withState([&uuid](gameserver::Seed& seed, std::map<std::string, gameserver::User>& users) {
+    m_Server->withState([&uuid](gameserver::Seed& seed, std::map<std::string, gameserver::User>& users) {
         for (int i = 0; i < 30; ++i) {
             gameserver::Player friendOf;
             friendOf.userId = "friend-" + std::to_string(i);
@@ -604,11 +604,11 @@ TEST_F(SceneHomeFriendTest, AcceptingAtTheFriendMaximumSaysSoAndSendsNothing)
     ASSERT_TRUE(openRequests());
     const int maximum = friendMaximum(velorinengine::VleIF::getInstance()->getSettingInfo(), pd->getUserInfo().level);
     ASSERT_GE(static_cast<int>(net->getMyFriend().size()), maximum);
-    m_server->clearRequests();
+    m_Server->clearRequests();
     ASSERT_TRUE(answerFirst(LayerHeroDetail::kSecondActionTag));
-    ASSERT_TRUE(m_driver.runUntil([this] { return findTag(m_driver.scene(), 2800008) != nullptr; }, 300,
+    ASSERT_TRUE(m_Driver.runUntil([this] { return findTag(m_Driver.scene(), 2800008) != nullptr; }, 300,
                                   "the maximum's message"));
-    EXPECT_TRUE(m_driver.showsText(Localization::getInstance()->getString("comment_edit_friend_max")));
-    EXPECT_TRUE(m_server->paths().empty());
+    EXPECT_TRUE(m_Driver.showsText(Localization::getInstance()->getString("comment_edit_friend_max")));
+    EXPECT_TRUE(m_Server->paths().empty());
     EXPECT_EQ(rows(), static_cast<int>(net->getReceiveFriend().size()));
 }

@@ -46,7 +46,7 @@ class SceneMenuChromeTest : public ScreenFixture {
 protected:
     std::string label(std::initializer_list<int> path)
     {
-        auto* node = dynamic_cast<engine::Label*>(m_driver.find(path));
+        auto* node = dynamic_cast<engine::Label*>(m_Driver.find(path));
         return node != nullptr ? node->getString() : "<none>";
     }
 };
@@ -55,29 +55,29 @@ TEST_F(SceneMenuChromeTest, AFooterTabSavesThenReachesItsScreen)
 {
     logInAndLoad();
     TabScreen* screen = nullptr;
-    ASSERT_TRUE(m_driver.start([&] { return TabScreen::createScene(SaveTypeBar, &screen); }));
+    ASSERT_TRUE(m_Driver.start([&] { return TabScreen::createScene(SaveTypeBar, &screen); }));
     screen->initSelectTabTogglebutton(2);
     EXPECT_FALSE(screen->getMenuChrome().getTab(2)->isEnabled());
     pd->setSceneStartIndex(4);
     pd->saveSetFlag(); // the tavern's decks go to the server before it is left
 
-    ASSERT_TRUE(m_driver.tap({SceneBase::kOverlayLayerTag, MenuChrome::kTabHome, MenuChrome::kTabHome + 3}));
+    ASSERT_TRUE(m_Driver.tap({SceneBase::kOverlayLayerTag, MenuChrome::kTabHome, MenuChrome::kTabHome + 3}));
     EXPECT_EQ(pd->getSceneStartIndex(), 0);
     EXPECT_FALSE(screen->getMenuChrome().getTab(3)->isEnabled()); // marked while the save runs
-    ASSERT_TRUE(m_driver.waitForScreen("SceneBlacksmith", 600));
-    ASSERT_FALSE(m_server->paths().empty());
-    EXPECT_EQ(m_server->paths().back(), "/bar/deck/choice");
+    ASSERT_TRUE(m_Driver.waitForScreen("SceneBlacksmith", 600));
+    ASSERT_FALSE(m_Server->paths().empty());
+    EXPECT_EQ(m_Server->paths().back(), "/bar/deck/choice");
     EXPECT_FALSE(pd->getSaveFlag());
     // The stand-in is a menu screen too: it has the chrome.
-    EXPECT_NE(m_driver.find({SceneBase::kOverlayLayerTag, MenuChrome::kStatusWindow}), nullptr);
+    EXPECT_NE(m_Driver.find({SceneBase::kOverlayLayerTag, MenuChrome::kStatusWindow}), nullptr);
 }
 
 TEST_F(SceneMenuChromeTest, StatusWindowsFollowThePlayerEveryFrame)
 {
     logInAndLoad();
     TabScreen* screen = nullptr;
-    ASSERT_TRUE(m_driver.start([&] { return TabScreen::createScene(SaveTypeHome, &screen); }));
-    m_driver.step();
+    ASSERT_TRUE(m_Driver.start([&] { return TabScreen::createScene(SaveTypeHome, &screen); }));
+    m_Driver.step();
     const std::initializer_list<int> gold = {SceneBase::kOverlayLayerTag, MenuChrome::kStatusWindow,
                                              MenuChrome::kGoldText};
     EXPECT_EQ(label(gold), std::to_string(pd->getValGold()));
@@ -85,20 +85,20 @@ TEST_F(SceneMenuChromeTest, StatusWindowsFollowThePlayerEveryFrame)
               pd->getUserName());
     pd->addValGold(250);
     pd->setValLevel(pd->getValLevel() + 1);
-    m_driver.step();
+    m_Driver.step();
     EXPECT_EQ(label(gold), std::to_string(pd->getValGold()));
     EXPECT_EQ(label({SceneBase::kOverlayLayerTag, MenuChrome::kStatusWindow, MenuChrome::kRankText}),
               Localization::getInstance()->getString("word_rank") + std::to_string(pd->getValLevel()));
     pd->setIsGoldShow(false);
-    m_driver.step();
-    EXPECT_FALSE(m_driver.find(gold)->isVisible());
+    m_Driver.step();
+    EXPECT_FALSE(m_Driver.find(gold)->isVisible());
 
     // The tab of the screen itself only marks it; nothing changes scene.
     screen->initSelectTabTogglebutton(0);
     screen->getMenuChrome().setTabButtonIs(true, 0);
-    ASSERT_TRUE(m_driver.tap({SceneBase::kOverlayLayerTag, MenuChrome::kTabHome, MenuChrome::kTabHome + 2}));
-    m_driver.step(60);
-    EXPECT_EQ(m_driver.screenName(), "TestScreen");
+    ASSERT_TRUE(m_Driver.tap({SceneBase::kOverlayLayerTag, MenuChrome::kTabHome, MenuChrome::kTabHome + 2}));
+    m_Driver.step(60);
+    EXPECT_EQ(m_Driver.screenName(), "TestScreen");
     EXPECT_FALSE(screen->getMenuChrome().getTab(2)->isEnabled());
 }
 
@@ -109,7 +109,7 @@ TEST_F(SceneMenuChromeTest, TheBaseDrivesTheDeckStripAndWritesScoreAndGems)
 {
     logInAndLoad();
     TabScreen* screen = nullptr;
-    ASSERT_TRUE(m_driver.start([&] { return TabScreen::createScene(SaveTypeHome, &screen); }));
+    ASSERT_TRUE(m_Driver.start([&] { return TabScreen::createScene(SaveTypeHome, &screen); }));
     engine::PageView* pages = engine::PageView::create();
     pages->setContentSize(engine::Size(640, 400));
     for (int i = 0; i < 4; ++i)

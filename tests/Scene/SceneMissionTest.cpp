@@ -34,26 +34,26 @@ protected:
         if (mission == nullptr)
             return nullptr;
         pd->setValStamina(0);
-        if (!m_driver.tapPicture("commn_button_yes_off.png"))
+        if (!m_Driver.tapPicture("commn_button_yes_off.png"))
             return nullptr;
-        m_driver.step(30);
-        EXPECT_TRUE(m_driver.showsText("comment_story_cm_msg3") || findOnScreen(2800008) != nullptr);
+        m_Driver.step(30);
+        EXPECT_TRUE(m_Driver.showsText("comment_story_cm_msg3") || findOnScreen(2800008) != nullptr);
         if (!tapMessageButton())
             return nullptr;
-        m_driver.step(30);
+        m_Driver.step(30);
         return hasYesNoLayer(SceneMission::kBuyYesNo) ? mission : nullptr;
     }
 
     // Runs until the question is asked again after the gauge has filled.
     bool waitForQuestionAgain()
     {
-        return m_driver.waitFor<SceneMission>(SceneMission::SeqQuestDetail, SceneMission::DetailAnswer, 400);
+        return m_Driver.waitFor<SceneMission>(SceneMission::SeqQuestDetail, SceneMission::DetailAnswer, 400);
     }
 
     std::vector<std::string> refillBodies() const
     {
         std::vector<std::string> bodies;
-        for (const gameserver::SeenRequest& request : m_server->requests()) {
+        for (const gameserver::SeenRequest& request : m_Server->requests()) {
             if (request.path == "/shop/life/recovery")
                 bodies.push_back(request.jsonData);
         }
@@ -121,8 +121,8 @@ TEST_F(SceneMissionTest, TheListOpensTheNextQuestAndLocksTheRestOfItsBlock)
 {
     startHome();
     ASSERT_TRUE(tapTab(1));
-    ASSERT_TRUE(m_driver.waitFor<SceneMission>(SceneMission::SeqList, 0, 300));
-    auto* mission = dynamic_cast<SceneMission*>(m_driver.screen());
+    ASSERT_TRUE(m_Driver.waitFor<SceneMission>(SceneMission::SeqList, 0, 300));
+    auto* mission = dynamic_cast<SceneMission*>(m_Driver.screen());
     // The content's stage 1 ends before the first block of seven does.
     const int count = questListCount(3, pd->getQuestMaxNum(1));
     EXPECT_EQ(mission->getListCount(), count);
@@ -149,7 +149,7 @@ TEST_F(SceneMissionTest, ARefillPaidWithGoldChargesTheSentPriceAndFillsTheGauge)
     SceneMission* mission = openGoldOffer();
     ASSERT_NE(mission, nullptr);
     const unsigned gold = pd->getValGold();
-    m_server->clearRequests();
+    m_Server->clearRequests();
     ASSERT_TRUE(answerYesNoLayer(SceneMission::kBuyYesNo, true));
     ASSERT_TRUE(waitForQuestionAgain());
     EXPECT_EQ(pd->getValStamina(), pd->getValStaminaMax());
@@ -158,8 +158,8 @@ TEST_F(SceneMissionTest, ARefillPaidWithGoldChargesTheSentPriceAndFillsTheGauge)
     EXPECT_NE(refillBodies()[0].find("\"mileage\":\"1000\""), std::string::npos) << refillBodies()[0];
     EXPECT_NE(refillBodies()[0].find("\"gem\":\"0\""), std::string::npos) << refillBodies()[0];
     // Now the yes goes on to the helpers.
-    ASSERT_TRUE(m_driver.tapPicture("commn_button_yes_off.png"));
-    EXPECT_TRUE(m_driver.waitFor<SceneMission>(SceneMission::SeqFriendList, 2, 300));
+    ASSERT_TRUE(m_Driver.tapPicture("commn_button_yes_off.png"));
+    EXPECT_TRUE(m_Driver.waitFor<SceneMission>(SceneMission::SeqFriendList, 2, 300));
 }
 
 TEST_F(SceneMissionTest, DecliningGoldOffersGemsAndARefillPaidWithGemsChargesThem)
@@ -167,10 +167,10 @@ TEST_F(SceneMissionTest, DecliningGoldOffersGemsAndARefillPaidWithGemsChargesThe
     SceneMission* mission = openGoldOffer();
     ASSERT_NE(mission, nullptr);
     ASSERT_TRUE(answerYesNoLayer(SceneMission::kBuyYesNo, false));
-    ASSERT_TRUE(m_driver.runUntil([this] { return hasYesNoLayer(SceneMission::kBuyYesNo); }, 120, "the gem offer"));
+    ASSERT_TRUE(m_Driver.runUntil([this] { return hasYesNoLayer(SceneMission::kBuyYesNo); }, 120, "the gem offer"));
     const unsigned gems = pd->getValCharge();
     const unsigned gold = pd->getValGold();
-    m_server->clearRequests();
+    m_Server->clearRequests();
     ASSERT_TRUE(answerYesNoLayer(SceneMission::kBuyYesNo, true));
     ASSERT_TRUE(waitForQuestionAgain());
     EXPECT_EQ(pd->getValStamina(), pd->getValStaminaMax());
@@ -192,10 +192,10 @@ TEST_F(SceneMissionTest, AFailedRefillChargesNothingAndShowsTheError)
     const unsigned gold = pd->getValGold();
     failOnce("/shop/life/recovery");
     ASSERT_TRUE(answerYesNoLayer(SceneMission::kBuyYesNo, true));
-    ASSERT_TRUE(m_driver.runUntil([this] { return showsNetworkError(); }, 400, "the error"));
+    ASSERT_TRUE(m_Driver.runUntil([this] { return showsNetworkError(); }, 400, "the error"));
     EXPECT_EQ(pd->getValGold(), gold);
     EXPECT_EQ(pd->getValStamina(), 0);
-    EXPECT_EQ(m_driver.seqStep(), -1);
+    EXPECT_EQ(m_Driver.seqStep(), -1);
 }
 
 TEST_F(SceneMissionTest, TooLittleGoldForTheRefillChargesNothing)
@@ -203,9 +203,9 @@ TEST_F(SceneMissionTest, TooLittleGoldForTheRefillChargesNothing)
     pd->setValGold(999);
     SceneMission* mission = openGoldOffer();
     ASSERT_NE(mission, nullptr);
-    m_server->clearRequests();
+    m_Server->clearRequests();
     ASSERT_TRUE(answerYesNoLayer(SceneMission::kBuyYesNo, true));
-    m_driver.step(30);
+    m_Driver.step(30);
     EXPECT_NE(findOnScreen(2800008), nullptr) << "the message of too little gold";
     EXPECT_EQ(pd->getValGold(), 999u);
     EXPECT_EQ(pd->getValStamina(), 0);
@@ -218,29 +218,29 @@ TEST_F(SceneMissionTest, EachRequestOfTheRoadFailingOnceShowsTheErrorAndChangesN
 {
     for (const std::string path : {"/event/list", "/friend/attendant", "/bar/deck/choice", "/log/start"}) {
         SCOPED_TRACE(path);
-        m_server->clearScripts();
+        m_Server->clearScripts();
         startHome();
         const int stamina = pd->getValStamina();
         failOnce(path);
         ASSERT_TRUE(tapTab(1));
-        ASSERT_TRUE(m_driver.waitForScreen("SceneMission", 300));
+        ASSERT_TRUE(m_Driver.waitForScreen("SceneMission", 300));
         if (path != "/event/list") {
-            ASSERT_TRUE(m_driver.waitFor<SceneMission>(SceneMission::SeqList, 0, 300));
-            ASSERT_TRUE(tapQuest(3));
-            ASSERT_TRUE(readStory());
-            ASSERT_TRUE(m_driver.waitFor<SceneMission>(SceneMission::SeqQuestDetail, SceneMission::DetailAnswer, 300));
-            ASSERT_TRUE(m_driver.tapPicture("commn_button_yes_off.png"));
+            ASSERT_TRUE(m_Driver.waitFor<SceneMission>(SceneMission::SeqList, 0, 300));
+            ASSERT_TRUE(m_QuestWalk.tapQuest(3));
+            ASSERT_TRUE(m_QuestWalk.readStory());
+            ASSERT_TRUE(m_Driver.waitFor<SceneMission>(SceneMission::SeqQuestDetail, SceneMission::DetailAnswer, 300));
+            ASSERT_TRUE(m_Driver.tapPicture("commn_button_yes_off.png"));
         }
         if (path == "/bar/deck/choice" || path == "/log/start") {
-            ASSERT_TRUE(m_driver.waitFor<SceneMission>(SceneMission::SeqFriendList, 2, 300));
+            ASSERT_TRUE(m_Driver.waitFor<SceneMission>(SceneMission::SeqFriendList, 2, 300));
             ASSERT_TRUE(tapButton("mission_button_choose_off.png"));
-            ASSERT_TRUE(m_driver.waitFor<SceneMission>(SceneMission::SeqQuestConf, 1, 300));
-            ASSERT_TRUE(tapStart());
+            ASSERT_TRUE(m_Driver.waitFor<SceneMission>(SceneMission::SeqQuestConf, 1, 300));
+            ASSERT_TRUE(m_QuestWalk.tapStart());
         }
-        ASSERT_TRUE(m_driver.runUntil([this] { return showsNetworkError(); }, 400, "the error"));
-        m_driver.step(10);
-        EXPECT_EQ(m_driver.screenName(), "SceneMission");
-        EXPECT_EQ(m_driver.seqStep(), -1);
+        ASSERT_TRUE(m_Driver.runUntil([this] { return showsNetworkError(); }, 400, "the error"));
+        m_Driver.step(10);
+        EXPECT_EQ(m_Driver.screenName(), "SceneMission");
+        EXPECT_EQ(m_Driver.seqStep(), -1);
         EXPECT_EQ(pd->getDataQuest(), nullptr);
         EXPECT_EQ(pd->getValStamina(), stamina);
     }
@@ -255,24 +255,24 @@ TEST_F(SceneMissionTest, TooLittleGoldIsCoveredByAnExchangeMadeOnlyOnceTheServer
     int exchangeGems = 0;
     int exchangeGold = 0;
     ASSERT_TRUE(CmUtil::getExchangeChargeToGold(700, exchangeGems, exchangeGold));
-    m_server->clearRequests();
+    m_Server->clearRequests();
     ASSERT_TRUE(answerYesNoLayer(SceneMission::kBuyYesNo, true));
-    ASSERT_TRUE(m_driver.runUntil([this] { return findOnScreen(2800008) != nullptr; }, 60, "too little gold"));
-    m_driver.step(20);
+    ASSERT_TRUE(m_Driver.runUntil([this] { return findOnScreen(2800008) != nullptr; }, 60, "too little gold"));
+    m_Driver.step(20);
     ASSERT_TRUE(tapMessageButton());
-    ASSERT_TRUE(m_driver.runUntil([this] { return findOnScreen(SceneMission::kExchangePopup) != nullptr; }, 60,
+    ASSERT_TRUE(m_Driver.runUntil([this] { return findOnScreen(SceneMission::kExchangePopup) != nullptr; }, 60,
                                   "the exchange"));
-    m_driver.step(30);
+    m_Driver.step(30);
     ASSERT_TRUE(answerYesNoLayer(LayerBuyItem::kYesNoTag, true));
     // The exchange, then the gold offer again with the gold now held.
-    ASSERT_TRUE(m_driver.runUntil([this] { return hasYesNoLayer(SceneMission::kBuyYesNo); }, 200, "the gold offer"));
-    EXPECT_EQ(m_server->paths(), std::vector<std::string>{"/shop/gem2mile"});
+    ASSERT_TRUE(m_Driver.runUntil([this] { return hasYesNoLayer(SceneMission::kBuyYesNo); }, 200, "the gold offer"));
+    EXPECT_EQ(m_Server->paths(), std::vector<std::string>{"/shop/gem2mile"});
     EXPECT_EQ(pd->getValGold(), 300u + static_cast<unsigned>(exchangeGold));
     EXPECT_EQ(pd->getValCharge(), gems - static_cast<unsigned>(exchangeGems));
-    m_driver.step(10);
+    m_Driver.step(10);
     ASSERT_TRUE(answerYesNoLayer(SceneMission::kBuyYesNo, true));
     ASSERT_TRUE(waitForQuestionAgain());
-    EXPECT_EQ(m_server->paths(), (std::vector<std::string>{"/shop/gem2mile", "/shop/life/recovery"}));
+    EXPECT_EQ(m_Server->paths(), (std::vector<std::string>{"/shop/gem2mile", "/shop/life/recovery"}));
     EXPECT_EQ(pd->getValGold(), 300u + static_cast<unsigned>(exchangeGold) - 1000u);
     EXPECT_EQ(pd->getValStamina(), pd->getValStaminaMax());
 }
@@ -285,48 +285,48 @@ TEST_F(SceneMissionTest, AFailedExchangeChangesNeitherGoldNorGems)
     const unsigned gems = pd->getValCharge();
     failOnce("/shop/gem2mile");
     ASSERT_TRUE(answerYesNoLayer(SceneMission::kBuyYesNo, true));
-    ASSERT_TRUE(m_driver.runUntil([this] { return findOnScreen(2800008) != nullptr; }, 60, "too little gold"));
-    m_driver.step(20);
+    ASSERT_TRUE(m_Driver.runUntil([this] { return findOnScreen(2800008) != nullptr; }, 60, "too little gold"));
+    m_Driver.step(20);
     ASSERT_TRUE(tapMessageButton());
-    ASSERT_TRUE(m_driver.runUntil([this] { return hasYesNoLayer(LayerBuyItem::kYesNoTag); }, 90, "the exchange"));
+    ASSERT_TRUE(m_Driver.runUntil([this] { return hasYesNoLayer(LayerBuyItem::kYesNoTag); }, 90, "the exchange"));
     ASSERT_TRUE(answerYesNoLayer(LayerBuyItem::kYesNoTag, true));
-    ASSERT_TRUE(m_driver.runUntil([this] { return showsNetworkError(); }, 300, "the error"));
+    ASSERT_TRUE(m_Driver.runUntil([this] { return showsNetworkError(); }, 300, "the error"));
     EXPECT_EQ(pd->getValGold(), 300u);
     EXPECT_EQ(pd->getValCharge(), gems);
-    EXPECT_EQ(m_driver.seqStep(), -1);
+    EXPECT_EQ(m_Driver.seqStep(), -1);
 }
 
 TEST_F(SceneMissionTest, TooFewGemsOpenTheGemShopWhosePurchaseIsLoggedForQuestSelection)
 {
-    gemtest::addProducts(m_activity->store());
+    gemtest::addProducts(m_Activity->store());
     pd->setValCharge(5);
     SceneMission* mission = openGoldOffer();
     ASSERT_NE(mission, nullptr);
     ASSERT_TRUE(answerYesNoLayer(SceneMission::kBuyYesNo, false));
-    ASSERT_TRUE(m_driver.runUntil([this] { return hasYesNoLayer(SceneMission::kBuyYesNo); }, 120, "the gem offer"));
-    m_driver.step(10);
+    ASSERT_TRUE(m_Driver.runUntil([this] { return hasYesNoLayer(SceneMission::kBuyYesNo); }, 120, "the gem offer"));
+    m_Driver.step(10);
     ASSERT_TRUE(answerYesNoLayer(SceneMission::kBuyYesNo, true));
-    ASSERT_TRUE(m_driver.runUntil([this] { return findOnScreen(2800008) != nullptr; }, 60, "too few gems"));
-    m_driver.step(20);
+    ASSERT_TRUE(m_Driver.runUntil([this] { return findOnScreen(2800008) != nullptr; }, 60, "too few gems"));
+    m_Driver.step(20);
     ASSERT_TRUE(tapMessageButton());
     ASSERT_TRUE(buyFirstGemBag());
-    ASSERT_TRUE(m_driver.runUntil(
-        [this] { return !m_server->paths().empty() && !showsNetworkError() && pd->getPendingChargeLogs().empty(); },
+    ASSERT_TRUE(m_Driver.runUntil(
+        [this] { return !m_Server->paths().empty() && !showsNetworkError() && pd->getPendingChargeLogs().empty(); },
         300, "the charge log"));
-    EXPECT_EQ(m_server->paths(), std::vector<std::string>{"/charge_log/charge"});
-    ASSERT_FALSE(m_server->requests().empty());
-    EXPECT_NE(m_server->requests().back().jsonData.find("\"kind\":\"7\""), std::string::npos)
-        << m_server->requests().back().jsonData;
+    EXPECT_EQ(m_Server->paths(), std::vector<std::string>{"/charge_log/charge"});
+    ASSERT_FALSE(m_Server->requests().empty());
+    EXPECT_NE(m_Server->requests().back().jsonData.find("\"kind\":\"7\""), std::string::npos)
+        << m_Server->requests().back().jsonData;
     EXPECT_EQ(pd->getValCharge(), 105u);
     // Leaving the shop offers the gem refill again, which the purchase now pays for.
-    m_driver.step(30);
-    ASSERT_TRUE(m_driver.tap({SceneBase::kOverlayLayerTag, SceneMission::kGemShop, LayerCharge::kDialogTag,
+    m_Driver.step(30);
+    ASSERT_TRUE(m_Driver.tap({SceneBase::kOverlayLayerTag, SceneMission::kGemShop, LayerCharge::kDialogTag,
                               dialogtag::kWindow, LayerCharge::kDialogButtonTag, LayerCharge::kDialogButtonTag}));
-    m_driver.step(60);
-    ASSERT_TRUE(m_driver.tap({SceneBase::kOverlayLayerTag, SceneMission::kGemShop, LayerCharge::kWindowTag,
+    m_Driver.step(60);
+    ASSERT_TRUE(m_Driver.tap({SceneBase::kOverlayLayerTag, SceneMission::kGemShop, LayerCharge::kWindowTag,
                               LayerCharge::kBackButtonTag, LayerCharge::kBackButtonTag}));
-    ASSERT_TRUE(m_driver.runUntil([this] { return hasYesNoLayer(SceneMission::kBuyYesNo); }, 120, "the gem offer"));
-    m_driver.step(10);
+    ASSERT_TRUE(m_Driver.runUntil([this] { return hasYesNoLayer(SceneMission::kBuyYesNo); }, 120, "the gem offer"));
+    m_Driver.step(10);
     ASSERT_TRUE(answerYesNoLayer(SceneMission::kBuyYesNo, true));
     ASSERT_TRUE(waitForQuestionAgain());
     EXPECT_EQ(pd->getValCharge(), 95u);
@@ -337,17 +337,17 @@ TEST_F(SceneMissionTest, AHelpersDetailOpensOverTheListAndBackChoosesAgain)
 {
     startHome();
     ASSERT_NE(goToQuestQuestion(), nullptr);
-    ASSERT_TRUE(m_driver.tapPicture("commn_button_yes_off.png"));
-    ASSERT_TRUE(m_driver.waitFor<SceneMission>(SceneMission::SeqFriendList, 2, 300));
+    ASSERT_TRUE(m_Driver.tapPicture("commn_button_yes_off.png"));
+    ASSERT_TRUE(m_Driver.waitFor<SceneMission>(SceneMission::SeqFriendList, 2, 300));
     ASSERT_TRUE(tapButton("commn_button_detailinfo_off.png"));
-    ASSERT_TRUE(m_driver.waitFor<SceneMission>(SceneMission::SeqFriendList, 5, 60));
+    ASSERT_TRUE(m_Driver.waitFor<SceneMission>(SceneMission::SeqFriendList, 5, 60));
     auto* detail = dynamic_cast<LayerHeroDetail*>(findOnScreen(SceneMission::kHeroDetail));
     ASSERT_NE(detail, nullptr);
     EXPECT_EQ(detail->getKind(), HeroDetailKindFriend);
-    m_driver.step(30);
-    ASSERT_TRUE(m_driver.tap({SceneBase::kScreenLayerTag, SceneMission::kHeroDetail, LayerHeroDetail::kWindowTag,
+    m_Driver.step(30);
+    ASSERT_TRUE(m_Driver.tap({SceneBase::kScreenLayerTag, SceneMission::kHeroDetail, LayerHeroDetail::kWindowTag,
                               LayerHeroDetail::kBackTag, LayerHeroDetail::kBackTag}));
-    EXPECT_TRUE(m_driver.waitFor<SceneMission>(SceneMission::SeqFriendList, 2, 120));
+    EXPECT_TRUE(m_Driver.waitFor<SceneMission>(SceneMission::SeqFriendList, 2, 120));
     EXPECT_EQ(findOnScreen(SceneMission::kHeroDetail), nullptr);
 }
 
@@ -355,13 +355,13 @@ TEST_F(SceneMissionTest, AQuestsStoryComesBeforeItsDetailAndLeavesWithTheQuestio
 {
     startHome();
     ASSERT_TRUE(tapTab(1));
-    ASSERT_TRUE(m_driver.waitFor<SceneMission>(SceneMission::SeqList, 0, 300));
-    ASSERT_TRUE(tapQuest(3));
-    ASSERT_TRUE(m_driver.runUntil([this] { return findOnScreen(SceneMission::kStory) != nullptr; }, 60, "the story"));
+    ASSERT_TRUE(m_Driver.waitFor<SceneMission>(SceneMission::SeqList, 0, 300));
+    ASSERT_TRUE(m_QuestWalk.tapQuest(3));
+    ASSERT_TRUE(m_Driver.runUntil([this] { return findOnScreen(SceneMission::kStory) != nullptr; }, 60, "the story"));
     EXPECT_EQ(findOnScreen(SceneMission::kDetailWindow), nullptr) << "the detail waits for the last page";
-    ASSERT_TRUE(readStory());
+    ASSERT_TRUE(m_QuestWalk.readStory());
     EXPECT_NE(findOnScreen(SceneMission::kDetailWindow), nullptr);
-    ASSERT_TRUE(m_driver.waitFor<SceneMission>(SceneMission::SeqQuestDetail, SceneMission::DetailAnswer, 300));
+    ASSERT_TRUE(m_Driver.waitFor<SceneMission>(SceneMission::SeqQuestDetail, SceneMission::DetailAnswer, 300));
     EXPECT_EQ(findOnScreen(SceneMission::kStory), nullptr);
 }
 
@@ -377,11 +377,11 @@ TEST_F(SceneMissionTest, AnUnplayableQuestIsRefusedBeforeAnythingIsSentOrTaken)
     ASSERT_NE(quest, nullptr);
     quest->phases.clear();
     const int stamina = pd->getValStamina();
-    m_server->clearRequests();
-    ASSERT_TRUE(m_driver.tapPicture("commn_button_yes_off.png"));
-    ASSERT_TRUE(m_driver.waitFor<SceneMission>(SceneMission::SeqList, 0, 300));
-    m_driver.step(60);
-    EXPECT_EQ(m_driver.screen(), mission);
-    EXPECT_TRUE(m_server->paths().empty());
+    m_Server->clearRequests();
+    ASSERT_TRUE(m_Driver.tapPicture("commn_button_yes_off.png"));
+    ASSERT_TRUE(m_Driver.waitFor<SceneMission>(SceneMission::SeqList, 0, 300));
+    m_Driver.step(60);
+    EXPECT_EQ(m_Driver.screen(), mission);
+    EXPECT_TRUE(m_Server->paths().empty());
     EXPECT_EQ(pd->getValStamina(), stamina);
 }

@@ -81,12 +81,12 @@ class SceneOtherTest : public HomeMissionFixture {
 protected:
     SceneOther* startOther()
     {
-        EXPECT_TRUE(m_driver.start([] { return SceneOther::createScene(CmMenuMenu, false); }));
-        EXPECT_TRUE(m_driver.waitFor<SceneOther>(SceneOther::SeqWelcome, 1, 60));
-        return dynamic_cast<SceneOther*>(m_driver.screen());
+        EXPECT_TRUE(m_Driver.start([] { return SceneOther::createScene(CmMenuMenu, false); }));
+        EXPECT_TRUE(m_Driver.waitFor<SceneOther>(SceneOther::SeqWelcome, 1, 60));
+        return dynamic_cast<SceneOther*>(m_Driver.screen());
     }
 
-    SceneOther* other() { return dynamic_cast<SceneOther*>(m_driver.screen()); }
+    SceneOther* other() { return dynamic_cast<SceneOther*>(m_Driver.screen()); }
 
     // A button of the menu window (the go-home item shares tag 3 with the help button).
     engine::MenuItem* menuButton(int tag)
@@ -98,22 +98,22 @@ protected:
 
     bool open(int button, int sequence, int step)
     {
-        return m_driver.tapNode(menuButton(button), "menu button " + std::to_string(button)) &&
-               m_driver.waitFor<SceneOther>(sequence, step, 120);
+        return m_Driver.tapNode(menuButton(button), "menu button " + std::to_string(button)) &&
+               m_Driver.waitFor<SceneOther>(sequence, step, 120);
     }
 
     bool tapBack(int window)
     {
-        return m_driver.tapNode(itemBelow(findOnScreen(window), SceneOther::kBackButton), "back");
+        return m_Driver.tapNode(itemBelow(findOnScreen(window), SceneOther::kBackButton), "back");
     }
 
     bool backToMenu(int window)
     {
-        return tapBack(window) && m_driver.waitFor<SceneOther>(SceneOther::SeqWelcome, 1, 120) &&
+        return tapBack(window) && m_Driver.waitFor<SceneOther>(SceneOther::SeqWelcome, 1, 120) &&
                findOnScreen(window) == nullptr;
     }
 
-    bool showsTalk(const std::string& key) { return m_driver.showsText(text(key)); }
+    bool showsTalk(const std::string& key) { return m_Driver.showsText(text(key)); }
 };
 
 TEST_F(SceneOtherTest, TheVolumesChangeAsTheFingerMovesAndAreKeptOverARelaunch)
@@ -130,11 +130,11 @@ TEST_F(SceneOtherTest, TheVolumesChangeAsTheFingerMovesAndAreKeptOverARelaunch)
 
     ASSERT_TRUE(engine::InputHooks::dragSlider(music, 30));
     EXPECT_FLOAT_EQ(Sound::getInstance()->getBgmVolume(), 0.3f);
-    m_driver.step();
+    m_Driver.step();
     EXPECT_TRUE(showsTalk("comment_etc_navi_bgm_chg")) << "the finger lifted";
     ASSERT_TRUE(engine::InputHooks::dragSlider(effects, 80));
     EXPECT_FLOAT_EQ(Sound::getInstance()->getSeVolume(), 0.8f);
-    m_driver.step();
+    m_Driver.step();
     EXPECT_TRUE(showsTalk("comment_etc_navi_se_chg"));
     EXPECT_EQ(pd->getBgmVol(), 30);
     EXPECT_EQ(pd->getSeVol(), 80);
@@ -147,14 +147,14 @@ TEST_F(SceneOtherTest, TheVolumesChangeAsTheFingerMovesAndAreKeptOverARelaunch)
     EXPECT_EQ(pd->getMsgSpeed(), 70);
 
     // The review link opens the store page.
-    ASSERT_TRUE(m_driver.tapNode(itemBelow(window, 0), "review"));
-    ASSERT_FALSE(m_activity->browserUrls().empty());
+    ASSERT_TRUE(m_Driver.tapNode(itemBelow(window, 0), "review"));
+    ASSERT_FALSE(m_Activity->browserUrls().empty());
 
     // Home through the go-home button: the scene change saves, and a fresh player state reads it.
     ASSERT_TRUE(backToMenu(SceneOther::kOptionWindow));
     ASSERT_TRUE(
-        m_driver.tapNode(itemBelow(findOnScreen(SceneOther::kMenuWindow), SceneOther::kGoHomeButton), "go home"));
-    ASSERT_TRUE(m_driver.waitForScreen("SceneHome", 600));
+        m_Driver.tapNode(itemBelow(findOnScreen(SceneOther::kMenuWindow), SceneOther::kGoHomeButton), "go home"));
+    ASSERT_TRUE(m_Driver.waitForScreen("SceneHome", 600));
     Playdata::deleteInstance();
     pd = Playdata::getInstance();
     ASSERT_TRUE(pd->load());
@@ -165,39 +165,39 @@ TEST_F(SceneOtherTest, TheVolumesChangeAsTheFingerMovesAndAreKeptOverARelaunch)
 TEST_F(SceneOtherTest, MenuEntriesActOnlyInTheMenuAndBackWaitsForTheSlideAndATabDuringTheClose)
 {
     ASSERT_NE(startOther(), nullptr);
-    ASSERT_TRUE(m_driver.tapNode(menuButton(SceneOther::kOptionButton), "options"));
-    ASSERT_TRUE(m_driver.waitFor<SceneOther>(SceneOther::SeqOption, 1, 10));
-    m_driver.step();
+    ASSERT_TRUE(m_Driver.tapNode(menuButton(SceneOther::kOptionButton), "options"));
+    ASSERT_TRUE(m_Driver.waitFor<SceneOther>(SceneOther::SeqOption, 1, 10));
+    m_Driver.step();
     ASSERT_NE(findOnScreen(SceneOther::kOptionWindow), nullptr);
     // Back while the window still slides in changes nothing.
     other()->backButtonCb(nullptr);
-    EXPECT_EQ(m_driver.sequence(), SceneOther::SeqOption);
-    ASSERT_TRUE(m_driver.waitFor<SceneOther>(SceneOther::SeqOption, 2, 60));
+    EXPECT_EQ(m_Driver.sequence(), SceneOther::SeqOption);
+    ASSERT_TRUE(m_Driver.waitFor<SceneOther>(SceneOther::SeqOption, 2, 60));
     // A menu entry under the open window: a finger cannot reach it, and its callback does nothing.
     EXPECT_FALSE(driver::ScreenDriver::reachable(menuButton(SceneOther::kCreditButton)));
     ASSERT_NE(menuButton(SceneOther::kCreditButton), nullptr);
     menuButton(SceneOther::kCreditButton)->activate();
-    EXPECT_EQ(m_driver.sequence(), SceneOther::SeqOption);
+    EXPECT_EQ(m_Driver.sequence(), SceneOther::SeqOption);
     EXPECT_EQ(findOnScreen(SceneOther::kCreditWindow), nullptr);
     // A footer tab tapped while the window slides out keeps its scene change.
     ASSERT_TRUE(tapBack(SceneOther::kOptionWindow));
-    m_driver.step(10); // the slide's last frames
-    ASSERT_TRUE(m_driver.tapTab(0));
-    EXPECT_TRUE(m_driver.waitForScreen("SceneHome", 600));
+    m_Driver.step(10); // the slide's last frames
+    ASSERT_TRUE(m_Driver.tapTab(0));
+    EXPECT_TRUE(m_Driver.waitForScreen("SceneHome", 600));
 }
 
 TEST_F(SceneOtherTest, ATabTappedWhileAWindowSlidesInChangesTheSceneOnce)
 {
     ASSERT_NE(startOther(), nullptr);
-    ASSERT_TRUE(m_driver.tapNode(menuButton(SceneOther::kCreditButton), "credits"));
+    ASSERT_TRUE(m_Driver.tapNode(menuButton(SceneOther::kCreditButton), "credits"));
     ASSERT_TRUE(
-        m_driver.runUntil([this] { return findOnScreen(SceneOther::kCreditWindow) != nullptr; }, 10, "the credits"));
-    m_server->clearRequests();
-    ASSERT_TRUE(m_driver.tapTab(0));
-    ASSERT_TRUE(m_driver.waitForScreen("SceneHome", 600));
-    ASSERT_TRUE(m_driver.waitFor<SceneHome>(SceneHome::SeqInit, -1, 600));
-    m_driver.step(60);
-    EXPECT_EQ(m_driver.serverPaths(),
+        m_Driver.runUntil([this] { return findOnScreen(SceneOther::kCreditWindow) != nullptr; }, 10, "the credits"));
+    m_Server->clearRequests();
+    ASSERT_TRUE(m_Driver.tapTab(0));
+    ASSERT_TRUE(m_Driver.waitForScreen("SceneHome", 600));
+    ASSERT_TRUE(m_Driver.waitFor<SceneHome>(SceneHome::SeqInit, -1, 600));
+    m_Driver.step(60);
+    EXPECT_EQ(m_Driver.serverPaths(),
               (std::vector<std::string>{"/user/punitive/get", "/notice/list", "/present/list", "/rental/new"}))
         << "one home";
 }
@@ -216,39 +216,39 @@ TEST_F(SceneOtherTest, EachGiftCodeGetsItsAnswerAndAPresentOnlyOnce)
     ASSERT_NE(decide, nullptr);
 
     // An empty code sends nothing.
-    m_server->clearRequests();
-    ASSERT_TRUE(m_driver.tapNode(decide, "decide"));
-    m_driver.step(10);
-    EXPECT_TRUE(m_server->paths().empty());
+    m_Server->clearRequests();
+    ASSERT_TRUE(m_Driver.tapNode(decide, "decide"));
+    m_Driver.step(10);
+    EXPECT_TRUE(m_Server->paths().empty());
 
     pd->setNewInfoGift(false);
     size_t presents = 0;
-    m_server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+    m_Server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
         presents = users.at(pd->getUserUUID()).presents.size();
     });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
-        m_server->clearRequests();
+        m_Server->clearRequests();
         ASSERT_TRUE(engine::InputHooks::typeInto(other()->getCodeEditBox(), c.code));
-        m_driver.step(31); // the decide button's lock
-        ASSERT_TRUE(m_driver.tapNode(decide, "decide"));
+        m_Driver.step(31); // the decide button's lock
+        ASSERT_TRUE(m_Driver.tapNode(decide, "decide"));
         ASSERT_TRUE(
-            m_driver.runUntil([this] { return findOnScreen(SceneOther::kMessage) != nullptr; }, 300, "the answer"));
-        EXPECT_EQ(m_server->paths(), std::vector<std::string>{"/giftcode/receive"});
+            m_Driver.runUntil([this] { return findOnScreen(SceneOther::kMessage) != nullptr; }, 300, "the answer"));
+        EXPECT_EQ(m_Server->paths(), std::vector<std::string>{"/giftcode/receive"});
         EXPECT_TRUE(
-            m_driver.showsText(text(c.received ? "comment_etc_password_get_item" : "comment_etc_password_failure")));
+            m_Driver.showsText(text(c.received ? "comment_etc_password_get_item" : "comment_etc_password_failure")));
         presents += c.received ? 1 : 0;
-        m_server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+        m_Server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
             EXPECT_EQ(users.at(pd->getUserUUID()).presents.size(), presents);
         });
         ASSERT_TRUE(tapMessageButton());
-        ASSERT_TRUE(m_driver.runUntil([this] { return findOnScreen(SceneOther::kMessage) == nullptr; }, 120,
+        ASSERT_TRUE(m_Driver.runUntil([this] { return findOnScreen(SceneOther::kMessage) == nullptr; }, 120,
                                       "the message closed"));
         EXPECT_NE(findOnScreen(SceneOther::kPasswordWindow), nullptr) << "the window stays for another code";
     }
     EXPECT_TRUE(pd->getNewInfoGift());
     // The gift box shows the two presents the codes gave.
-    m_server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+    m_Server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
         const auto& box = users.at(pd->getUserUUID()).presents;
         ASSERT_GE(box.size(), 2u);
         EXPECT_EQ(box[box.size() - 2].gem, 50);
@@ -263,17 +263,17 @@ TEST_F(SceneOtherTest, ATypedCodeReachesTheServerAsTyped)
     ASSERT_TRUE(open(SceneOther::kPasswordButton, SceneOther::SeqPassword, -1));
     ASSERT_TRUE(engine::InputHooks::typeInto(other()->getCodeEditBox(), typed));
     EXPECT_EQ(other()->getGiftCode(), typed);
-    m_server->clearRequests();
-    ASSERT_TRUE(m_driver.tapNode(itemBelow(findOnScreen(SceneOther::kPasswordWindow), 0), "decide"));
-    ASSERT_TRUE(m_driver.runUntil([this] { return findOnScreen(SceneOther::kMessage) != nullptr; }, 300, "the answer"));
-    ASSERT_EQ(m_server->requests().size(), 1u);
+    m_Server->clearRequests();
+    ASSERT_TRUE(m_Driver.tapNode(itemBelow(findOnScreen(SceneOther::kPasswordWindow), 0), "decide"));
+    ASSERT_TRUE(m_Driver.runUntil([this] { return findOnScreen(SceneOther::kMessage) != nullptr; }, 300, "the answer"));
+    ASSERT_EQ(m_Server->requests().size(), 1u);
     rapidjson::Document body;
-    body.Parse(m_server->requests().back().jsonData.c_str());
-    ASSERT_TRUE(body.IsObject()) << m_server->requests().back().jsonData;
+    body.Parse(m_Server->requests().back().jsonData.c_str());
+    ASSERT_TRUE(body.IsObject()) << m_Server->requests().back().jsonData;
     ASSERT_TRUE(body.HasMember("code") && body["code"].IsString());
     EXPECT_EQ(std::string(body["code"].GetString()), typed);
     EXPECT_EQ(body.MemberCount(), 2u) << "nothing but the token and the code";
-    EXPECT_TRUE(m_driver.showsText(text("comment_etc_password_failure")));
+    EXPECT_TRUE(m_Driver.showsText(text("comment_etc_password_failure")));
 }
 
 TEST_F(SceneOtherTest, AFailedGiftCodeRequestShowsTheErrorAndMarksNoGift)
@@ -283,9 +283,9 @@ TEST_F(SceneOtherTest, AFailedGiftCodeRequestShowsTheErrorAndMarksNoGift)
     ASSERT_TRUE(engine::InputHooks::typeInto(other()->getCodeEditBox(), "VELORIN-GEMS"));
     pd->setNewInfoGift(false);
     failOnce("/giftcode/receive");
-    ASSERT_TRUE(m_driver.tapNode(itemBelow(findOnScreen(SceneOther::kPasswordWindow), 0), "decide"));
-    ASSERT_TRUE(m_driver.runUntil([this] { return showsNetworkError(); }, 300, "the error"));
-    EXPECT_EQ(m_driver.seqStep(), -1);
+    ASSERT_TRUE(m_Driver.tapNode(itemBelow(findOnScreen(SceneOther::kPasswordWindow), 0), "decide"));
+    ASSERT_TRUE(m_Driver.runUntil([this] { return showsNetworkError(); }, 300, "the error"));
+    EXPECT_EQ(m_Driver.seqStep(), -1);
     EXPECT_FALSE(pd->getNewInfoGift());
 }
 
@@ -301,7 +301,7 @@ TEST_F(SceneOtherTest, HelpInquiryAndTermsShowTheirPageInTheWebViewUntilBack)
     for (const auto& page : pages) {
         SCOPED_TRACE(page.path);
         ASSERT_TRUE(open(page.button, page.sequence, 1));
-        ASSERT_TRUE(m_driver.runUntil([this] { return other()->getWebView() != nullptr; }, 60, "the web view"));
+        ASSERT_TRUE(m_Driver.runUntil([this] { return other()->getWebView() != nullptr; }, 60, "the web view"));
         engine::WebView* view = other()->getWebView();
         EXPECT_EQ(view->getURL(), net->getServerUrl() + page.path);
         EXPECT_TRUE(view->isVisible());
@@ -312,19 +312,19 @@ TEST_F(SceneOtherTest, HelpInquiryAndTermsShowTheirPageInTheWebViewUntilBack)
     }
     // Back while the window still slides in: no page opens over the menu afterwards.
     ASSERT_TRUE(open(SceneOther::kHelpButton, SceneOther::SeqHelp, 1));
-    m_driver.step(2);
+    m_Driver.step(2);
     ASSERT_NE(findOnScreen(SceneOther::kHelpWindow), nullptr);
     other()->backButtonCb(nullptr);
-    ASSERT_TRUE(m_driver.waitFor<SceneOther>(SceneOther::SeqWelcome, 1, 120));
-    m_driver.step(30);
+    ASSERT_TRUE(m_Driver.waitFor<SceneOther>(SceneOther::SeqWelcome, 1, 120));
+    m_Driver.step(30);
     EXPECT_TRUE(engine::WebView::openViews().empty());
     EXPECT_EQ(other()->getWebView(), nullptr);
 
     // A message from the page closes the view as well.
     ASSERT_TRUE(open(SceneOther::kHelpButton, SceneOther::SeqHelp, 1));
-    ASSERT_TRUE(m_driver.runUntil([this] { return other()->getWebView() != nullptr; }, 60, "the web view"));
+    ASSERT_TRUE(m_Driver.runUntil([this] { return other()->getWebView() != nullptr; }, 60, "the web view"));
     other()->getWebView()->pushMessageFromPage("close");
-    m_driver.step(2);
+    m_Driver.step(2);
     EXPECT_EQ(other()->getWebView(), nullptr);
     EXPECT_TRUE(engine::WebView::openViews().empty());
 }
@@ -333,14 +333,14 @@ TEST_F(SceneOtherTest, ATabChangeWhileAPageIsShownClosesTheWebViewBeforeTheFade)
 {
     ASSERT_NE(startOther(), nullptr);
     ASSERT_TRUE(open(SceneOther::kTermsButton, SceneOther::SeqTerms, 1));
-    ASSERT_TRUE(m_driver.runUntil([this] { return other()->getWebView() != nullptr; }, 60, "the web view"));
-    engine::Node* tabs = m_driver.find({SceneBase::kOverlayLayerTag, NodeTagTabHome});
+    ASSERT_TRUE(m_Driver.runUntil([this] { return other()->getWebView() != nullptr; }, 60, "the web view"));
+    engine::Node* tabs = m_Driver.find({SceneBase::kOverlayLayerTag, NodeTagTabHome});
     ASSERT_NE(tabs, nullptr);
     ASSERT_TRUE(
         engine::InputHooks::activateMenuItem(dynamic_cast<engine::MenuItem*>(tabs->getChildByTag(NodeTagTabHome))));
     ASSERT_EQ(framesUntilSceneChange(600) > 0, true);
     EXPECT_TRUE(engine::WebView::openViews().empty()) << "closed before the fade";
-    EXPECT_TRUE(m_driver.waitForScreen("SceneHome", 300));
+    EXPECT_TRUE(m_Driver.waitForScreen("SceneHome", 300));
 }
 
 class SceneOtherBookTest : public SceneOtherTest {
@@ -379,25 +379,25 @@ protected:
     bool detailAndBack(engine::Node* window, int block, int sequence, int detailTag)
     {
         auto* view = dynamic_cast<engine::ScrollView*>(findTag(window, SceneOther::kBookScrollView));
-        if (view == nullptr || !m_driver.tapNode(view->getChildByTag(block), "block " + std::to_string(block)) ||
-            !m_driver.waitFor<SceneOther>(sequence, SceneOther::DetailShown, 10))
+        if (view == nullptr || !m_Driver.tapNode(view->getChildByTag(block), "block " + std::to_string(block)) ||
+            !m_Driver.waitFor<SceneOther>(sequence, SceneOther::DetailShown, 10))
             return false;
         if (findOnScreen(detailTag) == nullptr)
-            return m_driver.fail("no detail " + std::to_string(detailTag));
-        m_driver.step(30);
-        return m_driver.tapNode(itemBelow(findOnScreen(detailTag), SceneOther::kBackButton), "detail back") &&
-               m_driver.waitFor<SceneOther>(sequence, SceneOther::ListShown, 60) &&
+            return m_Driver.fail("no detail " + std::to_string(detailTag));
+        m_Driver.step(30);
+        return m_Driver.tapNode(itemBelow(findOnScreen(detailTag), SceneOther::kBackButton), "detail back") &&
+               m_Driver.waitFor<SceneOther>(sequence, SceneOther::ListShown, 60) &&
                findOnScreen(detailTag) == nullptr && findTag(window, CmUtil::kGrayoutTag) == nullptr;
     }
 
     bool switchTo(int window, int choice, int sequence)
     {
-        if (!m_driver.tapNode(itemBelow(findOnScreen(window), 0), "switch button"))
+        if (!m_Driver.tapNode(itemBelow(findOnScreen(window), 0), "switch button"))
             return false;
-        m_driver.step(20);
+        m_Driver.step(20);
         engine::Node* popup = findTag(findOnScreen(window), SceneOther::kBookSwitchPopup);
         if (popup == nullptr)
-            return m_driver.fail("no switch popup");
+            return m_Driver.fail("no switch popup");
         // The three choices, in the order heroes, enemies, bosses.
         std::vector<engine::MenuItem*> items;
         for (engine::Node* menu : popup->getChildren())
@@ -405,9 +405,9 @@ protected:
                 if (auto* menuItem = dynamic_cast<engine::MenuItem*>(item))
                     items.push_back(menuItem);
         if (items.size() != 3)
-            return m_driver.fail("not three choices");
-        return m_driver.tapNode(items[static_cast<size_t>(choice)], "choice") &&
-               m_driver.waitFor<SceneOther>(sequence, SceneOther::ListShown, 120);
+            return m_Driver.fail("not three choices");
+        return m_Driver.tapNode(items[static_cast<size_t>(choice)], "choice") &&
+               m_Driver.waitFor<SceneOther>(sequence, SceneOther::ListShown, 120);
     }
 };
 
@@ -416,20 +416,20 @@ TEST_F(SceneOtherBookTest, EachBookShowsItsKnownBlocksWithTheirDetailAndTheRestA
     const velorinengine::SSettingInfo* settings = velorinengine::VleIF::getInstance()->getSettingInfo();
     ASSERT_NE(startOther(), nullptr);
     // A block touched while the list still slides in asks for no detail.
-    ASSERT_TRUE(m_driver.tapNode(menuButton(SceneOther::kBookButton), "books"));
-    ASSERT_TRUE(m_driver.runUntil([this] { return findOnScreen(SceneOther::kHeroBookWindow) != nullptr; }, 10,
+    ASSERT_TRUE(m_Driver.tapNode(menuButton(SceneOther::kBookButton), "books"));
+    ASSERT_TRUE(m_Driver.runUntil([this] { return findOnScreen(SceneOther::kHeroBookWindow) != nullptr; }, 10,
                                   "the hero book"));
     engine::Node* heroes = findOnScreen(SceneOther::kHeroBookWindow);
     auto* sliding = dynamic_cast<engine::ScrollView*>(findTag(heroes, SceneOther::kBookScrollView));
     ASSERT_NE(sliding, nullptr);
     auto* early = dynamic_cast<engine::Button*>(sliding->getChildByTag(5));
     ASSERT_NE(early, nullptr);
-    ASSERT_EQ(m_driver.seqStep(), SceneOther::ListOpening);
+    ASSERT_EQ(m_Driver.seqStep(), SceneOther::ListOpening);
     ASSERT_TRUE(engine::InputHooks::fireButton(early, engine::Widget::TouchEventType::BEGAN));
     ASSERT_TRUE(engine::InputHooks::fireButton(early, engine::Widget::TouchEventType::ENDED));
-    ASSERT_TRUE(m_driver.waitFor<SceneOther>(SceneOther::SeqHeroBook, SceneOther::ListShown, 60));
-    m_driver.step(5);
-    EXPECT_EQ(m_driver.seqStep(), SceneOther::ListShown);
+    ASSERT_TRUE(m_Driver.waitFor<SceneOther>(SceneOther::SeqHeroBook, SceneOther::ListShown, 60));
+    m_Driver.step(5);
+    EXPECT_EQ(m_Driver.seqStep(), SceneOther::ListShown);
     EXPECT_EQ(findOnScreen(SceneOther::kHeroDetail), nullptr);
     EXPECT_EQ(numberLabels(heroes), settings->heroMaxNo);
     EXPECT_EQ(knownBlocks(heroes), (std::vector<int>{1, 5, 26})) << "the heroes the player owns";
@@ -437,23 +437,23 @@ TEST_F(SceneOtherBookTest, EachBookShowsItsKnownBlocksWithTheirDetailAndTheRestA
 
     // A known block opens its detail; blocks beneath the popup take no touch until it closes.
     auto* view = dynamic_cast<engine::ScrollView*>(findTag(heroes, SceneOther::kBookScrollView));
-    ASSERT_TRUE(m_driver.tapNode(view->getChildByTag(5), "hero 5"));
-    ASSERT_TRUE(m_driver.waitFor<SceneOther>(SceneOther::SeqHeroBook, SceneOther::DetailShown, 10));
+    ASSERT_TRUE(m_Driver.tapNode(view->getChildByTag(5), "hero 5"));
+    ASSERT_TRUE(m_Driver.waitFor<SceneOther>(SceneOther::SeqHeroBook, SceneOther::DetailShown, 10));
     EXPECT_EQ(other()->getSelectedEntry(), 5);
     engine::Node* detail = findOnScreen(SceneOther::kHeroDetail);
     ASSERT_NE(detail, nullptr);
-    EXPECT_TRUE(m_driver.showsText(": 5"));
-    EXPECT_TRUE(m_driver.showsText(text("title_hero_book_detail")));
-    m_driver.step(30);
+    EXPECT_TRUE(m_Driver.showsText(": 5"));
+    EXPECT_TRUE(m_Driver.showsText(text("title_hero_book_detail")));
+    m_Driver.step(30);
     EXPECT_FALSE(driver::ScreenDriver::reachable(view->getChildByTag(26)));
-    ASSERT_TRUE(m_driver.tapNode(itemBelow(detail, SceneOther::kBackButton), "detail back"));
-    ASSERT_TRUE(m_driver.waitFor<SceneOther>(SceneOther::SeqHeroBook, SceneOther::ListShown, 60));
+    ASSERT_TRUE(m_Driver.tapNode(itemBelow(detail, SceneOther::kBackButton), "detail back"));
+    ASSERT_TRUE(m_Driver.waitFor<SceneOther>(SceneOther::SeqHeroBook, SceneOther::ListShown, 60));
     EXPECT_EQ(findOnScreen(SceneOther::kHeroDetail), nullptr);
     EXPECT_EQ(findTag(heroes, CmUtil::kGrayoutTag), nullptr);
 
     // Forward to the enemies: block 3 is enemy 1003.
     ASSERT_TRUE(switchTo(SceneOther::kHeroBookWindow, 1, SceneOther::SeqEnemyBook));
-    m_driver.step(20);
+    m_Driver.step(20);
     EXPECT_EQ(findOnScreen(SceneOther::kHeroBookWindow), nullptr) << "the old book left";
     engine::Node* enemies = findOnScreen(SceneOther::kEnemyBookWindow);
     ASSERT_NE(enemies, nullptr);
@@ -475,7 +475,7 @@ TEST_F(SceneOtherBookTest, EachBookShowsItsKnownBlocksWithTheirDetailAndTheRestA
 
     // The bosses: block 2 is enemy 2.
     ASSERT_TRUE(switchTo(SceneOther::kEnemyBookWindow, 2, SceneOther::SeqBossBook));
-    m_driver.step(20);
+    m_Driver.step(20);
     engine::Node* bosses = findOnScreen(SceneOther::kBossBookWindow);
     ASSERT_NE(bosses, nullptr);
     EXPECT_EQ(findOnScreen(SceneOther::kEnemyBookWindow), nullptr);
@@ -484,11 +484,11 @@ TEST_F(SceneOtherBookTest, EachBookShowsItsKnownBlocksWithTheirDetailAndTheRestA
 
     // Choosing the book shown only closes the popup; the ring goes on to the heroes, once.
     ASSERT_TRUE(switchTo(SceneOther::kBossBookWindow, 2, SceneOther::SeqBossBook));
-    m_driver.step(30);
+    m_Driver.step(30);
     EXPECT_NE(findOnScreen(SceneOther::kBossBookWindow), nullptr);
     EXPECT_EQ(findTag(findOnScreen(SceneOther::kBossBookWindow), SceneOther::kBookSwitchPopup), nullptr);
     ASSERT_TRUE(switchTo(SceneOther::kBossBookWindow, 0, SceneOther::SeqHeroBook));
-    m_driver.step(20);
+    m_Driver.step(20);
     int heroWindows = 0;
     for (engine::Node* child : other()->getChildren())
         heroWindows += child->getTag() == SceneOther::kHeroBookWindow ? 1 : 0;
@@ -544,14 +544,14 @@ TEST_F(SceneOtherTest, TheCreditsShowHeadingsPersonsAndSpacersAndADetail)
 
     // The detail no row opens, called as its button would be.
     other()->detailinfoButtonCb(nullptr, 2);
-    ASSERT_TRUE(m_driver.waitFor<SceneOther>(SceneOther::SeqCredit, SceneOther::DetailShown, 10));
+    ASSERT_TRUE(m_Driver.waitFor<SceneOther>(SceneOther::SeqCredit, SceneOther::DetailShown, 10));
     engine::Node* detail = findOnScreen(SceneOther::kCreditDetail);
     ASSERT_NE(detail, nullptr);
-    EXPECT_TRUE(m_driver.showsText(text("credit_comment_2")));
+    EXPECT_TRUE(m_Driver.showsText(text("credit_comment_2")));
     EXPECT_NE(findTag(window, CmUtil::kGrayoutTag), nullptr);
-    m_driver.step(30);
-    ASSERT_TRUE(m_driver.tapNode(itemBelow(detail, SceneOther::kBackButton), "detail back"));
-    ASSERT_TRUE(m_driver.waitFor<SceneOther>(SceneOther::SeqCredit, SceneOther::ListShown, 60));
+    m_Driver.step(30);
+    ASSERT_TRUE(m_Driver.tapNode(itemBelow(detail, SceneOther::kBackButton), "detail back"));
+    ASSERT_TRUE(m_Driver.waitFor<SceneOther>(SceneOther::SeqCredit, SceneOther::ListShown, 60));
     EXPECT_EQ(findOnScreen(SceneOther::kCreditDetail), nullptr);
     EXPECT_EQ(findTag(window, CmUtil::kGrayoutTag), nullptr);
 
@@ -566,10 +566,10 @@ TEST_F(SceneOtherTest, TheFacebookToggleFollowsTheLogInAndALateAnswerReachesNoLe
     ASSERT_NE(startOther(), nullptr);
     ASSERT_TRUE(open(SceneOther::kOptionButton, SceneOther::SeqOption, 2));
     // Logged out: the toggle logs in, and the answer places the toggle in its switched-on look.
-    m_activity->setFacebookLoggedIn(false);
+    m_Activity->setFacebookLoggedIn(false);
     other()->facebookButtonCb(nullptr);
     EXPECT_TRUE(pif::PifPost::isPending(pif::EPifSlot::Sns));
-    m_driver.step(5);
+    m_Driver.step(5);
     EXPECT_FALSE(pif::PifPost::isPending(pif::EPifSlot::Sns));
     auto* toggle = dynamic_cast<engine::MenuItemSprite*>(
         CmUtil::getSwfConvBtn(findOnScreen(SceneOther::kOptionWindow), SceneOther::kFacebookToggle));
@@ -579,14 +579,14 @@ TEST_F(SceneOtherTest, TheFacebookToggleFollowsTheLogInAndALateAnswerReachesNoLe
     EXPECT_EQ(look->getSpriteFrameName(), "etc_chkbox_fb_on.png") << "the switched-on look";
     // The Twitter post goes out with the basic text.
     other()->twitterButtonCb(nullptr);
-    m_driver.step(5);
-    ASSERT_FALSE(m_activity->snsPosts().empty());
-    EXPECT_EQ(m_activity->snsPosts().back().text, text("sns_post_twitter_basic"));
+    m_Driver.step(5);
+    ASSERT_FALSE(m_Activity->snsPosts().empty());
+    EXPECT_EQ(m_Activity->snsPosts().back().text, text("sns_post_twitter_basic"));
 
     // A log-out whose answer comes after the scene has left.
-    m_activity->settings().answerDelayFrames = 600;
+    m_Activity->settings().answerDelayFrames = 600;
     other()->facebookButtonCb(nullptr);
     ASSERT_TRUE(pif::PifPost::isPending(pif::EPifSlot::Sns));
-    ASSERT_TRUE(m_driver.start([] { return SceneHome::createScene(CmMenuMenu, false); }));
+    ASSERT_TRUE(m_Driver.start([] { return SceneHome::createScene(CmMenuMenu, false); }));
     EXPECT_FALSE(pif::PifPost::isPending(pif::EPifSlot::Sns)) << "the scene let go of its slot";
 }

@@ -27,23 +27,23 @@ protected:
     {
         // The five buttons in order: gems, stamina, items, hero box, material box.
         const int button = SceneShop::kMenuButton + (sequence <= SceneShop::SeqItem ? sequence - 1 : sequence - 2);
-        return m_driver.tap({kScreen, SceneShop::kWindow, button, button});
+        return m_Driver.tap({kScreen, SceneShop::kWindow, button, button});
     }
 
     // The yes of the purchase confirmation once it stands open.
     bool confirm()
     {
-        if (!m_driver.runUntil([this] { return hasYesNoLayer(velorin::LayerBuyItem::kYesNoTag); }, 120, "confirm"))
+        if (!m_Driver.runUntil([this] { return hasYesNoLayer(velorin::LayerBuyItem::kYesNoTag); }, 120, "confirm"))
             return false;
-        m_driver.step(40);
+        m_Driver.step(40);
         return answerYesNoLayer(velorin::LayerBuyItem::kYesNoTag, true);
     }
 
     bool tapShopMessage()
     {
-        if (!m_driver.runUntil([this] { return findOnScreen(2800008) != nullptr; }, 200, "a message"))
+        if (!m_Driver.runUntil([this] { return findOnScreen(2800008) != nullptr; }, 200, "a message"))
             return false;
-        m_driver.step(40);
+        m_Driver.step(40);
         return tapMessageButton();
     }
 
@@ -51,22 +51,22 @@ protected:
     bool decideFirstItem()
     {
         if (!tapMenu(SceneShop::SeqItem) ||
-            !m_driver.runUntil([this] { return m_driver.find({kScreen, SceneShop::kPopup}) != nullptr; }, 120,
+            !m_Driver.runUntil([this] { return m_Driver.find({kScreen, SceneShop::kPopup}) != nullptr; }, 120,
                                "the item shop"))
             return false;
-        m_driver.step(40);
+        m_Driver.step(40);
         auto* view = dynamic_cast<engine::ScrollView*>(
-            m_driver.find({kScreen, SceneShop::kPopup, LayerShopItem::kMainWindowTag, LayerShopItem::kScrollViewTag}));
-        if (view == nullptr || !m_driver.tapNode(view->getChildByTag(LayerShopItem::kBlockButtonTag), "item 23"))
+            m_Driver.find({kScreen, SceneShop::kPopup, LayerShopItem::kMainWindowTag, LayerShopItem::kScrollViewTag}));
+        if (view == nullptr || !m_Driver.tapNode(view->getChildByTag(LayerShopItem::kBlockButtonTag), "item 23"))
             return false;
-        m_driver.step(40);
-        return m_driver.tap({kScreen, SceneShop::kPopup, LayerShopItem::kMainWindowTag,
+        m_Driver.step(40);
+        return m_Driver.tap({kScreen, SceneShop::kPopup, LayerShopItem::kMainWindowTag,
                              LayerShopItem::kNumberWindowTag, LayerShopItem::kDecideTag});
     }
 
     bool idle()
     {
-        return m_driver.waitFor<SceneShop>(SceneShop::SeqInit, -1, 600);
+        return m_Driver.waitFor<SceneShop>(SceneShop::SeqInit, -1, 600);
     }
 };
 
@@ -81,13 +81,13 @@ TEST_F(SceneShopTest, AnItemBoughtForGoldAndOneForGemsAreSentAtTheirPricesAndHel
     const unsigned gold = pd->getValGold();
     const unsigned gems = pd->getValCharge();
     const int held23 = pd->getValItemConsum(23);
-    ASSERT_TRUE(m_leg.buyOneItem()); // item 23, 300 gold
+    ASSERT_TRUE(m_Leg.buyOneItem()); // item 23, 300 gold
     EXPECT_EQ(pd->getValGold(), gold - 300);
     EXPECT_EQ(serverUser().mileage, static_cast<int>(gold) - 300);
     pd->setValGold(0);
-    m_server->withState([this](gameserver::Seed&, auto& users) { users.at(pd->getUserUUID()).mileage = 0; });
-    ASSERT_TRUE(m_leg.buyOneItem()); // nothing for gold now: item 26, 10 gems
-    const std::vector<std::string> sent = bodies("/shop/item/buy");
+    m_Server->withState([this](gameserver::Seed&, auto& users) { users.at(pd->getUserUUID()).mileage = 0; });
+    ASSERT_TRUE(m_Leg.buyOneItem()); // nothing for gold now: item 26, 10 gems
+    const std::vector<std::string> sent = bodiesOf("/shop/item/buy");
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_NE(sent[0].find(member("mileage", 300) + "," + member("gem", 0)), std::string::npos) << sent[0];
     EXPECT_NE(sent[1].find(member("mileage", 0) + "," + member("gem", 10)), std::string::npos) << sent[1];
@@ -110,8 +110,8 @@ TEST_F(SceneShopTest, AFailedItemPurchaseLeadsToTheTitleWhoseReloadRestoresTheCo
     failOnce("/shop/item/buy");
     ASSERT_TRUE(decideFirstItem());
     ASSERT_TRUE(confirm());
-    ASSERT_TRUE(m_driver.runUntil([this] { return showsNetworkError(); }, 400, "the error"));
-    EXPECT_EQ(bodies("/shop/item/buy").size(), 1u);
+    ASSERT_TRUE(m_Driver.runUntil([this] { return showsNetworkError(); }, 400, "the error"));
+    EXPECT_EQ(bodiesOf("/shop/item/buy").size(), 1u);
     EXPECT_EQ(pd->getValItemConsum(23), held + 1); // applied before the answer
     expectErrorToTitle();
     reload();
@@ -123,20 +123,20 @@ TEST_F(SceneShopTest, AFailedItemPurchaseLeadsToTheTitleWhoseReloadRestoresTheCo
 TEST_F(SceneShopTest, TooLittleGoldIsExchangedAtTheSettingsRateOnceTheServerTookIt)
 {
     pd->setValGold(100);
-    m_server->withState([this](gameserver::Seed&, auto& users) { users.at(pd->getUserUUID()).mileage = 100; });
+    m_Server->withState([this](gameserver::Seed&, auto& users) { users.at(pd->getUserUUID()).mileage = 100; });
     ASSERT_NE(start(), nullptr);
     const unsigned gems = pd->getValCharge();
     ASSERT_TRUE(decideFirstItem());
     ASSERT_TRUE(confirm());
     // "Not enough gold", then the exchange of the 200 gold missing: 2 gems.
-    ASSERT_TRUE(m_driver.runUntil([this] { return findTag(m_driver.find({kScreen, SceneShop::kPopup}), 2800008); },
+    ASSERT_TRUE(m_Driver.runUntil([this] { return findTag(m_Driver.find({kScreen, SceneShop::kPopup}), 2800008); },
                                   200, "not enough gold"));
-    m_driver.step(40);
-    engine::Node* menu = findTag(findTag(m_driver.find({kScreen, SceneShop::kPopup}), 2800008), 2800013);
-    ASSERT_TRUE(m_driver.tapNode(menu != nullptr ? menu->getChildByTag(2800013) : nullptr, "not enough gold"));
+    m_Driver.step(40);
+    engine::Node* menu = findTag(findTag(m_Driver.find({kScreen, SceneShop::kPopup}), 2800008), 2800013);
+    ASSERT_TRUE(m_Driver.tapNode(menu != nullptr ? menu->getChildByTag(2800013) : nullptr, "not enough gold"));
     ASSERT_TRUE(confirm());
-    ASSERT_TRUE(m_driver.runUntil([this] { return pd->getValGold() == 300; }, 300, "the exchange"));
-    const std::vector<std::string> sent = bodies("/shop/gem2mile");
+    ASSERT_TRUE(m_Driver.runUntil([this] { return pd->getValGold() == 300; }, 300, "the exchange"));
+    const std::vector<std::string> sent = bodiesOf("/shop/gem2mile");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_NE(sent[0].find(member("gem", 2) + "," + member("mileage", 200)), std::string::npos) << sent[0];
     EXPECT_EQ(pd->getValCharge(), gems - 2);
@@ -152,32 +152,32 @@ TEST_F(SceneShopTest, APaidRefillFillsTheStaminaAtPaymentAndOnlyTheBarRises)
     const unsigned gems = pd->getValCharge();
     ASSERT_TRUE(tapMenu(SceneShop::SeqStamina));
     ASSERT_TRUE(confirm());
-    ASSERT_TRUE(m_driver.runUntil([this] { return findOnScreen(2800008) != nullptr; }, 200, "the refill"));
+    ASSERT_TRUE(m_Driver.runUntil([this] { return findOnScreen(2800008) != nullptr; }, 200, "the refill"));
     EXPECT_EQ(pd->getValStamina(), pd->getValStaminaMax());
-    m_driver.step(40);
+    m_Driver.step(40);
     ASSERT_TRUE(tapMessageButton()); // closed before the bar is full
     ASSERT_TRUE(idle());
     EXPECT_EQ(pd->getValStamina(), pd->getValStaminaMax());
     EXPECT_EQ(pd->getValCharge(), gems - kRefillGems);
-    const std::vector<std::string> sent = bodies("/shop/life/recovery");
+    const std::vector<std::string> sent = bodiesOf("/shop/life/recovery");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_NE(sent[0].find(member("gem", kRefillGems)), std::string::npos) << sent[0];
     EXPECT_EQ(serverUser().gem, static_cast<int>(pd->getValCharge()));
 
     // Full now: the refill never reaches the server.
-    m_server->clearRequests();
+    m_Server->clearRequests();
     ASSERT_TRUE(tapMenu(SceneShop::SeqStamina));
     ASSERT_TRUE(confirm());
     ASSERT_TRUE(tapShopMessage());
     ASSERT_TRUE(idle());
-    EXPECT_TRUE(m_server->paths().empty());
+    EXPECT_TRUE(m_Server->paths().empty());
 }
 
 TEST_F(SceneShopTest, TheBoxesGrowByTheirStepsUpToTwoHundredPlaces)
 {
     pd->setValStockHeroEx(170);     // 195 places
     pd->setValStockMaterialEx(100); // 200 places
-    m_server->withState([this](gameserver::Seed&, auto& users) {
+    m_Server->withState([this](gameserver::Seed&, auto& users) {
         users.at(pd->getUserUUID()).heroBoxCount = 170;
         users.at(pd->getUserUUID()).materialBoxCount = 100;
     });
@@ -189,18 +189,18 @@ TEST_F(SceneShopTest, TheBoxesGrowByTheirStepsUpToTwoHundredPlaces)
     ASSERT_TRUE(idle());
     EXPECT_EQ(pd->getValStockHero(), 200);
     EXPECT_EQ(pd->getValCharge(), gems - kHeroPlacesGems);
-    const std::vector<std::string> sent = bodies("/shop/bar/buy");
+    const std::vector<std::string> sent = bodiesOf("/shop/bar/buy");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_NE(sent[0].find(member("gem", kHeroPlacesGems)), std::string::npos) << sent[0];
     EXPECT_EQ(serverUser().heroBoxCount, 175);
     // Both boxes at 200: the max messages, no request.
-    m_server->clearRequests();
+    m_Server->clearRequests();
     for (int sequence : {SceneShop::SeqStockHero, SceneShop::SeqStockMaterial}) {
         ASSERT_TRUE(tapMenu(sequence));
         ASSERT_TRUE(tapShopMessage());
         ASSERT_TRUE(idle());
     }
-    EXPECT_TRUE(m_server->paths().empty());
+    EXPECT_TRUE(m_Server->paths().empty());
 }
 
 TEST_F(SceneShopTest, AMaterialBoxExtensionIsTenPlacesAtTheSettingsPrice)
@@ -220,7 +220,7 @@ TEST_F(SceneShopTest, AMaterialBoxExtensionIsTenPlacesAtTheSettingsPrice)
 
 TEST_F(SceneShopTest, AGemPurchaseIsLoggedAsTheShopsAndAFailedLogIsKeptWithTheGems)
 {
-    gemtest::addProducts(m_activity->store());
+    gemtest::addProducts(m_Activity->store());
     for (const bool logFails : {false, true}) {
         SCOPED_TRACE(logFails ? "the log fails" : "the log goes through");
         ASSERT_NE(start(), nullptr);
@@ -230,17 +230,17 @@ TEST_F(SceneShopTest, AGemPurchaseIsLoggedAsTheShopsAndAFailedLogIsKeptWithTheGe
         ASSERT_TRUE(tapMenu(SceneShop::SeqCharge));
         ASSERT_TRUE(buyFirstGemBag());
         if (logFails) {
-            ASSERT_TRUE(m_driver.runUntil([this] { return showsNetworkError(); }, 400, "the error"));
+            ASSERT_TRUE(m_Driver.runUntil([this] { return showsNetworkError(); }, 400, "the error"));
             EXPECT_EQ(pd->getValCharge(), gems + 100); // credited
             ASSERT_EQ(pd->getPendingChargeLogs().size(), 1u); // kept for the next start
             EXPECT_EQ(pd->getPendingChargeLogs().front().kind, 5);
-            m_server->clearScripts();
+            m_Server->clearScripts();
             continue;
         }
-        ASSERT_TRUE(m_driver.runUntil(
-            [this] { return !m_server->paths().empty() && !showsNetworkError() && pd->getPendingChargeLogs().empty(); },
+        ASSERT_TRUE(m_Driver.runUntil(
+            [this] { return !m_Server->paths().empty() && !showsNetworkError() && pd->getPendingChargeLogs().empty(); },
             300, "the charge log"));
-        const std::vector<std::string> sent = bodies("/charge_log/charge");
+        const std::vector<std::string> sent = bodiesOf("/charge_log/charge");
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_NE(sent[0].find(member("gem", 100)), std::string::npos) << sent[0];
         EXPECT_NE(sent[0].find(member("kind", 5)), std::string::npos) << sent[0];

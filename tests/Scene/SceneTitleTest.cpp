@@ -25,8 +25,8 @@ TEST_F(SceneTitleTest, TheDebugTutorialSkipFinishesTheTutorialOnTheServerAndRelo
     playToTitle();
     Playdata::getInstance()->setDebugFlag(7, true);
     pressStart();
-    ASSERT_TRUE(m_road.toArrival(2 * kRoadFrames));
-    EXPECT_EQ(m_driver.screenName(), "SceneHome");
+    ASSERT_TRUE(m_Road.toArrival(2 * kRoadFrames));
+    EXPECT_EQ(m_Driver.screenName(), "SceneHome");
 
     const std::vector<std::string> skip = {
         "/user/mod",        "/user/get",          "/log/start",         "/result/save",     "/log/start",
@@ -38,7 +38,7 @@ TEST_F(SceneTitleTest, TheDebugTutorialSkipFinishesTheTutorialOnTheServerAndRelo
     for (const std::string& load : loadPaths())
         expected.push_back(load);
     // The first load ends with the friends; the skip follows it, then the whole load again.
-    const auto paths = m_server->paths();
+    const auto paths = m_Server->paths();
     const auto firstSkip = std::find(paths.begin(), paths.end(), "/user/mod");
     ASSERT_NE(firstSkip, paths.end());
     EXPECT_EQ(std::vector<std::string>(firstSkip, paths.end()), expected);
@@ -46,7 +46,7 @@ TEST_F(SceneTitleTest, TheDebugTutorialSkipFinishesTheTutorialOnTheServerAndRelo
               loadPaths());
 
     const std::string uuid = Playdata::getInstance()->getUserUUID();
-    m_server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+    m_Server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
         const gameserver::User& user = users.at(uuid);
         for (int step = 1; step <= 10; ++step)
             EXPECT_NE(std::find(user.tutorial.begin(), user.tutorial.end(), step), user.tutorial.end()) << step;
@@ -75,7 +75,7 @@ TEST_F(SceneTitleTest, ABackgroundWhileARequestIsOnItsWayResumesWhereItWas)
 {
     const auto inFlight = [] { return NetCom::getInstance()->getIsNetProcess(); };
     const auto titleAt = [this](int sequence, int step) {
-        auto* title = dynamic_cast<SceneTitle*>(m_driver.screen());
+        auto* title = dynamic_cast<SceneTitle*>(m_Driver.screen());
         return title != nullptr && title->getSequence() == sequence && title->getSeqStep() == step;
     };
     const struct Case {
@@ -92,35 +92,35 @@ TEST_F(SceneTitleTest, ABackgroundWhileARequestIsOnItsWayResumesWhereItWas)
         {"the server clock just set", true, [&] { return titleAt(SceneTitle::SeqUserLogin, 4); }, "SceneHome"},
         {"a package download", false,
          [&] {
-             auto* layer = dynamic_cast<LayerDownload*>(m_driver.find({10, SceneTitle::kDownloadLayerTag}));
+             auto* layer = dynamic_cast<LayerDownload*>(m_Driver.find({10, SceneTitle::kDownloadLayerTag}));
              return layer != nullptr && layer->getStepsDone() == 4 && inFlight();
          },
          "ScenePrologue"},
         {"the ninth load", true,
          [&] {
-             auto* title = dynamic_cast<SceneTitle*>(m_driver.screen());
+             auto* title = dynamic_cast<SceneTitle*>(m_Driver.screen());
              return titleAt(SceneTitle::SeqSvrLoad, 1) && title->getServerLoadIndex() == 8 && inFlight();
          },
          "SceneHome"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        m_server->setFinishedTutorial(c.finishedTutorial);
-        std::filesystem::remove_all(m_root);
-        std::filesystem::create_directories(m_root);
+        m_Server->setFinishedTutorial(c.finishedTutorial);
+        std::filesystem::remove_all(m_Root);
+        std::filesystem::create_directories(m_Root);
         newActivity("1.0.0"); // a device of its own
         launch();
         playToTitle();
         pressStart();
-        ASSERT_TRUE(m_driver.runUntil(c.when, kRoadFrames, "the moment"));
+        ASSERT_TRUE(m_Driver.runUntil(c.when, kRoadFrames, "the moment"));
         const bool synchronised = Playdata::getInstance()->getTimerVisible();
-        m_app->enterBackground();
-        m_driver.step(20);
-        m_app->enterForeground();
-        ASSERT_TRUE(m_road.toArrival());
-        EXPECT_EQ(m_driver.screenName(), c.arrival);
+        m_App->enterBackground();
+        m_Driver.step(20);
+        m_App->enterForeground();
+        ASSERT_TRUE(m_Road.toArrival());
+        EXPECT_EQ(m_Driver.screenName(), c.arrival);
 
-        const auto paths = m_server->paths();
+        const auto paths = m_Server->paths();
         EXPECT_EQ(std::count(paths.begin(), paths.end(), "/common/date"), synchronised ? 2 : 1);
         EXPECT_EQ(std::count(paths.begin(), paths.end(), "/user/get"), 1);
         EXPECT_EQ(std::count(paths.begin(), paths.end(), "/consume/item/list"), 1);
@@ -134,7 +134,7 @@ TEST_F(SceneTitleTest, ABackgroundWhileARequestIsOnItsWayResumesWhereItWas)
 TEST_F(SceneTitleTest, AFailedUpdateOfAPackageKeepsItsInstalledVersion)
 {
     using Kind = gameserver::WallClockAnswer::Kind;
-    m_server->setFinishedTutorial(true);
+    m_Server->setFinishedTutorial(true);
     playRoad("SceneHome");
     const struct Case {
         const char* what;
@@ -149,17 +149,17 @@ TEST_F(SceneTitleTest, AFailedUpdateOfAPackageKeepsItsInstalledVersion)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ++offered;
-        m_server->withState([offered](gameserver::Seed& seed, auto&) { seed.packageVersion = offered; });
-        m_server->clearScripts();
+        m_Server->withState([offered](gameserver::Seed& seed, auto&) { seed.packageVersion = offered; });
+        m_Server->clearScripts();
         gameserver::WallClockAnswer failing;
         failing.kind = c.kind;
         failing.httpStatus = 500;
-        m_server->script("/public/package/UI.zip", failing);
+        m_Server->script("/public/package/UI.zip", failing);
         launch();
         playToTitle();
         pressStart();
-        ASSERT_TRUE(m_driver.runUntil(
-            [&] { return m_driver.showsText(Localization::getInstance()->getString("inapp_download_error")); },
+        ASSERT_TRUE(m_Driver.runUntil(
+            [&] { return m_Driver.showsText(Localization::getInstance()->getString("inapp_download_error")); },
             kRoadFrames, "the download error"));
         engine::UserDefault& store = engine::UserDefault::shared();
         EXPECT_EQ(store.getInteger("UI.zip", 0), installed);
@@ -169,7 +169,7 @@ TEST_F(SceneTitleTest, AFailedUpdateOfAPackageKeepsItsInstalledVersion)
             << "the installed packages are still there";
         if (c.othersUpdated) {
             // The next run, with the server well again, fetches and installs everything.
-            m_server->clearScripts();
+            m_Server->clearScripts();
             playRoad("SceneHome");
             EXPECT_EQ(engine::UserDefault::shared().getInteger("UI.zip", 0), offered);
             installed = offered;

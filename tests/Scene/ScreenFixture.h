@@ -13,6 +13,7 @@
 #include "System/Network/HbdStartLoads.h"
 #include "Utility/kputil/Localization.h"
 #include "driver/ScreenDriver.h"
+#include "support/TestDriver.h"
 
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -35,14 +36,14 @@ protected:
         std::vector<std::string> paths = vletest::packageSearchPaths(vletest::packageRoot());
         paths.push_back(std::string(VELORIN_CONTENT_OUT) + "/assets/Localized/en.lproj");
         // Silent sound files, so the effects screens play are recorded.
-        const std::filesystem::path sounds = m_root / "Sound";
+        const std::filesystem::path sounds = m_Root / "Sound";
         std::filesystem::create_directories(sounds);
         for (int se = 1; se <= 5; ++se)
             std::ofstream(sounds / Sound::getSeFileName(static_cast<ESoundSe>(se))) << "ogg";
         paths.push_back(sounds.string());
         engine::FileUtils::shared().setSearchPaths(paths);
         Localization::setLanguage(Localization::Language::English);
-        m_driver.setServer(m_server.get());
+        m_Driver.setServer(m_Server.get());
     }
 
     // Registers, logs in and loads the player's state as the title does; requests cleared.
@@ -54,14 +55,14 @@ protected:
             ASSERT_TRUE(pump()) << load.label;
             ASSERT_TRUE(net->getIsNetResult()) << load.label;
         }
-        m_server->clearRequests();
+        m_Server->clearRequests();
     }
 
     // A test screen started on a fresh director.
     TestScreen* startScreen(int saveType, int saveMode, velorin::ECmMenu menu = velorin::CmMenuMenu)
     {
         TestScreen* screen = nullptr;
-        EXPECT_TRUE(m_driver.start([&] { return TestScreen::createScene(saveType, saveMode, menu, &screen); }));
+        EXPECT_TRUE(m_Driver.start([&] { return TestScreen::createScene(saveType, saveMode, menu, &screen); }));
         return screen;
     }
 
@@ -69,12 +70,12 @@ protected:
     int framesUntilSceneChange(int cap)
     {
         for (int frame = 1; frame <= cap; ++frame) {
-            m_driver.step();
+            m_Driver.step();
             if (engine::Director::getInstance()->isTransitionRunning())
                 return frame;
         }
         return -1;
     }
 
-    driver::ScreenDriver m_driver{[](const std::string& message) { ADD_FAILURE() << message; }};
+    driver::ScreenDriver m_Driver = testing_support::testDriver();
 };

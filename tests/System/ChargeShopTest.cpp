@@ -46,17 +46,17 @@ protected:
         logIn();
         ASSERT_TRUE(net->getUserGet());
         ASSERT_TRUE(pump());
-        m_server->clearRequests();
-        m_startGems = serverGems();
-        ASSERT_EQ(pd->getValCharge(), static_cast<unsigned>(m_startGems));
+        m_Server->clearRequests();
+        m_StartGems = serverGems();
+        ASSERT_EQ(pd->getValCharge(), static_cast<unsigned>(m_StartGems));
     }
 
-    DesktopStore& store() { return m_activity->store(); }
+    DesktopStore& store() { return m_Activity->store(); }
 
     int serverGems()
     {
         int gems = 0;
-        m_server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+        m_Server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
             gems = users.begin()->second.gem;
         });
         return gems;
@@ -65,7 +65,7 @@ protected:
     int chargeLogsSeen() const
     {
         int count = 0;
-        for (const auto& path : m_server->paths())
+        for (const auto& path : m_Server->paths())
             count += path == "/charge_log/charge" ? 1 : 0;
         return count;
     }
@@ -75,10 +75,10 @@ protected:
     {
         return std::make_unique<ChargeShop>(
             [this](const SPaymentInfo& info) {
-                m_payments.push_back(info);
+                m_Payments.push_back(info);
                 ChargeLogSender::keep(info, kShopKind);
             },
-            [this](bool busy) { m_busyCalls.push_back(busy); }, storeAnswerFrames, kShopKind);
+            [this](bool busy) { m_BusyCalls.push_back(busy); }, storeAnswerFrames, kShopKind);
     }
 
     // One frame: answers come in, then the shop and the opener's log step run.
@@ -87,8 +87,8 @@ protected:
         engine::MainQueue::shared().drain();
         if (shop != nullptr)
             shop->update();
-        m_lastOutcome = m_sender.step();
-        return m_lastOutcome;
+        m_LastOutcome = m_Sender.step();
+        return m_LastOutcome;
     }
 
     void runFrames(ChargeShop* shop, int frames)
@@ -125,9 +125,9 @@ protected:
         pd = Playdata::getInstance();
         ASSERT_TRUE(pd->load());
         net = NetCom::getInstance();
-        net->setServerUrl(m_server->baseUrl());
+        net->setServerUrl(m_Server->baseUrl());
         engine::HttpClient::getInstance()->setSynchronousDelivery(true);
-        m_sender = ChargeLogSender();
+        m_Sender = ChargeLogSender();
         if (!logIn)
             return;
         ASSERT_TRUE(net->tryUserLogin());
@@ -167,7 +167,7 @@ protected:
     std::vector<std::string> chargeLogs() const
     {
         std::vector<std::string> logs;
-        for (const auto& request : m_server->requests()) {
+        for (const auto& request : m_Server->requests()) {
             if (request.path != "/charge_log/charge")
                 continue;
             const auto field = [&](const std::string& name) {
@@ -179,18 +179,18 @@ protected:
         return logs;
     }
 
-    int m_startGems = 0;
-    ChargeLogSender m_sender;
-    ChargeLogSender::Outcome m_lastOutcome = ChargeLogSender::Outcome::Done;
-    std::vector<SPaymentInfo> m_payments;
-    std::vector<bool> m_busyCalls;
+    int m_StartGems = 0;
+    ChargeLogSender m_Sender;
+    ChargeLogSender::Outcome m_LastOutcome = ChargeLogSender::Outcome::Done;
+    std::vector<SPaymentInfo> m_Payments;
+    std::vector<bool> m_BusyCalls;
 };
 
 TEST_F(ChargeShopTest, ProductsAreAskedOneAtATimeInOrder)
 {
     auto shop = openShop();
     frame(shop.get());
-    EXPECT_EQ(m_activity->purchaseQueries().size(), 1u);
+    EXPECT_EQ(m_Activity->purchaseQueries().size(), 1u);
     ASSERT_TRUE(listShown(shop.get()));
     ASSERT_EQ(shop->getProducts().size(), kIds.size());
     for (size_t i = 0; i < kIds.size(); ++i) {
@@ -198,7 +198,7 @@ TEST_F(ChargeShopTest, ProductsAreAskedOneAtATimeInOrder)
         EXPECT_EQ(shop->getProducts()[i].price, gemtest::prices()[i]);
     }
     EXPECT_FALSE(shop->getIsBusy());
-    EXPECT_TRUE(m_busyCalls.empty());
+    EXPECT_TRUE(m_BusyCalls.empty());
 }
 
 TEST_F(ChargeShopTest, MoneyPathTable)
@@ -261,7 +261,7 @@ TEST_F(ChargeShopTest, MoneyPathTable)
          {"1200"},
          true},
         {"charge log fails once, then succeeds",
-         [this] { m_server->script("/charge_log/charge", once(WallClockAnswer::Kind::HttpError)); },
+         [this] { m_Server->script("/charge_log/charge", once(WallClockAnswer::Kind::HttpError)); },
          1,
          nullptr,
          600,
@@ -269,7 +269,7 @@ TEST_F(ChargeShopTest, MoneyPathTable)
          {"600", "600"},
          true},
         {"charge log answered unreadably once",
-         [this] { m_server->script("/charge_log/charge", once(WallClockAnswer::Kind::Malformed)); },
+         [this] { m_Server->script("/charge_log/charge", once(WallClockAnswer::Kind::Malformed)); },
          0,
          nullptr,
          100,
@@ -285,7 +285,7 @@ TEST_F(ChargeShopTest, MoneyPathTable)
          {"12000,000"},
          false},
         {"answer lost after the server applied the log: applied twice",
-         [this] { m_server->script("/charge_log/charge", once(WallClockAnswer::Kind::AppliedThenLost)); },
+         [this] { m_Server->script("/charge_log/charge", once(WallClockAnswer::Kind::AppliedThenLost)); },
          1,
          nullptr,
          600,
@@ -298,15 +298,15 @@ TEST_F(ChargeShopTest, MoneyPathTable)
         SCOPED_TRACE(row.name);
         if (&row != &rows.front()) { // a fresh device, server and store per row
             TearDown();
-            m_payments.clear();
-            m_sender = ChargeLogSender();
+            m_Payments.clear();
+            m_Sender = ChargeLogSender();
             SetUp();
         }
         if (row.script)
             row.script();
         auto shop = openShop();
         ASSERT_TRUE(listShown(shop.get()));
-        m_busyCalls.clear();
+        m_BusyCalls.clear();
         ASSERT_EQ(shop->buy(row.buy), ChargeShop::BuyResult::Started);
         EXPECT_TRUE(shop->getIsBusy());
         EXPECT_EQ(shop->buy(0), ChargeShop::BuyResult::Ignored) << "a second buy while one is pending";
@@ -317,9 +317,9 @@ TEST_F(ChargeShopTest, MoneyPathTable)
         }
         EXPECT_FALSE(shop->isPurchasePending());
         EXPECT_FALSE(shop->getIsBusy()) << "every store answer lets the player leave";
-        EXPECT_EQ(m_busyCalls, (std::vector<bool>{true, false}));
-        EXPECT_EQ(static_cast<int>(pd->getValCharge()), m_startGems + row.gemsCredited);
-        EXPECT_EQ(m_payments.size(), row.gemsCredited > 0 ? 1u : 0u);
+        EXPECT_EQ(m_BusyCalls, (std::vector<bool>{true, false}));
+        EXPECT_EQ(static_cast<int>(pd->getValCharge()), m_StartGems + row.gemsCredited);
+        EXPECT_EQ(m_Payments.size(), row.gemsCredited > 0 ? 1u : 0u);
 
         if (row.afterStoreAnswer) {
             shop->leave();
@@ -330,7 +330,7 @@ TEST_F(ChargeShopTest, MoneyPathTable)
         EXPECT_TRUE(pd->getPendingChargeLogs().empty());
 
         std::vector<std::string> payments;
-        for (const auto& request : m_server->requests()) {
+        for (const auto& request : m_Server->requests()) {
             if (request.path == "/charge_log/charge") {
                 const auto at = request.jsonData.find("\"payment\":\"") + 11;
                 payments.push_back(request.jsonData.substr(at, request.jsonData.find('"', at) - at));
@@ -338,7 +338,7 @@ TEST_F(ChargeShopTest, MoneyPathTable)
             }
         }
         EXPECT_EQ(payments, row.payments);
-        EXPECT_EQ(serverGems(), m_startGems + row.gemsApplied);
+        EXPECT_EQ(serverGems(), m_StartGems + row.gemsApplied);
         EXPECT_EQ(static_cast<int>(pd->getValCharge()) == serverGems(), row.agreeBeforeReload);
         reloadUser();
         EXPECT_EQ(static_cast<int>(pd->getValCharge()), serverGems());
@@ -352,18 +352,18 @@ TEST_F(ChargeShopTest, ALogDroppedForARequestInFlightIsSentOnceThatOneIsAnswered
     ChargeLogSender::keep({"600", "600"}, kShopKind);
     // Another request goes out first in the same frame: the log is not sent and not counted.
     ASSERT_TRUE(net->getUserGet());
-    EXPECT_EQ(m_sender.step(), ChargeLogSender::Outcome::Waiting);
-    EXPECT_FALSE(m_sender.isSent());
+    EXPECT_EQ(m_Sender.step(), ChargeLogSender::Outcome::Waiting);
+    EXPECT_FALSE(m_Sender.isSent());
     EXPECT_TRUE(deliverLogs(nullptr));
-    EXPECT_EQ(m_server->paths(), (std::vector<std::string>{"/user/get", "/charge_log/charge"}));
-    EXPECT_EQ(serverGems(), m_startGems + 600);
+    EXPECT_EQ(m_Server->paths(), (std::vector<std::string>{"/user/get", "/charge_log/charge"}));
+    EXPECT_EQ(serverGems(), m_StartGems + 600);
 }
 
 TEST_F(ChargeShopTest, ALogWithoutLogInFailsAndStaysKept)
 {
     ChargeLogSender::keep({"120", "100"}, kShopKind);
     restart(false); // the document carries the log across; no log-in yet
-    EXPECT_EQ(m_sender.step(), ChargeLogSender::Outcome::Failed);
+    EXPECT_EQ(m_Sender.step(), ChargeLogSender::Outcome::Failed);
     ASSERT_EQ(pd->getPendingChargeLogs().size(), 1u);
     EXPECT_EQ(pd->getPendingChargeLogs()[0].gem, "100");
     EXPECT_EQ(pd->getPendingChargeLogs()[0].kind, kShopKind);
@@ -375,18 +375,18 @@ TEST_F(ChargeShopTest, NoStoreAnswerFreesTheBackButtonAndALateSuccessIsStillCred
     store().script(DesktopStore::Operation::Purchase, DesktopStore::success().after(30));
     auto shop = openShop(10);
     ASSERT_TRUE(listShown(shop.get()));
-    m_busyCalls.clear();
+    m_BusyCalls.clear();
     ASSERT_EQ(shop->buy(1), ChargeShop::BuyResult::Started);
     runFrames(shop.get(), 12);
     EXPECT_FALSE(shop->getIsBusy());
     EXPECT_TRUE(shop->isPurchasePending());
     EXPECT_EQ(shop->buy(0), ChargeShop::BuyResult::Ignored);
     runFrames(shop.get(), 25);
-    EXPECT_EQ(m_payments.size(), 1u);
+    EXPECT_EQ(m_Payments.size(), 1u);
     EXPECT_TRUE(deliverLogs(shop.get()));
-    EXPECT_EQ(static_cast<int>(pd->getValCharge()), m_startGems + 600);
-    EXPECT_EQ(serverGems(), m_startGems + 600);
-    EXPECT_EQ(m_busyCalls, (std::vector<bool>{true, false}));
+    EXPECT_EQ(static_cast<int>(pd->getValCharge()), m_StartGems + 600);
+    EXPECT_EQ(serverGems(), m_StartGems + 600);
+    EXPECT_EQ(m_BusyCalls, (std::vector<bool>{true, false}));
 }
 
 // A purchase the store charged is credited once and consumed once the server has its log,
@@ -467,7 +467,7 @@ TEST_F(ChargeShopTest, EveryChargeIsCreditedOnceAcrossShopsAndStarts)
                  shop->update();
              }
              EXPECT_EQ(shop->getState(), ChargeShop::State::Idle);
-             EXPECT_EQ(static_cast<int>(pd->getValCharge()), m_startGems + 100);
+             EXPECT_EQ(static_cast<int>(pd->getValCharge()), m_StartGems + 100);
              shop.reset();
              restart(); // before the opener's log step ran
              return std::unique_ptr<ChargeShop>();
@@ -485,7 +485,7 @@ TEST_F(ChargeShopTest, EveryChargeIsCreditedOnceAcrossShopsAndStarts)
              EXPECT_EQ(shop->buy(1), ChargeShop::BuyResult::Started);
              EXPECT_TRUE(deliverLogs(shop.get()));
              runFrames(shop.get(), 10);
-             EXPECT_EQ(m_payments.size(), 1u);
+             EXPECT_EQ(m_Payments.size(), 1u);
              return shop;
          },
          600,
@@ -508,7 +508,7 @@ TEST_F(ChargeShopTest, EveryChargeIsCreditedOnceAcrossShopsAndStarts)
              EXPECT_EQ(next->buy(1), ChargeShop::BuyResult::Started);
              runFrames(next.get(), 5);
              EXPECT_EQ(next->getState(), ChargeShop::State::Idle);
-             EXPECT_EQ(m_payments.size(), 1u);
+             EXPECT_EQ(m_Payments.size(), 1u);
              return next;
          },
          1300,
@@ -522,13 +522,13 @@ TEST_F(ChargeShopTest, EveryChargeIsCreditedOnceAcrossShopsAndStarts)
         SCOPED_TRACE(row.name);
         if (&row != &rows.front()) {
             TearDown();
-            m_payments.clear();
-            m_sender = ChargeLogSender();
+            m_Payments.clear();
+            m_Sender = ChargeLogSender();
             SetUp();
         }
         auto shop = row.session();
         if (row.creditedInSession >= 0) {
-            EXPECT_EQ(static_cast<int>(pd->getValCharge()), m_startGems + row.creditedInSession);
+            EXPECT_EQ(static_cast<int>(pd->getValCharge()), m_StartGems + row.creditedInSession);
         }
         std::vector<std::string> owned;
         for (const auto& id : kIds) {
@@ -559,14 +559,14 @@ TEST_F(ChargeShopTest, EveryChargeIsCreditedOnceAcrossShopsAndStarts)
         int gems = 0;
         for (const auto& log : row.logs)
             gems += std::stoi(log.substr(0, log.find('/')));
-        EXPECT_EQ(serverGems(), m_startGems + gems);
+        EXPECT_EQ(serverGems(), m_StartGems + gems);
         reloadUser();
         EXPECT_EQ(static_cast<int>(pd->getValCharge()), serverGems());
 
         // A later start finds nothing more to credit.
         restart();
         ASSERT_TRUE(startRecovery());
-        EXPECT_EQ(serverGems(), m_startGems + gems);
+        EXPECT_EQ(serverGems(), m_StartGems + gems);
     }
 }
 
@@ -579,13 +579,13 @@ TEST_F(ChargeShopTest, AStoreAnswerPastTheTimeLimitEndsTheRecoveryUntilTheNextSt
     ASSERT_TRUE(startRecovery()); // gives up on the first product after 30 frames
     runFrames(nullptr, 20);       // the late answer reaches nobody
     EXPECT_EQ(chargeLogsSeen(), 0);
-    EXPECT_EQ(serverGems(), m_startGems);
+    EXPECT_EQ(serverGems(), m_StartGems);
     EXPECT_TRUE(store().isOwned(kIds[1]));
 
     restart();
     ASSERT_TRUE(startRecovery());
     EXPECT_EQ(chargeLogs(), std::vector<std::string>{"600/5"});
-    EXPECT_EQ(serverGems(), m_startGems + 600);
+    EXPECT_EQ(serverGems(), m_StartGems + 600);
     EXPECT_FALSE(store().isOwned(kIds[1]));
 }
 
@@ -595,7 +595,7 @@ TEST_F(ChargeShopTest, AStoreAnswerPastTheTimeLimitEndsTheRecoveryUntilTheNextSt
 // purchase, credits it again (see README).
 TEST_F(ChargeShopTest, ALogAnswerLostOnAReusedConnectionIsAppliedOnceInTheRun)
 {
-    testing_support::DroppingProxy proxy(m_server->port());
+    testing_support::DroppingProxy proxy(m_Server->port());
     net->setServerUrl(proxy.baseUrl());
     reloadUser(); // opens the connection the log then reuses
     auto shop = openShop();
@@ -609,8 +609,8 @@ TEST_F(ChargeShopTest, ALogAnswerLostOnAReusedConnectionIsAppliedOnceInTheRun)
     EXPECT_EQ(proxy.droppedOnConnection(), 1) << "the log reused the connection";
     EXPECT_EQ(proxy.answersDropped(), 1);
     EXPECT_EQ(chargeLogsSeen(), 1);
-    EXPECT_EQ(static_cast<int>(pd->getValCharge()), m_startGems + 100);
-    EXPECT_EQ(serverGems(), m_startGems + 100);
+    EXPECT_EQ(static_cast<int>(pd->getValCharge()), m_StartGems + 100);
+    EXPECT_EQ(serverGems(), m_StartGems + 100);
     EXPECT_EQ(shop->getState(), ChargeShop::State::Idle);
     ASSERT_EQ(pd->getPendingChargeLogs().size(), 1u);
     EXPECT_TRUE(store().isOwned(kIds[0])) << "not consumed before the server accepted its log";
@@ -624,7 +624,7 @@ TEST_F(ChargeShopTest, ALogAnswerLostOnAReusedConnectionIsAppliedOnceInTheRun)
     EXPECT_EQ(chargeLogs(), (std::vector<std::string>{"100/5", "100/5"}));
     EXPECT_TRUE(pd->getPendingChargeLogs().empty());
     EXPECT_EQ(store().consumptions(), (std::vector<std::string>{kIds[0]}));
-    EXPECT_EQ(serverGems(), m_startGems + 200);
+    EXPECT_EQ(serverGems(), m_StartGems + 200);
 }
 
 TEST_F(ChargeShopTest, ASuccessAnsweredJustBeforeLeavingIsCredited)
@@ -636,7 +636,7 @@ TEST_F(ChargeShopTest, ASuccessAnsweredJustBeforeLeavingIsCredited)
     engine::MainQueue::shared().drain();
     ASSERT_EQ(shop->getState(), ChargeShop::State::Crediting);
     shop->leave();
-    EXPECT_EQ(static_cast<int>(pd->getValCharge()), m_startGems + 100);
+    EXPECT_EQ(static_cast<int>(pd->getValCharge()), m_StartGems + 100);
     EXPECT_EQ(pd->getPendingChargeLogs().size(), 1u);
 }
 
@@ -657,9 +657,9 @@ TEST_F(ChargeShopTest, ALateProductAnswerAfterTheShopClosedChangesNothingAndTheN
     ASSERT_EQ(next->buy(2), ChargeShop::BuyResult::Started);
     runFrames(next.get(), 5);
     EXPECT_TRUE(deliverLogs(next.get()));
-    EXPECT_EQ(m_payments.size(), 1u);
-    EXPECT_EQ(serverGems(), m_startGems + 1300);
-    EXPECT_EQ(static_cast<int>(pd->getValCharge()), m_startGems + 1300);
+    EXPECT_EQ(m_Payments.size(), 1u);
+    EXPECT_EQ(serverGems(), m_StartGems + 1300);
+    EXPECT_EQ(static_cast<int>(pd->getValCharge()), m_StartGems + 1300);
 }
 
 TEST_F(ChargeShopTest, AFailedProductQueryFailsTheList)

@@ -211,7 +211,7 @@ TEST_F(CmUtilBlockTest, HelperRowsRefuseAnIndexOutsideTheList)
     EXPECT_EQ(detailButton->getNormalTextureName(), "commn_button_detailinfo_off.png");
     EXPECT_EQ(chooseButton->getPosition(), engine::Vec2(600 - 55 - 220, y));
     EXPECT_EQ(detailButton->getPosition(), engine::Vec2(600 - 55, y));
-    ASSERT_TRUE(Harness::tap(chooseButton));
+    ASSERT_TRUE(m_Driver.tapNode(chooseButton, "choose"));
     EXPECT_EQ(chosen, 1);
 
     engine::Sprite* own = CmUtil::makeFriendBlock(helper("u3", "Pell", 1, 9), 7, choose, nullptr);
@@ -252,7 +252,7 @@ TEST_F(CmUtilBlockTest, HeroChoiceRowsAndCells)
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->getNormalTextureName(), "commn_black_bg_00.png");
     EXPECT_EQ(empty->getTag(), 22);
-    ASSERT_TRUE(Harness::tap(empty));
+    ASSERT_TRUE(m_Driver.tapNode(empty, "empty slot"));
     EXPECT_EQ(taps, 1);
 
     engine::Button* book = CmUtil::makeHeroBookBlockButton(nullptr, content, {100, 400}, 12, 23, tapped);

@@ -54,24 +54,24 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        m_texts = std::filesystem::temp_directory_path() / ("cmutil-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(m_texts / "en.lproj");
-        std::ofstream(m_texts / "en.lproj" / "Localizable.strings") << "\"hero_class_no3\" = \"Warrior\";\n";
+        m_Texts = std::filesystem::temp_directory_path() / ("cmutil-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(m_Texts / "en.lproj");
+        std::ofstream(m_Texts / "en.lproj" / "Localizable.strings") << "\"hero_class_no3\" = \"Warrior\";\n";
         std::vector<std::string> paths = vletest::packageSearchPaths(vletest::packageRoot());
-        paths.insert(paths.begin(), m_texts.string());
+        paths.insert(paths.begin(), m_Texts.string());
         engine::FileUtils::shared().setSearchPaths(paths);
         Localization::deleteInstance();
         Localization::setLanguage(Localization::Language::English);
         velorinengine::VleManager::getInstance()->loadTexture("ui_commn");
-        m_scene = engine::Scene::create();
-        engine::Director::getInstance()->runWithScene(m_scene);
+        m_Scene = engine::Scene::create();
+        engine::Director::getInstance()->runWithScene(m_Scene);
     }
     void TearDown() override
     {
         Localization::deleteInstance();
         Localization::setLanguage(Localization::Language::FromEnvironment);
         engine::FileUtils::shared().reset();
-        std::filesystem::remove_all(m_texts);
+        std::filesystem::remove_all(m_Texts);
         EngineTest::TearDown();
     }
 
@@ -80,20 +80,20 @@ protected:
         auto* item = engine::MenuItemSprite::create(
             engine::Sprite::createWithSpriteFrameName(kNormal), engine::Sprite::createWithSpriteFrameName(kPressed),
             engine::Sprite::createWithSpriteFrameName(kDisabled), [this](engine::Ref* sender) {
-                ++m_presses;
+                ++m_Presses;
                 CmUtil::buttonLockFree(sender, 0.5f);
             });
         item->setTag(3);
         item->setPosition(320, 568);
         engine::Menu* menu = engine::Menu::create(item);
         menu->setPosition(0, 0);
-        m_scene->addChild(menu, 0, 3);
+        m_Scene->addChild(menu, 0, 3);
         return item;
     }
 
-    std::filesystem::path m_texts;
-    engine::Scene* m_scene = nullptr;
-    int m_presses = 0;
+    std::filesystem::path m_Texts;
+    engine::Scene* m_Scene = nullptr;
+    int m_Presses = 0;
 };
 
 // The double-tap guard: the second tap within 0.5 s does nothing and the button looks the same;
@@ -101,19 +101,20 @@ protected:
 TEST_F(CmUtilUiTest, ButtonLockFreeIgnoresASecondTapAndKeepsTheLook)
 {
     engine::MenuItemSprite* item = addButton();
-    ASSERT_TRUE(Harness::tap(item));
-    EXPECT_EQ(m_presses, 1);
+    ASSERT_TRUE(m_Driver.tapNode(item, "item"));
+    EXPECT_EQ(m_Presses, 1);
     EXPECT_FALSE(item->isEnabled());
     EXPECT_EQ(frameOf(item->getShownImage()), kNormal) << "locked, it looks unchanged";
     Harness::tick(10);
-    EXPECT_FALSE(Harness::tap(item)) << "a finger's second tap finds it disabled";
-    EXPECT_EQ(m_presses, 1);
-    ASSERT_TRUE(Harness::runUntil([&] { return item->isEnabled(); }, 30, "the free"));
-    EXPECT_GE(Harness::lastRunFrames() + 11, 29);
+    EXPECT_FALSE(m_Driver.tryTap(item)) << "a finger's second tap finds it disabled";
+    EXPECT_EQ(m_Presses, 1);
+    const uint64_t lockedUntil = m_Driver.frame();
+    ASSERT_TRUE(m_Driver.runUntil([&] { return item->isEnabled(); }, 30, "the free"));
+    EXPECT_GE(static_cast<int>(m_Driver.frame() - lockedUntil) + 11, 29);
     EXPECT_EQ(frameOf(item->getNormalImage()), kNormal);
     EXPECT_EQ(frameOf(item->getDisabledImage()), kDisabled);
-    ASSERT_TRUE(Harness::tap(item));
-    EXPECT_EQ(m_presses, 2);
+    ASSERT_TRUE(m_Driver.tapNode(item, "item"));
+    EXPECT_EQ(m_Presses, 2);
 }
 
 TEST_F(CmUtilUiTest, ALockOfALockedButtonChangesNothingAndNullIsIgnored)
@@ -145,13 +146,13 @@ TEST_F(CmUtilUiTest, ALockOfALockedButtonChangesNothingAndNullIsIgnored)
 TEST_F(CmUtilUiTest, SwfButtonHelpersFindTheItemOfTheMenuWithTheSameTag)
 {
     engine::MenuItemSprite* item = addButton();
-    EXPECT_EQ(CmUtil::getSwfConvBtn(m_scene, 3), item);
-    EXPECT_EQ(CmUtil::getSwfConvBtn(m_scene, 4), nullptr);
-    CmUtil::disableSwfConvBtn(m_scene, 3);
+    EXPECT_EQ(CmUtil::getSwfConvBtn(m_Scene, 3), item);
+    EXPECT_EQ(CmUtil::getSwfConvBtn(m_Scene, 4), nullptr);
+    CmUtil::disableSwfConvBtn(m_Scene, 3);
     EXPECT_FALSE(item->isEnabled());
-    CmUtil::enableSwfConvBtn(m_scene, 3);
+    CmUtil::enableSwfConvBtn(m_Scene, 3);
     EXPECT_TRUE(item->isEnabled());
-    CmUtil::chgSwfConvBtn(m_scene, 3);
+    CmUtil::chgSwfConvBtn(m_Scene, 3);
     EXPECT_EQ(frameOf(item->getNormalImage()), kPressed);
     EXPECT_EQ(frameOf(item->getSelectedImage()), kNormal);
 }
@@ -182,13 +183,13 @@ TEST_F(CmUtilUiTest, FlashesAndTheFadeTakeTheirTimeAndLeaveNothingBehind)
 {
     engine::Node* node = engine::Node::create();
     node->setContentSize(engine::Size(640, 1136));
-    m_scene->addChild(node);
+    m_Scene->addChild(node);
 
     CmUtil::flashWindow(node, engine::Color4B(255, 0, 0, 255), 2); // 0.5 + 2 x 0.55 = 1.6 s
     ASSERT_EQ(overlays(node), 1);
     Harness::tick(94);
     EXPECT_EQ(overlays(node), 1);
-    ASSERT_TRUE(Harness::runUntil([&] { return overlays(node) == 0; }, 4, "the flash's end"));
+    ASSERT_TRUE(m_Driver.runUntil([&] { return overlays(node) == 0; }, 4, "the flash's end"));
 
     struct Case {
         bool withCallback;
@@ -205,7 +206,7 @@ TEST_F(CmUtilUiTest, FlashesAndTheFadeTakeTheirTimeAndLeaveNothingBehind)
                                           : CmUtil::Callback());
         Harness::tick(c.frames - 2);
         EXPECT_EQ(overlays(node), 1);
-        ASSERT_TRUE(Harness::runUntil([&] { return overlays(node) == 0; }, 4, "the fade's end"));
+        ASSERT_TRUE(m_Driver.runUntil([&] { return overlays(node) == 0; }, 4, "the fade's end"));
         EXPECT_EQ(called, c.withCallback);
     }
 }
@@ -214,7 +215,7 @@ TEST_F(CmUtilUiTest, OpenPopupScalesTheWindowThenCallsAndGraysTheParentOutside)
 {
     engine::Node* parent = engine::Node::create();
     parent->setContentSize(engine::Size(640, 1136));
-    m_scene->addChild(parent);
+    m_Scene->addChild(parent);
     engine::Node* window = engine::Node::create();
     parent->addChild(window);
     bool opened = false;
@@ -227,13 +228,13 @@ TEST_F(CmUtilUiTest, OpenPopupScalesTheWindowThenCallsAndGraysTheParentOutside)
     EXPECT_EQ(gray->getNumberOfRunningActions(), 0u);
     Harness::tick(16);
     EXPECT_FALSE(opened);
-    ASSERT_TRUE(Harness::runUntil([&] { return opened; }, 4, "the open"));
+    ASSERT_TRUE(m_Driver.runUntil([&] { return opened; }, 4, "the open"));
     EXPECT_FLOAT_EQ(window->getScale(), 1.0f);
 
     bool first = false, second = false;
     CmUtil::runClosePopupWindowAction(
         window, [&] { first = true; }, [&] { second = first; });
-    ASSERT_TRUE(Harness::runUntil([&] { return second; }, 21, "the close"));
+    ASSERT_TRUE(m_Driver.runUntil([&] { return second; }, 21, "the close"));
     EXPECT_NEAR(window->getScale(), 0.001f, 1e-6);
     EXPECT_EQ(window->getParent(), parent) << "closing does not remove";
 }
@@ -243,7 +244,7 @@ TEST_F(CmUtilUiTest, ScrollBarFollowsTheOffsetAndStaysInItsTrack)
 {
     velorin::ScrollBar* bar = velorin::ScrollBar::create(400, 1600, engine::Vec2(600, 100), -1);
     ASSERT_NE(bar, nullptr);
-    m_scene->addChild(bar);
+    m_Scene->addChild(bar);
     const float range = 1200;
     EXPECT_FLOAT_EQ(bar->getThumbHeight(), 100);
     EXPECT_FLOAT_EQ(bar->getTravel(), 300);
@@ -304,9 +305,9 @@ TEST_F(CmUtilUiTest, ScrollBarFollowsAWidgetScrollViewThroughItsCallback)
     view->setContentSize(engine::Size(500, 400));
     view->setInnerContainerSize(engine::Size(500, 1600));
     view->setPosition(20, 100);
-    m_scene->addChild(view);
+    m_Scene->addChild(view);
     velorin::ScrollBar* bar = velorin::ScrollBar::create(400, 1600, engine::Vec2(600, 100), -1);
-    m_scene->addChild(bar);
+    m_Scene->addChild(bar);
     view->addEventListener([&](engine::Ref*, engine::ScrollView::EventType) { bar->updateBar(view); });
 
     ASSERT_TRUE(engine::InputHooks::setScrollOffset(view, -600));
@@ -328,7 +329,7 @@ TEST_F(CmUtilUiTest, SliderExRecordsTheLastPhaseAndReportsOnceMoreOnTheLift)
     slider->loadSlidBallTextures("commn_icon_staryellow.png", "commn_icon_staryellow.png", "",
                                  engine::TextureResType::PLIST);
     slider->setPosition(320, 568);
-    m_scene->addChild(slider);
+    m_Scene->addChild(slider);
     EXPECT_EQ(slider->getTouchPhase(), SliderEx::TouchNone) << "never touched";
 
     std::vector<int> reports;

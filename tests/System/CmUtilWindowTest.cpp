@@ -57,7 +57,7 @@ TEST_F(CmUtilWindowTest, FramesHaveTheirBackButtonOnlyWithACallback)
 
     large->setVisible(false);
     plain->setVisible(false);
-    ASSERT_TRUE(Harness::tap(mediumBack));
+    ASSERT_TRUE(m_Driver.tapNode(mediumBack, "medium back"));
     EXPECT_EQ(backs, 1);
 
     engine::Node* quest = CmUtil::makeQuestDetailWindow(layer, 13, nullptr, 2);
@@ -83,8 +83,8 @@ TEST_F(CmUtilWindowTest, YesOrNoWindowOpensAndTakesEveryTouch)
     EXPECT_EQ(yes->getParent()->getTag(), 2800001);
     ASSERT_EQ(yes->getParent()->getChildrenCount(), 2u);
     auto* no = dynamic_cast<engine::MenuItemSprite*>(yes->getParent()->getChildren().at(1));
-    ASSERT_TRUE(Harness::tap(no));
-    ASSERT_TRUE(Harness::tap(yes));
+    ASSERT_TRUE(m_Driver.tapNode(no, "no"));
+    ASSERT_TRUE(m_Driver.tapNode(yes, "yes"));
     Harness::tapAt({20, 20});
     EXPECT_EQ(pressed, (std::vector<std::string>{"no", "yes"}));
     EXPECT_EQ(belowTaps, 0);
@@ -138,7 +138,7 @@ TEST_F(CmUtilWindowTest, SortWindowsListTheirKindsFromTopToBottom)
         }
         EXPECT_EQ(kinds, c.kinds);
         EXPECT_EQ(names, c.pictures);
-        ASSERT_TRUE(Harness::tap(items.back()));
+        ASSERT_TRUE(m_Driver.tapNode(items.back(), "last item"));
         EXPECT_EQ(pressed, std::vector<int>{c.kinds.back()});
         window->removeFromParent();
     }
@@ -232,7 +232,7 @@ TEST_F(CmUtilWindowTest, HeroDetailWindowOfASampleHero)
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->getParent()->getTag(), 1);
     Harness::tick(30);
-    ASSERT_TRUE(Harness::tap(back));
+    ASSERT_TRUE(m_Driver.tapNode(back, "back"));
     Harness::tapAt({20, 20});
     EXPECT_EQ(backs, 1);
     EXPECT_EQ(belowTaps, 0);
@@ -302,7 +302,7 @@ TEST_F(CmUtilWindowTest, MaterialDetailWindowShowsCountAndPrice)
     engine::Node* back = window->getChildByTag(600016);
     ASSERT_NE(back, nullptr);
     Harness::tick(30);
-    ASSERT_TRUE(Harness::tap(back->getChildren().at(0)));
+    ASSERT_TRUE(m_Driver.tapNode(back->getChildren().at(0), "back"));
     Harness::tapAt({20, 20});
     EXPECT_EQ(backs, 1);
     EXPECT_EQ(belowTaps, 0) << "modal like every detail window";

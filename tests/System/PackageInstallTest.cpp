@@ -22,35 +22,35 @@ class PackageInstallTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_folder = fs::temp_directory_path() / ("package-install-" + std::to_string(::getpid()) + "-" +
+        m_Folder = fs::temp_directory_path() / ("package-install-" + std::to_string(::getpid()) + "-" +
                                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_folder);
-        fs::create_directories(m_folder);
+        fs::remove_all(m_Folder);
+        fs::create_directories(m_Folder);
     }
-    void TearDown() override { fs::remove_all(m_folder); }
+    void TearDown() override { fs::remove_all(m_Folder); }
 
     bool install(const std::string& zip, const std::vector<testing_support::ZipEntry>& entries)
     {
-        EXPECT_TRUE(writeZip((m_folder / zip).string(), entries));
-        return PackageInstall::install(m_folder.string(), zip);
+        EXPECT_TRUE(writeZip((m_Folder / zip).string(), entries));
+        return PackageInstall::install(m_Folder.string(), zip);
     }
     std::string read(const std::string& relative) const
     {
-        std::ifstream in(m_folder / relative, std::ios::binary);
+        std::ifstream in(m_Folder / relative, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
     // Every name in the folder but the packages themselves: no staging or old folder is left.
     std::vector<std::string> leftovers() const
     {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(m_folder)) {
+        for (const auto& entry : fs::directory_iterator(m_Folder)) {
             if (entry.path().extension() != ".zip")
                 names.push_back(entry.path().filename().string());
         }
         std::sort(names.begin(), names.end());
         return names;
     }
-    fs::path m_folder;
+    fs::path m_Folder;
 };
 
 // A package's own folder is replaced whole by its next version: what the old one had and the new
@@ -62,7 +62,7 @@ TEST_F(PackageInstallTest, APackageOwnFolderIsReplacedWholeByItsNextVersion)
     ASSERT_TRUE(install("UI.zip", {{"UI/a.png", "a2"}, {"UI/new/b.png", "b"}}));
     EXPECT_EQ(read("UI/a.png"), "a2");
     EXPECT_EQ(read("UI/new/b.png"), "b");
-    EXPECT_FALSE(fs::exists(m_folder / "UI/old/gone.png"));
+    EXPECT_FALSE(fs::exists(m_Folder / "UI/old/gone.png"));
     EXPECT_EQ(leftovers(), std::vector<std::string>{"UI"});
 }
 
@@ -95,11 +95,11 @@ TEST_F(PackageInstallTest, AFailedInstallLeavesTheOldPackage)
         SCOPED_TRACE(c.what);
         EXPECT_FALSE(install("UI.zip", c.entries));
         EXPECT_EQ(read("UI/a.png"), "a1");
-        EXPECT_FALSE(fs::exists(m_folder.parent_path() / "escaped.txt"));
+        EXPECT_FALSE(fs::exists(m_Folder.parent_path() / "escaped.txt"));
         EXPECT_EQ(leftovers(), std::vector<std::string>{"UI"});
     }
-    std::ofstream(m_folder / "UI.zip") << "not a zip";
-    EXPECT_FALSE(PackageInstall::install(m_folder.string(), "UI.zip"));
+    std::ofstream(m_Folder / "UI.zip") << "not a zip";
+    EXPECT_FALSE(PackageInstall::install(m_Folder.string(), "UI.zip"));
     EXPECT_EQ(read("UI/a.png"), "a1");
 }
 

@@ -24,10 +24,10 @@ protected:
         activity::Env::shared().reset();
         engine::MainQueue::shared().clear();
         pif::PifPost::clearAll();
-        m_root = std::filesystem::temp_directory_path() / ("playdata-save-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(m_root);
-        engine::FileUtils::shared().setWritablePath(m_root.string() + "/");
-        m_activity = std::make_unique<activity::DesktopActivity>(
+        m_Root = std::filesystem::temp_directory_path() / ("playdata-save-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(m_Root);
+        engine::FileUtils::shared().setWritablePath(m_Root.string() + "/");
+        m_Activity = std::make_unique<activity::DesktopActivity>(
             activity::DesktopActivity::Settings{.className = AndroidJni::kActivityClass});
         AndroidJni::registerNatives();
         setNetTimeSource([] { return 4000LL; });
@@ -38,18 +38,18 @@ protected:
     {
         Playdata::deleteInstance();
         setNetTimeSource({});
-        m_activity.reset();
+        m_Activity.reset();
         activity::Env::shared().reset();
-        std::filesystem::remove_all(m_root);
+        std::filesystem::remove_all(m_Root);
     }
     std::string storedBytes() const
     {
-        std::ifstream in(m_activity->playDataPath(), std::ios::binary);
+        std::ifstream in(m_Activity->playDataPath(), std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
-    std::filesystem::path m_root;
-    std::unique_ptr<activity::DesktopActivity> m_activity;
+    std::filesystem::path m_Root;
+    std::unique_ptr<activity::DesktopActivity> m_Activity;
 };
 
 TEST_F(PlaydataPlatformSaveTest, SavesAndLoadsThroughTheActivity)
@@ -75,7 +75,7 @@ TEST_F(PlaydataPlatformSaveTest, SavesAndLoadsThroughTheActivity)
 
     // A stored block cut in half reads as nothing: the defaults stay.
     {
-        std::ofstream out(m_activity->playDataPath(), std::ios::binary | std::ios::trunc);
+        std::ofstream out(m_Activity->playDataPath(), std::ios::binary | std::ios::trunc);
         out << bytes.substr(0, bytes.size() / 2);
     }
     Playdata::deleteInstance();
@@ -89,11 +89,11 @@ TEST_F(PlaydataPlatformSaveTest, AWriteTheActivityCannotTakeIsTriedAgain)
 {
     Playdata* pd = Playdata::getInstance();
     pd->setValStamina(4);
-    m_activity.reset(); // no activity: the save-bytes call fails
+    m_Activity.reset(); // no activity: the save-bytes call fails
     pd->saveDoIfFlag();
     EXPECT_TRUE(pd->getSaveFlag());
 
-    m_activity = std::make_unique<activity::DesktopActivity>(
+    m_Activity = std::make_unique<activity::DesktopActivity>(
         activity::DesktopActivity::Settings{.className = AndroidJni::kActivityClass});
     AndroidJni::registerNatives();
     pd->saveDoIfFlag();

@@ -24,8 +24,8 @@ protected:
     {
         EngineTest::SetUp();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_root = std::filesystem::temp_directory_path() / ("sound-" + std::to_string(::getpid()) + "-" + info->name());
-        std::filesystem::remove_all(m_root);
+        m_Root = std::filesystem::temp_directory_path() / ("sound-" + std::to_string(::getpid()) + "-" + info->name());
+        std::filesystem::remove_all(m_Root);
         for (int i = 1; i <= 45; ++i) {
             touch("Sound/Se/" + Sound::getSeFileName(static_cast<ESoundSe>(i)));
         }
@@ -33,7 +33,7 @@ protected:
             touch("Sound/Bgm/" + Sound::getBgmFileName(static_cast<ESoundBgm>(i)));
         }
         engine::FileUtils::shared().reset();
-        engine::FileUtils::shared().setResourceRoot(m_root.string());
+        engine::FileUtils::shared().setResourceRoot(m_Root.string());
         engine::FileUtils::shared().setSearchPaths({"Sound/Bgm", "Sound/Se"});
         AudioEngine::shared().reset();
         Sound::deleteInstance();
@@ -45,13 +45,13 @@ protected:
         Sound::deleteInstance();
         AudioEngine::shared().reset();
         engine::FileUtils::shared().reset();
-        std::filesystem::remove_all(m_root);
+        std::filesystem::remove_all(m_Root);
         EngineTest::TearDown();
     }
 
     void touch(const std::string& relative) const
     {
-        const auto target = m_root / relative;
+        const auto target = m_Root / relative;
         std::filesystem::create_directories(target.parent_path());
         std::ofstream(target) << "ogg";
     }
@@ -59,7 +59,7 @@ protected:
     static AudioEngine& audio() { return AudioEngine::shared(); }
 
     Sound* sound = nullptr;
-    std::filesystem::path m_root;
+    std::filesystem::path m_Root;
 };
 
 TEST_F(SoundTest, NumbersMapToFileNamesAndOnlyTableEntriesPlay)
@@ -108,7 +108,7 @@ TEST_F(SoundTest, NumbersMapToFileNamesAndOnlyTableEntriesPlay)
 TEST_F(SoundTest, FileLookupsAreKeptUntilTheFilesChange)
 {
     auto& files = engine::FileUtils::shared();
-    std::filesystem::remove(m_root / "Sound/Se/se_003.ogg");
+    std::filesystem::remove(m_Root / "Sound/Se/se_003.ogg");
     sound->playSe(static_cast<ESoundSe>(3));
     sound->playSe(static_cast<ESoundSe>(8));
     const int lookups = files.getLookupCount();
@@ -118,7 +118,7 @@ TEST_F(SoundTest, FileLookupsAreKeptUntilTheFilesChange)
     }
     EXPECT_EQ(files.getLookupCount(), lookups);
     EXPECT_EQ(audio().effectPlays().size(), 51u); // se_008 only
-    EXPECT_EQ(audio().effectPlays().back().resolvedPath, (m_root / "Sound/Se/se_008.ogg").string());
+    EXPECT_EQ(audio().effectPlays().back().resolvedPath, (m_Root / "Sound/Se/se_008.ogg").string());
 
     // A package brings the missing effect and a new copy of another into an earlier folder.
     touch("Package/Sound/se_003.ogg");
@@ -126,11 +126,11 @@ TEST_F(SoundTest, FileLookupsAreKeptUntilTheFilesChange)
     files.setSearchPaths({"Package/Sound", "Sound/Bgm", "Sound/Se"});
     sound->playSe(static_cast<ESoundSe>(3));
     sound->playSe(static_cast<ESoundSe>(8));
-    EXPECT_EQ(audio().effectPlays().back().resolvedPath, (m_root / "Package/Sound/se_008.ogg").string());
+    EXPECT_EQ(audio().effectPlays().back().resolvedPath, (m_Root / "Package/Sound/se_008.ogg").string());
     EXPECT_EQ(audio().effectPlays()[audio().effectPlays().size() - 2].path, "se_003.ogg");
 
     // Installed under the same search paths: the installer's note tells.
-    std::filesystem::remove(m_root / "Sound/Se/se_010.ogg");
+    std::filesystem::remove(m_Root / "Sound/Se/se_010.ogg");
     sound->playSe(static_cast<ESoundSe>(10));
     touch("Package/Sound/se_010.ogg");
     const auto before = audio().effectPlays().size();
@@ -138,7 +138,7 @@ TEST_F(SoundTest, FileLookupsAreKeptUntilTheFilesChange)
     EXPECT_EQ(audio().effectPlays().size(), before);
     files.noteFilesChanged();
     sound->playSe(static_cast<ESoundSe>(10));
-    EXPECT_EQ(audio().effectPlays().back().resolvedPath, (m_root / "Package/Sound/se_010.ogg").string());
+    EXPECT_EQ(audio().effectPlays().back().resolvedPath, (m_Root / "Package/Sound/se_010.ogg").string());
 }
 
 TEST_F(SoundTest, StopSeStopsTheLatestInstanceOrEverythingFor46)

@@ -18,8 +18,8 @@ class VleManagerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_dir = vletest::uniqueFolder("reader");
-        vletest::resetReader({m_dir});
+        m_Dir = vletest::uniqueFolder("reader");
+        vletest::resetReader({m_Dir});
         engine::Log::setSink(engine::LogSink::Capture);
         engine::Log::clearCaptured();
     }
@@ -27,16 +27,16 @@ protected:
     {
         engine::Log::setSink(engine::LogSink::Stdout);
         VleIF::deleteInstance();
-        std::filesystem::remove_all(m_dir);
+        std::filesystem::remove_all(m_Dir);
     }
     // One archive named `file` holding one document.
     void put(const std::string& file, const std::string& xml)
     {
-        ASSERT_TRUE(vletest::writeArchive(m_dir + file, {{file, xml}}));
+        ASSERT_TRUE(vletest::writeArchive(m_Dir + file, {{file, xml}}));
     }
     VleManager* reader() { return VleManager::getInstance(); }
 
-    std::string m_dir;
+    std::string m_Dir;
 };
 
 TEST_F(VleManagerTest, FileNamesNeedANumberFromOne)
@@ -93,25 +93,25 @@ TEST_F(VleManagerTest, UnreadableDocumentsGiveAnEmptyRecord)
          [&](const std::string& f) { put(f, R"(<root no="6"><common><name>n</name></common></root>)"); }},
         {"two entries",
          [&](const std::string& f) {
-             ASSERT_TRUE(vletest::writeArchive(m_dir + f, {{"a", good}, {"b", good}}));
+             ASSERT_TRUE(vletest::writeArchive(m_Dir + f, {{"a", good}, {"b", good}}));
          }},
         {"wrong password",
          [&](const std::string& f) {
-             ASSERT_TRUE(vletest::writeArchive(m_dir + f, {{f, good}}, "not-the-password"));
+             ASSERT_TRUE(vletest::writeArchive(m_Dir + f, {{f, good}}, "not-the-password"));
          }},
-        {"not an archive", [&](const std::string& f) { std::ofstream(m_dir + f) << good; }},
-        {"empty file", [&](const std::string& f) { std::ofstream(m_dir + f) << ""; }},
+        {"not an archive", [&](const std::string& f) { std::ofstream(m_Dir + f) << good; }},
+        {"empty file", [&](const std::string& f) { std::ofstream(m_Dir + f) << ""; }},
         {"truncated archive",
          [&](const std::string& f) {
              put(f, good);
-             std::filesystem::resize_file(m_dir + f, std::filesystem::file_size(m_dir + f) - 40);
+             std::filesystem::resize_file(m_Dir + f, std::filesystem::file_size(m_Dir + f) - 40);
          }},
         {"broken XML", [&](const std::string& f) { put(f, "<root no=\"5\"><common><name>n</common>"); }},
         {"no root", [&](const std::string& f) { put(f, R"(<other no="5"><common><name>n</name></common></other>)"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::filesystem::remove(m_dir + "weapon_no5.vle");
+        std::filesystem::remove(m_Dir + "weapon_no5.vle");
         c.make("weapon_no5.vle");
         SWeaponInfo weapon;
         reader()->getDataWeapon(5, &weapon);
@@ -557,7 +557,7 @@ TEST_F(VleManagerTest, LoadTextureHandsOverTheKeyOnlyForProtectedSheets)
     reader()->loadTexture("");
     reader()->loadTexture("plain_sheet");
     EXPECT_FALSE(engine::TextureKey::isPartSet(0));
-    std::ofstream(m_dir + "guarded_sheet.pvr.ccz") << "x";
+    std::ofstream(m_Dir + "guarded_sheet.pvr.ccz") << "x";
     engine::FileUtils::shared().noteFilesChanged();
     reader()->loadTexture("guarded_sheet");
     EXPECT_TRUE(engine::TextureKey::isComplete());

@@ -66,26 +66,26 @@ protected:
         engine::Log::setSink(engine::LogSink::Capture);
         engine::Log::clearCaptured();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_root =
+        m_Root =
             fs::temp_directory_path() / ("activity-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
-        fs::remove_all(m_root);
-        engine::FileUtils::shared().setWritablePath(m_root.string() + "/");
-        m_activity = std::make_unique<DesktopActivity>(DesktopActivity::Settings{.className = kClass});
-        m_natives.add("nativePurchaseResult", "(Ljava/lang/String;I)V");
-        m_natives.add("nativeConsumeResult", "(Ljava/lang/String;I)V");
-        m_natives.add("nativeIsPurchased", "(Ljava/lang/String;Z)V");
-        m_natives.add("nativeSnsPostResult", "(I)V");
-        m_natives.add("nativeSnsLoginResult", "(Z)V");
-        m_natives.add("nativeFinishMovie", "()V");
-        m_natives.add("nativeGameFeatPopupResult", "(Z)V");
+        fs::remove_all(m_Root);
+        engine::FileUtils::shared().setWritablePath(m_Root.string() + "/");
+        m_Activity = std::make_unique<DesktopActivity>(DesktopActivity::Settings{.className = kClass});
+        m_Natives.add("nativePurchaseResult", "(Ljava/lang/String;I)V");
+        m_Natives.add("nativeConsumeResult", "(Ljava/lang/String;I)V");
+        m_Natives.add("nativeIsPurchased", "(Ljava/lang/String;Z)V");
+        m_Natives.add("nativeSnsPostResult", "(I)V");
+        m_Natives.add("nativeSnsLoginResult", "(Z)V");
+        m_Natives.add("nativeFinishMovie", "()V");
+        m_Natives.add("nativeGameFeatPopupResult", "(Z)V");
     }
     void TearDown() override
     {
-        m_activity.reset();
+        m_Activity.reset();
         engine::MainQueue::shared().clear();
         Env::shared().reset();
         engine::Log::setSink(engine::LogSink::Stdout);
-        fs::remove_all(m_root);
+        fs::remove_all(m_Root);
     }
 
     // A call as the bridge makes it: look up, call, free every reference. Gives the result as
@@ -161,14 +161,14 @@ protected:
 
     static std::string text(const Value& v) { return std::get<std::string>(v); }
 
-    fs::path m_root;
-    std::unique_ptr<DesktopActivity> m_activity;
-    Natives m_natives;
+    fs::path m_Root;
+    std::unique_ptr<DesktopActivity> m_Activity;
+    Natives m_Natives;
 };
 
 TEST_F(DesktopActivityTest, StoreAnswersReachTheNativeOnlyAtADrainOnTheMainThread)
 {
-    m_activity->store().addProduct({"gem_100", "100 gems", "A bag", "$0.99"});
+    m_Activity->store().addProduct({"gem_100", "100 gems", "A bag", "$0.99"});
     struct Case {
         const char* name;
         std::optional<Reply> script;
@@ -185,69 +185,69 @@ TEST_F(DesktopActivityTest, StoreAnswersReachTheNativeOnlyAtADrainOnTheMainThrea
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        m_natives.hits.clear();
+        m_Natives.hits.clear();
         if (c.script) {
-            m_activity->store().script(DesktopStore::Operation::Purchase, *c.script);
+            m_Activity->store().script(DesktopStore::Operation::Purchase, *c.script);
         }
         call("purchaseItem", "(Ljava/lang/String;)V", {std::string(c.sku)});
-        EXPECT_TRUE(m_natives.hits.empty()); // never inside the call
+        EXPECT_TRUE(m_Natives.hits.empty()); // never inside the call
         EXPECT_EQ(Env::shared().liveLocalRefs(), 0);
         engine::MainQueue::shared().drain();
         engine::MainQueue::shared().drain();
         if (!c.code) {
-            EXPECT_TRUE(m_natives.hits.empty());
+            EXPECT_TRUE(m_Natives.hits.empty());
             continue;
         }
-        ASSERT_EQ(m_natives.hits.size(), 1u);
-        EXPECT_EQ(m_natives.hits[0].native, "nativePurchaseResult");
-        EXPECT_EQ(m_natives.hits[0].args, (std::vector<Value>{std::string(c.sku), int32_t{*c.code}}));
-        EXPECT_EQ(m_natives.hits[0].thread, std::this_thread::get_id());
+        ASSERT_EQ(m_Natives.hits.size(), 1u);
+        EXPECT_EQ(m_Natives.hits[0].native, "nativePurchaseResult");
+        EXPECT_EQ(m_Natives.hits[0].args, (std::vector<Value>{std::string(c.sku), int32_t{*c.code}}));
+        EXPECT_EQ(m_Natives.hits[0].thread, std::this_thread::get_id());
         EXPECT_EQ(Env::shared().liveLocalRefs(), 0);
     }
-    EXPECT_EQ(m_activity->store().purchases(), (std::vector<std::string>{"gem_100"}));
+    EXPECT_EQ(m_Activity->store().purchases(), (std::vector<std::string>{"gem_100"}));
 }
 
 TEST_F(DesktopActivityTest, AnswerDelayCountsFramesAndDestructionDropsQueuedAnswers)
 {
-    m_activity->scriptSnsPost(Reply::withCode(3).after(2));
+    m_Activity->scriptSnsPost(Reply::withCode(3).after(2));
     call("sendSns", "(ILjava/lang/String;[BII)V",
          {int32_t{1}, std::string("hello"), nullptr, int32_t{240}, int32_t{320}});
-    ASSERT_EQ(m_activity->snsPosts().size(), 1u);
-    EXPECT_FALSE(m_activity->snsPosts()[0].image.has_value());
-    EXPECT_EQ(m_activity->snsPosts()[0].width, 240);
+    ASSERT_EQ(m_Activity->snsPosts().size(), 1u);
+    EXPECT_FALSE(m_Activity->snsPosts()[0].image.has_value());
+    EXPECT_EQ(m_Activity->snsPosts()[0].width, 240);
     engine::MainQueue::shared().drain();
     engine::MainQueue::shared().drain();
-    EXPECT_TRUE(m_natives.hits.empty());
-    EXPECT_EQ(m_activity->pendingAnswers(), 1);
+    EXPECT_TRUE(m_Natives.hits.empty());
+    EXPECT_EQ(m_Activity->pendingAnswers(), 1);
     engine::MainQueue::shared().drain();
-    ASSERT_EQ(m_natives.hits.size(), 1u);
-    EXPECT_EQ(m_natives.hits[0].args, (std::vector<Value>{int32_t{3}}));
+    ASSERT_EQ(m_Natives.hits.size(), 1u);
+    EXPECT_EQ(m_Natives.hits[0].args, (std::vector<Value>{int32_t{3}}));
 
     // A movie ends in the drain of its k-th frame.
-    m_natives.hits.clear();
-    m_activity->scriptMovie(Reply{}.after(3));
+    m_Natives.hits.clear();
+    m_Activity->scriptMovie(Reply{}.after(3));
     call("playMovie", "(Ljava/lang/String;IIZ)V",
          {std::string("Movie/mov_001.mp4"), int32_t{640}, int32_t{1136}, true});
     int frames = 0;
-    while (m_natives.hits.empty() && frames < 10) {
+    while (m_Natives.hits.empty() && frames < 10) {
         engine::MainQueue::shared().drain();
         ++frames;
     }
     EXPECT_EQ(frames, 3);
-    EXPECT_EQ(m_natives.hits.at(0).native, "nativeFinishMovie");
+    EXPECT_EQ(m_Natives.hits.at(0).native, "nativeFinishMovie");
 
     // Answers still queued when the activity goes away reach nobody.
-    m_natives.hits.clear();
+    m_Natives.hits.clear();
     call("loginFacebook", "()V");
-    m_activity.reset();
+    m_Activity.reset();
     engine::MainQueue::shared().drain();
-    EXPECT_TRUE(m_natives.hits.empty());
+    EXPECT_TRUE(m_Natives.hits.empty());
 }
 
 // As a real store does, a bought product stays owned until it is consumed.
 TEST_F(DesktopActivityTest, ABoughtProductIsOwnedUntilConsumedAndAnswersCanComeTwice)
 {
-    m_activity->store().addProduct({"gem_100", "100 gems", "A bag", "$0.99"});
+    m_Activity->store().addProduct({"gem_100", "100 gems", "A bag", "$0.99"});
     const std::string sku = "gem_100";
     struct Step {
         const char* method;
@@ -264,34 +264,34 @@ TEST_F(DesktopActivityTest, ABoughtProductIsOwnedUntilConsumedAndAnswersCanComeT
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.method);
-        m_natives.hits.clear();
+        m_Natives.hits.clear();
         call(step.method, "(Ljava/lang/String;)V", {sku});
         engine::MainQueue::shared().drain();
-        ASSERT_EQ(m_natives.hits.size(), 1u);
-        EXPECT_EQ(m_natives.hits[0].args, step.answer);
+        ASSERT_EQ(m_Natives.hits.size(), 1u);
+        EXPECT_EQ(m_Natives.hits[0].args, step.answer);
     }
-    EXPECT_EQ(m_activity->store().purchases(), std::vector<std::string>{sku});
-    EXPECT_EQ(m_activity->store().consumptions(), std::vector<std::string>{sku});
+    EXPECT_EQ(m_Activity->store().purchases(), std::vector<std::string>{sku});
+    EXPECT_EQ(m_Activity->store().consumptions(), std::vector<std::string>{sku});
 
     // A purchase answered twice, a frame apart, and a late answer about ownership.
-    m_natives.hits.clear();
-    m_activity->store().script(DesktopStore::Operation::Purchase, DesktopStore::success(), {}, 2);
-    m_activity->store().script(DesktopStore::Operation::IsPurchased, DesktopStore::success().after(3));
+    m_Natives.hits.clear();
+    m_Activity->store().script(DesktopStore::Operation::Purchase, DesktopStore::success(), {}, 2);
+    m_Activity->store().script(DesktopStore::Operation::IsPurchased, DesktopStore::success().after(3));
     call("purchaseItem", "(Ljava/lang/String;)V", {sku});
     call("isPurchasedItem", "(Ljava/lang/String;)V", {sku});
     std::vector<size_t> hitsPerDrain;
     for (int drain = 0; drain < 5; ++drain) {
         engine::MainQueue::shared().drain();
-        hitsPerDrain.push_back(m_natives.hits.size());
+        hitsPerDrain.push_back(m_Natives.hits.size());
     }
     EXPECT_EQ(hitsPerDrain, (std::vector<size_t>{1, 2, 2, 3, 3})); // three frames pass, then the late one
-    EXPECT_EQ(m_natives.hits[2].args, (std::vector<Value>{sku, true}));
-    EXPECT_EQ(m_activity->store().purchases().size(), 2u) << "one charge, however many answers";
+    EXPECT_EQ(m_Natives.hits[2].args, (std::vector<Value>{sku, true}));
+    EXPECT_EQ(m_Activity->store().purchases().size(), 2u) << "one charge, however many answers";
 }
 
 TEST_F(DesktopActivityTest, ProductDetailsArriveAsARecordOfStringFields)
 {
-    m_activity->store().addProduct({"gem_5", "5 gems", "Small", "¥120"});
+    m_Activity->store().addProduct({"gem_5", "5 gems", "Small", "¥120"});
     std::vector<std::string> fields;
     int32_t code = -99;
     Env::shared().registerNative(kClass, "nativePurchaseItemInfo", "(Ljava/lang/Object;I)V",
@@ -330,7 +330,7 @@ TEST_F(DesktopActivityTest, SaveBytesRoundTripAndAreReplacedWhole)
     EXPECT_EQ(call("readPlayData", "()[B"), Value(second));
     // Written through a temporary file and a rename: only the document is left in the folder.
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(m_root)) {
+    for (const auto& entry : fs::directory_iterator(m_Root)) {
         names.push_back(entry.path().filename().string());
     }
     EXPECT_EQ(names, (std::vector<std::string>{"playdata.bin"}));
@@ -342,9 +342,9 @@ TEST_F(DesktopActivityTest, SaveBytesRoundTripAndAreReplacedWhole)
 
 TEST_F(DesktopActivityTest, AFolderWhereAFileIsExpectedReadsAsNoFile)
 {
-    fs::create_directories(m_root / "playdata.bin");
-    fs::create_directories(m_root / "Package" / "UI.zip");
-    fs::create_directories(m_root / "device_id");
+    fs::create_directories(m_Root / "playdata.bin");
+    fs::create_directories(m_Root / "Package" / "UI.zip");
+    fs::create_directories(m_Root / "device_id");
     EXPECT_EQ(call("existPlayData", "()Z"), Value(false));
     EXPECT_EQ(call("readPlayData", "()[B"), Value(nullptr));
     for (const auto& [folder, name] : {std::pair<std::string, std::string>{"", "Package"}, {"Package", "UI.zip"}}) {
@@ -353,7 +353,7 @@ TEST_F(DesktopActivityTest, AFolderWhereAFileIsExpectedReadsAsNoFile)
     }
     // The device id cannot be kept, yet the game gets a well-formed one and goes on.
     EXPECT_EQ(text(call("getUUID", "()Ljava/lang/String;")).size(), 36u);
-    EXPECT_TRUE(fs::is_directory(m_root / "device_id"));
+    EXPECT_TRUE(fs::is_directory(m_Root / "device_id"));
 }
 
 TEST_F(DesktopActivityTest, DeviceIdIsMadeOnceKeptAcrossRestartsAndNeverLoggedWhole)
@@ -362,12 +362,12 @@ TEST_F(DesktopActivityTest, DeviceIdIsMadeOnceKeptAcrossRestartsAndNeverLoggedWh
     EXPECT_EQ(id.size(), 36u);
     EXPECT_EQ(text(call("getUUID", "()Ljava/lang/String;")), id);
 
-    m_activity = std::make_unique<DesktopActivity>(DesktopActivity::Settings{.className = kClass});
+    m_Activity = std::make_unique<DesktopActivity>(DesktopActivity::Settings{.className = kClass});
     EXPECT_EQ(text(call("getUUID", "()Ljava/lang/String;")), id);
 
     // A damaged file gives way to a fresh, well-formed id.
-    std::ofstream(m_root / "device_id") << "garbage";
-    m_activity = std::make_unique<DesktopActivity>(DesktopActivity::Settings{.className = kClass});
+    std::ofstream(m_Root / "device_id") << "garbage";
+    m_Activity = std::make_unique<DesktopActivity>(DesktopActivity::Settings{.className = kClass});
     const std::string fresh = text(call("getUUID", "()Ljava/lang/String;"));
     EXPECT_NE(fresh, id);
     EXPECT_EQ(fresh.size(), 36u);
@@ -381,24 +381,24 @@ TEST_F(DesktopActivityTest, DeviceIdIsMadeOnceKeptAcrossRestartsAndNeverLoggedWh
 TEST_F(DesktopActivityTest, FilesStayBelowTheFilePath)
 {
     const std::string root = text(call("getFilePath", "()Ljava/lang/String;"));
-    EXPECT_EQ(root, m_root.string());
+    EXPECT_EQ(root, m_Root.string());
 
     const std::vector<uint8_t> zip{'P', 'K', 3, 4};
     EXPECT_EQ(call("writeFile", "(Ljava/lang/String;Ljava/lang/String;[B)Z",
                    {std::string("Package"), std::string("UI.zip"), zip}),
               Value(true));
-    EXPECT_TRUE(fs::exists(m_root / "Package" / "UI.zip"));
+    EXPECT_TRUE(fs::exists(m_Root / "Package" / "UI.zip"));
     EXPECT_EQ(
         call("readFile", "(Ljava/lang/String;Ljava/lang/String;)[B", {std::string("Package"), std::string("UI.zip")}),
         Value(zip));
     call("deleteFile", "(Ljava/lang/String;Ljava/lang/String;)V", {std::string("Package"), std::string("UI.zip")});
-    EXPECT_FALSE(fs::exists(m_root / "Package" / "UI.zip"));
+    EXPECT_FALSE(fs::exists(m_Root / "Package" / "UI.zip"));
     EXPECT_EQ(
         call("readFile", "(Ljava/lang/String;Ljava/lang/String;)[B", {std::string("Package"), std::string("UI.zip")}),
         Value(nullptr));
 
     // A victim next to the root that an escape would reach.
-    const fs::path victim = m_root.parent_path() / (m_root.filename().string() + "-victim");
+    const fs::path victim = m_Root.parent_path() / (m_Root.filename().string() + "-victim");
     std::ofstream(victim) << "keep";
     const std::string victimName = victim.filename().string();
     const std::pair<std::string, std::string> escapes[] = {

@@ -25,10 +25,10 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        m_scene = Scene::create();
-        Director::getInstance()->runWithScene(m_scene);
-        m_node = Node::create();
-        m_scene->addChild(m_node);
+        m_Scene = Scene::create();
+        Director::getInstance()->runWithScene(m_Scene);
+        m_Node = Node::create();
+        m_Scene->addChild(m_Node);
     }
     // Frames ticked until the node runs no action (0 if none was running), capped at 1000.
     int framesUntilDone(Node* node)
@@ -41,8 +41,8 @@ protected:
         return frames;
     }
 
-    Scene* m_scene = nullptr;
-    Node* m_node = nullptr;
+    Scene* m_Scene = nullptr;
+    Node* m_Node = nullptr;
 };
 
 TEST_F(ActionTest, EndFramesFollowTheSteppingRule)
@@ -65,19 +65,19 @@ TEST_F(ActionTest, EndFramesFollowTheSteppingRule)
         {"fade in 2", [] { return FadeIn::create(2); }, 121},
     };
     for (const Case& c : cases) {
-        m_node->runAction(c.make());
-        EXPECT_EQ(framesUntilDone(m_node), c.endFrame) << c.name;
+        m_Node->runAction(c.make());
+        EXPECT_EQ(framesUntilDone(m_Node), c.endFrame) << c.name;
     }
 }
 
 TEST_F(ActionTest, IntervalValuesAndReverses)
 {
-    m_node->setPosition(100, 100);
-    m_node->runAction(MoveBy::create(0.5f, Vec2(60, -30)));
+    m_Node->setPosition(100, 100);
+    m_Node->runAction(MoveBy::create(0.5f, Vec2(60, -30)));
     Harness::tick(16); // elapsed 15/60 = half
-    EXPECT_NEAR(m_node->getPositionX(), 130, 1e-3);
+    EXPECT_NEAR(m_Node->getPositionX(), 130, 1e-3);
     Harness::tick(15);
-    EXPECT_EQ(m_node->getPosition(), Vec2(160, 70));
+    EXPECT_EQ(m_Node->getPosition(), Vec2(160, 70));
 
     struct Case {
         const char* name;
@@ -94,13 +94,13 @@ TEST_F(ActionTest, IntervalValuesAndReverses)
          [](Node* n) { return n->getScaleX(); }},
     };
     for (const Case& c : cases) {
-        float before = c.read(m_node);
+        float before = c.read(m_Node);
         FiniteTimeAction* action = c.make();
         FiniteTimeAction* back = action->reverse();
         ASSERT_NE(back, nullptr) << c.name;
-        m_node->runAction(Sequence::create(action, back));
-        framesUntilDone(m_node);
-        EXPECT_NEAR(c.read(m_node), before, 1e-3) << c.name;
+        m_Node->runAction(Sequence::create(action, back));
+        framesUntilDone(m_Node);
+        EXPECT_NEAR(c.read(m_Node), before, 1e-3) << c.name;
     }
     EXPECT_EQ(MoveTo::create(1, Vec2(1, 1))->reverse(), nullptr);
 }
@@ -131,7 +131,7 @@ TEST_F(ActionTest, CallThatRemovesItsOwnNodeIsSafe)
 {
     bool afterRemoval = false;
     bool restOfSequence = false;
-    Node* node = m_node;
+    Node* node = m_Node;
     node->runAction(MoveBy::create(5, Vec2(100, 0)));
     // The rest of the sequence still runs in that step: a close animation that removes its
     // popup and then calls the caller's callback relies on it.
@@ -144,14 +144,14 @@ TEST_F(ActionTest, CallThatRemovesItsOwnNodeIsSafe)
     EXPECT_TRUE(afterRemoval);
     EXPECT_TRUE(restOfSequence);
     EXPECT_EQ(Director::getInstance()->getActionManager()->getNumberOfRunningActions(), 0u);
-    EXPECT_EQ(m_scene->getChildrenCount(), 0u);
+    EXPECT_EQ(m_Scene->getChildrenCount(), 0u);
 
     // RemoveSelf does the same as the last action of a sequence.
     Node* other = Node::create();
-    m_scene->addChild(other);
+    m_Scene->addChild(other);
     other->runAction(Sequence::create(FadeOut::create(0.1f), RemoveSelf::create()));
     Harness::tick(7);
-    EXPECT_EQ(m_scene->getChildrenCount(), 0u);
+    EXPECT_EQ(m_Scene->getChildrenCount(), 0u);
 }
 
 TEST_F(ActionTest, TagsPauseAndOffStageTargets)
@@ -159,20 +159,20 @@ TEST_F(ActionTest, TagsPauseAndOffStageTargets)
     ActionManager* manager = Director::getInstance()->getActionManager();
     Action* tagged = RepeatForever::create(RotateBy::create(1, 360));
     tagged->setTag(2600004);
-    m_node->runAction(tagged);
-    m_node->runAction(DelayTime::create(10));
-    EXPECT_EQ(m_node->getActionByTag(2600004), tagged);
-    EXPECT_EQ(m_node->getNumberOfRunningActions(), 2u);
-    m_node->stopActionByTag(2600004);
-    EXPECT_EQ(m_node->getNumberOfRunningActions(), 1u);
+    m_Node->runAction(tagged);
+    m_Node->runAction(DelayTime::create(10));
+    EXPECT_EQ(m_Node->getActionByTag(2600004), tagged);
+    EXPECT_EQ(m_Node->getNumberOfRunningActions(), 2u);
+    m_Node->stopActionByTag(2600004);
+    EXPECT_EQ(m_Node->getNumberOfRunningActions(), 1u);
 
-    manager->pauseTarget(m_node);
-    m_node->runAction(MoveBy::create(0.1f, Vec2(10, 0)));
+    manager->pauseTarget(m_Node);
+    m_Node->runAction(MoveBy::create(0.1f, Vec2(10, 0)));
     Harness::tick(10);
-    EXPECT_EQ(m_node->getPositionX(), 0);
-    manager->resumeTarget(m_node);
+    EXPECT_EQ(m_Node->getPositionX(), 0);
+    manager->resumeTarget(m_Node);
     Harness::tick(10);
-    EXPECT_EQ(m_node->getPositionX(), 10);
+    EXPECT_EQ(m_Node->getPositionX(), 10);
 
     // A target not on stage: runAction waits for onEnter, addAction unpaused runs at once.
     Node* waiting = Node::create();
@@ -193,26 +193,26 @@ TEST_F(ActionTest, TagsPauseAndOffStageTargets)
 
 TEST_F(ActionTest, BlinkForeverAndAnimateFrames)
 {
-    m_node->runAction(RepeatForever::create(Blink::create(1, 1)));
+    m_Node->runAction(RepeatForever::create(Blink::create(1, 1)));
     std::vector<bool> seen;
     for (int frame = 1; frame <= 61; frame += 15) {
         Harness::tick(frame == 1 ? 1 : 15);
-        seen.push_back(m_node->isVisible());
+        seen.push_back(m_Node->isVisible());
     }
     // Elapsed 0, 0.25 (hidden), 0.5 (hidden, edge), 0.75 (shown), then a new round at 0.
     EXPECT_EQ(seen, (std::vector<bool>{false, false, false, true, false}));
-    m_node->stopAllActions();
+    m_Node->stopAllActions();
 
-    m_node->setDisplayFrameName("idle");
+    m_Node->setDisplayFrameName("idle");
     Animation* animation = Animation::create({"a", "b", "c"}, 0.2f);
     animation->setRestoreOriginalFrame(true);
     auto* animate = Animate::create(animation);
-    m_node->runAction(animate);
+    m_Node->runAction(animate);
     std::vector<std::string> frames;
     for (int i = 0; i < 37; ++i) {
         Harness::tick(1);
-        if (frames.empty() || frames.back() != m_node->getDisplayFrameName()) {
-            frames.push_back(m_node->getDisplayFrameName());
+        if (frames.empty() || frames.back() != m_Node->getDisplayFrameName()) {
+            frames.push_back(m_Node->getDisplayFrameName());
         }
     }
     EXPECT_EQ(frames, (std::vector<std::string>{"a", "b", "c", "idle"}));
@@ -236,7 +236,7 @@ TEST_F(ActionTest, ADestroyedNodeLeavesNoPauseBehindForANodeMadeLater)
     ActionManager* manager = Director::getInstance()->getActionManager();
     AutoreleasePool::shared().drain();
     Node* old = Node::create();
-    m_scene->addChild(old);
+    m_Scene->addChild(old);
     old->removeFromParent(); // onExit pauses it
     const Node* oldAddress = old;
     AutoreleasePool::shared().drain(); // destroyed

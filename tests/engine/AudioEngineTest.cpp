@@ -20,16 +20,16 @@ class AudioEngineTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_root = fs::temp_directory_path() / ("audio-" + std::to_string(::getpid()) + "-" +
+        m_Root = fs::temp_directory_path() / ("audio-" + std::to_string(::getpid()) + "-" +
                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_root);
+        fs::remove_all(m_Root);
         for (const char* file :
              {"Sound/Se/se_001.ogg", "Sound/Se/se_002.ogg", "Sound/Bgm/bgm_001.ogg", "Sound/Bgm/bgm_002.ogg"}) {
-            fs::create_directories((m_root / file).parent_path());
-            std::ofstream(m_root / file) << "ogg";
+            fs::create_directories((m_Root / file).parent_path());
+            std::ofstream(m_Root / file) << "ogg";
         }
         FileUtils::shared().reset();
-        FileUtils::shared().setResourceRoot(m_root.string());
+        FileUtils::shared().setResourceRoot(m_Root.string());
         FileUtils::shared().setSearchPaths({"Sound/Se", "Sound/Bgm"});
         AudioEngine::shared().reset();
         engine::Log::setSink(engine::LogSink::Capture);
@@ -40,9 +40,9 @@ protected:
         AudioEngine::shared().reset();
         engine::Log::setSink(engine::LogSink::Stdout);
         FileUtils::shared().reset();
-        fs::remove_all(m_root);
+        fs::remove_all(m_Root);
     }
-    fs::path m_root;
+    fs::path m_Root;
 };
 
 TEST_F(AudioEngineTest, EffectsAreRecordedPerInstanceAndStopAloneOrTogether)
@@ -57,7 +57,7 @@ TEST_F(AudioEngineTest, EffectsAreRecordedPerInstanceAndStopAloneOrTogether)
     const auto* looped = audio.findEffect(second);
     ASSERT_NE(looped, nullptr);
     EXPECT_EQ(looped->path, "se_001.ogg");
-    EXPECT_EQ(looped->resolvedPath, (m_root / "Sound/Se/se_001.ogg").string());
+    EXPECT_EQ(looped->resolvedPath, (m_Root / "Sound/Se/se_001.ogg").string());
     EXPECT_TRUE(looped->loop);
     EXPECT_FLOAT_EQ(looped->pitch, 1.5f);
     EXPECT_FLOAT_EQ(looped->pan, -0.5f);
@@ -147,7 +147,7 @@ TEST_F(AudioEngineTest, MissingFilesAreLoggedNoOpsOncePerName)
     EXPECT_TRUE(engine::Log::contains("bgm_999.ogg"));
 
     // A file that appears later (unpacked from a package, which notes it) is found.
-    std::ofstream(m_root / "Sound/Se/se_999.ogg") << "ogg";
+    std::ofstream(m_Root / "Sound/Se/se_999.ogg") << "ogg";
     engine::FileUtils::shared().noteFilesChanged();
     EXPECT_NE(audio.playEffect("se_999.ogg"), 0u);
     audio.preloadEffect("se_999.ogg");

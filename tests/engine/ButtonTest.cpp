@@ -30,12 +30,12 @@ protected:
         addFrame("btn_off.png", 100, 40);
         addFrame("btn_on.png", 100, 40);
         addFrame("btn_dis.png", 100, 40);
-        m_button = Button::create("btn_off.png", "btn_on.png", "btn_dis.png", engine::TextureResType::PLIST);
-        m_button->setPosition(200, 300); // spans x 150..250, y 280..320
-        m_button->addTouchEventListener([this](engine::Ref* sender, Widget::TouchEventType type) {
-            m_heard.push_back(sender == m_button ? name(type) : "?");
+        m_Button = Button::create("btn_off.png", "btn_on.png", "btn_dis.png", engine::TextureResType::PLIST);
+        m_Button->setPosition(200, 300); // spans x 150..250, y 280..320
+        m_Button->addTouchEventListener([this](engine::Ref* sender, Widget::TouchEventType type) {
+            m_Heard.push_back(sender == m_Button ? name(type) : "?");
         });
-        m_scene->addChild(m_button);
+        m_Scene->addChild(m_Button);
     }
     static void touch(Event::TouchPhase phase, float x, float y)
     {
@@ -43,7 +43,7 @@ protected:
         Harness::tick();
     }
 
-    Button* m_button = nullptr;
+    Button* m_Button = nullptr;
 };
 
 TEST_F(ButtonTest, TheGameHearsTheFourTouchTypesAsAFingerGivesThem)
@@ -94,26 +94,26 @@ TEST_F(ButtonTest, TheGameHearsTheFourTouchTypesAsAFingerGivesThem)
          {"began", "ended"}},
     };
     for (const auto& c : cases) {
-        m_button->setEnabled(true);
-        m_button->setTouchEnabled(true);
-        m_button->setVisible(true);
-        m_button->setBright(true);
-        m_button->setScale(1);
-        m_heard.clear();
+        m_Button->setEnabled(true);
+        m_Button->setTouchEnabled(true);
+        m_Button->setVisible(true);
+        m_Button->setBright(true);
+        m_Button->setScale(1);
+        m_Heard.clear();
         if (c.setUp) {
-            c.setUp(m_button);
+            c.setUp(m_Button);
         }
-        c.gesture(m_button);
-        EXPECT_EQ(m_heard, c.heard) << c.what;
-        EXPECT_FALSE(m_button->isHighlighted()) << c.what;
+        c.gesture(m_Button);
+        EXPECT_EQ(m_Heard, c.heard) << c.what;
+        EXPECT_FALSE(m_Button->isHighlighted()) << c.what;
     }
 }
 
 TEST_F(ButtonTest, ShownPictureFollowsTheStateAndPressZoomLeavesTheGamesScale)
 {
-    m_button->setPressedActionEnabled(true);
-    m_button->setScale(1.05f);
-    EXPECT_EQ(m_button->getContentSize(), engine::Size(100, 40));
+    m_Button->setPressedActionEnabled(true);
+    m_Button->setScale(1.05f);
+    EXPECT_EQ(m_Button->getContentSize(), engine::Size(100, 40));
     const struct {
         const char* what;
         bool enabled, bright, held;
@@ -125,24 +125,24 @@ TEST_F(ButtonTest, ShownPictureFollowsTheStateAndPressZoomLeavesTheGamesScale)
         {"dimmed and held", true, false, true, "btn_dis.png", 1},
     };
     for (const auto& c : cases) {
-        m_button->setEnabled(c.enabled);
-        m_button->setBright(c.bright);
+        m_Button->setEnabled(c.enabled);
+        m_Button->setBright(c.bright);
         if (c.held) {
             Director::getInstance()->injectTouch(Event::TouchPhase::Began, 200, 300);
             Harness::tick();
         }
-        EXPECT_EQ(m_button->getShownTextureName(), c.shown) << c.what;
-        EXPECT_FLOAT_EQ(m_button->getRendererScale(), c.rendererScale) << c.what;
-        EXPECT_FLOAT_EQ(m_button->getScale(), 1.05f) << c.what;
+        EXPECT_EQ(m_Button->getShownTextureName(), c.shown) << c.what;
+        EXPECT_FLOAT_EQ(m_Button->getRendererScale(), c.rendererScale) << c.what;
+        EXPECT_FLOAT_EQ(m_Button->getScale(), 1.05f) << c.what;
         if (c.held) {
             Director::getInstance()->injectTouch(Event::TouchPhase::Ended, 200, 300);
             Harness::tick();
         }
     }
     // One picture for every state (locked buttons, per-frame swaps).
-    m_button->setEnabled(false);
-    m_button->loadTextures("btn_on.png", "", "");
-    EXPECT_EQ(m_button->getShownTextureName(), "btn_on.png");
+    m_Button->setEnabled(false);
+    m_Button->loadTextures("btn_on.png", "", "");
+    EXPECT_EQ(m_Button->getShownTextureName(), "btn_on.png");
 }
 
 } // namespace

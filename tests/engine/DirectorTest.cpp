@@ -27,8 +27,8 @@ namespace {
 // The logs outlive each test: the harness reset in TearDown still exits the scenes.
 class DirectorTest : public EngineTest {
 protected:
-    std::vector<std::string> m_log;
-    std::vector<std::string> m_sceneLog;
+    std::vector<std::string> m_Log;
+    std::vector<std::string> m_SceneLog;
 };
 
 // A scene that logs its lifecycle and counts its updates (scheduled on entry, as screens do).
@@ -38,25 +38,25 @@ public:
     {
         auto* scene = new LoggingScene();
         scene->init();
-        scene->m_log = log;
-        scene->m_name = name;
+        scene->m_Log = log;
+        scene->m_Name = name;
         scene->autorelease();
         return scene;
     }
     void onEnter() override
     {
         Scene::onEnter();
-        m_log->push_back(m_name + ":enter@" + std::to_string(Director::getInstance()->getTotalFrames()));
+        m_Log->push_back(m_Name + ":enter@" + std::to_string(Director::getInstance()->getTotalFrames()));
         scheduleUpdate();
     }
     void onExit() override
     {
-        m_log->push_back(m_name + ":exit@" + std::to_string(Director::getInstance()->getTotalFrames()));
+        m_Log->push_back(m_Name + ":exit@" + std::to_string(Director::getInstance()->getTotalFrames()));
         Scene::onExit();
     }
     void cleanup() override
     {
-        m_log->push_back(m_name + ":cleanup");
+        m_Log->push_back(m_Name + ":cleanup");
         Scene::cleanup();
     }
     void update(float) override { ++updates; }
@@ -64,13 +64,13 @@ public:
     int updates = 0;
 
 private:
-    std::vector<std::string>* m_log = nullptr;
-    std::string m_name;
+    std::vector<std::string>* m_Log = nullptr;
+    std::string m_Name;
 };
 
 TEST_F(DirectorTest, OneTickRunsThePhasesInOrder)
 {
-    std::vector<std::string>& log = m_log;
+    std::vector<std::string>& log = m_Log;
     Director* director = Director::getInstance();
     auto* scene = Scene::create();
     director->runWithScene(scene);
@@ -87,7 +87,7 @@ TEST_F(DirectorTest, OneTickRunsThePhasesInOrder)
     engine::MainQueue::shared().post([&log] { log.push_back("2 queue"); });
     layer->runAction(engine::CallFunc::create([&log] { log.push_back("3 action"); }));
     layer->scheduleOnce([&log](float) { log.push_back("4 schedule"); }, 0, "once");
-    std::vector<std::string>& sceneLog = m_sceneLog;
+    std::vector<std::string>& sceneLog = m_SceneLog;
     director->replaceScene(LoggingScene::make(&sceneLog, "next"));
 
     director->tick();
@@ -98,7 +98,7 @@ TEST_F(DirectorTest, OneTickRunsThePhasesInOrder)
 
 TEST_F(DirectorTest, FadeHoldsBothScenesAndSwapsAtTheEnd)
 {
-    std::vector<std::string>& log = m_log;
+    std::vector<std::string>& log = m_Log;
     Director* director = Director::getInstance();
     LoggingScene* outgoing = LoggingScene::make(&log, "out");
     LoggingScene* incoming = LoggingScene::make(&log, "in");
@@ -147,14 +147,14 @@ TEST_F(DirectorTest, TouchesAreOffDuringAFade)
     Harness::tick(1);
     Harness::tapAt(Vec2(5, 5));
     EXPECT_EQ(began, 0);
-    ASSERT_TRUE(Harness::runUntil([&] { return director->getRunningScene() == second; }, 200, "fade end"));
+    ASSERT_TRUE(m_Driver.runUntil([&] { return director->getRunningScene() == second; }, 200, "fade end"));
     Harness::tapAt(Vec2(5, 5));
     EXPECT_EQ(began, 1);
 }
 
 TEST_F(DirectorTest, PlainReplacePushAndPop)
 {
-    std::vector<std::string>& log = m_log;
+    std::vector<std::string>& log = m_Log;
     Director* director = Director::getInstance();
     director->runWithScene(LoggingScene::make(&log, "a"));
     director->replaceScene(LoggingScene::make(&log, "b"));
@@ -178,7 +178,7 @@ TEST_F(DirectorTest, PlainReplacePushAndPop)
 TEST_F(DirectorTest, PausedSkipsActionsAndSchedulesStoppedRunsNothing)
 {
     Director* director = Director::getInstance();
-    std::vector<std::string>& log = m_log;
+    std::vector<std::string>& log = m_Log;
     LoggingScene* scene = LoggingScene::make(&log, "s");
     director->runWithScene(scene);
     scene->runAction(engine::MoveBy::create(10, Vec2(600, 0)));
@@ -241,7 +241,7 @@ TEST_F(DirectorTest, ShowAllSizesAndTopLeftConversion)
 
 TEST_F(DirectorTest, ResetDropsScenesAndCounters)
 {
-    std::vector<std::string>& log = m_log;
+    std::vector<std::string>& log = m_Log;
     Director* director = Director::getInstance();
     director->runWithScene(LoggingScene::make(&log, "a"));
     director->replaceScene(engine::TransitionFade::create(0.3f, LoggingScene::make(&log, "b")));

@@ -28,18 +28,18 @@ protected:
     {
         WidgetTest::SetUp();
         addFrame("edit_bg.png", 120, 120);
-        m_box = EditBox::create(Size(500, 80), engine::Scale9Sprite::createWithSpriteFrameName("edit_bg.png"));
-        m_box->setPosition(320, 568);
-        m_box->setDelegate(&m_screen);
-        m_scene->addChild(m_box);
+        m_Box = EditBox::create(Size(500, 80), engine::Scale9Sprite::createWithSpriteFrameName("edit_bg.png"));
+        m_Box->setPosition(320, 568);
+        m_Box->setDelegate(&m_Screen);
+        m_Scene->addChild(m_Box);
     }
     void TearDown() override
     {
-        m_box->setDelegate(nullptr);
+        m_Box->setDelegate(nullptr);
         WidgetTest::TearDown();
     }
-    EditBox* m_box = nullptr;
-    NameScreen m_screen;
+    EditBox* m_Box = nullptr;
+    NameScreen m_Screen;
 };
 
 TEST_F(EditBoxTest, TypingAppliesTheModeAndMaximumLengthAndReportsInOrder)
@@ -61,31 +61,31 @@ TEST_F(EditBoxTest, TypingAppliesTheModeAndMaximumLengthAndReportsInOrder)
         {EditBox::InputMode::NUMERIC, 5, "", ""},
     };
     for (const auto& c : cases) {
-        m_box->setInputMode(c.mode);
-        m_box->setMaxLength(c.maxLength);
-        m_screen.heard.clear();
-        ASSERT_TRUE(engine::InputHooks::typeInto(m_box, c.typed));
-        EXPECT_EQ(m_box->getText(), c.kept) << c.typed;
-        EXPECT_EQ(m_screen.heard, (std::vector<std::string>{"begin", std::string("changed ") + c.kept, "end",
+        m_Box->setInputMode(c.mode);
+        m_Box->setMaxLength(c.maxLength);
+        m_Screen.heard.clear();
+        ASSERT_TRUE(engine::InputHooks::typeInto(m_Box, c.typed));
+        EXPECT_EQ(m_Box->getText(), c.kept) << c.typed;
+        EXPECT_EQ(m_Screen.heard, (std::vector<std::string>{"begin", std::string("changed ") + c.kept, "end",
                                                             std::string("return ") + c.kept}))
             << c.typed;
-        EXPECT_FALSE(m_box->isEditing());
+        EXPECT_FALSE(m_Box->isEditing());
     }
 }
 
 TEST_F(EditBoxTest, ATapBeginsEditingOnceAndTheGamesOwnTextReportsNothing)
 {
-    EXPECT_EQ(m_box->getBackgroundSprite()->getPreferredSize(), Size(500, 80));
-    ASSERT_TRUE(Harness::tap(m_box));
-    EXPECT_TRUE(m_box->isEditing());
-    m_box->type("Aria");
-    EXPECT_EQ(m_screen.heard, (std::vector<std::string>{"begin", "changed Aria", "end", "return Aria"}));
+    EXPECT_EQ(m_Box->getBackgroundSprite()->getPreferredSize(), Size(500, 80));
+    ASSERT_TRUE(m_Driver.tapNode(m_Box, "edit box"));
+    EXPECT_TRUE(m_Box->isEditing());
+    m_Box->type("Aria");
+    EXPECT_EQ(m_Screen.heard, (std::vector<std::string>{"begin", "changed Aria", "end", "return Aria"}));
 
-    m_screen.heard.clear();
-    m_box->setMaxLength(5);
-    m_box->setText("Maximilian");
-    EXPECT_EQ(m_box->getText(), "Maxim");
-    EXPECT_TRUE(m_screen.heard.empty());
+    m_Screen.heard.clear();
+    m_Box->setMaxLength(5);
+    m_Box->setText("Maximilian");
+    EXPECT_EQ(m_Box->getText(), "Maxim");
+    EXPECT_TRUE(m_Screen.heard.empty());
 }
 
 } // namespace

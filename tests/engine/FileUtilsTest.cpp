@@ -15,33 +15,33 @@ class FileUtilsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_root = fs::temp_directory_path() /
+        m_Root = fs::temp_directory_path() /
                  ("fileutils-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_root);
-        fs::create_directories(m_root / "assets");
+        fs::remove_all(m_Root);
+        fs::create_directories(m_Root / "assets");
         FileUtils::shared().reset();
-        FileUtils::shared().setResourceRoot((m_root / "assets").string());
+        FileUtils::shared().setResourceRoot((m_Root / "assets").string());
     }
     void TearDown() override
     {
         FileUtils::shared().reset();
-        fs::remove_all(m_root);
+        fs::remove_all(m_Root);
     }
     void writeFile(const fs::path& path, const std::string& text)
     {
         fs::create_directories(path.parent_path());
         std::ofstream(path) << text;
     }
-    fs::path m_root;
+    fs::path m_Root;
 };
 
 TEST_F(FileUtilsTest, SearchPathsAreWalkedInOrderAndRelativeOnesResolveAgainstTheRoot)
 {
-    const fs::path package = m_root / "writable" / "Package";
+    const fs::path package = m_Root / "writable" / "Package";
     writeFile(package / "Image" / "a.png", "package");
-    writeFile(m_root / "assets" / "Image" / "a.png", "asset");
-    writeFile(m_root / "assets" / "Image" / "b.png", "asset-only");
+    writeFile(m_Root / "assets" / "Image" / "a.png", "asset");
+    writeFile(m_Root / "assets" / "Image" / "b.png", "asset-only");
 
     auto& files = FileUtils::shared();
     files.setSearchPaths({(package / "Image").string(), "Image"});
@@ -59,7 +59,7 @@ TEST_F(FileUtilsTest, SearchPathsAreWalkedInOrderAndRelativeOnesResolveAgainstTh
 TEST_F(FileUtilsTest, AnswersAreRememberedMissesIncludedUntilFilesAreNotedChanged)
 {
     auto& files = FileUtils::shared();
-    files.setSearchPaths({(m_root / "late").string()});
+    files.setSearchPaths({(m_Root / "late").string()});
     EXPECT_EQ(files.fullPathForFilename("x.vle"), "x.vle");
     const int probes = files.getProbeCount();
     EXPECT_FALSE(files.isFileExist("x.vle"));
@@ -70,17 +70,17 @@ TEST_F(FileUtilsTest, AnswersAreRememberedMissesIncludedUntilFilesAreNotedChange
     EXPECT_FALSE(files.isFileExist(probe));
     fs::remove(fs::current_path() / probe);
 
-    writeFile(m_root / "late" / "x.vle", "now here");
+    writeFile(m_Root / "late" / "x.vle", "now here");
     EXPECT_FALSE(files.isFileExist("x.vle"));
     files.noteFilesChanged();
-    EXPECT_EQ(files.fullPathForFilename("x.vle"), (m_root / "late" / "x.vle").string());
+    EXPECT_EQ(files.fullPathForFilename("x.vle"), (m_Root / "late" / "x.vle").string());
     EXPECT_EQ(files.getStringFromFile("x.vle"), "now here");
 
     EXPECT_FALSE(files.isFileExist("y.vle"));
-    ASSERT_TRUE(FileUtils::writeFileAtomically((m_root / "late" / "y.vle").string(), "y", 1));
+    ASSERT_TRUE(FileUtils::writeFileAtomically((m_Root / "late" / "y.vle").string(), "y", 1));
     EXPECT_EQ(files.getStringFromFile("y.vle"), "y");
     // A file found and then removed behind its back is asked for afresh once reading it fails.
-    fs::remove(m_root / "late" / "x.vle");
+    fs::remove(m_Root / "late" / "x.vle");
     EXPECT_EQ(files.getStringFromFile("x.vle"), "");
     EXPECT_FALSE(files.isFileExist("x.vle"));
 }
@@ -88,47 +88,47 @@ TEST_F(FileUtilsTest, AnswersAreRememberedMissesIncludedUntilFilesAreNotedChange
 TEST_F(FileUtilsTest, WritablePathEndsWithASlashAndAtomicWritesReplaceWhole)
 {
     auto& files = FileUtils::shared();
-    files.setWritablePath((m_root / "w").string());
-    EXPECT_EQ(files.getWritablePath(), (m_root / "w").string() + "/");
-    EXPECT_TRUE(fs::is_directory(m_root / "w"));
+    files.setWritablePath((m_Root / "w").string());
+    EXPECT_EQ(files.getWritablePath(), (m_Root / "w").string() + "/");
+    EXPECT_TRUE(fs::is_directory(m_Root / "w"));
 
     const std::string path = files.getWritablePath() + "sub/doc.bin";
     ASSERT_TRUE(FileUtils::writeFileAtomically(path, "first", 5));
     ASSERT_TRUE(FileUtils::writeFileAtomically(path, "2nd", 3));
     EXPECT_EQ(files.getStringFromFile(path), "2nd");
-    EXPECT_EQ(std::distance(fs::directory_iterator(m_root / "w" / "sub"), fs::directory_iterator()),
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_Root / "w" / "sub"), fs::directory_iterator()),
               1); // no temporary left
     EXPECT_FALSE(FileUtils::writeFileAtomically("/proc/no/such/dir/file", "x", 1));
 }
 
 TEST_F(FileUtilsTest, TemporariesBesideATargetAreUniqueAndALinkAtTheTargetIsReplacedNotFollowed)
 {
-    const fs::path target = m_root / "doc.bin";
+    const fs::path target = m_Root / "doc.bin";
     std::string first, second;
     const int a = FileUtils::createTemporaryBeside(target.string(), first);
     const int b = FileUtils::createTemporaryBeside(target.string(), second);
     ASSERT_GE(a, 0);
     ASSERT_GE(b, 0);
     EXPECT_NE(first, second);
-    EXPECT_EQ(fs::path(first).parent_path(), m_root);
+    EXPECT_EQ(fs::path(first).parent_path(), m_Root);
     ::close(a);
     ::close(b);
     fs::remove(first);
     fs::remove(second);
 
-    writeFile(m_root / "victim", "keep me");
-    fs::create_symlink(m_root / "victim", target);
+    writeFile(m_Root / "victim", "keep me");
+    fs::create_symlink(m_Root / "victim", target);
     ASSERT_TRUE(FileUtils::writeFileAtomically(target.string(), "new", 3));
     EXPECT_FALSE(fs::is_symlink(target));
-    std::ifstream victim(m_root / "victim");
+    std::ifstream victim(m_Root / "victim");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(victim), {}), "keep me");
 }
 
 TEST_F(FileUtilsTest, ReadingAWholeFileFailsForAMissingPathAndForAFolder)
 {
-    writeFile(m_root / "full.bin", std::string("a\0b", 3));
-    writeFile(m_root / "empty.bin", "");
-    fs::create_directories(m_root / "folder.bin");
+    writeFile(m_Root / "full.bin", std::string("a\0b", 3));
+    writeFile(m_Root / "empty.bin", "");
+    fs::create_directories(m_Root / "folder.bin");
     const struct {
         const char* name;
         bool readable;
@@ -136,12 +136,12 @@ TEST_F(FileUtilsTest, ReadingAWholeFileFailsForAMissingPathAndForAFolder)
     } cases[] = {{"full.bin", true, 3}, {"empty.bin", true, 0}, {"folder.bin", false, 0}, {"missing.bin", false, 0}};
     for (const auto& c : cases) {
         std::vector<uint8_t> bytes{'s', 't', 'a', 'l', 'e'};
-        EXPECT_EQ(FileUtils::readRegularFile((m_root / c.name).string(), bytes), c.readable) << c.name;
+        EXPECT_EQ(FileUtils::readRegularFile((m_Root / c.name).string(), bytes), c.readable) << c.name;
         EXPECT_EQ(bytes.size(), c.size) << c.name;
     }
     // Through the lookup too: a folder of the file's name is not the file.
     std::vector<uint8_t> bytes;
-    EXPECT_FALSE(FileUtils::shared().getFileData((m_root / "folder.bin").string(), bytes));
+    EXPECT_FALSE(FileUtils::shared().getFileData((m_Root / "folder.bin").string(), bytes));
 }
 
 } // namespace

@@ -60,37 +60,37 @@ protected:
     void SetUp() override
     {
         WidgetTest::SetUp();
-        m_ui = Node::create();
-        m_scene->addChild(m_ui);
+        m_Ui = Node::create();
+        m_Scene->addChild(m_Ui);
 
         auto* button = place(engine::Button::create(), Vec2(100, 100));
         button->addTouchEventListener([this](engine::Ref*, Widget::TouchEventType type) {
-            m_screen.heard["button"] += type == Widget::TouchEventType::ENDED;
+            m_Screen.heard["button"] += type == Widget::TouchEventType::ENDED;
         });
         auto* slider = place(engine::Slider::create(), Vec2(300, 100));
-        slider->addEventListener([this](engine::Ref*, engine::Slider::EventType) { ++m_screen.heard["slider"]; });
+        slider->addEventListener([this](engine::Ref*, engine::Slider::EventType) { ++m_Screen.heard["slider"]; });
         auto* scroll = place(engine::ScrollView::create(), Vec2(500, 100));
         scroll->setInnerContainerSize(Size(100, 500));
-        scroll->addEventListener([this](engine::Ref*, engine::ScrollView::EventType) { ++m_screen.heard["scroll"]; });
+        scroll->addEventListener([this](engine::Ref*, engine::ScrollView::EventType) { ++m_Screen.heard["scroll"]; });
         auto* pages = place(engine::PageView::create(), Vec2(100, 300));
         pages->addPage(engine::Layout::create());
         pages->addPage(engine::Layout::create());
-        pages->addEventListener([this](engine::Ref*, engine::PageView::EventType) { ++m_screen.heard["page"]; });
+        pages->addEventListener([this](engine::Ref*, engine::PageView::EventType) { ++m_Screen.heard["page"]; });
         auto* box = engine::EditBox::create(Size(200, 60), nullptr);
-        box->setDelegate(&m_screen);
+        box->setDelegate(&m_Screen);
         place(box, Vec2(300, 300));
-        auto* table = engine::TableView::create(&m_screen, Size(200, 150));
-        table->setDelegate(&m_screen);
+        auto* table = engine::TableView::create(&m_Screen, Size(200, 150));
+        table->setDelegate(&m_Screen);
         place(table, Vec2(400, 500));
         table->reloadData();
-        auto* item = engine::MenuItem::create([this](engine::Ref*) { ++m_screen.heard["menu"]; });
+        auto* item = engine::MenuItem::create([this](engine::Ref*) { ++m_Screen.heard["menu"]; });
         item->setContentSize(Size(100, 60));
         item->setPosition(200, 800);
         auto* menu = engine::Menu::create(item);
         menu->setPosition(0, 0);
-        m_ui->addChild(menu);
+        m_Ui->addChild(menu);
 
-        m_hooks = {
+        m_Hooks = {
             {"tap", button, [button] { return hooks::tap(button); }, "button"},
             {"fireButton", button, [button] { return hooks::fireButton(button, Widget::TouchEventType::ENDED); },
              "button"},
@@ -102,13 +102,13 @@ protected:
             {"typeInto", box, [box] { return hooks::typeInto(box, "Aria"); }, "edit"},
             {"touchTableCell", table, [table] { return hooks::touchTableCell(table, 1); }, "table"},
             {"activateMenuItem", item, [item] { return item->activateAsTap(); }, "menu"},
-            {"Harness::tap", button, [button] { return Harness::tap(button); }, "button"},
+            {"ScreenDriver::tryTap", button, [this, button] { return m_Driver.tryTap(button); }, "button"},
         };
     }
     void TearDown() override
     {
-        if (Director::getInstance()->getRunningScene() == m_scene) {
-            m_scene->removeAllChildren(); // before the data source and delegates go
+        if (Director::getInstance()->getRunningScene() == m_Scene) {
+            m_Scene->removeAllChildren(); // before the data source and delegates go
         }
         WidgetTest::TearDown();
     }
@@ -118,7 +118,7 @@ protected:
         widget->setContentSize(Size(200, 150));
         widget->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT); // side by side, none over another
         widget->setPosition(at);
-        m_ui->addChild(widget);
+        m_Ui->addChild(widget);
         return widget;
     }
 
@@ -128,9 +128,9 @@ protected:
         std::function<bool()> run;
         const char* callback;
     };
-    Node* m_ui = nullptr;
-    Screen m_screen;
-    std::vector<Hook> m_hooks;
+    Node* m_Ui = nullptr;
+    Screen m_Screen;
+    std::vector<Hook> m_Hooks;
 };
 
 TEST_F(InputHooksTest, EveryHookRefusesWhatAFingerCouldNotReachAndSaysWhy)
@@ -148,30 +148,30 @@ TEST_F(InputHooksTest, EveryHookRefusesWhatAFingerCouldNotReachAndSaysWhy)
         std::function<void(Node*, bool)> block;
     } blockers[] = {
         {"hidden", [](Node* target, bool on) { target->setVisible(!on); }},
-        {"hidden", [this](Node*, bool on) { m_ui->setVisible(!on); }},
+        {"hidden", [this](Node*, bool on) { m_Ui->setVisible(!on); }},
         {"disabled", [&](Node* target, bool on) { setEnabled(target, !on); }},
         {"covered by a swallowing listener",
          [&](Node*, bool on) {
              if (on) {
-                 modal = addModalLayer(m_scene);
+                 modal = addModalLayer(m_Scene);
                  modal->setVisible(false); // hidden modal layers still swallow
              } else {
                  modal->removeFromParent();
              }
          }},
     };
-    for (const auto& hook : m_hooks) {
+    for (const auto& hook : m_Hooks) {
         for (const auto& blocker : blockers) {
             engine::Log::clearCaptured();
-            const int before = m_screen.heard[hook.callback];
+            const int before = m_Screen.heard[hook.callback];
             blocker.block(hook.target, true);
             EXPECT_FALSE(hook.run()) << hook.name << " " << blocker.why;
-            EXPECT_EQ(m_screen.heard[hook.callback], before) << hook.name << " " << blocker.why;
+            EXPECT_EQ(m_Screen.heard[hook.callback], before) << hook.name << " " << blocker.why;
             EXPECT_TRUE(engine::Log::contains(std::string("input refused: ") + hook.name)) << hook.name;
             EXPECT_TRUE(engine::Log::contains(blocker.why)) << hook.name << " " << blocker.why;
             blocker.block(hook.target, false);
             EXPECT_TRUE(hook.run()) << hook.name << " after " << blocker.why;
-            EXPECT_GT(m_screen.heard[hook.callback], before) << hook.name << " after " << blocker.why;
+            EXPECT_GT(m_Screen.heard[hook.callback], before) << hook.name << " after " << blocker.why;
         }
     }
 }
@@ -194,7 +194,7 @@ TEST_F(InputHooksTest, ATapDuringAFadeWaitsForItsEndAndATapUnderASwallowingLayer
     EXPECT_FALSE(hooks::fireButton(button, Widget::TouchEventType::ENDED)) << "no frame passes inside a hook";
     EXPECT_TRUE(engine::Log::contains("a scene fade is running"));
     const uint64_t frame = Director::getInstance()->getTotalFrames();
-    EXPECT_TRUE(Harness::tap(button)) << "the harness waits the fade out";
+    EXPECT_TRUE(m_Driver.tapNode(button, "button")) << "the driver waits the fade out";
     EXPECT_EQ(taps, 1);
     EXPECT_EQ(Director::getInstance()->getRunningScene(), next);
     EXPECT_GE(Director::getInstance()->getTotalFrames() - frame, 18u);
@@ -202,7 +202,7 @@ TEST_F(InputHooksTest, ATapDuringAFadeWaitsForItsEndAndATapUnderASwallowingLayer
     // A yes/no popup opens over it: the finger lands on the popup's modal layer.
     addModalLayer(next);
     engine::Log::clearCaptured();
-    EXPECT_FALSE(Harness::tap(button));
+    EXPECT_FALSE(m_Driver.tryTap(button));
     EXPECT_TRUE(engine::Log::contains("covered by a swallowing listener"));
     Harness::tapAt(button->getWorldCenter());
     EXPECT_EQ(taps, 1) << "a raw touch there is swallowed by the layer too";
@@ -210,14 +210,14 @@ TEST_F(InputHooksTest, ATapDuringAFadeWaitsForItsEndAndATapUnderASwallowingLayer
 
 TEST_F(InputHooksTest, OnlyWhatWouldClaimThePointCovers)
 {
-    auto* button = dynamic_cast<engine::Button*>(m_hooks[0].target);
+    auto* button = dynamic_cast<engine::Button*>(m_Hooks[0].target);
     // A non-swallowing layer on top, a menu whose item lies elsewhere and a widget whose touch
     // is off do not cover the button.
     auto* watcher = engine::EventListenerTouchOneByOne::create();
     int watched = 0;
     watcher->onTouchBegan = [&watched](engine::Touch*, engine::Event*) { return ++watched > 0; };
     auto* top = Node::create();
-    m_scene->addChild(top, 50);
+    m_Scene->addChild(top, 50);
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(watcher, top);
     auto* far = engine::MenuItem::create([](engine::Ref*) {});
     far->setContentSize(Size(50, 50));

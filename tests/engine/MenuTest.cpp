@@ -33,31 +33,31 @@ protected:
         writePng("btn_off.png", 40, 20);
         writePng("btn_on.png", 40, 20);
         writePng("btn_dis.png", 40, 20);
-        m_scene = engine::Scene::create();
-        Director::getInstance()->runWithScene(m_scene);
+        m_Scene = engine::Scene::create();
+        Director::getInstance()->runWithScene(m_Scene);
     }
 
     // An item of 40 x 20 at (10, 10) in a menu at (0, 0) under a parent at (100, 200), scale 2.
     MenuItemSprite* buildScaledMenu()
     {
-        m_parent = Node::create();
-        m_parent->setPosition(100, 200);
-        m_parent->setScale(2);
-        m_scene->addChild(m_parent);
+        m_Parent = Node::create();
+        m_Parent->setPosition(100, 200);
+        m_Parent->setScale(2);
+        m_Scene->addChild(m_Parent);
         MenuItemSprite* item = MenuItemSprite::create(Sprite::create("btn_off.png"), Sprite::create("btn_on.png"),
                                                       Sprite::create("btn_dis.png"),
-                                                      [this](engine::Ref* sender) { m_senders.push_back(sender); });
+                                                      [this](engine::Ref* sender) { m_Senders.push_back(sender); });
         item->setPosition(10, 10);
-        m_menu = Menu::create(item);
-        m_menu->setPosition(0, 0);
-        m_parent->addChild(m_menu);
+        m_Menu = Menu::create(item);
+        m_Menu->setPosition(0, 0);
+        m_Parent->addChild(m_Menu);
         return item;
     }
 
-    engine::Scene* m_scene = nullptr;
-    Node* m_parent = nullptr;
-    Menu* m_menu = nullptr;
-    std::vector<engine::Ref*> m_senders;
+    engine::Scene* m_Scene = nullptr;
+    Node* m_Parent = nullptr;
+    Menu* m_Menu = nullptr;
+    std::vector<engine::Ref*> m_Senders;
 };
 
 TEST_F(MenuTest, TapsHitInWorldSpaceThroughAScaledAndMovedParent)
@@ -72,11 +72,11 @@ TEST_F(MenuTest, TapsHitInWorldSpaceThroughAScaledAndMovedParent)
         {{82, 202}, true},  {{165, 220}, false}, {{120, 245}, false}, {{30, 30}, false}, // the unscaled, unmoved place
     };
     for (const auto& tap : taps) {
-        m_senders.clear();
+        m_Senders.clear();
         Harness::tapAt(tap.at);
-        EXPECT_EQ(m_senders.size(), tap.hits ? 1u : 0u) << tap.at.x << "," << tap.at.y;
-        if (tap.hits && !m_senders.empty()) {
-            EXPECT_EQ(m_senders[0], item) << "the sender is the item";
+        EXPECT_EQ(m_Senders.size(), tap.hits ? 1u : 0u) << tap.at.x << "," << tap.at.y;
+        if (tap.hits && !m_Senders.empty()) {
+            EXPECT_EQ(m_Senders[0], item) << "the sender is the item";
         }
     }
     EXPECT_EQ(item->getContentSize(), engine::Size(40, 20));
@@ -90,21 +90,21 @@ TEST_F(MenuTest, DisabledOrHiddenMenusAndItemsIgnoreTaps)
         const char* what;
         std::function<void(bool)> set;
     } blockers[] = {
-        {"menu disabled", [&](bool on) { m_menu->setEnabled(!on); }},
+        {"menu disabled", [&](bool on) { m_Menu->setEnabled(!on); }},
         {"item disabled", [&](bool on) { item->setEnabled(!on); }},
-        {"menu hidden", [&](bool on) { m_menu->setVisible(!on); }},
+        {"menu hidden", [&](bool on) { m_Menu->setVisible(!on); }},
         {"item hidden", [&](bool on) { item->setVisible(!on); }},
-        {"ancestor hidden", [&](bool on) { m_parent->setVisible(!on); }},
+        {"ancestor hidden", [&](bool on) { m_Parent->setVisible(!on); }},
     };
     for (const auto& blocker : blockers) {
         blocker.set(true);
-        m_senders.clear();
+        m_Senders.clear();
         Harness::tapAt(onItem);
-        EXPECT_TRUE(m_senders.empty()) << blocker.what;
+        EXPECT_TRUE(m_Senders.empty()) << blocker.what;
         EXPECT_FALSE(item->activateAsTap()) << blocker.what;
         blocker.set(false);
         Harness::tapAt(onItem);
-        EXPECT_EQ(m_senders.size(), 1u) << "after " << blocker.what;
+        EXPECT_EQ(m_Senders.size(), 1u) << "after " << blocker.what;
     }
     item->setEnabled(false);
     EXPECT_EQ(item->getShownImage(), item->getDisabledImage());
@@ -121,10 +121,10 @@ TEST_F(MenuTest, AClaimedTouchIsSwallowedAndAMissReachesListenersBelow)
         ++below;
         return true;
     };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, m_scene);
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, m_Scene);
 
     Harness::tapAt(Vec2(120, 220));
-    EXPECT_EQ(m_senders.size(), 1u);
+    EXPECT_EQ(m_Senders.size(), 1u);
     EXPECT_EQ(below, 0);
     Harness::tapAt(Vec2(400, 400));
     EXPECT_EQ(below, 1);
@@ -136,7 +136,7 @@ TEST_F(MenuTest, HoldingShowsThePressedPictureAndLiftingOutsideDoesNothing)
     auto* director = Director::getInstance();
     director->injectTouch(engine::Event::TouchPhase::Began, 120, 220);
     Harness::tick();
-    EXPECT_EQ(m_menu->getSelectedItem(), item);
+    EXPECT_EQ(m_Menu->getSelectedItem(), item);
     EXPECT_TRUE(item->isSelected());
     EXPECT_EQ(item->getShownImage(), item->getSelectedImage());
     EXPECT_TRUE(item->getSelectedImage()->isVisible());
@@ -148,14 +148,14 @@ TEST_F(MenuTest, HoldingShowsThePressedPictureAndLiftingOutsideDoesNothing)
     EXPECT_TRUE(item->getNormalImage()->isVisible());
     director->injectTouch(engine::Event::TouchPhase::Ended, 300, 300);
     Harness::tick();
-    EXPECT_TRUE(m_senders.empty());
+    EXPECT_TRUE(m_Senders.empty());
 
     // Began on the item, ended elsewhere without a move in between.
     director->injectTouch(engine::Event::TouchPhase::Began, 120, 220);
     director->injectTouch(engine::Event::TouchPhase::Ended, 500, 900);
     Harness::tick();
-    EXPECT_TRUE(m_senders.empty());
-    EXPECT_EQ(m_menu->getSelectedItem(), nullptr);
+    EXPECT_TRUE(m_Senders.empty());
+    EXPECT_EQ(m_Menu->getSelectedItem(), nullptr);
 }
 
 TEST_F(MenuTest, OneNodeCanBeBothTheNormalAndTheSelectedPicture)
@@ -168,7 +168,7 @@ TEST_F(MenuTest, OneNodeCanBeBothTheNormalAndTheSelectedPicture)
     Menu* menu = Menu::create(item);
     menu->setPosition(0, 0);
     item->setPosition(100, 100);
-    m_scene->addChild(menu);
+    m_Scene->addChild(menu);
     EXPECT_EQ(item->getChildrenCount(), 1u);
     item->selected();
     EXPECT_TRUE(picture->isVisible());
@@ -192,17 +192,17 @@ TEST_F(MenuTest, TheActivateHookRunsTheCallbackOnlyWhenATapCould)
 {
     MenuItemSprite* item = buildScaledMenu();
     EXPECT_TRUE(item->activateAsTap());
-    EXPECT_EQ(m_senders.size(), 1u);
+    EXPECT_EQ(m_Senders.size(), 1u);
     EXPECT_FALSE(item->isSelected());
 
     auto* loose = MenuItemSprite::create(Sprite::create("btn_off.png"), nullptr,
-                                         [this](engine::Ref* s) { m_senders.push_back(s); });
+                                         [this](engine::Ref* s) { m_Senders.push_back(s); });
     EXPECT_FALSE(loose->activateAsTap()) << "not on stage";
 
     // A callback that removes its own menu is safe.
-    item->setCallback([this](engine::Ref*) { m_menu->removeFromParent(); });
+    item->setCallback([this](engine::Ref*) { m_Menu->removeFromParent(); });
     EXPECT_TRUE(item->activateAsTap());
-    EXPECT_EQ(m_menu->getParent(), nullptr);
+    EXPECT_EQ(m_Menu->getParent(), nullptr);
     EXPECT_FALSE(item->activateAsTap());
 }
 
@@ -234,7 +234,7 @@ TEST_F(MenuTest, PictureItemsFromFilesLabelItemsAndToggles)
          engine::MenuItemLabel::create(engine::Label::createWithSystemFont("OFF", "MTLmr3m", 10))});
     ASSERT_NE(toggle, nullptr);
     Menu* menu = Menu::create(toggle);
-    m_scene->addChild(menu);
+    m_Scene->addChild(menu);
     EXPECT_TRUE(toggle->activateAsTap());
     EXPECT_TRUE(toggle->activateAsTap());
     EXPECT_EQ(indices, (std::vector<unsigned>{1, 0}));

@@ -27,7 +27,7 @@ namespace {
 // The log outlives each test: the harness reset in TearDown still exits the nodes.
 class NodeTest : public EngineTest {
 protected:
-    std::vector<std::string> m_log;
+    std::vector<std::string> m_Log;
 };
 
 // A node that records its lifecycle calls into a shared log.
@@ -36,38 +36,38 @@ public:
     static Probe* make(std::vector<std::string>* log, const std::string& name)
     {
         auto* probe = new Probe();
-        probe->m_log = log;
-        probe->m_label = name;
+        probe->m_Log = log;
+        probe->m_Label = name;
         probe->autorelease();
         return probe;
     }
     ~Probe() override
     {
-        if (m_destroyed) {
-            *m_destroyed = true;
+        if (m_Destroyed) {
+            *m_Destroyed = true;
         }
     }
     void onEnter() override
     {
         Node::onEnter();
-        m_log->push_back(m_label + ":enter");
+        m_Log->push_back(m_Label + ":enter");
     }
     void onExit() override
     {
-        m_log->push_back(m_label + ":exit");
+        m_Log->push_back(m_Label + ":exit");
         Node::onExit();
     }
     void cleanup() override
     {
-        m_log->push_back(m_label + ":cleanup");
+        m_Log->push_back(m_Label + ":cleanup");
         Node::cleanup();
     }
 
-    bool* m_destroyed = nullptr;
+    bool* m_Destroyed = nullptr;
 
 private:
-    std::vector<std::string>* m_log = nullptr;
-    std::string m_label;
+    std::vector<std::string>* m_Log = nullptr;
+    std::string m_Label;
 };
 
 class FailingNode : public Node {
@@ -301,7 +301,7 @@ TEST_F(NodeTest, TagLookupAmongThousandsOfChildren)
 
 TEST_F(NodeTest, AddingToRunningParentEntersSubtreeAndRemovalExitsAndCleansUp)
 {
-    std::vector<std::string>& log = m_log;
+    std::vector<std::string>& log = m_Log;
     auto* scene = engine::Scene::create();
     Director::getInstance()->runWithScene(scene);
 
@@ -354,10 +354,10 @@ TEST_F(NodeTest, NodeRemovingItselfInItsOwnCallbackStaysAliveUntilItReturns)
 {
     auto* scene = engine::Scene::create();
     Director::getInstance()->runWithScene(scene);
-    std::vector<std::string>& log = m_log;
+    std::vector<std::string>& log = m_Log;
     bool destroyed = false;
     Probe* probe = Probe::make(&log, "p");
-    probe->m_destroyed = &destroyed;
+    probe->m_Destroyed = &destroyed;
     scene->addChild(probe);
     engine::AutoreleasePool::shared().drain(); // the scene holds the only reference now
 
@@ -411,7 +411,7 @@ TEST_F(NodeTest, RemoveAllChildrenSurvivesAnExitCallbackThatRemovesASibling)
 {
     auto* scene = engine::Scene::create();
     Director::getInstance()->runWithScene(scene);
-    std::vector<std::string>& log = m_log;
+    std::vector<std::string>& log = m_Log;
     auto* remover = new SiblingRemover();
     remover->autorelease();
     Probe* victim = Probe::make(&log, "victim");

@@ -45,8 +45,8 @@ protected:
     {
         VisualsTest::SetUp();
         engine::FileUtils::shared().setSearchPaths({"Particle"});
-        m_scene = engine::Scene::create();
-        engine::Director::getInstance()->runWithScene(m_scene);
+        m_Scene = engine::Scene::create();
+        engine::Director::getInstance()->runWithScene(m_Scene);
     }
 
     // Half a second of emission; particles live 0.25 s + 0.05 s variance.
@@ -59,7 +59,7 @@ protected:
                                                      {"textureFileName", "<string>spark.png</string>"}}));
     }
 
-    engine::Scene* m_scene = nullptr;
+    engine::Scene* m_Scene = nullptr;
 };
 
 TEST_F(ParticleTest, ReadsTheSettingsAndThePictureOfTheFile)
@@ -137,7 +137,7 @@ TEST_F(ParticleTest, StopsAtItsDurationAndRemovesItselfWhenItsParticlesAreGone)
     ASSERT_NE(system, nullptr);
     system->setAutoRemoveOnFinish(true);
     system->retain(); // to read it after it has gone
-    m_scene->addChild(system);
+    m_Scene->addChild(system);
 
     // 0.5 s of emission is 30 frames on stage; the last particles live 0.3 s (18 frames) more.
     Harness::tick(29);
@@ -146,7 +146,7 @@ TEST_F(ParticleTest, StopsAtItsDurationAndRemovesItselfWhenItsParticlesAreGone)
     EXPECT_FALSE(system->isActive());
     EXPECT_FLOAT_EQ(system->getElapsed(), 0.5f);
     Harness::tick(17);
-    EXPECT_EQ(system->getParent(), m_scene) << "its particles still show";
+    EXPECT_EQ(system->getParent(), m_Scene) << "its particles still show";
     Harness::tick(1);
     EXPECT_EQ(system->getParent(), nullptr);
     EXPECT_TRUE(system->isFinished());
@@ -156,12 +156,12 @@ TEST_F(ParticleTest, StopsAtItsDurationAndRemovesItselfWhenItsParticlesAreGone)
     ParticleSystemQuad* warp = ParticleSystemQuad::create("particle_burst.plist");
     warp->setAutoRemoveOnFinish(true);
     warp->retain();
-    m_scene->addChild(warp);
-    Harness::runUntil([warp] { return !warp->isActive(); }, 60, "emitter stops");
+    m_Scene->addChild(warp);
+    m_Driver.runUntil([warp] { return !warp->isActive(); }, 60, "emitter stops");
     warp->resetSystem();
     EXPECT_TRUE(warp->isActive());
     Harness::tick(40);
-    EXPECT_EQ(warp->getParent(), m_scene);
+    EXPECT_EQ(warp->getParent(), m_Scene);
     EXPECT_FALSE(warp->isActive());
 
     // Finished now, for a test that does not want to wait.
@@ -177,23 +177,23 @@ TEST_F(ParticleTest, EndlessSystemsRunUntilStoppedAndSystemsWithoutAutoRemoveSta
     ParticleSystemQuad* endless = ParticleSystemQuad::create("particle_loop.plist");
     endless->setAutoRemoveOnFinish(true);
     endless->retain();
-    m_scene->addChild(endless);
+    m_Scene->addChild(endless);
     Harness::tick(600);
     EXPECT_TRUE(endless->isActive());
     EXPECT_NEAR(endless->getElapsed(), 10, 1e-3);
     endless->stopSystem();
     Harness::tick(59);
-    EXPECT_EQ(endless->getParent(), m_scene);
+    EXPECT_EQ(endless->getParent(), m_Scene);
     Harness::tick(1);
     EXPECT_EQ(endless->getParent(), nullptr) << "gone a particle's life after the stop";
     endless->release();
 
     writeShortBurst("particle_once.plist");
     ParticleSystemQuad* kept = ParticleSystemQuad::create("particle_once.plist");
-    m_scene->addChild(kept);
+    m_Scene->addChild(kept);
     Harness::tick(120);
     EXPECT_TRUE(kept->isFinished());
-    EXPECT_EQ(kept->getParent(), m_scene);
+    EXPECT_EQ(kept->getParent(), m_Scene);
 
     // Off stage the clock waits.
     ParticleSystemQuad* waiting = ParticleSystemQuad::create("particle_once.plist");

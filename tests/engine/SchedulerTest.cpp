@@ -20,17 +20,17 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        m_scene = engine::Scene::create();
-        Director::getInstance()->runWithScene(m_scene);
+        m_Scene = engine::Scene::create();
+        Director::getInstance()->runWithScene(m_Scene);
     }
     Node* addNode()
     {
         Node* node = Node::create();
-        m_scene->addChild(node);
+        m_Scene->addChild(node);
         return node;
     }
 
-    engine::Scene* m_scene = nullptr;
+    engine::Scene* m_Scene = nullptr;
 };
 
 // Counts calls of a selector and remembers the frames they came in.
@@ -74,7 +74,7 @@ TEST_F(SchedulerTest, SelectorsAndTimeUntilNext)
 {
     auto* ticker = new Ticker();
     ticker->autorelease();
-    m_scene->addChild(ticker);
+    m_Scene->addChild(ticker);
     ticker->schedule(&Ticker::tick, 3.0f);
     EXPECT_TRUE(ticker->isScheduled(static_cast<engine::SEL_SCHEDULE>(&Ticker::tick)));
     engine::Scheduler* scheduler = Director::getInstance()->getScheduler();
@@ -128,7 +128,7 @@ TEST_F(SchedulerTest, TargetPauseOffStageWaitAndCleanup)
     offStage->schedule([&offCalls](float) { ++offCalls; }, "count");
     Harness::tick(3);
     EXPECT_EQ(offCalls, 0);
-    m_scene->addChild(offStage);
+    m_Scene->addChild(offStage);
     offStage->release();
     Harness::tick(3);
     EXPECT_EQ(offCalls, 3);

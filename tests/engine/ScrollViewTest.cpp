@@ -21,56 +21,56 @@ protected:
     void SetUp() override
     {
         WidgetTest::SetUp();
-        m_view = ScrollView::create();
-        m_view->setDirection(ScrollView::Direction::VERTICAL);
-        m_view->setContentSize(Size(400, 300));
-        m_view->setInnerContainerSize(Size(400, 1000));
-        m_view->setPosition(100, 200); // the view spans y 200..500
-        m_view->addEventListener([this](engine::Ref*, ScrollView::EventType type) {
+        m_View = ScrollView::create();
+        m_View->setDirection(ScrollView::Direction::VERTICAL);
+        m_View->setContentSize(Size(400, 300));
+        m_View->setInnerContainerSize(Size(400, 1000));
+        m_View->setPosition(100, 200); // the view spans y 200..500
+        m_View->addEventListener([this](engine::Ref*, ScrollView::EventType type) {
             static const char* names[] = {"top",        "bottom",        "left",        "right",        "scrolling",
                                           "bounce-top", "bounce-bottom", "bounce-left", "bounce-right", "ended"};
-            m_heard.push_back(names[static_cast<int>(type)]);
+            m_Heard.push_back(names[static_cast<int>(type)]);
         });
-        m_scene->addChild(m_view);
+        m_Scene->addChild(m_View);
     }
-    float offset() const { return m_view->getInnerContainerPosition().y; }
+    float offset() const { return m_View->getInnerContainerPosition().y; }
 
-    ScrollView* m_view = nullptr;
+    ScrollView* m_View = nullptr;
 };
 
 TEST_F(ScrollViewTest, StartsAtTheTopKeepsItWhenResizedAndHoldsChildrenInItsContainer)
 {
     EXPECT_FLOAT_EQ(offset(), -700);
-    m_view->setInnerContainerPosition(Vec2(0, -600)); // 100 below the top
-    m_view->setInnerContainerSize(Size(400, 1500));
+    m_View->setInnerContainerPosition(Vec2(0, -600)); // 100 below the top
+    m_View->setInnerContainerSize(Size(400, 1500));
     EXPECT_FLOAT_EQ(offset(), -1100) << "still 100 below the top";
-    m_view->setInnerContainerSize(Size(400, 100));
-    EXPECT_EQ(m_view->getInnerContainerSize(), Size(400, 300)) << "never smaller than the view";
+    m_View->setInnerContainerSize(Size(400, 100));
+    EXPECT_EQ(m_View->getInnerContainerSize(), Size(400, 300)) << "never smaller than the view";
     EXPECT_FLOAT_EQ(offset(), 0);
 
     auto* child = engine::Node::create();
-    m_view->addChild(child, 7, 42);
-    EXPECT_EQ(child->getParent(), m_view->getInnerContainer());
-    EXPECT_EQ(m_view->getChildByTag(42), child);
+    m_View->addChild(child, 7, 42);
+    EXPECT_EQ(child->getParent(), m_View->getInnerContainer());
+    EXPECT_EQ(m_View->getChildByTag(42), child);
     EXPECT_EQ(child->getLocalZOrder(), 7);
-    m_view->removeAllChildren();
-    EXPECT_EQ(m_view->getChildrenCount(), 0u);
-    EXPECT_EQ(m_view->getInnerContainer()->getParent(), m_view) << "the container stays";
+    m_View->removeAllChildren();
+    EXPECT_EQ(m_View->getChildrenCount(), 0u);
+    EXPECT_EQ(m_View->getInnerContainer()->getParent(), m_View) << "the container stays";
 }
 
 TEST_F(ScrollViewTest, ScrollToPercentMovesLinearlyOverItsTimeAndStopsAtTheEdge)
 {
-    m_view->scrollToPercentVertical(108, 0.1f, false); // past 100: the bottom edge
+    m_View->scrollToPercentVertical(108, 0.1f, false); // past 100: the bottom edge
     EXPECT_FLOAT_EQ(offset(), -700) << "nothing moves inside the call";
     Harness::tick(3);
     EXPECT_NEAR(offset(), -350, 1) << "half way after half the time";
     Harness::tick(3);
     EXPECT_FLOAT_EQ(offset(), 0);
-    EXPECT_FALSE(m_view->isAutoScrolling());
-    EXPECT_EQ(std::count(m_heard.begin(), m_heard.end(), "scrolling"), 6);
-    EXPECT_EQ(std::count(m_heard.begin(), m_heard.end(), "bottom"), 1);
-    EXPECT_EQ(m_heard.back(), "ended");
-    EXPECT_FLOAT_EQ(m_view->getScrolledPercentVertical(), 100);
+    EXPECT_FALSE(m_View->isAutoScrolling());
+    EXPECT_EQ(std::count(m_Heard.begin(), m_Heard.end(), "scrolling"), 6);
+    EXPECT_EQ(std::count(m_Heard.begin(), m_Heard.end(), "bottom"), 1);
+    EXPECT_EQ(m_Heard.back(), "ended");
+    EXPECT_FLOAT_EQ(m_View->getScrolledPercentVertical(), 100);
 }
 
 TEST_F(ScrollViewTest, DragsFollowTheFingerAndBounceOnlyWhenAllowed)
@@ -88,9 +88,9 @@ TEST_F(ScrollViewTest, DragsFollowTheFingerAndBounceOnlyWhenAllowed)
         {true, 900, 100, 0, "bounce-bottom"},
     };
     for (const auto& c : cases) {
-        m_view->setBounceEnabled(c.bounce);
-        m_view->jumpToTop();
-        m_heard.clear();
+        m_View->setBounceEnabled(c.bounce);
+        m_View->jumpToTop();
+        m_Heard.clear();
         auto* director = engine::Director::getInstance();
         director->injectTouch(engine::Event::TouchPhase::Began, 300, 350);
         director->injectTouch(engine::Event::TouchPhase::Moved, 300, 350 + c.dragBy);
@@ -99,7 +99,7 @@ TEST_F(ScrollViewTest, DragsFollowTheFingerAndBounceOnlyWhenAllowed)
         director->injectTouch(engine::Event::TouchPhase::Ended, 300, 350 + c.dragBy);
         Harness::tick(15);
         EXPECT_FLOAT_EQ(offset(), c.afterRelease) << c.dragBy;
-        EXPECT_EQ(std::find(m_heard.begin(), m_heard.end(), c.bounceEvent ? c.bounceEvent : "") != m_heard.end(),
+        EXPECT_EQ(std::find(m_Heard.begin(), m_Heard.end(), c.bounceEvent ? c.bounceEvent : "") != m_Heard.end(),
                   c.bounceEvent != nullptr)
             << c.dragBy;
     }
@@ -114,18 +114,18 @@ TEST_F(ScrollViewTest, OnlyThePartInsideTheViewIsHitAndTheOffsetHookClamps)
     button->addTouchEventListener([&taps](engine::Ref*, engine::Widget::TouchEventType type) {
         taps += type == engine::Widget::TouchEventType::ENDED;
     });
-    m_view->addChild(button);
-    EXPECT_TRUE(Harness::tap(button));
-    m_view->setEnabled(false);
-    EXPECT_FALSE(Harness::tap(button));
+    m_View->addChild(button);
+    EXPECT_TRUE(m_Driver.tapNode(button, "button"));
+    m_View->setEnabled(false);
+    EXPECT_FALSE(m_Driver.tryTap(button));
     EXPECT_TRUE(engine::Log::contains("disabled (an enclosing widget)"));
     Harness::tapAt(button->getWorldCenter());
     EXPECT_EQ(taps, 1) << "a disabled view's children ignore touches";
-    m_view->setEnabled(true);
-    ASSERT_TRUE(engine::InputHooks::setScrollOffset(m_view, 50)); // a drag cannot leave it above 0
+    m_View->setEnabled(true);
+    ASSERT_TRUE(engine::InputHooks::setScrollOffset(m_View, 50)); // a drag cannot leave it above 0
     EXPECT_FLOAT_EQ(offset(), 0);
-    EXPECT_EQ(m_heard, (std::vector<std::string>{"scrolling", "bottom"}));
-    EXPECT_FALSE(Harness::tap(button)) << "scrolled out of the view";
+    EXPECT_EQ(m_Heard, (std::vector<std::string>{"scrolling", "bottom"}));
+    EXPECT_FALSE(m_Driver.tryTap(button)) << "scrolled out of the view";
     EXPECT_TRUE(engine::Log::contains("outside its scroll view"));
     Harness::tapAt(button->getWorldCenter());
     EXPECT_EQ(taps, 1) << "a finger there touches the screen outside the view";
@@ -141,11 +141,11 @@ TEST_F(ScrollViewTest, ADragAlongTheViewThatBeginsOnAChildScrollsItAndCancelsThe
         static const char* names[] = {"began", "moved", "ended", "cancelled"};
         buttonHeard.push_back(names[static_cast<int>(type)]);
     });
-    m_view->addChild(button);
+    m_View->addChild(button);
     auto* slider = engine::Slider::create();
     slider->setContentSize(Size(200, 20));
     slider->setPosition(200, 750); // world y 250
-    m_view->addChild(slider);
+    m_View->addChild(slider);
 
     const struct {
         const char* what;
@@ -160,7 +160,7 @@ TEST_F(ScrollViewTest, ADragAlongTheViewThatBeginsOnAChildScrollsItAndCancelsThe
         {"across the slider", {210, 250}, {290, 252}, -700, {}, 45},
     };
     for (const auto& drag : drags) {
-        m_view->jumpToTop();
+        m_View->jumpToTop();
         buttonHeard.clear();
         Harness::drag(drag.from, drag.to, 3);
         EXPECT_FLOAT_EQ(offset(), drag.offsetAfter) << drag.what;

@@ -53,23 +53,23 @@ protected:
         WidgetTest::SetUp();
         addFrame("bar.png", 200, 20);
         addFrame("ball.png", 30, 30);
-        m_slider = PhaseSlider::create();
-        m_slider->loadBarTexture("bar.png", engine::TextureResType::PLIST);
-        m_slider->loadSlidBallTextures("ball.png", "ball.png", "ball.png", engine::TextureResType::PLIST);
-        m_slider->loadProgressBarTexture("bar.png", engine::TextureResType::PLIST);
-        m_slider->setAnchorPoint(Vec2(0, 0.5f));
-        m_slider->setPosition(100, 500); // the bar spans x 100..300
-        m_slider->setPercent(50);
-        m_slider->addEventListener(
-            [this](engine::Ref*, Slider::EventType) { m_heard.push_back(std::to_string(m_slider->getPercent())); });
-        m_scene->addChild(m_slider);
+        m_Slider = PhaseSlider::create();
+        m_Slider->loadBarTexture("bar.png", engine::TextureResType::PLIST);
+        m_Slider->loadSlidBallTextures("ball.png", "ball.png", "ball.png", engine::TextureResType::PLIST);
+        m_Slider->loadProgressBarTexture("bar.png", engine::TextureResType::PLIST);
+        m_Slider->setAnchorPoint(Vec2(0, 0.5f));
+        m_Slider->setPosition(100, 500); // the bar spans x 100..300
+        m_Slider->setPercent(50);
+        m_Slider->addEventListener(
+            [this](engine::Ref*, Slider::EventType) { m_Heard.push_back(std::to_string(m_Slider->getPercent())); });
+        m_Scene->addChild(m_Slider);
     }
-    PhaseSlider* m_slider = nullptr;
+    PhaseSlider* m_Slider = nullptr;
 };
 
 TEST_F(SliderTest, FingerSetsThePercentAlongTheBarAndASubclassSeesEveryPhase)
 {
-    EXPECT_EQ(m_slider->phase, 4) << "never touched";
+    EXPECT_EQ(m_Slider->phase, 4) << "never touched";
     const struct {
         const char* what;
         std::function<void()> gesture;
@@ -83,23 +83,23 @@ TEST_F(SliderTest, FingerSetsThePercentAlongTheBarAndASubclassSeesEveryPhase)
         {"tap off the bar", [] { Harness::tapAt(Vec2(150, 530)); }, 100, {}, 0},
     };
     for (const auto& c : cases) {
-        m_heard.clear();
+        m_Heard.clear();
         c.gesture();
-        EXPECT_EQ(m_slider->getPercent(), c.percent) << c.what;
-        EXPECT_EQ(m_heard, c.heard) << c.what;
-        EXPECT_EQ(m_slider->phase, c.phase) << c.what;
+        EXPECT_EQ(m_Slider->getPercent(), c.percent) << c.what;
+        EXPECT_EQ(m_Heard, c.heard) << c.what;
+        EXPECT_EQ(m_Slider->phase, c.phase) << c.what;
     }
 }
 
 TEST_F(SliderTest, TheDragHookGoesThroughTheSubclassesHandlers)
 {
     for (int percent : {0, 37, 100, 64}) {
-        m_heard.clear();
-        ASSERT_TRUE(engine::InputHooks::dragSlider(m_slider, percent));
-        EXPECT_EQ(m_slider->getPercent(), percent);
-        EXPECT_EQ(m_heard.back(), std::to_string(percent));
-        EXPECT_EQ(m_heard.size(), 3u) << "began, moved and the subclass's extra report";
-        EXPECT_EQ(m_slider->phase, 2);
+        m_Heard.clear();
+        ASSERT_TRUE(engine::InputHooks::dragSlider(m_Slider, percent));
+        EXPECT_EQ(m_Slider->getPercent(), percent);
+        EXPECT_EQ(m_Heard.back(), std::to_string(percent));
+        EXPECT_EQ(m_Heard.size(), 3u) << "began, moved and the subclass's extra report";
+        EXPECT_EQ(m_Slider->phase, 2);
     }
 }
 
@@ -113,9 +113,9 @@ TEST_F(SliderTest, PercentsClampToTheirRange)
         float bar;
     } cases[] = {{-5, 0, 0}, {0, 0, 0}, {42, 42, 42}, {100, 100, 100}, {150, 100, 100}};
     for (const auto& c : cases) {
-        m_slider->setPercent(static_cast<int>(c.set));
+        m_Slider->setPercent(static_cast<int>(c.set));
         bar->setPercent(c.set);
-        EXPECT_EQ(m_slider->getPercent(), c.slider) << c.set;
+        EXPECT_EQ(m_Slider->getPercent(), c.slider) << c.set;
         EXPECT_FLOAT_EQ(bar->getPercent(), c.bar) << c.set;
     }
 }

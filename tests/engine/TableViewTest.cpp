@@ -50,30 +50,30 @@ protected:
     void SetUp() override
     {
         WidgetTest::SetUp();
-        m_table = TableView::create(&m_rows, Size(300, 350));
-        m_table->setDelegate(&m_rows);
-        m_table->setVerticalFillOrder(TableView::VerticalFillOrder::TOP_DOWN);
-        m_table->setPosition(50, 100); // the view spans y 100..450
-        m_scene->addChild(m_table);
-        m_table->reloadData();
+        m_Table = TableView::create(&m_Rows, Size(300, 350));
+        m_Table->setDelegate(&m_Rows);
+        m_Table->setVerticalFillOrder(TableView::VerticalFillOrder::TOP_DOWN);
+        m_Table->setPosition(50, 100); // the view spans y 100..450
+        m_Scene->addChild(m_Table);
+        m_Table->reloadData();
     }
-    TableView* m_table = nullptr;
-    Rows m_rows;
+    TableView* m_Table = nullptr;
+    Rows m_Rows;
 };
 
 TEST_F(TableViewTest, ReloadBuildsOnlyTheVisibleRowsTopDown)
 {
-    EXPECT_EQ(m_table->getContentSize(), Size(300, 2100));
-    EXPECT_FLOAT_EQ(m_table->getContentOffset().y, 350 - 2100) << "the top shows first";
-    EXPECT_EQ(m_table->getLiveRows(), (std::vector<ssize_t>{0, 1, 2, 3}));
-    EXPECT_EQ(m_table->cellAtIndex(0)->getPosition(), Vec2(0, 2000));
-    EXPECT_EQ(m_table->cellAtIndex(3)->getPosition(), Vec2(0, 1600)) << "the tall row";
-    EXPECT_EQ(m_table->cellAtIndex(0)->getParent(), m_table->getContainer());
+    EXPECT_EQ(m_Table->getContentSize(), Size(300, 2100));
+    EXPECT_FLOAT_EQ(m_Table->getContentOffset().y, 350 - 2100) << "the top shows first";
+    EXPECT_EQ(m_Table->getLiveRows(), (std::vector<ssize_t>{0, 1, 2, 3}));
+    EXPECT_EQ(m_Table->cellAtIndex(0)->getPosition(), Vec2(0, 2000));
+    EXPECT_EQ(m_Table->cellAtIndex(3)->getPosition(), Vec2(0, 1600)) << "the tall row";
+    EXPECT_EQ(m_Table->cellAtIndex(0)->getParent(), m_Table->getContainer());
 }
 
 TEST_F(TableViewTest, ScrollingRecyclesCellsAndTellsTheDelegate)
 {
-    const int made = m_rows.made;
+    const int made = m_Rows.made;
     const struct {
         float offsetY;
         std::vector<ssize_t> live;
@@ -83,45 +83,45 @@ TEST_F(TableViewTest, ScrollingRecyclesCellsAndTellsTheDelegate)
         {-1750, {0, 1, 2, 3}}, // back at the top
     };
     for (const auto& stop : stops) {
-        const int scrolled = m_rows.scrolled;
-        ASSERT_TRUE(engine::InputHooks::setContentOffset(m_table, Vec2(0, stop.offsetY)));
-        EXPECT_EQ(m_table->getLiveRows(), stop.live) << stop.offsetY;
-        EXPECT_EQ(m_rows.scrolled, scrolled + 1) << stop.offsetY;
+        const int scrolled = m_Rows.scrolled;
+        ASSERT_TRUE(engine::InputHooks::setContentOffset(m_Table, Vec2(0, stop.offsetY)));
+        EXPECT_EQ(m_Table->getLiveRows(), stop.live) << stop.offsetY;
+        EXPECT_EQ(m_Rows.scrolled, scrolled + 1) << stop.offsetY;
         for (ssize_t row : stop.live) {
-            EXPECT_EQ(m_table->cellAtIndex(row)->getTag(), row);
+            EXPECT_EQ(m_Table->cellAtIndex(row)->getTag(), row);
         }
     }
-    EXPECT_EQ(m_rows.made, made + 0) << "every later row reused a freed cell";
-    EXPECT_GT(m_rows.reused, 0);
+    EXPECT_EQ(m_Rows.made, made + 0) << "every later row reused a freed cell";
+    EXPECT_GT(m_Rows.reused, 0);
 
     // A reload with the same height keeps the offset; another height shows the top.
-    m_table->setContentOffset(Vec2(0, -1000));
-    m_table->reloadData();
-    EXPECT_FLOAT_EQ(m_table->getContentOffset().y, -1000);
-    m_rows.count = 5;
-    m_table->reloadData();
-    EXPECT_FLOAT_EQ(m_table->getContentOffset().y, 350 - 600);
+    m_Table->setContentOffset(Vec2(0, -1000));
+    m_Table->reloadData();
+    EXPECT_FLOAT_EQ(m_Table->getContentOffset().y, -1000);
+    m_Rows.count = 5;
+    m_Table->reloadData();
+    EXPECT_FLOAT_EQ(m_Table->getContentOffset().y, 350 - 600);
 }
 
 TEST_F(TableViewTest, TouchingACellReachesTheGameButADragOrAButtonInsideDoesNot)
 {
-    ASSERT_TRUE(Harness::tap(m_table->cellAtIndex(1)));
-    ASSERT_TRUE(engine::InputHooks::touchTableCell(m_table, 2));
-    EXPECT_EQ(m_rows.touched, (std::vector<ssize_t>{1, 2}));
+    ASSERT_TRUE(m_Driver.tapNode(m_Table->cellAtIndex(1), "cell 1"));
+    ASSERT_TRUE(engine::InputHooks::touchTableCell(m_Table, 2));
+    EXPECT_EQ(m_Rows.touched, (std::vector<ssize_t>{1, 2}));
 
-    EXPECT_FALSE(engine::InputHooks::touchTableCell(m_table, 15));
+    EXPECT_FALSE(engine::InputHooks::touchTableCell(m_Table, 15));
     EXPECT_TRUE(engine::Log::contains("row 15 is not in view"));
 
     Harness::drag(Vec2(200, 300), Vec2(200, 360), 3);
-    EXPECT_EQ(m_rows.touched.size(), 2u) << "a drag scrolls, it touches nothing";
-    EXPECT_NE(m_table->getContentOffset().y, 350 - 2100);
+    EXPECT_EQ(m_Rows.touched.size(), 2u) << "a drag scrolls, it touches nothing";
+    EXPECT_NE(m_Table->getContentOffset().y, 350 - 2100);
 
     auto* button = engine::Button::create();
     button->setContentSize(Size(300, 100));
     button->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
-    m_table->cellAtIndex(2)->addChild(button);
-    EXPECT_FALSE(engine::InputHooks::touchTableCell(m_table, 2));
-    EXPECT_EQ(m_rows.touched.size(), 2u);
+    m_Table->cellAtIndex(2)->addChild(button);
+    EXPECT_FALSE(engine::InputHooks::touchTableCell(m_Table, 2));
+    EXPECT_EQ(m_Rows.touched.size(), 2u);
 }
 
 TEST_F(TableViewTest, ADelegateScrollViewPlacesItsContainerAsTheGameSays)
@@ -131,7 +131,7 @@ TEST_F(TableViewTest, ADelegateScrollViewPlacesItsContainerAsTheGameSays)
     auto* view = engine::DelegateScrollView::create(Size(400, 300), body);
     view->setDirection(engine::DelegateScrollView::Direction::VERTICAL);
     view->setDelegate(&delegate);
-    m_scene->addChild(view);
+    m_Scene->addChild(view);
     EXPECT_EQ(view->getContainer(), body);
     EXPECT_EQ(view->getContentSize(), body->getContentSize());
     view->setContentOffset(Vec2(0, body->getContentSize().height)); // above the top: kept as given

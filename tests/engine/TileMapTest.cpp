@@ -274,7 +274,7 @@ TEST_F(TileMapTest, TilesAreBoundsCheckedAndInstancesShareOneParse)
         each->getTexture()->setAliasTexParameters();
     }
     EXPECT_TRUE(first->getLayer("map")->getTexture()->isAliasTexParameters());
-    EXPECT_EQ(testing_support::Harness::find({3100001, 7}), person);
+    EXPECT_EQ(m_Driver.find({3100001, 7}), person);
     first->getLayer("under")->removeFromParent();
     EXPECT_EQ(first->getLayer("under"), nullptr);
 }

@@ -28,8 +28,8 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        m_scene = engine::Scene::create();
-        Director::getInstance()->runWithScene(m_scene);
+        m_Scene = engine::Scene::create();
+        Director::getInstance()->runWithScene(m_Scene);
     }
     engine::EventDispatcher* dispatcher() { return Director::getInstance()->getEventDispatcher(); }
 
@@ -39,12 +39,12 @@ protected:
         auto* listener = EventListenerTouchOneByOne::create();
         listener->setSwallowTouches(swallow);
         listener->onTouchBegan = [this, name, claim](Touch*, Event*) {
-            m_log.push_back(name + ":began");
+            m_Log.push_back(name + ":began");
             return claim;
         };
-        listener->onTouchMoved = [this, name](Touch*, Event*) { m_log.push_back(name + ":moved"); };
-        listener->onTouchEnded = [this, name](Touch*, Event*) { m_log.push_back(name + ":ended"); };
-        listener->onTouchCancelled = [this, name](Touch*, Event*) { m_log.push_back(name + ":cancelled"); };
+        listener->onTouchMoved = [this, name](Touch*, Event*) { m_Log.push_back(name + ":moved"); };
+        listener->onTouchEnded = [this, name](Touch*, Event*) { m_Log.push_back(name + ":ended"); };
+        listener->onTouchCancelled = [this, name](Touch*, Event*) { m_Log.push_back(name + ":cancelled"); };
         dispatcher()->addEventListenerWithSceneGraphPriority(listener, node);
         return listener;
     }
@@ -55,16 +55,16 @@ protected:
         return layer;
     }
 
-    engine::Scene* m_scene = nullptr;
-    std::vector<std::string> m_log;
+    engine::Scene* m_Scene = nullptr;
+    std::vector<std::string> m_Log;
 };
 
 TEST_F(TouchTest, ReverseDrawOrderAndSwallowing)
 {
-    Node* back = addLayer(m_scene, 0);
-    Node* front = addLayer(m_scene, 10);
+    Node* back = addLayer(m_Scene, 0);
+    Node* front = addLayer(m_Scene, 10);
     Node* behindParent = addLayer(front, -1); // drawn before `front` itself
-    Node* global = addLayer(m_scene, -5);
+    Node* global = addLayer(m_Scene, -5);
     global->setGlobalZOrder(100); // beats every tree position
     listen(back, "back", true, false);
     listen(front, "front", true, false);
@@ -72,19 +72,19 @@ TEST_F(TouchTest, ReverseDrawOrderAndSwallowing)
     listen(global, "global", false, false);
 
     Harness::tapAt(Vec2(10, 10));
-    EXPECT_EQ(m_log, (std::vector<std::string>{"global:began", "front:began", "under:began", "back:began",
+    EXPECT_EQ(m_Log, (std::vector<std::string>{"global:began", "front:began", "under:began", "back:began",
                                                "front:ended", "back:ended"}));
 
     // A swallowing claimant hides the touch from everything after it.
-    m_log.clear();
-    Node* modal = addLayer(m_scene, 20);
+    m_Log.clear();
+    Node* modal = addLayer(m_Scene, 20);
     modal->setVisible(false); // invisible nodes still get touches
     listen(modal, "modal", true, true);
     Director::getInstance()->injectTouch(Event::TouchPhase::Began, 5, 5);
     Director::getInstance()->injectTouch(Event::TouchPhase::Moved, 6, 5);
     Director::getInstance()->injectTouch(Event::TouchPhase::Cancelled, 6, 5);
     Harness::tick(1);
-    EXPECT_EQ(m_log, (std::vector<std::string>{"global:began", "modal:began", "modal:moved", "modal:cancelled"}));
+    EXPECT_EQ(m_Log, (std::vector<std::string>{"global:began", "modal:began", "modal:moved", "modal:cancelled"}));
     EXPECT_TRUE(dispatcher()->getLastBeganSwallowed());
 }
 
@@ -96,9 +96,9 @@ TEST_F(TouchTest, ListenersOutsideTheRunningSceneGetNothing)
     Node* detached = engine::Layer::create();
     detached->retain();
     listen(detached, "detached", true, false);
-    listen(m_scene, "scene", true, false);
+    listen(m_Scene, "scene", true, false);
     Harness::tapAt(Vec2(1, 1));
-    EXPECT_EQ(m_log, (std::vector<std::string>{"scene:began", "scene:ended"}));
+    EXPECT_EQ(m_Log, (std::vector<std::string>{"scene:began", "scene:ended"}));
     detached->cleanup(); // its listener goes with it
     EXPECT_TRUE(dispatcher()->getListenersForTarget(detached).empty());
     detached->release();
@@ -107,28 +107,28 @@ TEST_F(TouchTest, ListenersOutsideTheRunningSceneGetNothing)
 
 TEST_F(TouchTest, RemovalAndAdditionDuringDispatch)
 {
-    Node* top = addLayer(m_scene, 2);
-    Node* middle = addLayer(m_scene, 1);
-    Node* bottom = addLayer(m_scene, 0);
+    Node* top = addLayer(m_Scene, 2);
+    Node* middle = addLayer(m_Scene, 1);
+    Node* bottom = addLayer(m_Scene, 0);
     EventListenerTouchOneByOne* middleListener = listen(middle, "middle", true, false);
     listen(bottom, "bottom", true, false);
 
     auto* remover = EventListenerTouchOneByOne::create();
     remover->onTouchBegan = [this, middleListener, remover](Touch*, Event*) {
-        m_log.push_back("top:began");
+        m_Log.push_back("top:began");
         dispatcher()->removeEventListener(middleListener); // a later listener: skipped
         dispatcher()->removeEventListener(remover);        // itself
-        listen(m_scene, "added", true, false);             // takes part from the next event
+        listen(m_Scene, "added", true, false);             // takes part from the next event
         return true;
     };
-    remover->onTouchEnded = [this](Touch*, Event*) { m_log.push_back("top:ended"); };
+    remover->onTouchEnded = [this](Touch*, Event*) { m_Log.push_back("top:ended"); };
     dispatcher()->addEventListenerWithSceneGraphPriority(remover, top);
 
     Harness::tapAt(Vec2(1, 1));
-    EXPECT_EQ(m_log, (std::vector<std::string>{"top:began", "bottom:began", "bottom:ended"}));
+    EXPECT_EQ(m_Log, (std::vector<std::string>{"top:began", "bottom:began", "bottom:ended"}));
 
     // A node that removes itself in its own handler stays alive for the call.
-    m_log.clear();
+    m_Log.clear();
     bool alive = false;
     auto* selfRemover = EventListenerTouchOneByOne::create();
     selfRemover->setSwallowTouches(true);
@@ -141,7 +141,7 @@ TEST_F(TouchTest, RemovalAndAdditionDuringDispatch)
     bottom->setGlobalZOrder(1);
     Harness::tapAt(Vec2(1, 1));
     EXPECT_TRUE(alive);
-    EXPECT_EQ(m_scene->getChildrenCount(), 2u);
+    EXPECT_EQ(m_Scene->getChildrenCount(), 2u);
 }
 
 TEST_F(TouchTest, TouchLocationsDeltaAndRemoveAll)
@@ -152,7 +152,7 @@ TEST_F(TouchTest, TouchLocationsDeltaAndRemoveAll)
     listener->onTouchBegan = [](Touch*, Event*) { return true; };
     listener->onTouchMoved = [&deltas](Touch* t, Event*) { deltas.push_back(t->getDelta()); };
     listener->onTouchEnded = [&start](Touch* t, Event*) { start = t->getStartLocation(); };
-    dispatcher()->addEventListenerWithSceneGraphPriority(listener, m_scene);
+    dispatcher()->addEventListenerWithSceneGraphPriority(listener, m_Scene);
     Harness::drag(Vec2(100, 100), Vec2(100, 160), 2, 3);
     EXPECT_EQ(deltas, (std::vector<Vec2>{Vec2(0, 30), Vec2(0, 30)}));
     EXPECT_EQ(start, Vec2(100, 100));
@@ -160,7 +160,7 @@ TEST_F(TouchTest, TouchLocationsDeltaAndRemoveAll)
     float scrolled = 0;
     auto* mouse = engine::EventListenerMouse::create();
     mouse->onMouseScroll = [&scrolled](Event* e) { scrolled += e->getScrollY(); };
-    dispatcher()->addEventListenerWithSceneGraphPriority(mouse, m_scene);
+    dispatcher()->addEventListenerWithSceneGraphPriority(mouse, m_Scene);
     Director::getInstance()->injectMouseScroll(-2);
     Harness::tick(1);
     EXPECT_EQ(scrolled, -2);
@@ -171,7 +171,7 @@ TEST_F(TouchTest, TouchLocationsDeltaAndRemoveAll)
 
 TEST_F(TouchTest, HarnessFindsTapsAndDumps)
 {
-    Node* window = addLayer(m_scene, 0);
+    Node* window = addLayer(m_Scene, 0);
     window->setTag(20);
     Node* button = Node::create();
     button->setContentSize(engine::Size(100, 40));
@@ -183,13 +183,13 @@ TEST_F(TouchTest, HarnessFindsTapsAndDumps)
     listener->onTouchEnded = [&taps](Touch*, Event*) { ++taps; };
     dispatcher()->addEventListenerWithSceneGraphPriority(listener, button);
 
-    ASSERT_EQ(Harness::find({20, 79}), button);
-    EXPECT_EQ(Harness::find({20, 80}), nullptr);
-    EXPECT_TRUE(Harness::tap(button));
+    ASSERT_EQ(m_Driver.find({20, 79}), button);
+    EXPECT_EQ(m_Driver.find({20, 80}), nullptr);
+    EXPECT_TRUE(m_Driver.tapNode(button, "button"));
     EXPECT_EQ(taps, 1);
     Harness::tapAt(Vec2(10, 10));
     EXPECT_EQ(taps, 1);
-    EXPECT_EQ(Harness::dumpTree(window), "tag=20 z=0 vis=1 pos=(0,0)\n  tag=79 z=1 vis=1 pos=(200,300)\n");
+    EXPECT_EQ(m_Driver.dumpTree(window), "tag=20 z=0 vis=1 pos=(0,0)\n  tag=79 z=1 vis=1 pos=(200,300)\n");
 }
 
 } // namespace

@@ -18,10 +18,10 @@ class UserDefaultTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_folder = fs::temp_directory_path() / ("userdefault-" + std::to_string(::getpid()) + "-" +
+        m_Folder = fs::temp_directory_path() / ("userdefault-" + std::to_string(::getpid()) + "-" +
                                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_folder);
-        FileUtils::shared().setWritablePath(m_folder.string());
+        fs::remove_all(m_Folder);
+        FileUtils::shared().setWritablePath(m_Folder.string());
         UserDefault::destroyInstance();
         engine::Log::setSink(engine::LogSink::Capture);
         engine::Log::clearCaptured();
@@ -31,12 +31,12 @@ protected:
         UserDefault::destroyInstance();
         engine::Log::setSink(engine::LogSink::Stdout);
         FileUtils::shared().reset();
-        fs::remove_all(m_folder);
+        fs::remove_all(m_Folder);
     }
-    fs::path file() const { return m_folder / UserDefault::kFileName; }
+    fs::path file() const { return m_Folder / UserDefault::kFileName; }
     void writeRaw(const std::string& bytes) { std::ofstream(file(), std::ios::binary) << bytes; }
 
-    fs::path m_folder;
+    fs::path m_Folder;
 };
 
 TEST_F(UserDefaultTest, FlushedValuesSurviveARestartAndUnflushedOnesDoNot)

@@ -57,12 +57,12 @@ protected:
     {
         EngineTest::SetUp();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_root = std::filesystem::temp_directory_path() /
+        m_Root = std::filesystem::temp_directory_path() /
                  ("visuals-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
-        std::filesystem::remove_all(m_root);
-        std::filesystem::create_directories(m_root);
+        std::filesystem::remove_all(m_Root);
+        std::filesystem::create_directories(m_Root);
         engine::FileUtils::shared().reset();
-        engine::FileUtils::shared().setResourceRoot(m_root.string());
+        engine::FileUtils::shared().setResourceRoot(m_Root.string());
         resetPictureCaches();
     }
     void TearDown() override
@@ -70,14 +70,14 @@ protected:
         resetPictureCaches();
         EngineTest::TearDown();
         engine::FileUtils::shared().reset();
-        std::filesystem::remove_all(m_root);
+        std::filesystem::remove_all(m_Root);
     }
 
-    std::string path(const std::string& relative) const { return (m_root / relative).string(); }
+    std::string path(const std::string& relative) const { return (m_Root / relative).string(); }
 
     void writeText(const std::string& relative, const std::string& text) const
     {
-        const auto target = m_root / relative;
+        const auto target = m_Root / relative;
         std::filesystem::create_directories(target.parent_path());
         std::ofstream(target, std::ios::binary) << text;
         engine::FileUtils::shared().noteFilesChanged(); // as an installed package does
@@ -86,7 +86,7 @@ protected:
     // A real PNG (grey, 8-bit) of the given size.
     void writePng(const std::string& relative, int width, int height) const
     {
-        const auto target = m_root / relative;
+        const auto target = m_Root / relative;
         std::filesystem::create_directories(target.parent_path());
         FILE* file = std::fopen(target.string().c_str(), "wb");
         ASSERT_NE(file, nullptr);
@@ -111,7 +111,7 @@ protected:
         engine::FileUtils::shared().noteFilesChanged();
     }
 
-    std::filesystem::path m_root;
+    std::filesystem::path m_Root;
 };
 
 // A sheet plist in the "frame / offset / rotated / sourceSize" layout.

@@ -21,15 +21,15 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        m_liveAtStart = engine::Ref::liveObjectCount();
-        m_scene = engine::Scene::create();
-        engine::Director::getInstance()->runWithScene(m_scene);
+        m_LiveAtStart = engine::Ref::liveObjectCount();
+        m_Scene = engine::Scene::create();
+        engine::Director::getInstance()->runWithScene(m_Scene);
     }
 
     void TearDown() override
     {
         EngineTest::TearDown();
-        EXPECT_EQ(engine::Ref::liveObjectCount(), m_liveAtStart) << "a widget, cell or listener outlived the test";
+        EXPECT_EQ(engine::Ref::liveObjectCount(), m_LiveAtStart) << "a widget, cell or listener outlived the test";
     }
 
     // A sheet frame of the given size, as a loaded sprite sheet would give it.
@@ -39,9 +39,9 @@ protected:
             engine::SpriteFrame::create(nullptr, engine::Rect(0, 0, width, height)), name);
     }
 
-    engine::Scene* m_scene = nullptr;
-    std::vector<std::string> m_heard;
-    int64_t m_liveAtStart = 0;
+    engine::Scene* m_Scene = nullptr;
+    std::vector<std::string> m_Heard;
+    int64_t m_LiveAtStart = 0;
 };
 
 } // namespace widget_test

@@ -21,11 +21,11 @@ protected:
         GameServer::Options options;
         options.fixedNow = 1700000000;
         options.masterDataDir = std::string(VELORIN_SOURCE_DIR) + "/content/masterdata";
-        m_server = std::make_unique<GameServer>(options);
-        ASSERT_TRUE(m_server->start());
-        m_client = std::make_unique<httplib::Client>("127.0.0.1", m_server->port());
+        m_Server = std::make_unique<GameServer>(options);
+        ASSERT_TRUE(m_Server->start());
+        m_Client = std::make_unique<httplib::Client>("127.0.0.1", m_Server->port());
         post("/user/save", R"({"uuid":"smith","name":"Ann","os":"1"})");
-        m_token = post("/user/login", R"({"uuid":"smith"})")["results"]["token"].GetString();
+        m_Token = post("/user/login", R"({"uuid":"smith"})")["results"]["token"].GetString();
         change([](User& user) {
             user.heroes = {{"H1", 0, 1, 3, 0, 0, 1001, 2003}, {"H2", 0, 1, 3, 0, 0, 1004, 2004}};
             user.mileage = 30000;
@@ -39,13 +39,13 @@ protected:
 
     std::string status(const std::string& path, const std::string& members)
     {
-        auto answer = post(path, R"({"token":")" + m_token + "\"" + (members.empty() ? "" : ",") + members + "}");
+        auto answer = post(path, R"({"token":")" + m_Token + "\"" + (members.empty() ? "" : ",") + members + "}");
         return answer.IsObject() && answer.HasMember("status") ? answer["status"].GetString() : "";
     }
 
     void change(const std::function<void(User&)>& f)
     {
-        m_server->withState([&](gameserver::Seed&, std::map<std::string, User>& users) { f(users.at("smith")); });
+        m_Server->withState([&](gameserver::Seed&, std::map<std::string, User>& users) { f(users.at("smith")); });
     }
 
     User user()
@@ -57,16 +57,16 @@ protected:
 
     rapidjson::Document post(const std::string& path, const std::string& json)
     {
-        auto result = m_client->Post(path, "json_data=" + json, "application/x-www-form-urlencoded");
+        auto result = m_Client->Post(path, "json_data=" + json, "application/x-www-form-urlencoded");
         rapidjson::Document document;
         if (result)
             document.Parse(result->body.c_str());
         return document;
     }
 
-    std::unique_ptr<GameServer> m_server;
-    std::unique_ptr<httplib::Client> m_client;
-    std::string m_token;
+    std::unique_ptr<GameServer> m_Server;
+    std::unique_ptr<httplib::Client> m_Client;
+    std::string m_Token;
 };
 
 bool sameFigures(const User& a, const User& b)

@@ -24,15 +24,15 @@ protected:
     {
         setenv("TZ", "UTC", 1);
         tzset();
-        m_server = std::make_unique<GameServer>(GameServer::Options{kContent + "/server/seed.json", "", 1700000000});
-        ASSERT_TRUE(m_server->seedLoaded());
-        ASSERT_TRUE(m_server->start());
-        m_client = std::make_unique<httplib::Client>("127.0.0.1", m_server->port());
-        m_client->set_read_timeout(5, 0);
-        m_client->Post("/user/save", R"(json_data={"uuid":"dev","name":"Ann","os":"1"})",
+        m_Server = std::make_unique<GameServer>(GameServer::Options{kContent + "/server/seed.json", "", 1700000000});
+        ASSERT_TRUE(m_Server->seedLoaded());
+        ASSERT_TRUE(m_Server->start());
+        m_Client = std::make_unique<httplib::Client>("127.0.0.1", m_Server->port());
+        m_Client->set_read_timeout(5, 0);
+        m_Client->Post("/user/save", R"(json_data={"uuid":"dev","name":"Ann","os":"1"})",
                        "application/x-www-form-urlencoded");
-        m_token = post("/user/login", R"({"uuid":"dev"})")["results"]["token"].GetString();
-        m_server->withState([](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+        m_Token = post("/user/login", R"({"uuid":"dev"})")["results"]["token"].GetString();
+        m_Server->withState([](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
             gameserver::User& user = users.at("dev");
             // own hero H1; H2 an owned hero of rarity 3 at level 10; H3 a rental hero
             user.heroes = {{"H1", 0, 1, 1, 0, 0, 1001, 2001}, {"H2", 0, 1, 10}, {"H3", 3, 81, 10, 0, 0, 0, 0, 30, 1700100000}};
@@ -46,7 +46,7 @@ protected:
     rapidjson::Document post(const std::string& path, const std::string& json)
     {
         rapidjson::Document document;
-        if (auto result = m_client->Post(path, "json_data=" + json, "application/x-www-form-urlencoded"))
+        if (auto result = m_Client->Post(path, "json_data=" + json, "application/x-www-form-urlencoded"))
             document.Parse(result->body.c_str());
         return document;
     }
@@ -54,14 +54,14 @@ protected:
     // The answer's status ("OK" or not) for a body that follows the token.
     std::string status(const std::string& path, const std::string& rest = "")
     {
-        rapidjson::Document answer = post(path, R"({"token":")" + m_token + "\"" + rest + "}");
+        rapidjson::Document answer = post(path, R"({"token":")" + m_Token + "\"" + rest + "}");
         return answer.IsObject() && answer.HasMember("status") ? answer["status"].GetString() : "";
     }
 
     gameserver::User user()
     {
         gameserver::User copy;
-        m_server->withState(
+        m_Server->withState(
             [&copy](gameserver::Seed&, std::map<std::string, gameserver::User>& users) { copy = users.at("dev"); });
         return copy;
     }
@@ -74,9 +74,9 @@ protected:
         return nullptr;
     }
 
-    std::unique_ptr<GameServer> m_server;
-    std::unique_ptr<httplib::Client> m_client;
-    std::string m_token;
+    std::unique_ptr<GameServer> m_Server;
+    std::unique_ptr<httplib::Client> m_Client;
+    std::string m_Token;
 };
 
 } // namespace
@@ -105,7 +105,7 @@ TEST_F(GameServerFiguresTest, AContractCostsTheListedGemsAndMakesAnAgreeHero)
     EXPECT_EQ(after.gem, 70);
     ASSERT_NE(hero(after, "H3"), nullptr);
     EXPECT_EQ(hero(after, "H3")->status, 4) << "the status the client reads as a contracted hero";
-    rapidjson::Document owned = post("/rental/possession", R"({"token":")" + m_token + "\"}");
+    rapidjson::Document owned = post("/rental/possession", R"({"token":")" + m_Token + "\"}");
     EXPECT_STREQ(owned["results"]["heros"][2]["status"].GetString(), "4");
 }
 
@@ -175,7 +175,7 @@ TEST_F(GameServerFiguresTest, ThePowerUpTakesItsMaterialsAndGoldAndRefusesWhatIs
     EXPECT_EQ(user().materials.at(8), 3) << "a refused power-up takes nothing";
     rapidjson::Document answer =
         post("/blacksmith/strengthening",
-             R"({"token":")" + m_token + "\"" + weapon +
+             R"({"token":")" + m_Token + "\"" + weapon +
                  R"("materials":[{"itemId":"8","itemCount":"1"},{"itemId":"1004","itemCount":"5"}]})");
     ASSERT_STREQ(answer["status"].GetString(), "OK");
     EXPECT_STREQ(answer["results"]["weponId"].GetString(), "1002");
@@ -209,7 +209,7 @@ TEST_F(GameServerFiguresTest, MaterialsSellOnlyWhenHeldAndBoxPlacesCostGems)
 TEST_F(GameServerFiguresTest, AGiftCodeGivesOnceAndFriendsAreReleasedAndFoundByCode)
 {
     gameserver::Player other;
-    m_server->withState([&other](gameserver::Seed& seed, std::map<std::string, gameserver::User>& users) {
+    m_Server->withState([&other](gameserver::Seed& seed, std::map<std::string, gameserver::User>& users) {
         gameserver::Present code;
         code.id = "HELLO";
         code.gem = 7;
@@ -220,7 +220,7 @@ TEST_F(GameServerFiguresTest, AGiftCodeGivesOnceAndFriendsAreReleasedAndFoundByC
     });
     auto received = [this](const std::string& code) -> bool {
         rapidjson::Document answer =
-            post("/giftcode/receive", R"({"token":")" + m_token + R"(","code":")" + code + "\"}");
+            post("/giftcode/receive", R"({"token":")" + m_Token + R"(","code":")" + code + "\"}");
         return answer["results"]["receive"].IsTrue();
     };
     EXPECT_TRUE(received("HELLO"));
@@ -233,9 +233,9 @@ TEST_F(GameServerFiguresTest, AGiftCodeGivesOnceAndFriendsAreReleasedAndFoundByC
               1);
 
     rapidjson::Document found =
-        post("/friend/search", R"({"token":")" + m_token + R"(","userCode":")" + other.userCode + "\"}");
+        post("/friend/search", R"({"token":")" + m_Token + R"(","userCode":")" + other.userCode + "\"}");
     EXPECT_EQ(std::string(found["results"]["userId"].GetString()), other.userId);
-    rapidjson::Document none = post("/friend/search", R"({"token":")" + m_token + R"(","userCode":""})");
+    rapidjson::Document none = post("/friend/search", R"({"token":")" + m_Token + R"(","userCode":""})");
     EXPECT_FALSE(none["results"].IsObject() && none["results"].HasMember("userId"));
 
     EXPECT_EQ(status("/friend/release", R"(,"userId":")" + other.userId + "\""), "OK");

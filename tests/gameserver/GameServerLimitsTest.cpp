@@ -44,19 +44,19 @@ class GameServerLimitsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        fs::create_directories(m_packages);
-        m_server = std::make_unique<GameServer>(GameServer::Options{"", m_packages.string(), 1700000000});
-        ASSERT_TRUE(m_server->start());
+        fs::create_directories(m_Packages);
+        m_Server = std::make_unique<GameServer>(GameServer::Options{"", m_Packages.string(), 1700000000});
+        ASSERT_TRUE(m_Server->start());
     }
     void TearDown() override
     {
-        m_server.reset();
-        fs::remove_all(m_packages);
+        m_Server.reset();
+        fs::remove_all(m_Packages);
     }
 
     rapidjson::Document handle(const std::string& path, const std::string& json)
     {
-        const auto reply = m_server->handle("POST", path, "json_data=" + json);
+        const auto reply = m_Server->handle("POST", path, "json_data=" + json);
         rapidjson::Document document;
         document.Parse(reply.body.c_str());
         return document;
@@ -76,37 +76,37 @@ protected:
     int gems(const std::string& uuid)
     {
         int held = -1;
-        m_server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+        m_Server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
             held = users.count(uuid) ? users[uuid].gem : -1;
         });
         return held;
     }
 
-    fs::path m_packages = fs::temp_directory_path() / ("gs-limits-" + std::to_string(::getpid()));
-    std::unique_ptr<GameServer> m_server;
+    fs::path m_Packages = fs::temp_directory_path() / ("gs-limits-" + std::to_string(::getpid()));
+    std::unique_ptr<GameServer> m_Server;
 };
 
 TEST_F(GameServerLimitsTest, TheRequestLogKeepsARecentWindowOfCutBodies)
 {
-    httplib::Client client("127.0.0.1", m_server->port());
+    httplib::Client client("127.0.0.1", m_Server->port());
     client.set_tcp_nodelay(true);
-    const size_t before = m_server->requestLogBytes();
+    const size_t before = m_Server->requestLogBytes();
     const std::string body = "json_data=" + std::string(64 * 1024, 'x');
     for (int i = 0; i < 1000; ++i) {
         auto answer = client.Post("/common/mode/" + std::to_string(i), body, "application/x-www-form-urlencoded");
         ASSERT_TRUE(answer) << i;
     }
     // 1,000 bodies of 64 KiB went through (125 MiB kept in full); the log holds a few megabytes at most.
-    EXPECT_LT(m_server->requestLogBytes() - before, size_t(4) << 20);
-    const auto seen = m_server->requests();
+    EXPECT_LT(m_Server->requestLogBytes() - before, size_t(4) << 20);
+    const auto seen = m_Server->requests();
     ASSERT_EQ(seen.size(), GameServer::kMaxSeenRequests);
     EXPECT_EQ(seen.back().path, "/common/mode/999");
     EXPECT_EQ(seen.front().path, "/common/mode/" + std::to_string(1000 - GameServer::kMaxSeenRequests));
     EXPECT_EQ(seen.back().body, body.substr(0, gameserver::SeenRequest::kSeenBodyBytes));
     EXPECT_EQ(seen.back().jsonData, std::string(gameserver::SeenRequest::kSeenBodyBytes, 'x'));
 
-    m_server->clearRequests();
-    EXPECT_EQ(m_server->requestLogBytes(), 0u);
+    m_Server->clearRequests();
+    EXPECT_EQ(m_Server->requestLogBytes(), 0u);
 }
 
 TEST_F(GameServerLimitsTest, TokensAreRandomHexAndOnlyTheMostRecentOnesStayValid)
@@ -149,7 +149,7 @@ TEST_F(GameServerLimitsTest, TutorialProgressKeepsEachIdOnceInTheOrderFirstSaved
 
 TEST_F(GameServerLimitsTest, RequestsItCannotTakeGetAClearRefusal)
 {
-    std::ofstream(m_packages / "UI.zip", std::ios::binary) << "PK";
+    std::ofstream(m_Packages / "UI.zip", std::ios::binary) << "PK";
     const std::string head = "POST /common/mode HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n";
     const struct {
         const char* name;
@@ -166,13 +166,13 @@ TEST_F(GameServerLimitsTest, RequestsItCannotTakeGetAClearRefusal)
          "GET /public/package/UI.zip%00.txt HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n", 400},
     };
     for (const auto& c : cases) {
-        const auto answer = exchange(m_server->port(), c.request);
+        const auto answer = exchange(m_Server->port(), c.request);
         EXPECT_EQ(answer.status, c.status) << c.name;
         EXPECT_FALSE(answer.body.empty()) << c.name;
         EXPECT_EQ(answer.body.find("OK"), std::string::npos) << c.name << ": " << answer.body;
     }
     // The body-less POST of the mode and date requests is answered as ever.
-    const auto normal = exchange(m_server->port(), head + "Content-Length: 0\r\n\r\n");
+    const auto normal = exchange(m_Server->port(), head + "Content-Length: 0\r\n\r\n");
     EXPECT_EQ(normal.status, 200);
     EXPECT_NE(normal.body.find(R"("status":"OK")"), std::string::npos) << normal.body;
 }
@@ -181,13 +181,13 @@ TEST_F(GameServerLimitsTest, StalledConnectionsDoNotHoldUpOtherClients)
 {
     std::vector<std::unique_ptr<RawConnection>> stalled;
     for (int i = 0; i < 20; ++i) {
-        stalled.push_back(std::make_unique<RawConnection>(m_server->port()));
+        stalled.push_back(std::make_unique<RawConnection>(m_Server->port()));
         // Half stop inside the headers, half inside the body.
         ASSERT_TRUE(stalled.back()->send(i % 2 == 0 ? std::string("POST /common/mode HTTP/1.1\r\nHost: x\r\n")
                                                     : std::string("POST /common/mode HTTP/1.1\r\nHost: x\r\n"
                                                                   "Content-Length: 100\r\n\r\njson_data=")));
     }
-    httplib::Client client("127.0.0.1", m_server->port());
+    httplib::Client client("127.0.0.1", m_Server->port());
     client.set_read_timeout(2, 0); // well inside the server's read time-out that frees the stalled ones
     auto answer = client.Post("/common/date", "", "application/x-www-form-urlencoded");
     ASSERT_TRUE(answer);
@@ -219,12 +219,12 @@ TEST_F(GameServerLimitsTest, ABodyLargerThanAnyRequestOfTheGameIsRefusedUnread)
     };
     for (const auto& c : cases) {
         const auto started = std::chrono::steady_clock::now();
-        const auto answer = exchange(m_server->port(), c.request);
+        const auto answer = exchange(m_Server->port(), c.request);
         EXPECT_EQ(answer.status, c.status) << c.name;
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3)) << c.name;
     }
     // A large body the game could send still goes through whole.
-    httplib::Client client("127.0.0.1", m_server->port());
+    httplib::Client client("127.0.0.1", m_Server->port());
     const std::string data = std::string(gameserver::ServerWorld::kMaxSaveTextBytes / 2, 'd');
     auto answer =
         client.Post("/common/mode", "json_data={\"data\":\"" + data + "\"}", "application/x-www-form-urlencoded");
@@ -237,7 +237,7 @@ TEST_F(GameServerLimitsTest, SixtySlowConnectionsDoNotStopItAnsweringOthers)
     // Each sends its request a byte at a time, well inside the silence a single read allows.
     std::vector<std::unique_ptr<RawConnection>> slow;
     for (int i = 0; i < 60; ++i) {
-        slow.push_back(std::make_unique<RawConnection>(m_server->port()));
+        slow.push_back(std::make_unique<RawConnection>(m_Server->port()));
         ASSERT_TRUE(slow.back()->send("P"));
     }
     std::atomic<bool> done{false};
@@ -252,7 +252,7 @@ TEST_F(GameServerLimitsTest, SixtySlowConnectionsDoNotStopItAnsweringOthers)
         }
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(300)); // every slow one holds the server
-    httplib::Client client("127.0.0.1", m_server->port());
+    httplib::Client client("127.0.0.1", m_Server->port());
     client.set_read_timeout(3, 0); // a generous cap: only a stall misses it
     auto answer = client.Post("/common/date", "", "application/x-www-form-urlencoded");
     done = true;
@@ -280,7 +280,7 @@ TEST_F(GameServerLimitsTest, NumbersOutOfTheirRangeAreRefusedNotClamped)
         {R"("2147483647")", "OK"},
     };
     for (const auto& c : cases) {
-        m_server->withState(
+        m_Server->withState(
             [&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) { users["device-3"].gem = before; });
         const std::string json = R"({"token":")" + token + R"(","payment":"1","gem":)" + c.gem + R"(,"kind":"1"})";
         EXPECT_EQ(status("/charge_log/charge", json), c.status) << c.gem;
@@ -291,7 +291,7 @@ TEST_F(GameServerLimitsTest, NumbersOutOfTheirRangeAreRefusedNotClamped)
         R"({"token":")" + token +
         R"(","mileage":"0","gem":"0","items":{"consumes":[{"itemId":"23","itemCount":"99999999999999999999"}]}})";
     EXPECT_EQ(status("/shop/item/buy", buy), "NG");
-    m_server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+    m_Server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
         EXPECT_EQ(users["device-3"].consumes[23], 0);
     });
 }
@@ -305,7 +305,7 @@ TEST_F(GameServerLimitsTest, RegistrationsAndStoredTextsAreBoundedPerDeviceAndIn
     };
     auto savedBytes = [&](const std::string& uuid) {
         size_t bytes = 0;
-        m_server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+        m_Server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
             bytes = users[uuid].savedData.size();
         });
         return bytes;
@@ -339,7 +339,7 @@ TEST_F(GameServerLimitsTest, RegistrationsAndStoredTextsAreBoundedPerDeviceAndIn
     EXPECT_EQ(savedBytes(refusedAt), 0u);
 
     // Devices in all.
-    m_server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+    m_Server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
         for (size_t i = users.size(); i < ServerWorld::kMaxDevices; ++i) {
             users["placed-" + std::to_string(i)] = gameserver::User{};
         }

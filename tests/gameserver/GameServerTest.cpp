@@ -21,12 +21,12 @@ protected:
     {
         setenv("TZ", "UTC", 1);
         tzset();
-        GameServer::Options options{"", m_packages.string(), 1700000000};
+        GameServer::Options options{"", m_Packages.string(), 1700000000};
         options.masterDataDir = VELORIN_SOURCE_DIR "/content/masterdata"; // the prices it computes
-        m_server = std::make_unique<GameServer>(options);
-        ASSERT_TRUE(m_server->start());
-        m_client = std::make_unique<httplib::Client>("127.0.0.1", m_server->port());
-        m_client->set_read_timeout(5, 0);
+        m_Server = std::make_unique<GameServer>(options);
+        ASSERT_TRUE(m_Server->start());
+        m_Client = std::make_unique<httplib::Client>("127.0.0.1", m_Server->port());
+        m_Client->set_read_timeout(5, 0);
     }
 
     // Posts "json_data=" and the JSON text, as the client does, and returns the parsed answer;
@@ -34,7 +34,7 @@ protected:
     rapidjson::Document post(const std::string& path, const std::string& json, int* status = nullptr)
     {
         const std::string body = json.empty() ? std::string() : "json_data=" + json;
-        auto result = m_client->Post(path, body, "application/x-www-form-urlencoded");
+        auto result = m_Client->Post(path, body, "application/x-www-form-urlencoded");
         rapidjson::Document document;
         if (status != nullptr) {
             *status = result ? result->status : -1;
@@ -52,10 +52,10 @@ protected:
         return answer["results"]["token"].GetString();
     }
 
-    std::filesystem::path m_packages =
+    std::filesystem::path m_Packages =
         std::filesystem::temp_directory_path() / ("gs-packages-" + std::to_string(::getpid()));
-    std::unique_ptr<GameServer> m_server;
-    std::unique_ptr<httplib::Client> m_client;
+    std::unique_ptr<GameServer> m_Server;
+    std::unique_ptr<httplib::Client> m_Client;
 };
 
 TEST_F(GameServerTest, RegistersLogsInAndAnswersWithNumbersAsText)
@@ -151,7 +151,7 @@ TEST_F(GameServerTest, DeckPathsWithTwoSlashesAndSpendingGuards)
 
 TEST_F(GameServerTest, RentedHeroKeepsTheOfferedIdAndIsNotOfferedAgain)
 {
-    m_server->withState([](gameserver::Seed& seed, auto&) {
+    m_Server->withState([](gameserver::Seed& seed, auto&) {
         gameserver::RentalOffer offer;
         offer.hero.heroId = 26;
         offer.hero.gem = 30;
@@ -190,7 +190,7 @@ TEST_F(GameServerTest, RentedHeroKeepsTheOfferedIdAndIsNotOfferedAgain)
 TEST_F(GameServerTest, FriendsRequestsAndTheSearchByCodeAreKeptPerPlayer)
 {
     const std::string t = R"("token":")" + logIn("device-7") + R"(")";
-    m_server->withState([](gameserver::Seed& seed, std::map<std::string, gameserver::User>& users) {
+    m_Server->withState([](gameserver::Seed& seed, std::map<std::string, gameserver::User>& users) {
         for (const char* id : {"p-1", "p-2", "p-3"}) {
             gameserver::Player player;
             player.userId = id;
@@ -259,7 +259,7 @@ TEST_F(GameServerTest, TheOwnHeroIsNeverSoldAndADeckForgetsASoldHero)
 
 TEST_F(GameServerTest, AHeroOnceHeldStaysInTheHeroBookAfterItsSale)
 {
-    m_server->withState([](gameserver::Seed& seed, auto&) {
+    m_Server->withState([](gameserver::Seed& seed, auto&) {
         gameserver::RentalOffer offer;
         offer.hero.heroId = 26;
         seed.rentals = {offer};
@@ -285,7 +285,7 @@ TEST_F(GameServerTest, AHeroOnceHeldStaysInTheHeroBookAfterItsSale)
 TEST_F(GameServerTest, HostileAmountsNeitherOverflowNorCreditTwice)
 {
     const std::string t = R"("token":")" + logIn("device-5") + R"(")";
-    m_server->withState([](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+    m_Server->withState([](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
         gameserver::Present present;
         present.id = "P1";
         present.gem = 5;
@@ -320,29 +320,29 @@ TEST_F(GameServerTest, HostileAmountsNeitherOverflowNorCreditTwice)
 TEST_F(GameServerTest, ScriptedAnswersPerPath)
 {
     int status = 0;
-    m_server->script("/common/mode", {WallClockAnswer::Kind::HttpError, 0, 503, "", 1});
+    m_Server->script("/common/mode", {WallClockAnswer::Kind::HttpError, 0, 503, "", 1});
     post("/common/mode", "", &status);
     EXPECT_EQ(status, 503);
     EXPECT_STREQ(post("/common/mode", "")["status"].GetString(), "OK"); // used once
 
-    m_server->script("/common/mode", {WallClockAnswer::Kind::StatusNotOk, 0, 0, "", 1});
+    m_Server->script("/common/mode", {WallClockAnswer::Kind::StatusNotOk, 0, 0, "", 1});
     EXPECT_STREQ(post("/common/mode", "")["status"].GetString(), "NG");
 
-    m_server->script("/common/mode", {WallClockAnswer::Kind::NoResults, 0, 0, "", 1});
+    m_Server->script("/common/mode", {WallClockAnswer::Kind::NoResults, 0, 0, "", 1});
     EXPECT_FALSE(post("/common/mode", "").HasMember("results"));
 
-    m_server->script("/common/date", {WallClockAnswer::Kind::Malformed, 0, 0, "", 1});
+    m_Server->script("/common/date", {WallClockAnswer::Kind::Malformed, 0, 0, "", 1});
     EXPECT_TRUE(post("/common/date", "").HasParseError());
 
-    m_server->script("/common/mode", {WallClockAnswer::Kind::Normal, 0, 0, "", 1});
+    m_Server->script("/common/mode", {WallClockAnswer::Kind::Normal, 0, 0, "", 1});
     EXPECT_STREQ(post("/common/mode", "")["results"]["mode"].GetString(), "0");
 
-    m_server->script("/common/date", {WallClockAnswer::Kind::NoAnswer, 300, 0, "", 1});
-    m_client->set_read_timeout(0, 100000);
+    m_Server->script("/common/date", {WallClockAnswer::Kind::NoAnswer, 300, 0, "", 1});
+    m_Client->set_read_timeout(0, 100000);
     post("/common/date", "", &status);
     EXPECT_EQ(status, -1); // the client gave up first
 
-    const auto paths = m_server->paths();
+    const auto paths = m_Server->paths();
     ASSERT_GE(paths.size(), 5u);
     EXPECT_EQ(paths.front(), "/common/mode");
     EXPECT_EQ(paths.back(), "/common/date");
@@ -350,30 +350,30 @@ TEST_F(GameServerTest, ScriptedAnswersPerPath)
 
 TEST_F(GameServerTest, ServesPackagesButNothingOutsideTheirFolder)
 {
-    std::filesystem::create_directories(m_packages);
-    std::ofstream(m_packages / "UI.zip", std::ios::binary) << std::string("PK\x03\x04zip", 7);
-    std::ofstream(m_packages.parent_path() / "secret.txt") << "no";
+    std::filesystem::create_directories(m_Packages);
+    std::ofstream(m_Packages / "UI.zip", std::ios::binary) << std::string("PK\x03\x04zip", 7);
+    std::ofstream(m_Packages.parent_path() / "secret.txt") << "no";
 
-    auto ok = m_client->Get("/public/package/UI.zip");
+    auto ok = m_Client->Get("/public/package/UI.zip");
     ASSERT_TRUE(ok);
     EXPECT_EQ(ok->status, 200);
     EXPECT_EQ(ok->body.size(), 7u);
-    m_server->script("/public/package/UI.zip", {WallClockAnswer::Kind::Malformed, 0, 0, "", 1});
-    auto cut = m_client->Get("/public/package/UI.zip");
+    m_Server->script("/public/package/UI.zip", {WallClockAnswer::Kind::Malformed, 0, 0, "", 1});
+    auto cut = m_Client->Get("/public/package/UI.zip");
     ASSERT_TRUE(cut);
     EXPECT_EQ(cut->body.size(), 3u);
-    m_server->script("/public/package/UI.zip", {WallClockAnswer::Kind::NoAnswer, 100, 0, "", 1});
-    auto silent = m_client->Get("/public/package/UI.zip");
+    m_Server->script("/public/package/UI.zip", {WallClockAnswer::Kind::NoAnswer, 100, 0, "", 1});
+    auto silent = m_Client->Get("/public/package/UI.zip");
     ASSERT_TRUE(silent);
     EXPECT_EQ(silent->status, 504);
     EXPECT_TRUE(silent->body.empty());
     for (const char* path :
          {"/public/package/../secret.txt", "/public/package/..%2Fsecret.txt", "/public/package/Missing.zip"}) {
-        auto refused = m_client->Get(path);
+        auto refused = m_Client->Get(path);
         ASSERT_TRUE(refused) << path;
         EXPECT_EQ(refused->status, 404) << path;
     }
-    std::filesystem::remove_all(m_packages);
+    std::filesystem::remove_all(m_Packages);
 }
 
 } // namespace

@@ -16,25 +16,21 @@ TEST_F(HomeToQuestRoadTest, HomeQuestTabQuestHelperPartyStartReachTheQuestScene)
     SceneHome* home = startHome();
     ASSERT_NE(home, nullptr);
     const std::vector<std::string> homePaths = {"/user/punitive/get", "/notice/list", "/present/list", "/rental/new"};
-    EXPECT_EQ(m_driver.serverPaths(), homePaths);
+    EXPECT_EQ(m_Driver.serverPaths(), homePaths);
     EXPECT_NE(findOnScreen(SceneHome::kSideMenu), nullptr);
-    m_server->clearRequests();
+    m_Server->clearRequests();
 
     const int staminaBefore = pd->getValStamina();
     SceneMission* mission = goToQuestQuestion();
     ASSERT_NE(mission, nullptr);
     const int quest = mission->getQuestNo();
     ASSERT_GT(quest, 0);
-    ASSERT_TRUE(m_driver.tapPicture("commn_button_yes_off.png"));
-    ASSERT_TRUE(m_driver.waitFor<SceneMission>(SceneMission::SeqFriendList, 2, 300));
-    ASSERT_TRUE(tapButton("mission_button_choose_off.png"));
-    ASSERT_TRUE(m_driver.waitFor<SceneMission>(SceneMission::SeqQuestConf, 1, 300));
-    ASSERT_TRUE(m_driver.tapNode(mission->getStartButton(), "start"));
-    ASSERT_TRUE(m_driver.waitForScreen("SceneGameBasic", 600));
+    ASSERT_TRUE(m_QuestWalk.toPartyConfirmation());
+    ASSERT_TRUE(m_QuestWalk.start());
 
     const std::vector<std::string> missionPaths = {"/event/list", "/friend/attendant", "/bar/deck/choice",
                                                    "/log/start"};
-    EXPECT_EQ(m_driver.serverPaths(), missionPaths);
+    EXPECT_EQ(m_Driver.serverPaths(), missionPaths);
     ASSERT_NE(pd->getDataQuest(), nullptr);
     EXPECT_EQ(pd->getDataQuest()->questId, quest);
     const velorinengine::SQuestInfo* info = velorinengine::VleIF::getInstance()->getQuestInfo(quest);

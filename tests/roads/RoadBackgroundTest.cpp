@@ -32,32 +32,32 @@ protected:
 
     void newDevice()
     {
-        m_app.reset();
-        std::filesystem::remove_all(m_root);
-        std::filesystem::create_directories(m_root);
+        m_App.reset();
+        std::filesystem::remove_all(m_Root);
+        std::filesystem::create_directories(m_Root);
         newActivity("1.0.0");
     }
 
-    driver::RoadQuest m_quest{m_driver};
-    driver::RoadBackground m_away{m_driver, [this] { return m_app.get(); }};
+    driver::RoadQuest m_Quest{m_Driver};
+    driver::RoadBackground m_Away{m_Driver, [this] { return m_App.get(); }};
 };
 
 TEST_F(RoadBackgroundTest, RoadOneSentAwayAtEveryWaitingStepEndsHomeWithEachRequestOnce)
 {
     playRoad("SceneHome");
-    ASSERT_TRUE(m_quest.toIdleHome());
-    const std::vector<std::string> plain = m_server->paths();
+    ASSERT_TRUE(m_Quest.toIdleHome());
+    const std::vector<std::string> plain = m_Server->paths();
     const long plainDates = dateRequests(plain);
 
     newDevice();
-    m_away.attach();
-    m_away.beginRoad("road 1");
+    m_Away.attach();
+    m_Away.beginRoad("road 1");
     playRoad("SceneHome");
-    ASSERT_TRUE(m_quest.toIdleHome());
-    m_away.detach();
+    ASSERT_TRUE(m_Quest.toIdleHome());
+    m_Away.detach();
 
-    EXPECT_TRUE(m_away.allPassed());
-    const auto& rows = m_away.rows();
+    EXPECT_TRUE(m_Away.allPassed());
+    const auto& rows = m_Away.rows();
     const auto at = [&rows](const std::string& screen, int sequence) {
         return std::find_if(rows.begin(), rows.end(), [&](const driver::RoadBackground::Row& row) {
             return row.screen == screen && row.sequence == sequence;
@@ -76,10 +76,10 @@ TEST_F(RoadBackgroundTest, RoadOneSentAwayAtEveryWaitingStepEndsHomeWithEachRequ
             EXPECT_TRUE(row.timeChecked) << row.sequence << "/" << row.step;
         }
     }
-    EXPECT_GT(m_away.timeChecks(), 2);
+    EXPECT_GT(m_Away.timeChecks(), 2);
 
-    const std::vector<std::string> paths = m_server->paths();
-    EXPECT_EQ(dateRequests(paths), plainDates + m_away.timeChecks());
+    const std::vector<std::string> paths = m_Server->paths();
+    EXPECT_EQ(dateRequests(paths), plainDates + m_Away.timeChecks());
     // The same requests in the same order: none went twice, none was lost.
     EXPECT_EQ(withoutDates(paths), withoutDates(plain));
     const gameserver::User user = serverUser();
@@ -93,29 +93,29 @@ TEST_F(RoadBackgroundTest, RoadOneSentAwayAtEveryWaitingStepEndsHomeWithEachRequ
 TEST_F(RoadBackgroundTest, TheStorePurchaseSentAwayWhilePendingIsBoughtAndLoggedOnce)
 {
     playRoad("SceneHome");
-    ASSERT_TRUE(m_quest.toIdleHome());
+    ASSERT_TRUE(m_Quest.toIdleHome());
     pd()->setValStamina(pd()->getValStamina() / 2);
-    m_server->clearRequests();
-    m_away.setPendingAnswers([this] { return m_activity->pendingAnswers(); });
-    m_away.attach();
-    m_away.beginRoad("road 5");
-    ASSERT_TRUE(driver::RoadBlacksmithShop(m_driver).playShopGemsFromHome(&m_activity->store()));
-    m_away.detach();
+    m_Server->clearRequests();
+    m_Away.setPendingAnswers([this] { return m_Activity->pendingAnswers(); });
+    m_Away.attach();
+    m_Away.beginRoad("road 5");
+    ASSERT_TRUE(driver::RoadBlacksmithShop(m_Driver).playShopGemsFromHome(&m_Activity->store()));
+    m_Away.detach();
 
-    EXPECT_TRUE(m_away.allPassed());
-    EXPECT_TRUE(std::any_of(m_away.rows().begin(), m_away.rows().end(),
+    EXPECT_TRUE(m_Away.allPassed());
+    EXPECT_TRUE(std::any_of(m_Away.rows().begin(), m_Away.rows().end(),
                             [](const auto& row) { return row.screen == "SceneShop"; }));
     // Sent away while the store's answer to the purchase was still to come.
-    EXPECT_TRUE(std::any_of(m_away.rows().begin(), m_away.rows().end(), [](const auto& row) {
+    EXPECT_TRUE(std::any_of(m_Away.rows().begin(), m_Away.rows().end(), [](const auto& row) {
         return row.outcome.find("the activity's answer kept coming") != std::string::npos;
     }));
-    EXPECT_EQ(m_driver.screenName(), "SceneHome");
+    EXPECT_EQ(m_Driver.screenName(), "SceneHome");
     const std::string firstBag = CmUtil::getPurchaseItemName().front();
-    EXPECT_EQ(m_activity->store().purchases(), std::vector<std::string>{firstBag});
-    EXPECT_EQ(m_activity->store().consumptions(), std::vector<std::string>{firstBag});
+    EXPECT_EQ(m_Activity->store().purchases(), std::vector<std::string>{firstBag});
+    EXPECT_EQ(m_Activity->store().consumptions(), std::vector<std::string>{firstBag});
     EXPECT_TRUE(pd()->getPendingChargeLogs().empty());
     // Each paying request once, a time check's date request between them or not.
-    const std::vector<std::string> paths = m_server->paths();
+    const std::vector<std::string> paths = m_Server->paths();
     for (const char* paying :
          {"/shop/itembox/buy", "/shop/life/recovery", "/shop/gem2mile", "/shop/item/buy", "/charge_log/charge"})
         EXPECT_EQ(std::count(paths.begin(), paths.end(), paying), 1) << paying;

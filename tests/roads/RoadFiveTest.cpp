@@ -16,24 +16,24 @@ class RoadFiveTest : public RoadFiveFixture {};
 
 TEST_F(RoadFiveTest, EveryLegInTurnComesHomeAndLeavesThePlayerAsTheServerHasIt)
 {
-    ASSERT_TRUE(m_quest.playRoadTwo(driver::roadTwoScript()));
-    m_server->clearRequests();
+    ASSERT_TRUE(m_Quest.playRoadTwo(driver::roadTwoScript()));
+    m_Server->clearRequests();
     const unsigned gems = pd()->getValCharge();
     const int places = pd()->getValStockMaterial();
-    driver::RoadTavern tavern(m_driver);
-    driver::RoadBlacksmithShop blacksmithShop(m_driver);
-    driver::RoadOther other(m_driver);
-    driver::RoadHome home(m_driver);
+    driver::RoadTavern tavern(m_Driver);
+    driver::RoadBlacksmithShop blacksmithShop(m_Driver);
+    driver::RoadOther other(m_Driver);
+    driver::RoadHome home(m_Driver);
 
     ASSERT_TRUE(tavern.playDeckEditLeg());
-    ASSERT_TRUE(blacksmithShop.playFromHome() && m_quest.toIdleHome());
-    ASSERT_TRUE(other.playOtherMenu() && m_quest.toIdleHome());
-    ASSERT_TRUE(home.playGiftsAndRentals() && m_quest.toIdleHome());
-    ASSERT_TRUE(blacksmithShop.playShopGemsFromHome(&m_activity->store()) && m_quest.toIdleHome());
+    ASSERT_TRUE(blacksmithShop.playFromHome() && m_Quest.toIdleHome());
+    ASSERT_TRUE(other.playOtherMenu() && m_Quest.toIdleHome());
+    ASSERT_TRUE(home.playGiftsAndRentals() && m_Quest.toIdleHome());
+    ASSERT_TRUE(blacksmithShop.playShopGemsFromHome(&m_Activity->store()) && m_Quest.toIdleHome());
     ASSERT_TRUE(tavern.playContractAndSaleLeg());
     ASSERT_TRUE(tavern.playFriendsLeg("200001"));
 
-    EXPECT_EQ(m_driver.screenName(), "SceneHome");
+    EXPECT_EQ(m_Driver.screenName(), "SceneHome");
     const std::set<std::string> acting = {"/bar/deck/choice",      "/blacksmith/strengthening",
                                           "/blacksmith/item/sale", "/shop/item/buy",
                                           "/giftcode/receive",     "/present/receive",
@@ -43,7 +43,7 @@ TEST_F(RoadFiveTest, EveryLegInTurnComesHomeAndLeavesThePlayerAsTheServerHasIt)
                                           "/bar/member/sale",      "/friend/answer",
                                           "/friend/search",        "/friend/request"};
     std::vector<std::string> acted;
-    for (const std::string& path : m_server->paths()) {
+    for (const std::string& path : m_Server->paths()) {
         if (acting.count(path) != 0)
             acted.push_back(path);
     }

@@ -54,11 +54,11 @@ protected:
                 GTEST_SKIP() << "content packages not built: " << package;
         }
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_root = std::filesystem::temp_directory_path() /
+        m_Root = std::filesystem::temp_directory_path() /
                  ("road-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(m_root);
-        std::filesystem::create_directories(m_root);
-        engine::FileUtils::shared().setWritablePath(m_root.string() + "/");
+        std::filesystem::remove_all(m_Root);
+        std::filesystem::create_directories(m_Root);
+        engine::FileUtils::shared().setWritablePath(m_Root.string() + "/");
         engine::FileUtils::shared().setResourceRoot(std::string(VELORIN_CONTENT_OUT) + "/assets");
         engine::Application::setLanguageSetting("en");
         Localization::setLanguage(Localization::Language::English);
@@ -69,9 +69,9 @@ protected:
         options.packageDir = VELORIN_CONTENT_OUT;
         options.finishedTutorial = finishedTutorial();
         options.weakParty = weakParty();
-        m_server = std::make_unique<gameserver::GameServer>(options);
-        ASSERT_TRUE(m_server->start());
-        m_driver.setServer(m_server.get());
+        m_Server = std::make_unique<gameserver::GameServer>(options);
+        ASSERT_TRUE(m_Server->start());
+        m_Driver.setServer(m_Server.get());
         newActivity("1.0.0");
     }
 
@@ -81,20 +81,20 @@ protected:
             for (const std::string& line : engine::Log::captured())
                 std::fprintf(stderr, "%s", line.c_str());
         }
-        m_app.reset();
+        m_App.reset();
         NetCom::deleteInstance();
-        m_server.reset();
-        m_activity.reset();
+        m_Server.reset();
+        m_Activity.reset();
         engine::Application::setLanguageSetting("");
         Localization::setLanguage(Localization::Language::FromEnvironment);
         FreshStateTest::TearDown();
-        std::filesystem::remove_all(m_root);
+        std::filesystem::remove_all(m_Root);
     }
 
     void newActivity(const std::string& appVersion)
     {
-        m_activity.reset();
-        m_activity = std::make_unique<activity::DesktopActivity>(
+        m_Activity.reset();
+        m_Activity = std::make_unique<activity::DesktopActivity>(
             activity::DesktopActivity::Settings{.className = AndroidJni::kActivityClass, .appVersion = appVersion});
         AndroidJni::registerNatives();
     }
@@ -102,31 +102,31 @@ protected:
     // Launches the game (again): the earlier process is gone, the device's files stay.
     void launch()
     {
-        m_server->clearRequests();
-        ASSERT_TRUE(m_road.launch(m_app, m_server->baseUrl()));
+        m_Server->clearRequests();
+        ASSERT_TRUE(m_Road.launch(m_App, m_Server->baseUrl()));
         engine::HttpClient::getInstance()->setTotalTimeoutMs(5000);
     }
 
-    void playToTitle() { ASSERT_TRUE(m_road.toTitle()); }
-    void pressStart() { ASSERT_TRUE(m_road.pressStart()); }
+    void playToTitle() { ASSERT_TRUE(m_Road.toTitle()); }
+    void pressStart() { ASSERT_TRUE(m_Road.pressStart()); }
 
     void playRoad(const std::string& arrival)
     {
         launch();
         playToTitle();
         pressStart();
-        ASSERT_TRUE(m_road.toArrival());
-        EXPECT_EQ(m_driver.screenName(), arrival);
+        ASSERT_TRUE(m_Road.toArrival());
+        EXPECT_EQ(m_Driver.screenName(), arrival);
     }
 
-    // From now on m_screens lists each screen the road arrives at (fades finished), in order.
+    // From now on m_Screens lists each screen the road arrives at (fades finished), in order.
     void recordScreens()
     {
-        m_driver.setOnFrame([this] {
-            const std::string name = m_driver.screenName();
+        m_Driver.setOnFrame([this] {
+            const std::string name = m_Driver.screenName();
             if (!engine::Director::getInstance()->isTransitionRunning() &&
-                (m_screens.empty() || m_screens.back() != name))
-                m_screens.push_back(name);
+                (m_Screens.empty() || m_Screens.back() != name))
+                m_Screens.push_back(name);
         });
     }
 
@@ -150,11 +150,11 @@ protected:
     int serverPackageVersion()
     {
         int version = 0;
-        m_server->withState([&](gameserver::Seed& seed, auto&) { version = seed.packageVersion; });
+        m_Server->withState([&](gameserver::Seed& seed, auto&) { version = seed.packageVersion; });
         return version;
     }
 
-    std::filesystem::path packageFolder() const { return m_root / "Package"; }
+    std::filesystem::path packageFolder() const { return m_Root / "Package"; }
 
     static Playdata* pd() { return Playdata::getInstance(); }
 
@@ -162,7 +162,7 @@ protected:
     gameserver::User serverUser()
     {
         gameserver::User user;
-        m_server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+        m_Server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
             user = users.at(pd()->getUserUUID());
         });
         return user;
@@ -171,16 +171,16 @@ protected:
     // The error window of the network-wait layer is up.
     bool showsConnectionError() const
     {
-        return m_driver.showsText(Localization::getInstance()->getString("inapp_connecting_error"));
+        return m_Driver.showsText(Localization::getInstance()->getString("inapp_connecting_error"));
     }
 
-    std::filesystem::path m_root;
-    std::unique_ptr<gameserver::GameServer> m_server;
-    std::unique_ptr<activity::DesktopActivity> m_activity;
-    std::unique_ptr<GameApp> m_app;
-    std::vector<std::string> m_screens;
-    driver::ScreenDriver m_driver{[](const std::string& message) { ADD_FAILURE() << message; }};
-    driver::RoadOne m_road{m_driver};
+    std::filesystem::path m_Root;
+    std::unique_ptr<gameserver::GameServer> m_Server;
+    std::unique_ptr<activity::DesktopActivity> m_Activity;
+    std::unique_ptr<GameApp> m_App;
+    std::vector<std::string> m_Screens;
+    driver::ScreenDriver m_Driver = testing_support::testDriver();
+    driver::RoadOne m_Road{m_Driver};
 };
 
 // Where road 5's legs start: road 1 played home for a player who finished the tutorial, home
@@ -195,9 +195,9 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         playRoad("SceneHome");
-        ASSERT_TRUE(m_quest.toIdleHome());
-        m_server->clearRequests();
+        ASSERT_TRUE(m_Quest.toIdleHome());
+        m_Server->clearRequests();
     }
 
-    driver::RoadQuest m_quest{m_driver};
+    driver::RoadQuest m_Quest{m_Driver};
 };

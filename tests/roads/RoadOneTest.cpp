@@ -64,19 +64,19 @@ TEST_F(RoadOneNewDeviceTest, RegistersFetchesEveryPackageLoadsAndReachesTheProlo
     engine::Log::setSink(engine::LogSink::Capture);
     playRoad("ScenePrologue");
 
-    EXPECT_EQ(m_server->paths(),
+    EXPECT_EQ(m_Server->paths(),
               joined({{"/common/mode", "/common/version", "/user/save", "/user/login", "/common/date"},
                       packagePaths(),
                       loadPaths()}));
     // The bodies byte for byte: "json_data=" and the JSON text; only the registration's id and
     // name are url-encoded.
-    const auto seen = m_server->requests();
+    const auto seen = m_Server->requests();
     ASSERT_EQ(seen.size(), 31u);
     const std::string prefix = R"(json_data={"token":")";
     ASSERT_EQ(seen[14].body.compare(0, prefix.size(), prefix), 0) << seen[14].body;
     const std::string token = seen[14].body.substr(prefix.size(), seen[14].body.size() - prefix.size() - 2);
     const std::string t = prefix + token + "\"";
-    const std::string uuid = m_activity->deviceId();
+    const std::string uuid = m_Activity->deviceId();
     const std::string name = Localization::getInstance()->getString("inapp_user_name_default");
     std::vector<std::string> bodies = {
         "",
@@ -105,7 +105,7 @@ TEST_F(RoadOneNewDeviceTest, RegistersFetchesEveryPackageLoadsAndReachesTheProlo
     EXPECT_NE(engine::FileUtils::shared().fullPathForFilename("setting.vle"), "setting.vle");
 
     Playdata* pd = Playdata::getInstance();
-    EXPECT_EQ(pd->getUserUUID(), m_activity->deviceId());
+    EXPECT_EQ(pd->getUserUUID(), m_Activity->deviceId());
     EXPECT_TRUE(pd->getTimerVisible());
     EXPECT_GT(NetTime::getInstance()->getTimeSec(), 0);
     // The prologue's row: the tutorial hands the 2000 gold out again, stamina full, no gold shown.
@@ -114,8 +114,8 @@ TEST_F(RoadOneNewDeviceTest, RegistersFetchesEveryPackageLoadsAndReachesTheProlo
     EXPECT_FALSE(pd->getStaminaAutoRecovery());
 
     // The device id is the account's credential: only its masked form reaches the log.
-    EXPECT_FALSE(engine::Log::contains(m_activity->deviceId()));
-    EXPECT_TRUE(engine::Log::contains(kplog::masked(m_activity->deviceId())));
+    EXPECT_FALSE(engine::Log::contains(m_Activity->deviceId()));
+    EXPECT_TRUE(engine::Log::contains(kplog::masked(m_Activity->deviceId())));
 }
 
 // The version of a package is kept only once it is installed: killed after the downloads, the
@@ -125,9 +125,9 @@ TEST_F(RoadOneNewDeviceTest, AKillBetweenDownloadAndUnpackLeavesNoPackageMarkedC
     launch();
     playToTitle();
     pressStart();
-    ASSERT_TRUE(m_driver.runUntil(
+    ASSERT_TRUE(m_Driver.runUntil(
         [&] {
-            auto* layer = dynamic_cast<LayerDownload*>(m_driver.find({10, SceneTitle::kDownloadLayerTag}));
+            auto* layer = dynamic_cast<LayerDownload*>(m_Driver.find({10, SceneTitle::kDownloadLayerTag}));
             return layer != nullptr && layer->getState() == LayerDownload::StateUnzip;
         },
         kRoadFrames, "every package fetched"));
@@ -135,7 +135,7 @@ TEST_F(RoadOneNewDeviceTest, AKillBetweenDownloadAndUnpackLeavesNoPackageMarkedC
         EXPECT_EQ(engine::UserDefault::shared().getInteger(package, 0), 0) << package;
 
     playRoad("ScenePrologue"); // the kill: a new process on the same device
-    const auto paths = m_server->paths();
+    const auto paths = m_Server->paths();
     for (const std::string& package : packagePaths())
         EXPECT_NE(std::find(paths.begin(), paths.end(), package), paths.end()) << package << " fetched again";
 }
@@ -159,7 +159,7 @@ std::string hostileZip(const std::filesystem::path& at)
 
 TEST_F(RoadOneNewDeviceTest, AFailedPackageInstallsNothingAndEndsTheGameAtTheTap)
 {
-    const std::string hostile = hostileZip(m_root.parent_path() / ("hostile-" + std::to_string(::getpid()) + ".zip"));
+    const std::string hostile = hostileZip(m_Root.parent_path() / ("hostile-" + std::to_string(::getpid()) + ".zip"));
     const struct Case {
         const char* what;
         gameserver::WallClockAnswer answer;
@@ -171,28 +171,28 @@ TEST_F(RoadOneNewDeviceTest, AFailedPackageInstallsNothingAndEndsTheGameAtTheTap
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove_all(packageFolder());
-        std::filesystem::remove(m_root / "UserDefault.xml");
-        m_server->clearScripts();
-        m_server->script("/public/package/UI.zip", c.answer);
+        std::filesystem::remove(m_Root / "UserDefault.xml");
+        m_Server->clearScripts();
+        m_Server->script("/public/package/UI.zip", c.answer);
         launch();
         playToTitle();
         pressStart();
-        ASSERT_TRUE(m_driver.runUntil(
-            [&] { return m_driver.showsText(Localization::getInstance()->getString("inapp_download_error")); },
+        ASSERT_TRUE(m_Driver.runUntil(
+            [&] { return m_Driver.showsText(Localization::getInstance()->getString("inapp_download_error")); },
             kRoadFrames, "the download error"));
         EXPECT_EQ(engine::UserDefault::shared().getInteger("UI.zip", -1), -1) << "the key was never written";
         EXPECT_TRUE(engine::UserDefault::shared().getBool(LayerDownload::kRefreshKey, false));
         for (const std::string& file : filesBelow(packageFolder()))
             EXPECT_EQ(file.rfind("UI/", 0), std::string::npos) << file << " installed";
-        EXPECT_FALSE(std::filesystem::exists(m_root.parent_path() / "escaped.txt"));
-        EXPECT_FALSE(std::filesystem::exists(m_root / "escaped.txt"));
-        EXPECT_FALSE(m_driver.endRequested());
+        EXPECT_FALSE(std::filesystem::exists(m_Root.parent_path() / "escaped.txt"));
+        EXPECT_FALSE(std::filesystem::exists(m_Root / "escaped.txt"));
+        EXPECT_FALSE(m_Driver.endRequested());
 
         // A tap during the download would do nothing; on the error it ends the game.
-        ASSERT_TRUE(m_driver.tap({10, SceneTitle::kDownloadLayerTag}));
-        m_driver.step(2);
-        EXPECT_TRUE(m_driver.endRequested());
-        EXPECT_EQ(m_driver.screenName(), "SceneTitle");
+        ASSERT_TRUE(m_Driver.tap({10, SceneTitle::kDownloadLayerTag}));
+        m_Driver.step(2);
+        EXPECT_TRUE(m_Driver.endRequested());
+        EXPECT_EQ(m_Driver.screenName(), "SceneTitle");
     }
 }
 
@@ -206,7 +206,7 @@ protected:
     // Everything the loads write into the player state equals the server's record of the device.
     void expectPlayerIsTheServers(const std::string& uuid)
     {
-        m_server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+        m_Server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
             ASSERT_EQ(users.count(uuid), 1u);
             const gameserver::User& user = users.at(uuid);
             EXPECT_EQ(pd()->getUserID(), user.userId);
@@ -268,7 +268,7 @@ TEST_F(RoadOneReturningDeviceTest, ReachesHomeAndASecondLaunchReusesTheDeviceAnd
     EXPECT_EQ(Playdata::getInstance()->getQuestClearNum(1), 3);
 
     playRoad("SceneHome");
-    EXPECT_EQ(m_server->paths(),
+    EXPECT_EQ(m_Server->paths(),
               joined({{"/common/mode", "/common/version", "/user/login", "/common/date"}, loadPaths()}));
     EXPECT_EQ(Playdata::getInstance()->getUserUUID(), uuid);
     // The finished player's home keeps what the server says (no tutorial settings).
@@ -283,12 +283,12 @@ TEST_F(RoadOneReturningDeviceTest, APendingChargeLogIsSentAfterTheLogInBeforeThe
     ASSERT_TRUE(ChargeLogSender::keep({"600", "600"}, ScreenKindShop));
 
     playRoad("SceneHome");
-    EXPECT_EQ(m_server->paths(),
+    EXPECT_EQ(m_Server->paths(),
               joined({{"/common/mode", "/common/version", "/user/login", "/common/date", "/charge_log/charge"},
                       loadPaths()}));
 
     playRoad("SceneHome");
-    EXPECT_EQ(m_server->paths(),
+    EXPECT_EQ(m_Server->paths(),
               joined({{"/common/mode", "/common/version", "/user/login", "/common/date"}, loadPaths()}));
 }
 
@@ -299,13 +299,13 @@ TEST_F(RoadOneReturningDeviceTest, APendingChargeLogIsSentAfterTheLogInBeforeThe
 // kept when it was bought, and consumed.
 TEST_F(RoadOneReturningDeviceTest, WhatAnEarlierRunLeftIsDeliveredOnceAfterTheLogIn)
 {
-    gemtest::addProducts(m_activity->store());
+    gemtest::addProducts(m_Activity->store());
     playRoad("SceneHome");
     const std::string uuid = pd()->getUserUUID();
     const std::string pack = CmUtil::getPurchaseItemName()[1]; // 600 gems for "\xEF\xBF\xA5" "600"
     int gems = 0;
     int gold = 0;
-    m_server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+    m_Server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
         gameserver::User& user = users.at(uuid);
         user.questLogs["LOG-KEPT"] = 1;
         gems = user.gem;
@@ -315,26 +315,26 @@ TEST_F(RoadOneReturningDeviceTest, WhatAnEarlierRunLeftIsDeliveredOnceAfterTheLo
     ASSERT_TRUE(KeptReportSender::keep({{"/result/save", R"(,"questLogId":"LOG-GONE")" + report},
                                         {"/result/save", R"(,"questLogId":"LOG-KEPT")" + report}}));
     ASSERT_TRUE(ChargeLogSender::keep({"120", "100"}, ScreenKindShop));
-    m_activity->store().recordSuccess(activity::DesktopStore::Operation::Purchase, pack);
+    m_Activity->store().recordSuccess(activity::DesktopStore::Operation::Purchase, pack);
     pd()->setPendingPurchase({pack, GetChargeQuestSelect, false});
     ASSERT_TRUE(pd()->save());
     gameserver::WallClockAnswer refused;
     refused.kind = Kind::Body;
     refused.body = R"({"status":"NG","results":{"message":"refused"}})";
     refused.times = 1;
-    m_server->script("/charge_log/charge", refused);
+    m_Server->script("/charge_log/charge", refused);
 
     playRoad("SceneHome");
-    EXPECT_EQ(m_server->paths(), joined({{"/common/mode", "/common/version", "/user/login", "/common/date",
+    EXPECT_EQ(m_Server->paths(), joined({{"/common/mode", "/common/version", "/user/login", "/common/date",
                                           "/result/save", "/result/save", "/charge_log/charge", "/charge_log/charge"},
                                          loadPaths()}));
-    const auto requests = m_server->requests();
+    const auto requests = m_Server->requests();
     const auto recovered = std::find_if(requests.rbegin(), requests.rend(),
                                         [](const auto& request) { return request.path == "/charge_log/charge"; });
     ASSERT_NE(recovered, requests.rend());
     EXPECT_NE(recovered->jsonData.find(R"("payment":"600","gem":"600","kind":"7")"), std::string::npos)
         << recovered->jsonData;
-    m_server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+    m_Server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
         const gameserver::User& user = users.at(uuid);
         EXPECT_EQ(user.gem, gems + 600);
         EXPECT_EQ(user.mileage, gold + 50);
@@ -342,13 +342,13 @@ TEST_F(RoadOneReturningDeviceTest, WhatAnEarlierRunLeftIsDeliveredOnceAfterTheLo
     });
     EXPECT_EQ(pd()->getValCharge(), static_cast<unsigned>(gems + 600));
     EXPECT_EQ(pd()->getValGold(), static_cast<unsigned>(gold + 50));
-    EXPECT_EQ(m_activity->store().consumptions(), std::vector<std::string>{pack});
+    EXPECT_EQ(m_Activity->store().consumptions(), std::vector<std::string>{pack});
     EXPECT_TRUE(pd()->getKeptReports().empty());
     EXPECT_TRUE(pd()->getPendingChargeLogs().empty());
     EXPECT_TRUE(pd()->getPendingPurchases().empty());
 
     playRoad("SceneHome");
-    EXPECT_EQ(m_server->paths(),
+    EXPECT_EQ(m_Server->paths(),
               joined({{"/common/mode", "/common/version", "/user/login", "/common/date"}, loadPaths()}));
 }
 
@@ -358,8 +358,8 @@ TEST_F(RoadOneReturningDeviceTest, AReturningPlayersStateIsRebuiltFromTheServer)
 {
     playRoad("SceneHome");
     const std::string uuid = pd()->getUserUUID();
-    const int64_t now = m_server->now(); // not inside withState, which holds the server's lock
-    m_server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+    const int64_t now = m_Server->now(); // not inside withState, which holds the server's lock
+    m_Server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
         gameserver::User& user = users.at(uuid);
         user.heroes.clear();
         const int heroIds[] = {2, 26, 5, 12};
@@ -406,25 +406,25 @@ TEST_F(RoadOneReturningDeviceTest, TheLoadingScreenSwallowsTouchesAndGoesWithThe
     launch();
     playToTitle();
     pressStart();
-    ASSERT_TRUE(m_driver.runUntil(
+    ASSERT_TRUE(m_Driver.runUntil(
         [&] {
-            return m_driver.find({10, SceneTitle::kLoadingLayerTag}) != nullptr;
+            return m_Driver.find({10, SceneTitle::kLoadingLayerTag}) != nullptr;
         },
         kRoadFrames, "the loading screen"));
-    EXPECT_TRUE(m_activity->indicator().shown);
-    ASSERT_TRUE(m_driver.waitForScreen("SceneHome", 120));
-    EXPECT_FALSE(m_activity->indicator().shown);
+    EXPECT_TRUE(m_Activity->indicator().shown);
+    ASSERT_TRUE(m_Driver.waitForScreen("SceneHome", 120));
+    EXPECT_FALSE(m_Activity->indicator().shown);
 }
 
 // A server that went back to an older package version: every package is fetched and installed
 // again, and the keys say the version now installed.
 TEST_F(RoadOneReturningDeviceTest, APackageRollbackIsInstalledAndRecorded)
 {
-    m_server->withState([](gameserver::Seed& seed, auto&) { seed.packageVersion = 2; });
+    m_Server->withState([](gameserver::Seed& seed, auto&) { seed.packageVersion = 2; });
     playRoad("SceneHome");
-    m_server->withState([](gameserver::Seed& seed, auto&) { seed.packageVersion = 1; });
+    m_Server->withState([](gameserver::Seed& seed, auto&) { seed.packageVersion = 1; });
     playRoad("SceneHome");
-    const auto paths = m_server->paths();
+    const auto paths = m_Server->paths();
     for (const char* package : kResourcePackages) {
         EXPECT_NE(std::find(paths.begin(), paths.end(), std::string("/public/package/") + package), paths.end());
         EXPECT_EQ(engine::UserDefault::shared().getInteger(package, 0), 1) << package;
@@ -436,15 +436,15 @@ TEST_F(RoadOneReturningDeviceTest, APackageRollbackIsInstalledAndRecorded)
 
 TEST_F(RoadOneNewDeviceTest, MaintenanceShowsItsMessageAndTheTapEndsTheGame)
 {
-    m_server->script("/common/mode", answer(Kind::Body, R"({"status":"OK","results":{"mode":"1"}})"));
+    m_Server->script("/common/mode", answer(Kind::Body, R"({"status":"OK","results":{"mode":"1"}})"));
     launch();
     playToTitle();
     pressStart();
     const std::string message = Localization::getInstance()->getString("inapp_svr_mainte_msg");
-    ASSERT_TRUE(m_driver.runUntil([&] { return m_driver.showsText(message); }, 600, "the maintenance message"));
-    EXPECT_EQ(m_server->paths(), std::vector<std::string>{"/common/mode"});
-    ASSERT_TRUE(m_driver.tap({10, SceneTitle::kMessageWindowTag}));
-    ASSERT_TRUE(m_driver.runUntil([&] { return m_driver.endRequested(); }, 60, "the end"));
+    ASSERT_TRUE(m_Driver.runUntil([&] { return m_Driver.showsText(message); }, 600, "the maintenance message"));
+    EXPECT_EQ(m_Server->paths(), std::vector<std::string>{"/common/mode"});
+    ASSERT_TRUE(m_Driver.tap({10, SceneTitle::kMessageWindowTag}));
+    ASSERT_TRUE(m_Driver.runUntil([&] { return m_Driver.endRequested(); }, 60, "the end"));
 }
 
 TEST_F(RoadOneNewDeviceTest, AnOutdatedApplicationOpensTheStoreAndStartsOverAtTheButton)
@@ -454,18 +454,18 @@ TEST_F(RoadOneNewDeviceTest, AnOutdatedApplicationOpensTheStoreAndStartsOverAtTh
     playToTitle();
     pressStart();
     const std::string message = Localization::getInstance()->getString("inapp_app_update_msg_android");
-    ASSERT_TRUE(m_driver.runUntil([&] { return m_driver.showsText(message); }, 600, "the update message"));
-    ASSERT_TRUE(m_driver.tap({10, SceneTitle::kMessageWindowTag}));
-    ASSERT_TRUE(m_driver.waitFor<SceneTitle>(SceneTitle::SeqPushStart, -1, 60));
-    EXPECT_EQ(m_activity->browserUrls(), std::vector<std::string>{SceneTitle::getStorePageUrl()});
-    EXPECT_EQ(m_server->paths(), (std::vector<std::string>{"/common/mode", "/common/version"}));
-    EXPECT_FALSE(m_driver.endRequested());
+    ASSERT_TRUE(m_Driver.runUntil([&] { return m_Driver.showsText(message); }, 600, "the update message"));
+    ASSERT_TRUE(m_Driver.tap({10, SceneTitle::kMessageWindowTag}));
+    ASSERT_TRUE(m_Driver.waitFor<SceneTitle>(SceneTitle::SeqPushStart, -1, 60));
+    EXPECT_EQ(m_Activity->browserUrls(), std::vector<std::string>{SceneTitle::getStorePageUrl()});
+    EXPECT_EQ(m_Server->paths(), (std::vector<std::string>{"/common/mode", "/common/version"}));
+    EXPECT_FALSE(m_Driver.endRequested());
 
     // A new start repeats the checks (after the button's three-second lock).
-    m_driver.step(200);
+    m_Driver.step(200);
     pressStart();
-    ASSERT_TRUE(m_driver.runUntil([&] { return m_driver.showsText(message); }, 600, "the message again"));
-    EXPECT_EQ(m_server->paths().size(), 4u);
+    ASSERT_TRUE(m_Driver.runUntil([&] { return m_Driver.showsText(message); }, 600, "the message again"));
+    EXPECT_EQ(m_Server->paths().size(), 4u);
 }
 
 // The title's requests fail where the server fails them: the error window, the requests after
@@ -487,33 +487,33 @@ TEST_F(RoadOneNewDeviceTest, AFailedRequestStopsTheSequenceAndTheTapStartsANewTi
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        m_server->clearScripts();
-        m_server->script(c.path, c.answer);
+        m_Server->clearScripts();
+        m_Server->script(c.path, c.answer);
         launch();
         playToTitle();
         pressStart();
-        ASSERT_TRUE(m_driver.runUntil([&] { return showsConnectionError(); }, kRoadFrames, "the error window"));
-        m_driver.step(30);
-        const auto paths = m_server->paths();
+        ASSERT_TRUE(m_Driver.runUntil([&] { return showsConnectionError(); }, kRoadFrames, "the error window"));
+        m_Driver.step(30);
+        const auto paths = m_Server->paths();
         EXPECT_EQ(paths.size(), c.requestsSeen);
         EXPECT_EQ(paths.back(), c.path);
-        EXPECT_EQ(m_driver.screenName(), "SceneTitle");
+        EXPECT_EQ(m_Driver.screenName(), "SceneTitle");
 
-        ASSERT_TRUE(m_driver.tap({20, velorin::NodeTagConnecting}));
-        ASSERT_TRUE(m_driver.waitFor<SceneTitle>(SceneTitle::SeqPushStart, -1, 300));
-        EXPECT_NE(m_driver.screen(), nullptr);
+        ASSERT_TRUE(m_Driver.tap({20, velorin::NodeTagConnecting}));
+        ASSERT_TRUE(m_Driver.waitFor<SceneTitle>(SceneTitle::SeqPushStart, -1, 300));
+        EXPECT_NE(m_Driver.screen(), nullptr);
     }
 }
 
 // The registration is tried three times, then the error.
 TEST_F(RoadOneNewDeviceTest, TheRegistrationIsTriedThreeTimes)
 {
-    m_server->script("/user/save", answer(Kind::StatusNotOk));
+    m_Server->script("/user/save", answer(Kind::StatusNotOk));
     launch();
     playToTitle();
     pressStart();
-    ASSERT_TRUE(m_driver.runUntil([&] { return showsConnectionError(); }, kRoadFrames, "the error window"));
-    const auto paths = m_server->paths();
+    ASSERT_TRUE(m_Driver.runUntil([&] { return showsConnectionError(); }, kRoadFrames, "the error window"));
+    const auto paths = m_Server->paths();
     EXPECT_EQ(std::count(paths.begin(), paths.end(), "/user/save"), 3);
     EXPECT_EQ(std::count(paths.begin(), paths.end(), "/user/login"), 0);
     EXPECT_TRUE(Playdata::getInstance()->getUserUUID().empty());
@@ -525,11 +525,11 @@ TEST_F(RoadOneNewDeviceTest, ASecondPressOfTheStartButtonIsRefused)
     launch();
     playToTitle();
     pressStart();
-    engine::Node* item = m_driver.find({10, SceneTitle::kStartMenuTag, SceneTitle::kStartMenuTag});
+    engine::Node* item = m_Driver.find({10, SceneTitle::kStartMenuTag, SceneTitle::kStartMenuTag});
     driver::ScreenDriver quiet([](const std::string&) {});
     EXPECT_FALSE(quiet.tapNode(item, "the start button again"));
-    ASSERT_TRUE(m_road.toArrival());
-    const auto paths = m_server->paths();
+    ASSERT_TRUE(m_Road.toArrival());
+    const auto paths = m_Server->paths();
     EXPECT_EQ(std::count(paths.begin(), paths.end(), "/common/mode"), 1);
 }
 
@@ -546,17 +546,17 @@ TEST_F(RoadOneReturningDeviceTest, BackgroundAndForegroundAtEachStepOfTheTitleSt
         playToTitle();
         if (stop != SceneTitle::SeqPushStart)
             pressStart();
-        ASSERT_TRUE(m_driver.runUntil([&] { return m_driver.sequence() == stop; }, kRoadFrames, "the sequence"));
+        ASSERT_TRUE(m_Driver.runUntil([&] { return m_Driver.sequence() == stop; }, kRoadFrames, "the sequence"));
         const bool synchronised = Playdata::getInstance()->getTimerVisible();
-        m_app->enterBackground();
+        m_App->enterBackground();
         EXPECT_FALSE(engine::Director::getInstance()->isAnimating());
         EXPECT_EQ(NetTime::getInstance()->getTimeSec(), -1);
-        m_driver.step(30); // nothing runs while in the background
-        m_app->enterForeground();
+        m_Driver.step(30); // nothing runs while in the background
+        m_App->enterForeground();
         if (stop == SceneTitle::SeqPushStart)
             pressStart();
-        ASSERT_TRUE(m_driver.waitForScreen("SceneHome", kRoadFrames));
-        const auto paths = m_server->paths();
+        ASSERT_TRUE(m_Driver.waitForScreen("SceneHome", kRoadFrames));
+        const auto paths = m_Server->paths();
         // Once the clock was synchronised, the return asks the server for its date again.
         EXPECT_EQ(std::count(paths.begin(), paths.end(), "/common/date"), synchronised ? 2 : 1);
         EXPECT_GT(NetTime::getInstance()->getTimeSec(), 0);

@@ -22,31 +22,31 @@ protected:
         recordScreens();
     }
 
-    driver::RoadOther m_other{m_driver};
-    driver::RoadHome m_home{m_driver};
+    driver::RoadOther m_Other{m_Driver};
+    driver::RoadHome m_Home{m_Driver};
 };
 
 TEST_F(RoadOtherTest, TheOtherMenuLegUsesEveryWindowOnceAndComesHome)
 {
     Playdata* pd = Playdata::getInstance();
     size_t presents = 0;
-    m_server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+    m_Server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
         presents = users.at(pd->getUserUUID()).presents.size();
     });
 
-    ASSERT_TRUE(m_other.playOtherMenu());
-    ASSERT_TRUE(m_quest.toIdleHome());
+    ASSERT_TRUE(m_Other.playOtherMenu());
+    ASSERT_TRUE(m_Quest.toIdleHome());
 
-    EXPECT_EQ(m_screens, (std::vector<std::string>{"SceneHome", "SceneOther", "SceneHome"}));
+    EXPECT_EQ(m_Screens, (std::vector<std::string>{"SceneHome", "SceneOther", "SceneHome"}));
     // The gift code is the leg's one request; the home's start requests follow on the way back.
-    EXPECT_EQ(m_server->paths(), (std::vector<std::string>{"/giftcode/receive", "/user/punitive/get", "/notice/list",
+    EXPECT_EQ(m_Server->paths(), (std::vector<std::string>{"/giftcode/receive", "/user/punitive/get", "/notice/list",
                                                            "/present/list", "/rental/new"}));
-    EXPECT_TRUE(m_other.getGiftReceived());
+    EXPECT_TRUE(m_Other.getGiftReceived());
     EXPECT_EQ(pd->getBgmVol(), 40);
     EXPECT_EQ(pd->getSeVol(), 70);
     EXPECT_TRUE(engine::WebView::openViews().empty());
     // The present waits in the gift box, and the home's list shows it.
-    m_server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+    m_Server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
         const auto& box = users.at(pd->getUserUUID()).presents;
         ASSERT_EQ(box.size(), presents + 1);
         EXPECT_EQ(box.back().gem, 50);
@@ -57,13 +57,13 @@ TEST_F(RoadOtherTest, TheOtherMenuLegUsesEveryWindowOnceAndComesHome)
 TEST_F(RoadOtherTest, TheHomeLegReceivesAPresentAndRentsAHero)
 {
     Playdata* pd = Playdata::getInstance();
-    ASSERT_TRUE(m_other.playOtherMenu());
-    ASSERT_TRUE(m_quest.toIdleHome());
+    ASSERT_TRUE(m_Other.playOtherMenu());
+    ASSERT_TRUE(m_Quest.toIdleHome());
     const size_t gifts = NetCom::getInstance()->getGiftData().size();
     const int heroes = pd->getHeroNum();
-    m_server->clearRequests();
+    m_Server->clearRequests();
 
-    ASSERT_TRUE(m_home.playGiftsAndRentals());
+    ASSERT_TRUE(m_Home.playGiftsAndRentals());
 
     // The gift box with each new present's detail, one receipt, the box again with the details of
     // the rest; the rental list, one rental; home's checks after each list.
@@ -74,12 +74,12 @@ TEST_F(RoadOtherTest, TheHomeLegReceivesAPresentAndRentsAHero)
     for (const char* path : {"/user/punitive/get", "/notice/list", "/present/list", "/rental/new", "/rental/list",
                              "/rental/start", "/user/punitive/get", "/notice/list", "/present/list", "/rental/new"})
         expected.push_back(path);
-    EXPECT_EQ(m_server->paths(), expected);
-    EXPECT_EQ(m_home.getGiftsReceived(), 1);
-    EXPECT_TRUE(m_home.getRented());
+    EXPECT_EQ(m_Server->paths(), expected);
+    EXPECT_EQ(m_Home.getGiftsReceived(), 1);
+    EXPECT_TRUE(m_Home.getRented());
     EXPECT_EQ(pd->getHeroNum(), heroes + 1);
     EXPECT_EQ(NetCom::getInstance()->getGiftData().size(), gifts - 1);
-    m_server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+    m_Server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
         EXPECT_EQ(static_cast<int>(users.at(pd->getUserUUID()).heroes.size()), pd->getHeroNum());
     });
 }

@@ -45,7 +45,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         playRoad("SceneHome");
-        m_server->clearRequests();
+        m_Server->clearRequests();
         recordScreens();
     }
 
@@ -74,19 +74,19 @@ protected:
         return info != nullptr ? info->stamina : -1;
     }
 
-    driver::RoadQuest m_quest{m_driver};
+    driver::RoadQuest m_Quest{m_Driver};
 };
 
 TEST_F(RoadQuestTest, RoadTwoClearsTheFirstOpenQuestWalksItsResultAndComesHome)
 {
     const SFigures before = SFigures::now();
 
-    ASSERT_TRUE(m_quest.playRoadTwo(driver::roadTwoScript()));
+    ASSERT_TRUE(m_Quest.playRoadTwo(driver::roadTwoScript()));
 
-    EXPECT_EQ(m_server->paths(), joined({kHomeNews, kHomeVisit, kQuestStart, kClearReport, kHomeVisit}));
-    EXPECT_EQ(m_screens, (std::vector<std::string>{"SceneHome", "SceneMission", "SceneGameBasic", "SceneGameResult",
+    EXPECT_EQ(m_Server->paths(), joined({kHomeNews, kHomeVisit, kQuestStart, kClearReport, kHomeVisit}));
+    EXPECT_EQ(m_Screens, (std::vector<std::string>{"SceneHome", "SceneMission", "SceneGameBasic", "SceneGameResult",
                                                    "SceneHome"}));
-    const int quest = m_quest.getQuestNo();
+    const int quest = m_Quest.getQuestNo();
     ASSERT_GT(quest, 0);
     // Cleared: the next quest opens, the party grew, the score's gold is the server's too.
     const SFigures after = SFigures::now();
@@ -106,16 +106,16 @@ TEST_F(RoadQuestTest, RoadTwoClearsTheFirstOpenQuestWalksItsResultAndComesHome)
 TEST_F(RoadQuestTest, ARichRunsLongCountUpIsTappedThroughToHome)
 {
     const driver::SQuestScript script = driver::roadTwoScript();
-    ASSERT_TRUE(m_quest.toIdleHome());
-    ASSERT_TRUE(m_quest.toQuestQuestion());
-    ASSERT_TRUE(m_quest.toQuestScene(script));
-    ASSERT_EQ(m_quest.playQuest(script), driver::RoadQuest::QuestEnd::Cleared);
+    ASSERT_TRUE(m_Quest.toIdleHome());
+    ASSERT_TRUE(m_Quest.toQuestQuestion());
+    ASSERT_TRUE(m_Quest.toQuestScene(script));
+    ASSERT_EQ(m_Quest.playQuest(script), driver::RoadQuest::QuestEnd::Cleared);
     SPlaydataQuest* run = pd()->getDataQuest();
     ASSERT_NE(run, nullptr);
     run->coin += driver::RoadQuest::kResultFrames / 10; // 10 gold a coin: the count alone takes longer
     const unsigned before = pd()->getValGold();
-    ASSERT_TRUE(m_quest.clearResultToHome());
-    EXPECT_EQ(m_driver.screenName(), "SceneHome");
+    ASSERT_TRUE(m_Quest.clearResultToHome());
+    EXPECT_EQ(m_Driver.screenName(), "SceneHome");
     EXPECT_GT(pd()->getValGold(), before + static_cast<unsigned>(driver::RoadQuest::kResultFrames));
     EXPECT_EQ(serverUser().mileage, static_cast<int>(pd()->getValGold()));
 }
@@ -125,18 +125,18 @@ TEST_F(RoadQuestTest, ARichRunsLongCountUpIsTappedThroughToHome)
 TEST_F(RoadQuestTest, APlayerHoldingAStartItemTapsItsHelpPageAwayAndClears)
 {
     static constexpr int kCoinCharm = 27;
-    m_server->withState([](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+    m_Server->withState([](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
         users.at(pd()->getUserUUID()).consumes[kCoinCharm] = 1;
     });
     pd()->setValItemConsum(kCoinCharm, 1);
     ASSERT_FALSE(pd()->isCompTutorial(12));
 
-    ASSERT_TRUE(m_quest.playRoadTwo(driver::roadTwoScript()));
+    ASSERT_TRUE(m_Quest.playRoadTwo(driver::roadTwoScript()));
 
     EXPECT_TRUE(pd()->isCompTutorial(12));
-    const std::vector<std::string> paths = m_server->paths();
+    const std::vector<std::string> paths = m_Server->paths();
     EXPECT_EQ(std::count(paths.begin(), paths.end(), "/etc/tutorial/save"), 1);
-    EXPECT_EQ(m_driver.screenName(), "SceneHome");
+    EXPECT_EQ(m_Driver.screenName(), "SceneHome");
 }
 
 class RoadThreeTest : public RoadQuestTest {
@@ -148,16 +148,16 @@ TEST_F(RoadThreeTest, AWeakPartyLosesTheNewestOpenQuestToAWipeOutRetiresAndComes
 {
     const SFigures before = SFigures::now();
 
-    ASSERT_TRUE(m_quest.playRoadThree(driver::roadThreeScript()));
+    ASSERT_TRUE(m_Quest.playRoadThree(driver::roadThreeScript()));
 
     // The first game-over popup of a player marks its help page read: the retire sends the steps.
-    const std::vector<std::string> report = m_quest.getMetGameOverPopup()
+    const std::vector<std::string> report = m_Quest.getMetGameOverPopup()
                                                 ? std::vector<std::string>{"/result/save", "/etc/tutorial/save"}
                                                 : std::vector<std::string>{"/result/save"};
-    EXPECT_EQ(m_server->paths(), joined({kHomeNews, kHomeVisit, kQuestStart, report, kHomeVisit}));
-    EXPECT_EQ(m_screens, (std::vector<std::string>{"SceneHome", "SceneMission", "SceneGameBasic",
+    EXPECT_EQ(m_Server->paths(), joined({kHomeNews, kHomeVisit, kQuestStart, report, kHomeVisit}));
+    EXPECT_EQ(m_Screens, (std::vector<std::string>{"SceneHome", "SceneMission", "SceneGameBasic",
                                                    "SceneGameRetireResult", "SceneHome"}));
-    const int quest = m_quest.getQuestNo();
+    const int quest = m_Quest.getQuestNo();
     ASSERT_GT(quest, 0);
     // Lost: nothing credited, the stamina spent, the quest still to clear, the retire on record.
     const SFigures after = SFigures::now();
@@ -182,8 +182,8 @@ TEST_F(RoadQuestTest, AStageOfMoreThanTenQuestsStartsItsNewestQuest)
         stage->quests.push_back(quest);
     ASSERT_GE(stage->quests.size(), 16u);
     pd()->setClearQuest(1, 14);
-    ASSERT_TRUE(m_quest.toQuestQuestion(driver::RoadQuest::kNewestQuest));
-    ASSERT_TRUE(m_quest.toQuestScene(driver::roadTwoScript()));
-    EXPECT_EQ(m_driver.screenName(), "SceneGameBasic");
-    EXPECT_EQ(pd()->getDataQuest()->questId, m_quest.getQuestNo());
+    ASSERT_TRUE(m_Quest.toQuestQuestion(driver::RoadQuest::kNewestQuest));
+    ASSERT_TRUE(m_Quest.toQuestScene(driver::roadTwoScript()));
+    EXPECT_EQ(m_Driver.screenName(), "SceneGameBasic");
+    EXPECT_EQ(pd()->getDataQuest()->questId, m_Quest.getQuestNo());
 }

@@ -31,11 +31,11 @@ TEST_F(RoadShopTest, TheGemsLegExtendsRefillsExchangesAndBuysGemsThroughTheStore
     for (const auto& [item, count] : serverUser().consumes)
         consumables += count;
 
-    ASSERT_TRUE(driver::RoadBlacksmithShop(m_driver).playShopGemsFromHome(&m_activity->store()));
+    ASSERT_TRUE(driver::RoadBlacksmithShop(m_Driver).playShopGemsFromHome(&m_Activity->store()));
 
-    EXPECT_EQ(m_driver.screenName(), "SceneHome");
+    EXPECT_EQ(m_Driver.screenName(), "SceneHome");
     std::vector<std::string> paid;
-    for (const std::string& path : m_server->paths()) {
+    for (const std::string& path : m_Server->paths()) {
         if (path.rfind("/shop/", 0) == 0 || path == "/charge_log/charge")
             paid.push_back(path);
     }
@@ -47,8 +47,8 @@ TEST_F(RoadShopTest, TheGemsLegExtendsRefillsExchangesAndBuysGemsThroughTheStore
     EXPECT_LT(pd()->getValGold(), gold);
     EXPECT_TRUE(pd()->getPendingChargeLogs().empty());
     const std::string firstBag = CmUtil::getPurchaseItemName().front();
-    EXPECT_EQ(m_activity->store().purchases(), std::vector<std::string>{firstBag});
-    EXPECT_EQ(m_activity->store().consumptions(), std::vector<std::string>{firstBag});
+    EXPECT_EQ(m_Activity->store().purchases(), std::vector<std::string>{firstBag});
+    EXPECT_EQ(m_Activity->store().consumptions(), std::vector<std::string>{firstBag});
     const gameserver::User user = serverUser();
     EXPECT_EQ(user.gem, static_cast<int>(pd()->getValCharge()));
     EXPECT_EQ(user.mileage, static_cast<int>(pd()->getValGold()));
@@ -65,15 +65,15 @@ TEST_F(RoadShopTest, APurseDeeperThanAnyPurchaseExchangesNothing)
 {
     constexpr unsigned kRich = 1000000;
     pd()->setValGold(kRich);
-    m_server->withState([](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+    m_Server->withState([](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
         for (auto& [uuid, user] : users)
             user.mileage = static_cast<int>(kRich);
     });
     std::vector<std::string> said;
-    ASSERT_TRUE(driver::RoadBlacksmithShop(m_driver, [&said](const std::string& line) {
+    ASSERT_TRUE(driver::RoadBlacksmithShop(m_Driver, [&said](const std::string& line) {
                     said.push_back(line);
-                }).playShopGemsFromHome(&m_activity->store()));
-    const std::vector<std::string> paths = m_server->paths();
+                }).playShopGemsFromHome(&m_Activity->store()));
+    const std::vector<std::string> paths = m_Server->paths();
     EXPECT_EQ(std::count(paths.begin(), paths.end(), "/shop/gem2mile"), 0);
     EXPECT_EQ(std::count(paths.begin(), paths.end(), "/shop/item/buy"), 0);
     EXPECT_EQ(std::count(paths.begin(), paths.end(), "/charge_log/charge"), 1);

@@ -23,21 +23,21 @@ protected:
     // The leg's own requests: those before home's start requests on the way back.
     std::vector<std::string> legPaths() const
     {
-        std::vector<std::string> paths = m_server->paths();
+        std::vector<std::string> paths = m_Server->paths();
         const auto home = std::search(paths.begin(), paths.end(), kHomeVisit.begin(), kHomeVisit.end());
         EXPECT_EQ(home + static_cast<std::ptrdiff_t>(kHomeVisit.size()), paths.end()) << "home's visit ends the leg";
         paths.erase(home, paths.end());
         return paths;
     }
 
-    driver::RoadHome m_home{m_driver};
-    driver::RoadTavern m_tavern{m_driver};
+    driver::RoadHome m_Home{m_Driver};
+    driver::RoadTavern m_Tavern{m_Driver};
 };
 
 TEST_F(RoadTavernLegsTest, TheHeroesLegKeepsTheRentedHeroForItsGemsThenSellsTheHeroTheTavernLetsGo)
 {
-    ASSERT_TRUE(m_home.playGiftsAndRentals());
-    ASSERT_TRUE(m_quest.toIdleHome());
+    ASSERT_TRUE(m_Home.playGiftsAndRentals());
+    ASSERT_TRUE(m_Quest.toIdleHome());
     // The home rented a hero of a kind the party has none of.
     const auto& heroes = pd()->getDataHero();
     const auto rented = std::find_if(heroes.begin(), heroes.end(),
@@ -50,11 +50,11 @@ TEST_F(RoadTavernLegsTest, TheHeroesLegKeepsTheRentedHeroForItsGemsThenSellsTheH
     const unsigned gems = pd()->getValCharge();
     const unsigned gold = pd()->getValGold();
     const int count = pd()->getHeroNum();
-    m_server->clearRequests();
+    m_Server->clearRequests();
 
-    ASSERT_TRUE(m_tavern.playContractAndSaleLeg());
+    ASSERT_TRUE(m_Tavern.playContractAndSaleLeg());
 
-    EXPECT_EQ(m_driver.screenName(), "SceneHome");
+    EXPECT_EQ(m_Driver.screenName(), "SceneHome");
     // The contract and the sale; a sale takes the hero out of every deck, so the decks are saved
     // on the way out.
     std::vector<std::string> paths = legPaths();
@@ -84,9 +84,9 @@ TEST_F(RoadTavernLegsTest, TheFriendsLegAcceptsTheWaitingRequestAndAsksThePlayer
     ASSERT_EQ(before.receivedRequests.size(), 1u);
     const std::string asking = *before.receivedRequests.begin();
 
-    ASSERT_TRUE(m_tavern.playFriendsLeg("200001")); // a helper of the seed
+    ASSERT_TRUE(m_Tavern.playFriendsLeg("200001")); // a helper of the seed
 
-    EXPECT_EQ(m_driver.screenName(), "SceneHome");
+    EXPECT_EQ(m_Driver.screenName(), "SceneHome");
     const std::vector<std::string> paths = legPaths();
     for (const char* path : {"/friend/answer", "/friend/search", "/friend/request"})
         EXPECT_EQ(std::count(paths.begin(), paths.end(), path), 1) << path;
@@ -109,7 +109,7 @@ TEST_F(RoadTavernLegsTest, AStepWithNothingToDoFailsLoudlyAndSendsNothing)
     std::vector<std::string> failures;
     driver::ScreenDriver quiet([&failures](const std::string& message) { failures.push_back(message); });
     driver::RoadTavern tavern(quiet);
-    m_server->withState([](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+    m_Server->withState([](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
         for (auto& [uuid, user] : users)
             user.receivedRequests.clear();
     });
@@ -123,8 +123,8 @@ TEST_F(RoadTavernLegsTest, AStepWithNothingToDoFailsLoudlyAndSendsNothing)
         {"nothing to sell", [&tavern] { return tavern.sellFirstAllowed(); }, "no hero the tavern lets go"},
         {"no request", [&tavern] { return tavern.acceptFirstRequest(); }, "no friend request waits"},
     };
-    ASSERT_TRUE(m_driver.tapTab(2) && m_driver.waitForScreen("SceneEdit", 900));
-    m_server->clearRequests();
+    ASSERT_TRUE(m_Driver.tapTab(2) && m_Driver.waitForScreen("SceneEdit", 900));
+    m_Server->clearRequests();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         failures.clear();
@@ -132,7 +132,7 @@ TEST_F(RoadTavernLegsTest, AStepWithNothingToDoFailsLoudlyAndSendsNothing)
         ASSERT_FALSE(failures.empty());
         EXPECT_NE(failures.back().find(c.says), std::string::npos) << failures.back();
     }
-    const std::vector<std::string> paths = m_server->paths();
+    const std::vector<std::string> paths = m_Server->paths();
     EXPECT_TRUE(std::none_of(paths.begin(), paths.end(), [](const std::string& path) {
         return path == "/rental/contract" || path == "/bar/member/sale" || path == "/friend/answer";
     }));

@@ -14,10 +14,10 @@ class RoadTavernTest : public HomeMissionFixture {};
 TEST_F(RoadTavernTest, TheTavernLegSavesTheSwappedPlacesAndEndsAtHome)
 {
     ASSERT_NE(startHome(), nullptr);
-    m_server->clearRequests();
-    ASSERT_TRUE(driver::RoadTavern(m_driver).playDeckEditLeg());
-    EXPECT_EQ(m_driver.screenName(), "SceneHome");
-    const std::vector<std::string> paths = m_server->paths();
+    m_Server->clearRequests();
+    ASSERT_TRUE(driver::RoadTavern(m_Driver).playDeckEditLeg());
+    EXPECT_EQ(m_Driver.screenName(), "SceneHome");
+    const std::vector<std::string> paths = m_Server->paths();
     const auto first = std::find(paths.begin(), paths.end(), "//bar/member/add");
     ASSERT_NE(first, paths.end());
     EXPECT_EQ(std::count(paths.begin(), paths.end(), "//bar/member/add") +
@@ -25,7 +25,7 @@ TEST_F(RoadTavernTest, TheTavernLegSavesTheSwappedPlacesAndEndsAtHome)
               12);
     ASSERT_GE(paths.end() - first, 13);
     EXPECT_EQ(*(first + 12), "/bar/deck/choice") << "the deck choice follows the twelve places";
-    m_server->withState([this](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+    m_Server->withState([this](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
         EXPECT_EQ(users.at(pd->getUserUUID()).decks[0], (std::array<std::string, 3>{"H2", "H1", "H3"}));
     });
 }

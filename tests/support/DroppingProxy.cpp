@@ -35,66 +35,66 @@ bool sendAll(int fd, const char* data, size_t size)
 
 } // namespace
 
-DroppingProxy::DroppingProxy(int upstreamPort) : m_upstreamPort(upstreamPort)
+DroppingProxy::DroppingProxy(int upstreamPort) : m_UpstreamPort(upstreamPort)
 {
-    m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
+    m_Listen = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address = loopback(0);
-    ::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    ::listen(m_listen, 16);
+    ::bind(m_Listen, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    ::listen(m_Listen, 16);
     socklen_t length = sizeof(address);
-    ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length);
-    m_port = ntohs(address.sin_port);
-    m_acceptor = std::thread([this] { acceptLoop(); });
+    ::getsockname(m_Listen, reinterpret_cast<sockaddr*>(&address), &length);
+    m_Port = ntohs(address.sin_port);
+    m_Acceptor = std::thread([this] { acceptLoop(); });
 }
 
 DroppingProxy::~DroppingProxy()
 {
-    m_stopping = true;
-    m_acceptor.join();
-    for (auto& relay : m_relays)
+    m_Stopping = true;
+    m_Acceptor.join();
+    for (auto& relay : m_Relays)
         relay.join();
-    ::close(m_listen);
+    ::close(m_Listen);
 }
 
 void DroppingProxy::dropAnswerOf(const std::string& path, int times)
 {
-    std::lock_guard lock(m_mutex);
-    m_dropPath = path;
-    m_dropTimes = times;
+    std::lock_guard lock(m_Mutex);
+    m_DropPath = path;
+    m_DropTimes = times;
 }
 
 bool DroppingProxy::takeDrop(const std::string& requestBytes)
 {
-    std::lock_guard lock(m_mutex);
-    if (m_dropTimes <= 0 || requestBytes.find("POST " + m_dropPath + " ") == std::string::npos)
+    std::lock_guard lock(m_Mutex);
+    if (m_DropTimes <= 0 || requestBytes.find("POST " + m_DropPath + " ") == std::string::npos)
         return false;
-    --m_dropTimes;
+    --m_DropTimes;
     return true;
 }
 
 void DroppingProxy::acceptLoop()
 {
-    while (!m_stopping) {
-        pollfd waiting{m_listen, POLLIN, 0};
+    while (!m_Stopping) {
+        pollfd waiting{m_Listen, POLLIN, 0};
         if (::poll(&waiting, 1, kPollMs) <= 0)
             continue;
-        const int client = ::accept(m_listen, nullptr, nullptr);
+        const int client = ::accept(m_Listen, nullptr, nullptr);
         if (client < 0)
             continue;
-        const int serial = ++m_accepted;
-        m_relays.emplace_back([this, client, serial] { relay(client, serial); });
+        const int serial = ++m_Accepted;
+        m_Relays.emplace_back([this, client, serial] { relay(client, serial); });
     }
 }
 
 void DroppingProxy::relay(int client, int serial)
 {
     const int upstream = ::socket(AF_INET, SOCK_STREAM, 0);
-    const sockaddr_in address = loopback(m_upstreamPort);
+    const sockaddr_in address = loopback(m_UpstreamPort);
     bool open = ::connect(upstream, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
     bool dropNextAnswer = false;
     std::string request; // what the client sent since the last answer
     char buffer[64 * 1024];
-    while (open && !m_stopping) {
+    while (open && !m_Stopping) {
         pollfd fds[2] = {{client, POLLIN, 0}, {upstream, POLLIN, 0}};
         if (::poll(fds, 2, kPollMs) <= 0)
             continue;
@@ -109,8 +109,8 @@ void DroppingProxy::relay(int client, int serial)
         if (open && fds[1].revents != 0) {
             const ssize_t got = ::recv(upstream, buffer, sizeof(buffer), 0);
             if (got > 0 && dropNextAnswer) {
-                ++m_dropped;
-                m_droppedOn = serial;
+                ++m_Dropped;
+                m_DroppedOn = serial;
                 open = false;
             } else {
                 open = got > 0 && sendAll(client, buffer, static_cast<size_t>(got));

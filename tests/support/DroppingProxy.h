@@ -21,31 +21,31 @@ public:
     DroppingProxy(const DroppingProxy&) = delete;
     DroppingProxy& operator=(const DroppingProxy&) = delete;
 
-    std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(m_port); }
+    std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(m_Port); }
     // The answers of the next `times` POSTs to path are lost.
     void dropAnswerOf(const std::string& path, int times = 1);
-    int answersDropped() const { return m_dropped; }
+    int answersDropped() const { return m_Dropped; }
     // Which accepted connection (counted from 1) lost the last dropped answer: 1 after one
     // earlier request means the client reused its connection.
-    int droppedOnConnection() const { return m_droppedOn; }
+    int droppedOnConnection() const { return m_DroppedOn; }
 
 private:
     void acceptLoop();
     void relay(int client, int serial);
     bool takeDrop(const std::string& requestBytes);
 
-    int m_listen = -1;
-    int m_port = 0;
-    int m_upstreamPort = 0;
-    std::atomic<bool> m_stopping{false};
-    std::atomic<int> m_accepted{0};
-    std::atomic<int> m_dropped{0};
-    std::atomic<int> m_droppedOn{0};
-    std::mutex m_mutex;
-    std::string m_dropPath;
-    int m_dropTimes = 0;
-    std::thread m_acceptor;
-    std::vector<std::thread> m_relays;
+    int m_Listen = -1;
+    int m_Port = 0;
+    int m_UpstreamPort = 0;
+    std::atomic<bool> m_Stopping{false};
+    std::atomic<int> m_Accepted{0};
+    std::atomic<int> m_Dropped{0};
+    std::atomic<int> m_DroppedOn{0};
+    std::mutex m_Mutex;
+    std::string m_DropPath;
+    int m_DropTimes = 0;
+    std::thread m_Acceptor;
+    std::vector<std::thread> m_Relays;
 };
 
 } // namespace testing_support

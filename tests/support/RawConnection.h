@@ -13,23 +13,23 @@
 // (the local game server's tests and benchmarks).
 class RawConnection {
 public:
-    explicit RawConnection(int port, int silenceSeconds = 5) : m_fd(::socket(AF_INET, SOCK_STREAM, 0))
+    explicit RawConnection(int port, int silenceSeconds = 5) : m_Fd(::socket(AF_INET, SOCK_STREAM, 0))
     {
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<uint16_t>(port));
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         timeval timeout{silenceSeconds, 0};
-        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-        m_connected = ::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        ::setsockopt(m_Fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        m_Connected = ::connect(m_Fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     }
-    ~RawConnection() { ::close(m_fd); }
+    ~RawConnection() { ::close(m_Fd); }
     RawConnection(const RawConnection&) = delete;
     RawConnection& operator=(const RawConnection&) = delete;
 
     bool send(const char* bytes, size_t size) const
     {
-        return m_connected && ::send(m_fd, bytes, size, MSG_NOSIGNAL) == static_cast<ssize_t>(size);
+        return m_Connected && ::send(m_Fd, bytes, size, MSG_NOSIGNAL) == static_cast<ssize_t>(size);
     }
     bool send(const std::string& bytes) const { return send(bytes.data(), bytes.size()); }
     // Everything until the server closes (or the silence given at the start).
@@ -37,9 +37,8 @@ public:
     {
         std::string answer;
         char buffer[4096];
-        for (ssize_t got; (got = ::recv(m_fd, buffer, sizeof buffer, 0)) > 0;) {
+        for (ssize_t got; (got = ::recv(m_Fd, buffer, sizeof buffer, 0)) > 0;)
             answer.append(buffer, static_cast<size_t>(got));
-        }
         return answer;
     }
     // The status of an HTTP answer, 0 when none came.
@@ -49,6 +48,6 @@ public:
     }
 
 private:
-    int m_fd;
-    bool m_connected = false;
+    int m_Fd;
+    bool m_Connected = false;
 };

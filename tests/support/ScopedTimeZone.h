@@ -12,28 +12,26 @@ public:
     explicit ScopedTimeZone(const char* zone)
     {
         const char* old = std::getenv("TZ");
-        m_had = old != nullptr;
-        if (m_had) {
-            m_old = old;
-        }
+        m_Had = old != nullptr;
+        if (m_Had)
+            m_Old = old;
         setenv("TZ", zone, 1);
         tzset();
     }
     ~ScopedTimeZone()
     {
-        if (m_had) {
-            setenv("TZ", m_old.c_str(), 1);
-        } else {
+        if (m_Had)
+            setenv("TZ", m_Old.c_str(), 1);
+        else
             unsetenv("TZ");
-        }
         tzset();
     }
     ScopedTimeZone(const ScopedTimeZone&) = delete;
     ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
 
 private:
-    bool m_had = false;
-    std::string m_old;
+    bool m_Had = false;
+    std::string m_Old;
 };
 
 } // namespace testing_support

@@ -17,17 +17,17 @@ class LiveObjectCheck : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override
     {
         testing_support::resetEverything();
-        m_liveAtStart = engine::Ref::liveObjectCount();
+        m_LiveAtStart = engine::Ref::liveObjectCount();
     }
 
     // Runs before the result printer's own OnTestEnd, so a failure here marks the test.
     void OnTestEnd(const ::testing::TestInfo&) override
     {
         testing_support::resetEverything();
-        EXPECT_EQ(engine::Ref::liveObjectCount(), m_liveAtStart) << "engine objects outlived the test";
+        EXPECT_EQ(engine::Ref::liveObjectCount(), m_LiveAtStart) << "engine objects outlived the test";
     }
 
-    int64_t m_liveAtStart = 0;
+    int64_t m_LiveAtStart = 0;
 };
 
 } // namespace

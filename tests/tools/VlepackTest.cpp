@@ -20,56 +20,56 @@ class VlepackTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_scratch = toolrun::scratchFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        m_work = m_scratch / "work";
-        fs::create_directories(m_work);
+        m_Scratch = toolrun::scratchFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_Work = m_Scratch / "work";
+        fs::create_directories(m_Work);
     }
-    void TearDown() override { fs::remove_all(m_scratch); }
+    void TearDown() override { fs::remove_all(m_Scratch); }
 
     fs::path write(const std::string& name, const std::string& text)
     {
-        std::ofstream(m_work / name, std::ios::binary) << text;
-        return m_work / name;
+        std::ofstream(m_Work / name, std::ios::binary) << text;
+        return m_Work / name;
     }
     // The entry of an archive, through the tool itself; empty when it cannot be read.
     std::string extracted(const fs::path& archive)
     {
-        const fs::path out = m_scratch / "extracted";
+        const fs::path out = m_Scratch / "extracted";
         fs::remove(out);
-        const auto result = run(kVlepack + " extract " + archive.string() + " " + out.string(), m_scratch);
+        const auto result = run(kVlepack + " extract " + archive.string() + " " + out.string(), m_Scratch);
         return result.exitCode == 0 ? readText(out) : std::string();
     }
     std::set<std::string> namesInWork() const
     {
         std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(m_work)) {
+        for (const auto& entry : fs::directory_iterator(m_Work)) {
             names.insert(entry.path().filename().string());
         }
         return names;
     }
 
-    fs::path m_scratch;
-    fs::path m_work;
+    fs::path m_Scratch;
+    fs::path m_Work;
 };
 
 TEST_F(VlepackTest, ConcurrentPacksToOneOutputEachSucceedAndLeaveOneWholeArchive)
 {
     constexpr int kRuns = 8;
     std::vector<std::string> inputs;
-    std::string command = "cd " + m_work.string() + " || exit 1;";
+    std::string command = "cd " + m_Work.string() + " || exit 1;";
     for (int i = 0; i < kRuns; ++i) {
         inputs.push_back(std::string(200000 + i * 7919, static_cast<char>('a' + i)));
         write("in" + std::to_string(i), inputs.back());
         command += " (" + kVlepack + " pack in" + std::to_string(i) + " out.vle 2>/dev/null; echo $? >" +
-                   m_scratch.string() + "/rc" + std::to_string(i) + ") &";
+                   m_Scratch.string() + "/rc" + std::to_string(i) + ") &";
     }
     command += " wait";
     ASSERT_EQ(std::system(command.c_str()), 0);
 
     for (int i = 0; i < kRuns; ++i) {
-        EXPECT_EQ(readText(m_scratch / ("rc" + std::to_string(i))), "0\n") << "run " << i;
+        EXPECT_EQ(readText(m_Scratch / ("rc" + std::to_string(i))), "0\n") << "run " << i;
     }
-    const std::string entry = extracted(m_work / "out.vle");
+    const std::string entry = extracted(m_Work / "out.vle");
     EXPECT_NE(std::find(inputs.begin(), inputs.end(), entry), inputs.end()) << entry.size() << " bytes";
     std::set<std::string> expected{"out.vle"};
     for (int i = 0; i < kRuns; ++i) {
@@ -82,34 +82,34 @@ TEST_F(VlepackTest, NamesPlantedBesideTheOutputAreNeitherFollowedNorRemoved)
 {
     const fs::path victim = write("victim", "keep me");
     const fs::path input = write("in.xml", "<root/>");
-    fs::create_symlink(victim, m_work / "link.vle.tmp");
-    fs::create_symlink(victim, m_work / "link.vle");
-    fs::create_directories(m_work / "folder.vle.tmp" / "inside");
+    fs::create_symlink(victim, m_Work / "link.vle.tmp");
+    fs::create_symlink(victim, m_Work / "link.vle");
+    fs::create_directories(m_Work / "folder.vle.tmp" / "inside");
 
     for (const char* out : {"link.vle", "folder.vle"}) {
-        const auto result = run(kVlepack + " pack " + input.string() + " " + (m_work / out).string(), m_scratch);
+        const auto result = run(kVlepack + " pack " + input.string() + " " + (m_Work / out).string(), m_Scratch);
         EXPECT_EQ(result.exitCode, 0) << out << ": " << result.errors;
-        EXPECT_EQ(extracted(m_work / out), "<root/>") << out;
+        EXPECT_EQ(extracted(m_Work / out), "<root/>") << out;
     }
     EXPECT_EQ(readText(victim), "keep me");
-    EXPECT_FALSE(fs::is_symlink(m_work / "link.vle")); // the link itself was replaced
-    EXPECT_TRUE(fs::is_symlink(m_work / "link.vle.tmp"));
-    EXPECT_TRUE(fs::is_directory(m_work / "folder.vle.tmp" / "inside"));
+    EXPECT_FALSE(fs::is_symlink(m_Work / "link.vle")); // the link itself was replaced
+    EXPECT_TRUE(fs::is_symlink(m_Work / "link.vle.tmp"));
+    EXPECT_TRUE(fs::is_directory(m_Work / "folder.vle.tmp" / "inside"));
 }
 
 TEST_F(VlepackTest, FailuresNameTheFileAndTheReasonAndLeaveNoOutput)
 {
     const fs::path input = write("in.xml", std::string(5000, 'x'));
-    const fs::path archive = m_work / "good.vle";
-    ASSERT_EQ(run(kVlepack + " pack " + input.string() + " " + archive.string(), m_scratch).exitCode, 0);
+    const fs::path archive = m_Work / "good.vle";
+    ASSERT_EQ(run(kVlepack + " pack " + input.string() + " " + archive.string(), m_Scratch).exitCode, 0);
     const std::string bytes = readText(archive);
     const fs::path cut = write("cut.vle", bytes.substr(0, bytes.size() / 2));
     std::string flipped = bytes;
     flipped[flipped.size() - 40] = static_cast<char>(flipped[flipped.size() - 40] ^ 0x55); // inside the content
     const fs::path damaged = write("damaged.vle", flipped);
-    const fs::path folder = m_work / "folder";
+    const fs::path folder = m_Work / "folder";
     fs::create_directories(folder);
-    const fs::path out = m_work / "out";
+    const fs::path out = m_Work / "out";
 
     const struct {
         std::string arguments;
@@ -125,7 +125,7 @@ TEST_F(VlepackTest, FailuresNameTheFileAndTheReasonAndLeaveNoOutput)
         {"list " + input.string(), input.string(), "not an archive"},
         {"pack " + folder.string() + " " + out.string(), folder.string(), "cannot read: not a file"},
         {"list " + folder.string(), folder.string(), "cannot read: not a file"},
-        {"pack " + input.string() + " " + (m_work / "none" / "x.vle").string(), (m_work / "none" / "x.vle").string(),
+        {"pack " + input.string() + " " + (m_Work / "none" / "x.vle").string(), (m_Work / "none" / "x.vle").string(),
          "cannot write"},
         {"pack " + input.string() + " " + folder.string(), folder.string(), "cannot write"},
         {"pack " + input.string() + " " + out.string() + " --data-version 150", "--data-version 150",
@@ -136,7 +136,7 @@ TEST_F(VlepackTest, FailuresNameTheFileAndTheReasonAndLeaveNoOutput)
          "not a version of the format"},
     };
     for (const auto& c : cases) {
-        const auto result = run(kVlepack + " " + c.arguments, m_scratch);
+        const auto result = run(kVlepack + " " + c.arguments, m_Scratch);
         EXPECT_NE(result.exitCode, 0) << c.arguments;
         EXPECT_NE(result.errors.find(c.file), std::string::npos) << c.arguments << ": " << result.errors;
         EXPECT_NE(result.errors.find(c.reason), std::string::npos) << c.arguments << ": " << result.errors;
@@ -150,9 +150,9 @@ TEST_F(VlepackTest, EveryVersionOfTheFormatPacksAndReadsBack)
 {
     const fs::path input = write("in.xml", "<root/>");
     for (const char* version : {"1", "103", "104", "105"}) {
-        const fs::path out = m_work / (std::string("v") + version + ".vle");
+        const fs::path out = m_Work / (std::string("v") + version + ".vle");
         const auto packed =
-            run(kVlepack + " pack " + input.string() + " " + out.string() + " --data-version " + version, m_scratch);
+            run(kVlepack + " pack " + input.string() + " " + out.string() + " --data-version " + version, m_Scratch);
         ASSERT_EQ(packed.exitCode, 0) << version << ": " << packed.errors;
         EXPECT_EQ(extracted(out), "<root/>") << version;
     }

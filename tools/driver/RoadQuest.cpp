@@ -6,14 +6,11 @@
 
 #include "Layer/HbdLayerDescription.h"
 #include "Layer/HbdLayerFriend.h"
-#include "Layer/HbdLayerStory.h"
 #include "Layer/HbdLayerYesNo.h"
 #include "Scene/HbdSceneGameBasic.h"
 #include "Scene/HbdSceneGameResult.h"
 #include "Scene/HbdSceneGameRetireResult.h"
 #include "Scene/HbdSceneHome.h"
-#include "Scene/HbdSceneMission.h"
-#include "System/HbdPlaydata.h"
 
 #include "engine/Button.h"
 #include "engine/Clock.h"
@@ -34,7 +31,6 @@ using velorin::SceneGameBasic;
 using velorin::SceneGameResult;
 using velorin::SceneGameRetireResult;
 using velorin::SceneHome;
-using velorin::SceneMission;
 
 // The game-over popup's nodes, as the quest scene and the popup tag them.
 constexpr int kGameOverPopup = 2300007;
@@ -60,40 +56,6 @@ engine::Node* menuItem(const ScreenDriver& driver, int tag, engine::Node* root)
 }
 
 } // namespace
-
-bool RoadQuest::answerAsks(const std::vector<SAsk>& asks, const std::function<bool()>& done,
-                           const std::function<int()>& maxFrames, const std::string& what)
-{
-    engine::Node* candidate = nullptr;
-    int steady = 0;
-    int frame = 0;
-    for (; frame < maxFrames(); ++frame) {
-        if (done())
-            return true;
-        engine::Node* node = nullptr;
-        const char* name = "";
-        for (const SAsk& ask : asks) {
-            engine::Node* found = transitionRunning() ? nullptr : ask.find();
-            if (ScreenDriver::reachable(found)) {
-                node = found;
-                name = ask.what;
-                break;
-            }
-        }
-        // A window that slides or pops in takes its button's touch once it stands still.
-        steady = node != nullptr && node == candidate ? steady + 1 : 0;
-        candidate = node;
-        if (node != nullptr && steady >= kSteadyFrames) {
-            if (!m_driver.tapNode(node, name))
-                return false;
-            candidate = nullptr;
-            steady = 0;
-            continue;
-        }
-        m_driver.step();
-    }
-    return m_driver.fail("gave up after " + std::to_string(frame) + " frames waiting for " + what);
-}
 
 engine::Node* RoadQuest::yesNoItem(int windowTag, bool yes) const
 {
@@ -143,62 +105,20 @@ bool RoadQuest::toIdleHome()
 
 bool RoadQuest::toQuestQuestion(int position)
 {
-    if (!m_driver.tapTab(1) || !m_driver.waitForScreen("SceneMission", kScreenFrames) ||
-        !m_driver.waitFor<SceneMission>(SceneMission::SeqList, 0, kScreenFrames))
+    QuestWalk walk(m_driver);
+    if (!walk.toQuestQuestion(position))
         return false;
-    const int clear = Playdata::getInstance()->getQuestClearNum(1);
-    if (position == kFirstOpenQuest || position == kNewestQuest) {
-        // Open quests have a reachable button; the newest is the last of them.
-        const int wanted = position;
-        position = 0;
-        const auto* mission = dynamic_cast<const SceneMission*>(m_driver.screen());
-        for (int p = 1; mission != nullptr && p <= clear; ++p) {
-            if (ScreenDriver::reachable(mission->getQuestButton(p)) && (position == 0 || wanted == kNewestQuest))
-                position = p;
-        }
-    }
-    const auto* list = dynamic_cast<const SceneMission*>(m_driver.screen());
-    if (!m_driver.tapNode(list != nullptr ? list->getQuestButton(position) : nullptr,
-                          "quest at position " + std::to_string(position)))
-        return false;
-    // Story pages: one tap on the talk each.
-    const bool asked = answerAsks(
-        {{[this] {
-              engine::Node* story = m_driver.findTag(velorin::LayerStory::kTag);
-              return story != nullptr ? m_driver.findTag(velorin::LayerStory::kTalkTag, story) : nullptr;
-          },
-          "story page"}},
-        [this] {
-            const auto* mission = dynamic_cast<const SceneMission*>(m_driver.screen());
-            return mission != nullptr && mission->getSequence() == SceneMission::SeqQuestDetail &&
-                   mission->getSeqStep() == SceneMission::DetailAnswer;
-        },
-        kScreenFrames, "the quest detail's question");
-    if (asked)
-        m_QuestNo = dynamic_cast<const SceneMission*>(m_driver.screen())->getQuestNo();
-    return asked;
+    m_QuestNo = walk.getQuestNo();
+    return true;
 }
 
 bool RoadQuest::toQuestScene(const SQuestScript& script)
 {
-    if (!m_driver.tapPicture("commn_button_yes_off.png") ||
-        !m_driver.waitFor<SceneMission>(SceneMission::SeqFriendList, 2, kScreenFrames))
-        return false;
-    // The first helper row's choose button, once the window opening over the list lets a finger at it.
-    if (!tapWhenSteady(
-            m_driver,
-            [this] {
-                return m_driver.findButton("mission_button_choose_off.png",
-                                           m_driver.findTag(SceneMission::kHelperWindow));
-            },
-            "the helper's choose button", kScreenFrames) ||
-        !m_driver.waitFor<SceneMission>(SceneMission::SeqQuestConf, 1, kScreenFrames))
+    QuestWalk walk(m_driver);
+    if (!walk.toPartyConfirmation())
         return false;
     startReplayableRun(script.seed);
-    const auto* mission = dynamic_cast<const SceneMission*>(m_driver.screen());
-    if (!m_driver.tapNode(mission != nullptr ? mission->getStartButton() : nullptr, "start"))
-        return false;
-    return m_driver.waitForScreen("SceneGameBasic", kScreenFrames);
+    return walk.start();
 }
 
 RoadQuest::QuestEnd RoadQuest::playQuest(const SQuestScript& script)

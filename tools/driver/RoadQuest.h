@@ -16,6 +16,9 @@
 // Each step fails through the driver's sink (the screen, its sequence and step) when the screen
 // does not get where a finger expects it within its frame cap.
 
+#include "driver/QuestWalk.h"
+#include "driver/ScreenDriver.h"
+
 #include "System/HbdQuestReplay.h"
 
 #include <cstdint>
@@ -29,8 +32,6 @@ class Node;
 
 namespace driver {
 
-class ScreenDriver;
-
 // How a quest is played: the gameplay random streams are seeded just before the start button
 // is tapped, and the touches (frames counted from the quest scene's first frame) steer the party.
 struct SQuestScript {
@@ -41,7 +42,7 @@ struct SQuestScript {
 
 class RoadQuest {
 public:
-    static constexpr int kScreenFrames = 900;
+    static constexpr int kScreenFrames = QuestWalk::kScreenFrames;
     // The result screens' windows and reveals (a few seconds each); a count-up adds its own
     // length, which the data decides (the clear result counts its gold up one a frame).
     static constexpr int kResultFrames = 6000;
@@ -56,8 +57,8 @@ public:
     bool toIdleHome();
     // From the idle home: the quest tab, the quest at the stage position (or the first or the
     // newest open one), its story pages tapped through, up to the detail's question.
-    static constexpr int kFirstOpenQuest = 0;
-    static constexpr int kNewestQuest = -1;
+    static constexpr int kFirstOpenQuest = QuestWalk::kFirstOpenQuest;
+    static constexpr int kNewestQuest = QuestWalk::kNewestQuest;
     bool toQuestQuestion(int position = kFirstOpenQuest);
     // Yes, the first helper, then the party's start, with the script's seed in place.
     bool toQuestScene(const SQuestScript& script);
@@ -83,21 +84,17 @@ private:
     bool playRoad(const SQuestScript& script, int position, QuestEnd expected);
     // The gameplay random streams seeded, on a whole second of the frame clock.
     void startReplayableRun(uint64_t seed);
-    // One thing a screen may ask a finger for: the node to tap, when it is there.
-    struct SAsk {
-        std::function<engine::Node*()> find;
-        const char* what;
-    };
-    static constexpr int kSteadyFrames = 30;
-    // Until done: each frame the first ask a finger can reach is tapped once it has stood still
-    // for kSteadyFrames; a failure at the frame cap, which is read every frame (it may grow with
-    // what the screen comes to show).
+    using SAsk = ScreenDriver::SAsk;
+    static constexpr int kSteadyFrames = ScreenDriver::kSteadyFrames;
     bool answerAsks(const std::vector<SAsk>& asks, const std::function<bool()>& done,
-                    const std::function<int()>& maxFrames, const std::string& what);
+                    const std::function<int()>& maxFrames, const std::string& what)
+    {
+        return m_driver.answerAsks(asks, done, maxFrames, what);
+    }
     bool answerAsks(const std::vector<SAsk>& asks, const std::function<bool()>& done, int maxFrames,
                     const std::string& what)
     {
-        return answerAsks(asks, done, [maxFrames] { return maxFrames; }, what);
+        return m_driver.answerAsks(asks, done, maxFrames, what);
     }
     // The yes or no item of the open yes/no popup with the window tag.
     engine::Node* yesNoItem(int windowTag, bool yes) const;

@@ -8,6 +8,7 @@
 #include "engine/Director.h"
 #include "engine/InputHooks.h"
 #include "engine/Label.h"
+#include "engine/Log.h"
 #include "engine/MenuItem.h"
 #include "engine/MenuItemSprite.h"
 #include "engine/RichElementText.h"
@@ -51,10 +52,9 @@ void collectLabels(const engine::Node* node, std::vector<std::string>& out)
         out.push_back(label->getString());
     if (const auto* rich = dynamic_cast<const engine::RichText*>(node)) {
         std::string shown;
-        for (const engine::RichElement* element : rich->getElements()) {
+        for (const engine::RichElement* element : rich->getElements())
             if (const auto* text = dynamic_cast<const engine::RichElementText*>(element))
                 shown += text->getText();
-        }
         out.push_back(shown);
     }
     for (const engine::Node* child : node->getChildren())
@@ -164,13 +164,13 @@ bool ScreenDriver::waitFade()
     engine::Director* director = engine::Director::getInstance();
     for (int i = 0; i < kFadeCapFrames && director->isTransitionRunning(); ++i)
         step();
-    return !director->isTransitionRunning() || fail("a fade did not end");
+    return !director->isTransitionRunning();
 }
 
 bool ScreenDriver::tap(std::initializer_list<int> tagPath)
 {
     if (!waitFade())
-        return false;
+        return fail("a fade did not end");
     std::string what;
     for (int tag : tagPath)
         what += (what.empty() ? "tag path {" : ", ") + std::to_string(tag);
@@ -181,30 +181,80 @@ bool ScreenDriver::tap(std::initializer_list<int> tagPath)
 bool ScreenDriver::tapPicture(const std::string& pictureName)
 {
     if (!waitFade())
-        return false;
+        return fail("a fade did not end");
     return tapNode(findPicture(pictureName), "picture " + pictureName);
 }
 
 bool ScreenDriver::tapNode(engine::Node* node, const std::string& what)
 {
+    const std::string why = refusedTap(node);
+    return why.empty() || fail("tap: " + what + ": " + why);
+}
+
+bool ScreenDriver::tryTap(engine::Node* node)
+{
+    const std::string why = refusedTap(node);
+    if (!why.empty())
+        engine::Log::write("input refused: ScreenDriver::tryTap tag=%d: %s", node != nullptr ? node->getTag() : -1,
+                           why.c_str());
+    return why.empty();
+}
+
+std::string ScreenDriver::refusedTap(engine::Node* node)
+{
     if (!waitFade())
-        return false;
+        return "a fade did not end";
     if (node == nullptr)
-        return fail("tap: no node for " + what);
-    engine::RefPtr<engine::Node> keep(node);
+        return "no node";
+    engine::RefPtr<engine::Node> keep(node); // a handler (or the observer's frames) may remove it
     observe(Moment::BeforeTap);
     // A hidden, disabled or covered node: a finger could not reach it, nothing is sent.
-    if (const std::string why = engine::InputHooks::whyUnreachable(node); !why.empty())
-        return fail("tap: " + what + ": " + why);
-    if (!deliverTap(node))
-        return fail("tap: " + what + " did not take the touch");
-    return true;
+    if (std::string why = engine::InputHooks::whyUnreachable(node); !why.empty())
+        return why;
+    const bool taken = engine::InputHooks::tap(node);
+    step();
+    return taken ? std::string() : "did not take the touch";
+}
+
+bool ScreenDriver::answerAsks(const std::vector<SAsk>& asks, const std::function<bool()>& done,
+                              const std::function<int()>& maxFrames, const std::string& what)
+{
+    engine::Director* director = engine::Director::getInstance();
+    engine::Node* candidate = nullptr;
+    int steady = 0;
+    int frame = 0;
+    for (; frame < maxFrames(); ++frame) {
+        if (done())
+            return true;
+        engine::Node* node = nullptr;
+        const char* name = "";
+        for (const SAsk& ask : asks) {
+            engine::Node* found = director->isTransitionRunning() ? nullptr : ask.find();
+            if (reachable(found)) {
+                node = found;
+                name = ask.what;
+                break;
+            }
+        }
+        // A window that slides or pops in takes its button's touch once it stands still.
+        steady = node != nullptr && node == candidate ? steady + 1 : 0;
+        candidate = node;
+        if (node != nullptr && steady >= kSteadyFrames) {
+            if (!tapNode(node, name))
+                return false;
+            candidate = nullptr;
+            steady = 0;
+            continue;
+        }
+        step();
+    }
+    return fail("gave up after " + std::to_string(frame) + " frames waiting for " + what);
 }
 
 bool ScreenDriver::tapButton(const std::string& picture)
 {
     if (!waitFade())
-        return false;
+        return fail("a fade did not end");
     return tapNode(findButton(picture), "button " + picture);
 }
 
@@ -228,13 +278,6 @@ bool ScreenDriver::answerYesNo(int windowTag, bool yes)
 void ScreenDriver::touch(engine::Event::TouchPhase phase, float x, float y)
 {
     engine::Director::getInstance()->injectTouch(phase, x, y);
-}
-
-bool ScreenDriver::deliverTap(engine::Node* node)
-{
-    const bool taken = engine::InputHooks::tap(node);
-    step();
-    return taken;
 }
 
 engine::Scene* ScreenDriver::scene() const
@@ -370,10 +413,9 @@ std::vector<engine::Node*> ScreenDriver::popups() const
 {
     std::vector<engine::Node*> list;
     const velorin::SceneBase* s = screen();
-    if (s != nullptr && s->getOverlayLayer() != nullptr) {
+    if (s != nullptr && s->getOverlayLayer() != nullptr)
         for (engine::Node* child : s->getOverlayLayer()->getChildren())
             list.push_back(child);
-    }
     return list;
 }
 
@@ -397,10 +439,9 @@ std::vector<std::string> ScreenDriver::labelTexts(const engine::Node* root) cons
 
 bool ScreenDriver::showsText(const std::string& text) const
 {
-    for (const std::string& shown : labelTexts()) {
+    for (const std::string& shown : labelTexts())
         if (shown == text)
             return true;
-    }
     return false;
 }
 
@@ -409,10 +450,12 @@ std::vector<std::string> ScreenDriver::serverPaths() const
     return m_Server != nullptr ? m_Server->paths() : std::vector<std::string>();
 }
 
-std::string ScreenDriver::dumpTree() const
+std::string ScreenDriver::dumpTree(const engine::Node* root) const
 {
     std::string out;
-    if (engine::Scene* root = scene())
+    if (root == nullptr)
+        root = scene();
+    if (root != nullptr)
         dumpNode(root, 0, out);
     return out;
 }

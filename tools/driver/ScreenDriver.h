@@ -87,6 +87,9 @@ public:
     bool tap(std::initializer_list<int> tagPath);
     bool tapPicture(const std::string& pictureName);
     bool tapNode(engine::Node* node, const std::string& what);
+    // A tap a finger may be unable to make, for tests of what it cannot reach: false when it was
+    // refused, with the reason logged ("input refused: ScreenDriver::tryTap ...") and no failure.
+    bool tryTap(engine::Node* node);
     // The first button of the UI kit showing the picture that a finger can reach.
     bool tapButton(const std::string& picture);
     // A footer tab of the menu chrome, by its place (0 home, 1 quest selection, ...).
@@ -95,6 +98,24 @@ public:
     bool answerYesNo(int windowTag, bool yes);
     // A finger on the screen at a design point (from the bottom left), delivered with the next frame.
     void touch(engine::Event::TouchPhase phase, float x, float y);
+
+    // One thing a screen may ask a finger for: the node to tap, when it is there.
+    struct SAsk {
+        std::function<engine::Node*()> find;
+        const char* what;
+    };
+    static constexpr int kSteadyFrames = 30;
+    // Until done: each frame the first ask a finger can reach is tapped once it has stood still
+    // for kSteadyFrames; a failure at the frame cap, which is read every frame (it may grow with
+    // what the screen comes to show).
+    bool answerAsks(const std::vector<SAsk>& asks, const std::function<bool()>& done,
+                    const std::function<int()>& maxFrames, const std::string& what);
+    bool answerAsks(const std::vector<SAsk>& asks, const std::function<bool()>& done, int maxFrames,
+                    const std::string& what)
+    {
+        return answerAsks(
+            asks, done, [maxFrames] { return maxFrames; }, what);
+    }
 
     // ---- Reads ----
     // The running screen (the incoming one while a fade runs), or null.
@@ -127,16 +148,18 @@ public:
     std::vector<std::string> labelTexts(const engine::Node* root = nullptr) const; // labels and rich texts
     bool showsText(const std::string& text) const;
     std::vector<std::string> serverPaths() const;
-    std::string dumpTree() const;
+    // One line per node below the root (the scene by default), indented two spaces per level:
+    //   "tag=20 z=0 vis=1 pos=(320,568)" then " " and Node::getDescription() when not empty.
+    std::string dumpTree(const engine::Node* root = nullptr) const;
 
     // Reports a failure through the sink; always false.
     bool fail(const std::string& message) const;
 
 private:
     bool waitFade();
-    // The one place a tap enters the engine: through touch dispatch, then one frame. True when
-    // the node (or the menu or table handling its touches) took it.
-    bool deliverTap(engine::Node* node);
+    // The one place a tap enters the engine, after any fade: through touch dispatch, then one
+    // frame. Empty when the node (or the menu or table handling its touches) took it, else why not.
+    std::string refusedTap(engine::Node* node);
     void observe(Moment moment);
 
     FailureSink m_OnFailure;

@@ -237,9 +237,9 @@ TEST_F(MenuChromeTest, TabsSelectLockAndCallTheScreen)
     Playdata::getInstance()->setSceneStartIndex(4);
     const std::vector<std::string> names = {"mission", "bar", "blacksmith", "shop", "other"};
     for (int i = 1; i < MenuChrome::kTabCount; ++i) {
-        ASSERT_TRUE(Harness::tap(chrome->getTab(i)));
+        ASSERT_TRUE(m_Driver.tapNode(chrome->getTab(i), "tab " + std::to_string(i)));
     }
-    EXPECT_FALSE(Harness::tap(chrome->getTab(0))); // the screen's own tab is locked
+    EXPECT_FALSE(m_Driver.tryTap(chrome->getTab(0))); // the screen's own tab is locked
     EXPECT_EQ(host.calls, names);
     EXPECT_EQ(Playdata::getInstance()->getSceneStartIndex(), 0);
     chrome->tabButtonCb(nullptr, 47);

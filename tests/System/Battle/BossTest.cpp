@@ -144,7 +144,8 @@ TEST_F(BossTest, PersistentBossIsPushedBackAndGoesOn)
     tick(4);
     EXPECT_EQ(boss->getState(), EnemyStatusBossPushBack);
     EXPECT_EQ(boss->getKnockBackDistance(), 400.0f);
-    ASSERT_TRUE(testing_support::Harness::runUntil([boss] { return boss->getState() == EnemyStatusMove; }, 60));
+    ASSERT_TRUE(testing_support::testDriver().runUntil([boss] { return boss->getState() == EnemyStatusMove; }, 60,
+                                                             "the boss moving"));
     // Risen 25 a frame from 370 until the next step would reach HeadrY + 400.
     EXPECT_EQ(boss->getPositionY(), 495.0f);
     const float top = boss->getPositionY();

@@ -208,7 +208,7 @@ TEST_F(DialogTest, MessageBoxSpreadsItsButtonsAndSwallowsTouches)
     engine::Node* second = window->getChildByTag(7);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->getPosition(), engine::Vec2(400, 45));
-    ASSERT_TRUE(Harness::tap(second->getChildByTag(7)));
+    ASSERT_TRUE(m_Driver.tapNode(second->getChildByTag(7), "second dialog button"));
     Harness::tapAt({320, 1000}); // outside the window: taken by the dialog
     EXPECT_EQ(pressed, std::vector<int>{2});
     EXPECT_EQ(belowTaps, 0);
@@ -231,7 +231,7 @@ TEST_F(DialogTest, CommonYesDialog)
     ASSERT_NE(yes, nullptr);
     EXPECT_EQ(yes->getPosition(), engine::Vec2(300, 45));
     Harness::tick(40);
-    ASSERT_TRUE(Harness::tap(yes->getChildByTag(dialogtag::kYesButton)));
+    ASSERT_TRUE(m_Driver.tapNode(yes->getChildByTag(dialogtag::kYesButton), "yes"));
     EXPECT_EQ(pressed, 1);
     EXPECT_EQ(dialog->getParent(), scene); // the caller closes it
 }

@@ -38,30 +38,30 @@ protected:
     {
         FreshStateTest::SetUp();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_root = std::filesystem::temp_directory_path() / ("netcom-" + std::string(info->test_suite_name()) + "-" +
+        m_Root = std::filesystem::temp_directory_path() / ("netcom-" + std::string(info->test_suite_name()) + "-" +
                                                            info->name() + "-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(m_root);
-        std::filesystem::create_directories(m_root);
-        engine::FileUtils::shared().setWritablePath(m_root.string() + "/");
-        m_activity = std::make_unique<activity::DesktopActivity>(
+        std::filesystem::remove_all(m_Root);
+        std::filesystem::create_directories(m_Root);
+        engine::FileUtils::shared().setWritablePath(m_Root.string() + "/");
+        m_Activity = std::make_unique<activity::DesktopActivity>(
             activity::DesktopActivity::Settings{.className = AndroidJni::kActivityClass, .appVersion = "1.0.0"});
         AndroidJni::registerNatives();
 
         NetTime::setManualTicking(true);
         Playdata::setSaveStorage(
             [this](const char* data, size_t length) {
-                m_saved.assign(data, data + length);
+                m_Saved.assign(data, data + length);
                 return true;
             },
             [this](std::vector<char>& bytes) {
-                bytes = m_saved;
-                return !m_saved.empty();
+                bytes = m_Saved;
+                return !m_Saved.empty();
             });
 
-        m_server = std::make_unique<gameserver::GameServer>(serverOptions());
-        ASSERT_TRUE(m_server->start());
+        m_Server = std::make_unique<gameserver::GameServer>(serverOptions());
+        ASSERT_TRUE(m_Server->start());
         net = NetCom::getInstance();
-        net->setServerUrl(m_server->baseUrl());
+        net->setServerUrl(m_Server->baseUrl());
         engine::HttpClient::getInstance()->setSynchronousDelivery(true);
         engine::HttpClient::getInstance()->setTotalTimeoutMs(5000);
         pd = Playdata::getInstance();
@@ -70,10 +70,10 @@ protected:
     void TearDown() override
     {
         NetCom::deleteInstance(); // also ends the HTTP client, before the server goes
-        m_server.reset();
-        m_activity.reset();
+        m_Server.reset();
+        m_Activity.reset();
         FreshStateTest::TearDown();
-        std::filesystem::remove_all(m_root);
+        std::filesystem::remove_all(m_Root);
     }
 
     // Drains until nothing is in flight; false when it did not end within the cap.
@@ -91,7 +91,7 @@ protected:
         ASSERT_TRUE(pump());
         ASSERT_TRUE(net->getIsNetResult());
         ASSERT_TRUE(net->hasToken());
-        m_server->clearRequests();
+        m_Server->clearRequests();
     }
 
     // Everything the player state holds that an answer could change, as one text.
@@ -125,8 +125,8 @@ protected:
 
     NetCom* net = nullptr;
     Playdata* pd = nullptr;
-    std::unique_ptr<gameserver::GameServer> m_server;
-    std::unique_ptr<activity::DesktopActivity> m_activity;
-    std::filesystem::path m_root;
-    std::vector<char> m_saved;
+    std::unique_ptr<gameserver::GameServer> m_Server;
+    std::unique_ptr<activity::DesktopActivity> m_Activity;
+    std::filesystem::path m_Root;
+    std::vector<char> m_Saved;
 };

@@ -24,37 +24,37 @@ TEST_F(NetComFlowTest, FreshDeviceRegistersSavesItsIdAndLogsIn)
     }
     EXPECT_TRUE(net->getIsNetResult());
     EXPECT_TRUE(net->hasToken());
-    EXPECT_EQ(pd->getUserUUID(), m_activity->deviceId());
-    EXPECT_FALSE(m_saved.empty()); // the id was written to the save document
-    EXPECT_EQ(m_server->paths(), (std::vector<std::string>{"/user/save", "/user/login"}));
+    EXPECT_EQ(pd->getUserUUID(), m_Activity->deviceId());
+    EXPECT_FALSE(m_Saved.empty()); // the id was written to the save document
+    EXPECT_EQ(m_Server->paths(), (std::vector<std::string>{"/user/save", "/user/login"}));
     bool known = false;
-    m_server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
-        known = users.count(m_activity->deviceId()) == 1;
+    m_Server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+        known = users.count(m_Activity->deviceId()) == 1;
     });
     EXPECT_TRUE(known);
     // Neither the device id nor the token reaches the log in full.
     for (const auto& line : engine::Log::captured())
-        EXPECT_EQ(line.find(m_activity->deviceId()), std::string::npos) << line;
+        EXPECT_EQ(line.find(m_Activity->deviceId()), std::string::npos) << line;
 }
 
 TEST_F(NetComFlowTest, RegistrationIsTriedThreeTimesThenBothFlagsFalse)
 {
     gameserver::WallClockAnswer error;
     error.kind = gameserver::WallClockAnswer::Kind::HttpError;
-    m_server->script("/user/save", error);
+    m_Server->script("/user/save", error);
     ASSERT_TRUE(net->tryUserLogin());
     ASSERT_TRUE(pump());
     EXPECT_FALSE(net->getIsNetResult());
     EXPECT_FALSE(net->getIsNetProcess());
     EXPECT_EQ(net->getTryCount(), 3);
-    EXPECT_EQ(m_server->paths(), (std::vector<std::string>(3, "/user/save")));
+    EXPECT_EQ(m_Server->paths(), (std::vector<std::string>(3, "/user/save")));
     EXPECT_TRUE(engine::Log::contains("ERR:network transmission err. tryCount[3]"));
     EXPECT_FALSE(net->hasToken());
     EXPECT_TRUE(pd->getUserUUID().empty());
 
     // The next log-in starts counting again and succeeds once the server answers.
-    m_server->clearScripts();
-    m_server->clearRequests();
+    m_Server->clearScripts();
+    m_Server->clearRequests();
     ASSERT_TRUE(net->tryUserLogin());
     ASSERT_TRUE(pump());
     EXPECT_TRUE(net->getIsNetResult());
@@ -71,7 +71,7 @@ TEST_F(NetComFlowTest, SecondRequestInTheSameFrameIsDroppedAndReportedAsNotSent)
     EXPECT_TRUE(net->getIsNetProcess()); // the first is still in flight
     ASSERT_TRUE(pump());
     EXPECT_TRUE(net->getIsNetResult()); // the first one's result
-    EXPECT_EQ(m_server->paths(), (std::vector<std::string>{"/rental/new"}));
+    EXPECT_EQ(m_Server->paths(), (std::vector<std::string>{"/rental/new"}));
 }
 
 TEST_F(NetComFlowTest, DelayedAnswerStaysInFlightAndAMissingOneEndsAsAFailure)
@@ -82,7 +82,7 @@ TEST_F(NetComFlowTest, DelayedAnswerStaysInFlightAndAMissingOneEndsAsAFailure)
     delayed.kind = gameserver::WallClockAnswer::Kind::Delay;
     delayed.delayMs = 300;
     delayed.times = 1;
-    m_server->script("/rental/new", delayed);
+    m_Server->script("/rental/new", delayed);
     engine::HttpClient::getInstance()->setSynchronousDelivery(false);
     ASSERT_TRUE(net->getRentalNew());
     for (int frame = 0; frame < 5; ++frame) {
@@ -94,7 +94,7 @@ TEST_F(NetComFlowTest, DelayedAnswerStaysInFlightAndAMissingOneEndsAsAFailure)
     engine::HttpClient::getInstance()->setSynchronousDelivery(true);
     ASSERT_TRUE(pump());
     EXPECT_TRUE(net->getIsNetResult());
-    EXPECT_EQ(m_server->paths(), (std::vector<std::string>{"/rental/new"}));
+    EXPECT_EQ(m_Server->paths(), (std::vector<std::string>{"/rental/new"}));
 
     // No answer: the client's time-out ends the transfer as a failure, the state as it was.
     const std::string before = playdataSnapshot();
@@ -102,8 +102,8 @@ TEST_F(NetComFlowTest, DelayedAnswerStaysInFlightAndAMissingOneEndsAsAFailure)
     silent.kind = gameserver::WallClockAnswer::Kind::NoAnswer;
     silent.delayMs = 3000;
     silent.times = 1;
-    m_server->script("/user/get", silent);
-    m_server->script("/public/package/UI.zip", silent);
+    m_Server->script("/user/get", silent);
+    m_Server->script("/public/package/UI.zip", silent);
     engine::HttpClient::getInstance()->setTotalTimeoutMs(300);
     engine::Log::clearCaptured();
     ASSERT_TRUE(net->getUserGet());
@@ -111,7 +111,7 @@ TEST_F(NetComFlowTest, DelayedAnswerStaysInFlightAndAMissingOneEndsAsAFailure)
     EXPECT_FALSE(net->getIsNetResult());
     EXPECT_TRUE(engine::Log::contains("Failed to parse the response data."));
     EXPECT_EQ(playdataSnapshot(), before);
-    ASSERT_TRUE(net->getDownloadFile(m_server->baseUrl() + "/public/package/UI.zip"));
+    ASSERT_TRUE(net->getDownloadFile(m_Server->baseUrl() + "/public/package/UI.zip"));
     ASSERT_TRUE(pump());
     EXPECT_FALSE(net->getIsNetResult());
     EXPECT_TRUE(net->getDownloadData().empty());
@@ -148,7 +148,7 @@ TEST_F(NetComFlowTest, GameRequestsWithoutTokenOrFailingGuardSendNothing)
         EXPECT_FALSE(net->getIsNetResult()) << name;
     }
     EXPECT_EQ(net->getFriendStatus(), friendStatus);
-    EXPECT_TRUE(m_server->paths().empty());
+    EXPECT_TRUE(m_Server->paths().empty());
 }
 
 TEST_F(NetComFlowTest, DownloadKeepsTheBytesAndAnEmptyBodyKeepsThePreviousOnes)
@@ -157,23 +157,23 @@ TEST_F(NetComFlowTest, DownloadKeepsTheBytesAndAnEmptyBodyKeepsThePreviousOnes)
     zip.kind = gameserver::WallClockAnswer::Kind::Body;
     zip.body = std::string("PK\x03\x04\0data", 9);
     zip.times = 1;
-    m_server->script("/public/package/UI.zip", zip);
-    ASSERT_TRUE(net->getDownloadFile(m_server->baseUrl() + "/public/package/UI.zip"));
+    m_Server->script("/public/package/UI.zip", zip);
+    ASSERT_TRUE(net->getDownloadFile(m_Server->baseUrl() + "/public/package/UI.zip"));
     ASSERT_TRUE(pump());
     ASSERT_TRUE(net->getIsNetResult());
     EXPECT_EQ(net->getDownloadData(), std::vector<uint8_t>(zip.body.begin(), zip.body.end()));
 
     zip.body.clear();
-    m_server->script("/public/package/UI.zip", zip);
+    m_Server->script("/public/package/UI.zip", zip);
     engine::Log::clearCaptured();
-    ASSERT_TRUE(net->getDownloadFile(m_server->baseUrl() + "/public/package/UI.zip"));
+    ASSERT_TRUE(net->getDownloadFile(m_Server->baseUrl() + "/public/package/UI.zip"));
     ASSERT_TRUE(pump());
     EXPECT_FALSE(net->getIsNetResult());
     EXPECT_FALSE(engine::Log::contains("Failed to parse the response data."));
     EXPECT_EQ(net->getDownloadData().size(), 9u);
 
     // A missing package is a transfer failure.
-    ASSERT_TRUE(net->getDownloadFile(m_server->baseUrl() + "/public/package/None.zip"));
+    ASSERT_TRUE(net->getDownloadFile(m_Server->baseUrl() + "/public/package/None.zip"));
     ASSERT_TRUE(pump());
     EXPECT_FALSE(net->getIsNetResult());
     EXPECT_EQ(net->getDownloadData().size(), 9u);
@@ -181,11 +181,11 @@ TEST_F(NetComFlowTest, DownloadKeepsTheBytesAndAnEmptyBodyKeepsThePreviousOnes)
 
 TEST_F(NetComFlowTest, ServerUrlComesFromTheSetterWithoutATrailingSlash)
 {
-    net->setServerUrl(m_server->baseUrl() + "/");
-    EXPECT_EQ(net->getServerUrl(), m_server->baseUrl());
+    net->setServerUrl(m_Server->baseUrl() + "/");
+    EXPECT_EQ(net->getServerUrl(), m_Server->baseUrl());
     ASSERT_TRUE(net->getCmServerStatus());
     ASSERT_TRUE(pump());
-    EXPECT_EQ(m_server->paths(), (std::vector<std::string>{"/common/mode"}));
+    EXPECT_EQ(m_Server->paths(), (std::vector<std::string>{"/common/mode"}));
     EXPECT_TRUE(net->getIsNetResult());
     EXPECT_FALSE(net->getIsServerMainte());
 }
@@ -263,7 +263,7 @@ TEST_F(NetComFlowTest, OfflineAnswersComeFromTheTestTable)
     const std::string before = playdataSnapshot();
     offline("/shop/item/buy");
     EXPECT_EQ(playdataSnapshot(), before);
-    EXPECT_TRUE(m_server->paths().empty());
+    EXPECT_TRUE(m_Server->paths().empty());
 }
 
 } // namespace

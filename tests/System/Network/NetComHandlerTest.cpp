@@ -38,7 +38,7 @@ protected:
         scripted.kind = Kind::Body;
         scripted.body = body;
         scripted.times = 1;
-        m_server->script(path, scripted);
+        m_Server->script(path, scripted);
         EXPECT_TRUE(call()) << path;
         EXPECT_TRUE(pump());
         return net->getIsNetResult();
@@ -301,7 +301,7 @@ TEST_F(NetComHandlerTest, QuestLogIdSetByStartAndClearedByResult)
     gameserver::WallClockAnswer fail;
     fail.kind = Kind::StatusNotOk;
     fail.times = 1;
-    m_server->script("/result/save", fail);
+    m_Server->script("/result/save", fail);
     ASSERT_TRUE(net->resultQuest(SPlaydataQuest{}));
     ASSERT_TRUE(pump());
     EXPECT_EQ(net->getStartQuestID(), "L7"); // a retried result carries the same id
@@ -378,7 +378,7 @@ TEST_F(NetComHandlerTest, BooksEventsPresentsQuestsAndRentalDetails)
     raw.kind = Kind::Body;
     raw.body = stored;
     raw.times = 1;
-    m_server->script("/etc/data/get", raw);
+    m_Server->script("/etc/data/get", raw);
     ASSERT_TRUE(net->getSaveData());
     ASSERT_TRUE(pump());
     ASSERT_TRUE(net->getIsNetResult());
@@ -644,7 +644,7 @@ TEST_F(NetComHandlerTest, BrokenAnswersLeaveFlagsFalseAndEverythingAsBefore)
             scripted.kind = failure.kind;
             scripted.body = failure.body;
             scripted.times = 1;
-            m_server->script(op.path, scripted);
+            m_Server->script(op.path, scripted);
             engine::Log::clearCaptured();
             ASSERT_TRUE(op.call());
             ASSERT_TRUE(pump());

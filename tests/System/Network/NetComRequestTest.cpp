@@ -218,12 +218,12 @@ TEST_F(NetComRequestTest, EveryRequestHasItsPathTagAndBody)
     for (const auto& c : cases()) {
         SCOPED_TRACE(c.name);
         net->setTokenForTest(kToken);
-        m_server->clearRequests();
+        m_Server->clearRequests();
         engine::HttpClient::getInstance()->clearSentRequests();
         ASSERT_TRUE(c.call(net, pd));
         EXPECT_TRUE(net->getLastRequestSent());
         ASSERT_TRUE(pump());
-        const auto seen = m_server->requests();
+        const auto seen = m_Server->requests();
         ASSERT_FALSE(seen.empty());
         EXPECT_EQ(seen[0].method, c.method);
         EXPECT_EQ(seen[0].path, c.path);
@@ -255,15 +255,15 @@ TEST_F(NetComRequestTest, RegistrationSendsTheEncodedDeviceIdNameAndOs)
 {
     ASSERT_TRUE(net->tryUserSave());
     ASSERT_TRUE(pump());
-    const auto seen = m_server->requests();
+    const auto seen = m_Server->requests();
     ASSERT_GE(seen.size(), 2u);
     const std::string name = Localization::getInstance()->getString("inapp_user_name_default");
     EXPECT_EQ(seen[0].path, "/user/save");
-    EXPECT_EQ(seen[0].body, R"(json_data={"uuid":")" + NetCom::urlEncode(m_activity->deviceId()) + R"(","name":")" +
+    EXPECT_EQ(seen[0].body, R"(json_data={"uuid":")" + NetCom::urlEncode(m_Activity->deviceId()) + R"(","name":")" +
                                 NetCom::urlEncode(name) + R"(","os":"1"})");
     // The log-in that follows sends the id as it is.
     EXPECT_EQ(seen[1].path, "/user/login");
-    EXPECT_EQ(seen[1].body, R"(json_data={"uuid":")" + m_activity->deviceId() + R"("})");
+    EXPECT_EQ(seen[1].body, R"(json_data={"uuid":")" + m_Activity->deviceId() + R"("})");
 }
 
 TEST_F(NetComRequestTest, TextsReachTheServerIntactAfterOneDecoding)
@@ -278,7 +278,7 @@ TEST_F(NetComRequestTest, TextsReachTheServerIntactAfterOneDecoding)
     ASSERT_TRUE(net->setSaveData(data));
     ASSERT_TRUE(pump());
     ASSERT_TRUE(net->getIsNetResult());
-    m_server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+    m_Server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
         ASSERT_EQ(users.size(), 1u);
         EXPECT_EQ(users.begin()->second.name, name);
         EXPECT_EQ(users.begin()->second.savedData, data);
@@ -289,7 +289,7 @@ TEST_F(NetComRequestTest, ATypedUserCodeReachesTheSearchAsTyped)
 {
     logIn();
     const std::string code = "7\"1\\2&3%41+4=5\xc3\xa9";
-    m_server->withState([&](gameserver::Seed& seed, std::map<std::string, gameserver::User>&) {
+    m_Server->withState([&](gameserver::Seed& seed, std::map<std::string, gameserver::User>&) {
         gameserver::Player player;
         player.userId = "odd-code-player";
         player.userCode = code;
@@ -299,7 +299,7 @@ TEST_F(NetComRequestTest, ATypedUserCodeReachesTheSearchAsTyped)
     ASSERT_TRUE(pump());
     ASSERT_TRUE(net->getIsNetResult());
     EXPECT_EQ(net->getIsHitFriend(), "odd-code-player") << "the server matched the code it read";
-    const std::vector<gameserver::SeenRequest> seen = m_server->requests();
+    const std::vector<gameserver::SeenRequest> seen = m_Server->requests();
     ASSERT_FALSE(seen.empty());
     rapidjson::Document decoded;
     decoded.Parse(seen.back().jsonData.c_str());
@@ -315,7 +315,7 @@ TEST_F(NetComRequestTest, LargeBodyReachesTheServerWhole)
     ASSERT_TRUE(pump());
     EXPECT_TRUE(net->getIsNetResult());
     std::string stored;
-    m_server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+    m_Server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
         stored = users.begin()->second.savedData;
     });
     EXPECT_TRUE(stored == data) << stored.size() << " bytes stored";
@@ -323,9 +323,9 @@ TEST_F(NetComRequestTest, LargeBodyReachesTheServerWhole)
 
 TEST_F(NetComRequestTest, DownloadIsAPlainGetWithTheZipHeader)
 {
-    ASSERT_TRUE(net->getDownloadFile(m_server->baseUrl() + "/public/package/UI.zip"));
+    ASSERT_TRUE(net->getDownloadFile(m_Server->baseUrl() + "/public/package/UI.zip"));
     ASSERT_TRUE(pump());
-    const auto seen = m_server->requests();
+    const auto seen = m_Server->requests();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].method, "GET");
     EXPECT_EQ(seen[0].path, "/public/package/UI.zip");

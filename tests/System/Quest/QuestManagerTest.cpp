@@ -693,7 +693,7 @@ TEST_F(QuestManagerTest, RevivalItemIsOfferedAtADeathComesBackAndRevivesTheParty
     waitFor([&] { return quest->getItemIconSts() == 2; }, 120);
     engine::Node* icon = m_Run->field()->getChildByTag(QuestManager::kConditionIconTag);
     ASSERT_NE(icon, nullptr);
-    ASSERT_TRUE(testing_support::Harness::tap(icon));
+    ASSERT_TRUE(testing_support::testDriver().tapNode(icon, "icon"));
     expectItemUseShown(icon, "particle_healing_00.plist", "particle_healing_01.plist");
     EXPECT_EQ(quest->getDeadHeroCount(), 0);
     EXPECT_EQ(quest->getDeadHeroNum(), 0);
@@ -722,7 +722,7 @@ TEST_F(QuestManagerTest, RecoverItemIsOfferedWhenHeroesRunLowAndHealsThem)
     }
     engine::Node* icon = m_Run->field()->getChildByTag(QuestManager::kConditionIconTag);
     ASSERT_NE(icon, nullptr);
-    ASSERT_TRUE(testing_support::Harness::tap(icon));
+    ASSERT_TRUE(testing_support::testDriver().tapNode(icon, "icon"));
     expectItemUseShown(icon, "particle_revive_00.plist", "particle_revive_01.plist");
     EXPECT_EQ(weak->getNowHitPoint(), 1 + weak->getMaxHitPoint() / 2);
     EXPECT_EQ(Playdata::getInstance()->getValQuestUseItemConsum(QuestManager::kRecoverItem), 1);

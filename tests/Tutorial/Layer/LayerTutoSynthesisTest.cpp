@@ -61,8 +61,8 @@ TEST_F(LayerTutoSynthesisTest, TheLessonRunsToItsMessageAndNeverSpendsWhatThePla
         ASSERT_NE(popup, nullptr);
         EXPECT_EQ(popup->m_TutoState, 0);
         ASSERT_TRUE(
-            m_driver.tapNode(item(popup, LayerSynthesis::kMainWindowTag, LayerSynthesis::kWeaponButtonTag), "weapon"));
-        m_driver.step(30);
+            m_Driver.tapNode(item(popup, LayerSynthesis::kMainWindowTag, LayerSynthesis::kWeaponButtonTag), "weapon"));
+        m_Driver.step(30);
         EXPECT_EQ(popup->m_TutoState, SynthProgressCheckOpened);
         EXPECT_EQ(popup->getChildByTag(LayerSynthesis::kMainWindowTag), nullptr); // the check window alone
         EXPECT_EQ(popup->getSynthGold(), 1000);
@@ -77,18 +77,18 @@ TEST_F(LayerTutoSynthesisTest, TheLessonRunsToItsMessageAndNeverSpendsWhatThePla
         EXPECT_TRUE(powerUp->isEnabled());
         ASSERT_NE(check, nullptr);
 
-        ASSERT_TRUE(m_driver.tapNode(powerUp, "power-up"));
-        m_driver.step(30);
+        ASSERT_TRUE(m_Driver.tapNode(powerUp, "power-up"));
+        m_Driver.step(30);
         EXPECT_EQ(popup->m_TutoState, SynthProgressAsked);
         for (int no = 0; no < 2; ++no) { // a no asks again
-            ASSERT_TRUE(m_driver.answerYesNo(LayerSynthesis::kYesNoTag, false));
-            m_driver.step(30);
+            ASSERT_TRUE(m_Driver.answerYesNo(LayerSynthesis::kYesNoTag, false));
+            m_Driver.step(30);
             EXPECT_EQ(popup->m_TutoState, SynthProgressNo);
             popup->m_TutoState = 0; // as the scene does after its reaction
             EXPECT_NE(popup->getChildByTag(LayerSynthesis::kYesNoTag), nullptr);
         }
-        ASSERT_TRUE(m_driver.answerYesNo(LayerSynthesis::kYesNoTag, true));
-        m_driver.step(30); // the question closes, then answers
+        ASSERT_TRUE(m_Driver.answerYesNo(LayerSynthesis::kYesNoTag, true));
+        m_Driver.step(30); // the question closes, then answers
         EXPECT_EQ(popup->m_TutoState, SynthProgressYes);
         EXPECT_TRUE(popup->getIsSynthRun()); // no request: the result runs at once
         // The weapon stays for the save, which sends the next one from it.
@@ -97,16 +97,16 @@ TEST_F(LayerTutoSynthesisTest, TheLessonRunsToItsMessageAndNeverSpendsWhatThePla
         EXPECT_EQ(pd->getValItemMaterial(8), c.material8After);
         EXPECT_EQ(pd->getValItemMaterial(1004), c.material1004After);
 
-        ASSERT_TRUE(m_driver.runUntil([popup] { return popup->getChildByTag(LayerSynthesis::kMessageTag) != nullptr; },
+        ASSERT_TRUE(m_Driver.runUntil([popup] { return popup->getChildByTag(LayerSynthesis::kMessageTag) != nullptr; },
                                       400, "success message"));
-        m_driver.step(40);
+        m_Driver.step(40);
         engine::Node* message = popup->getChildByTag(LayerSynthesis::kMessageTag);
         engine::Node* menu = driver::ScreenDriver::findTagBelow(message, LayerSynthesis::kMessageButtonTag);
         engine::RefPtr<LayerTutoSynthesis> keep(popup);
-        ASSERT_TRUE(m_driver.tapNode(menu != nullptr ? menu->getChildByTag(LayerSynthesis::kMessageButtonTag) : nullptr,
+        ASSERT_TRUE(m_Driver.tapNode(menu != nullptr ? menu->getChildByTag(LayerSynthesis::kMessageButtonTag) : nullptr,
                                      "message OK"));
         EXPECT_EQ(popup->m_TutoState, SynthProgressDone);
-        m_driver.step(60);
+        m_Driver.step(60);
         EXPECT_EQ(popup->getParent(), nullptr); // the popup removed itself
         pd->getDataHero().erase(pd->getDataHero().begin());
     }

@@ -20,17 +20,17 @@ using velorin::ScenePrologue;
 
 class ScenePrologueTest : public RoadFixture {
 protected:
-    ScenePrologue* prologue() const { return dynamic_cast<ScenePrologue*>(m_driver.screen()); }
+    ScenePrologue* prologue() const { return dynamic_cast<ScenePrologue*>(m_Driver.screen()); }
     engine::Node* picture() const
     {
-        return m_driver.find({velorin::SceneBase::kScreenLayerTag, ScenePrologue::kPictureTag});
+        return m_Driver.find({velorin::SceneBase::kScreenLayerTag, ScenePrologue::kPictureTag});
     }
 
     std::string talkText() const
     {
-        engine::Node* talk = m_driver.find({velorin::SceneBase::kOverlayLayerTag, dialogtag::kTalkDialog});
+        engine::Node* talk = m_Driver.find({velorin::SceneBase::kOverlayLayerTag, dialogtag::kTalkDialog});
         std::string text;
-        for (const std::string& line : talk != nullptr ? m_driver.labelTexts(talk) : std::vector<std::string>{})
+        for (const std::string& line : talk != nullptr ? m_Driver.labelTexts(talk) : std::vector<std::string>{})
             text += line;
         return text;
     }
@@ -39,7 +39,7 @@ protected:
     void playToTutorialQuest()
     {
         playRoad("ScenePrologue");
-        ASSERT_TRUE(driver::RoadPrologue(m_driver).play());
+        ASSERT_TRUE(driver::RoadPrologue(m_Driver).play());
     }
 
     // What the prologue battle leaves before its save: the chosen hero as the player's own (the
@@ -61,7 +61,7 @@ protected:
     {
         gameserver::User copy;
         const std::string uuid = Playdata::getInstance()->getUserUUID();
-        m_server->withState(
+        m_Server->withState(
             [&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) { copy = users.at(uuid); });
         return copy;
     }
@@ -69,9 +69,9 @@ protected:
     // The tutorial quest scene as the resumed road reaches it: the prologue record and its save.
     void expectPrologueStart()
     {
-        velorin::SceneBase* screen = m_driver.screen();
+        velorin::SceneBase* screen = m_Driver.screen();
         ASSERT_NE(screen, nullptr);
-        EXPECT_EQ(m_driver.screenName(), "SceneTutorialBasic");
+        EXPECT_EQ(m_Driver.screenName(), "SceneTutorialBasic");
         EXPECT_EQ(screen->getSaveType(), velorin::SaveTypeFirstQuest);
         EXPECT_EQ(screen->getSaveMode(), velorin::SaveModePrologue);
         EXPECT_EQ(velorin::saveKindFor(screen->getSaveType(), screen->getSaveMode()), velorin::SaveKindPrologue);
@@ -87,41 +87,41 @@ protected:
 TEST_F(ScenePrologueTest, FourPicturesEachTappedOnceFadedInThenQuestOneAndTheTutorialQuestScene)
 {
     playRoad("ScenePrologue");
-    m_server->clearRequests();
+    m_Server->clearRequests();
     for (int n = 1; n <= ScenePrologue::kPictureCount; ++n) {
         SCOPED_TRACE(n);
-        ASSERT_TRUE(m_driver.runUntil(
+        ASSERT_TRUE(m_Driver.runUntil(
             [this, n] {
                 return prologue()->getSeqStep() == ScenePrologue::InsertFadeIn && prologue()->getPictureNo() == n &&
                        picture() != nullptr;
             },
             60, "the picture fading in"));
         // A tap while the picture fades in is taken and does nothing.
-        ASSERT_TRUE(m_driver.tapNode(picture(), "the fading picture"));
+        ASSERT_TRUE(m_Driver.tapNode(picture(), "the fading picture"));
         EXPECT_EQ(prologue()->getSeqStep(), ScenePrologue::InsertFadeIn);
         EXPECT_EQ(prologue()->getPictureNo(), n);
-        ASSERT_TRUE(m_driver.waitFor<ScenePrologue>(ScenePrologue::SeqInsert, ScenePrologue::InsertWaitTap,
+        ASSERT_TRUE(m_Driver.waitFor<ScenePrologue>(ScenePrologue::SeqInsert, ScenePrologue::InsertWaitTap,
                                                     driver::RoadPrologue::kPictureFrames));
-        EXPECT_NE(m_driver.findPicture(ScenePrologue::pictureName(n)), nullptr);
+        EXPECT_NE(m_Driver.findPicture(ScenePrologue::pictureName(n)), nullptr);
         EXPECT_EQ(talkText(), Localization::getInstance()->getString(ScenePrologue::talkKey(n)));
-        ASSERT_TRUE(m_driver.tapNode(picture(), "the picture"));
+        ASSERT_TRUE(m_Driver.tapNode(picture(), "the picture"));
         EXPECT_EQ(prologue()->getSeqStep(), ScenePrologue::InsertFadeOut);
         // A second tap while it fades out changes nothing either.
-        ASSERT_TRUE(m_driver.tapNode(picture(), "the picture fading out"));
+        ASSERT_TRUE(m_Driver.tapNode(picture(), "the picture fading out"));
         EXPECT_EQ(prologue()->getSeqStep(), ScenePrologue::InsertFadeOut);
-        EXPECT_TRUE(m_server->paths().empty());
+        EXPECT_TRUE(m_Server->paths().empty());
     }
-    ASSERT_TRUE(m_driver.waitForScreen("SceneTutorialBasic", driver::RoadPrologue::kQuestStartFrames));
+    ASSERT_TRUE(m_Driver.waitForScreen("SceneTutorialBasic", driver::RoadPrologue::kQuestStartFrames));
 
-    ASSERT_EQ(m_server->paths(), std::vector<std::string>{"/log/start"});
-    const std::string body = m_server->requests()[0].jsonData;
+    ASSERT_EQ(m_Server->paths(), std::vector<std::string>{"/log/start"});
+    const std::string body = m_Server->requests()[0].jsonData;
     EXPECT_EQ(body.rfind(R"({"token":")", 0), 0u) << body;
     EXPECT_NE(body.find(R"(","questId":"1"})"), std::string::npos) << body;
     const gameserver::User user = serverUser();
     EXPECT_EQ(user.quests.at(1).challenge, 1);
     EXPECT_EQ(user.questLogs.size(), 1u);
     EXPECT_TRUE(velorin::SceneFactory::isStandIn(velorin::EScreen::TutorialBasic));
-    EXPECT_EQ(m_driver.screen()->getCmMenu(), velorin::CmMenuQuestNoPause);
+    EXPECT_EQ(m_Driver.screen()->getCmMenu(), velorin::CmMenuQuestNoPause);
     expectPrologueStart();
 }
 
@@ -133,24 +133,24 @@ TEST_F(ScenePrologueTest, AFailedQuestStartShowsTheErrorAndItsTapLeadsBackToTheP
     gameserver::WallClockAnswer refused;
     refused.kind = gameserver::WallClockAnswer::Kind::HttpError;
     refused.times = 1;
-    m_server->script("/log/start", refused);
-    driver::RoadPrologue road(m_driver);
+    m_Server->script("/log/start", refused);
+    driver::RoadPrologue road(m_Driver);
     for (int n = 1; n <= ScenePrologue::kPictureCount; ++n)
         ASSERT_TRUE(road.tapNextPicture());
-    ASSERT_TRUE(m_driver.runUntil([this] { return showsConnectionError(); }, driver::RoadPrologue::kQuestStartFrames,
+    ASSERT_TRUE(m_Driver.runUntil([this] { return showsConnectionError(); }, driver::RoadPrologue::kQuestStartFrames,
                                   "the error"));
-    EXPECT_EQ(m_driver.screenName(), "ScenePrologue");
-    EXPECT_EQ(m_driver.sequence(), ScenePrologue::SeqSceneNext);
-    EXPECT_EQ(m_driver.seqStep(), -1);
-    m_driver.step(60);
-    EXPECT_EQ(m_driver.screenName(), "ScenePrologue");
+    EXPECT_EQ(m_Driver.screenName(), "ScenePrologue");
+    EXPECT_EQ(m_Driver.sequence(), ScenePrologue::SeqSceneNext);
+    EXPECT_EQ(m_Driver.seqStep(), -1);
+    m_Driver.step(60);
+    EXPECT_EQ(m_Driver.screenName(), "ScenePrologue");
 
-    ASSERT_TRUE(m_driver.tapNode(m_driver.find({velorin::SceneBase::kOverlayLayerTag, velorin::NodeTagConnecting}),
+    ASSERT_TRUE(m_Driver.tapNode(m_Driver.find({velorin::SceneBase::kOverlayLayerTag, velorin::NodeTagConnecting}),
                                  "the error"));
-    ASSERT_TRUE(m_driver.waitForScreen("SceneTitle", kRoadFrames));
+    ASSERT_TRUE(m_Driver.waitForScreen("SceneTitle", kRoadFrames));
     pressStart();
-    ASSERT_TRUE(m_road.toArrival());
-    EXPECT_EQ(m_driver.screenName(), "ScenePrologue");
+    ASSERT_TRUE(m_Road.toArrival());
+    EXPECT_EQ(m_Driver.screenName(), "ScenePrologue");
 }
 
 // The prologue save from the tutorial quest scene, and a failure at each of its requests: the
@@ -183,9 +183,9 @@ TEST_F(ScenePrologueTest, APrologueSaveFailedAtAnyRequestResumesAtThePrologueAnd
     for (const Case& c : cases) {
         SCOPED_TRACE(save[c.failing] + (c.kind == Kind::AppliedThenLost ? " applied, answer lost" : " refused") +
                      (c.sameProcess ? ", the same process" : ""));
-        m_server->clearScripts();
-        std::filesystem::remove_all(m_root);
-        std::filesystem::create_directories(m_root);
+        m_Server->clearScripts();
+        std::filesystem::remove_all(m_Root);
+        std::filesystem::create_directories(m_Root);
         newActivity("1.0.0");
         playToTutorialQuest();
         expectPrologueStart();
@@ -193,22 +193,22 @@ TEST_F(ScenePrologueTest, APrologueSaveFailedAtAnyRequestResumesAtThePrologueAnd
         gameserver::WallClockAnswer failure;
         failure.kind = c.kind;
         failure.times = 1;
-        m_server->script(save[c.failing], failure);
-        m_server->clearRequests();
+        m_Server->script(save[c.failing], failure);
+        m_Server->clearRequests();
         endPrologueBattle();
-        m_driver.screen()->doSave();
-        ASSERT_TRUE(m_driver.runUntil([this] { return showsConnectionError(); }, kRoadFrames, "the save's error"));
-        EXPECT_EQ(m_server->paths(), std::vector<std::string>(save.begin(), save.begin() + c.failing + 1));
-        EXPECT_FALSE(m_driver.screen()->getIsPossibleSceneNext());
+        m_Driver.screen()->doSave();
+        ASSERT_TRUE(m_Driver.runUntil([this] { return showsConnectionError(); }, kRoadFrames, "the save's error"));
+        EXPECT_EQ(m_Server->paths(), std::vector<std::string>(save.begin(), save.begin() + c.failing + 1));
+        EXPECT_FALSE(m_Driver.screen()->getIsPossibleSceneNext());
 
         const std::string arrival = c.resumesAt == std::string("SceneTutorialBasic") ? "ScenePrologue" : c.resumesAt;
         if (c.sameProcess) {
-            ASSERT_TRUE(m_driver.tapNode(
-                m_driver.find({velorin::SceneBase::kOverlayLayerTag, velorin::NodeTagConnecting}), "the error"));
-            ASSERT_TRUE(m_driver.waitForScreen("SceneTitle", kRoadFrames));
+            ASSERT_TRUE(m_Driver.tapNode(
+                m_Driver.find({velorin::SceneBase::kOverlayLayerTag, velorin::NodeTagConnecting}), "the error"));
+            ASSERT_TRUE(m_Driver.waitForScreen("SceneTitle", kRoadFrames));
             pressStart();
-            ASSERT_TRUE(m_road.toArrival());
-            EXPECT_EQ(m_driver.screenName(), arrival);
+            ASSERT_TRUE(m_Road.toArrival());
+            EXPECT_EQ(m_Driver.screenName(), arrival);
         } else {
             playRoad(arrival); // a new process on the same device
         }
@@ -216,16 +216,16 @@ TEST_F(ScenePrologueTest, APrologueSaveFailedAtAnyRequestResumesAtThePrologueAnd
             continue;
         const int stage = Playdata::getInstance()->getQuestClearNum(1);
         EXPECT_EQ(stage, c.failing >= 4 ? 1 : 0);
-        ASSERT_TRUE(driver::RoadPrologue(m_driver).play());
+        ASSERT_TRUE(driver::RoadPrologue(m_Driver).play());
         expectPrologueStart();
 
-        m_server->clearScripts();
-        m_server->clearRequests();
+        m_Server->clearScripts();
+        m_Server->clearRequests();
         endPrologueBattle();
-        m_driver.screen()->doSave();
-        ASSERT_TRUE(m_driver.runUntil([this] { return m_driver.screen()->getIsPossibleSceneNext(); }, kRoadFrames,
+        m_Driver.screen()->doSave();
+        ASSERT_TRUE(m_Driver.runUntil([this] { return m_Driver.screen()->getIsPossibleSceneNext(); }, kRoadFrames,
                                       "the save again"));
-        EXPECT_EQ(m_server->paths(), save);
+        EXPECT_EQ(m_Server->paths(), save);
         const gameserver::User user = serverUser();
         EXPECT_EQ(user.tutorial, std::vector<int>{1});
         EXPECT_EQ(user.quests.at(1).status, 2);
@@ -236,7 +236,7 @@ TEST_F(ScenePrologueTest, APrologueSaveFailedAtAnyRequestResumesAtThePrologueAnd
         EXPECT_EQ(user.decks[0][0], user.myHeroId);
         // What the requests carry: the chosen hero's number, the prologue's one-hero clear at level 1,
         // the own hero in the first place of deck 1, and the steps done.
-        const auto seen = m_server->requests();
+        const auto seen = m_Server->requests();
         ASSERT_EQ(seen.size(), save.size());
         const auto has = [](const std::string& body, const std::string& part) {
             return body.find(part) != std::string::npos;

@@ -24,30 +24,30 @@ class SceneTutorialBarTest : public TutorialScreenFixture {
 protected:
     void placeAtTavern(const std::vector<SRental>& rentals) { placePlayer({1, 2, 3, 4, 5, 6, 7}, 3, rentals); }
 
-    SceneTutorialBar* bar() const { return dynamic_cast<SceneTutorialBar*>(m_driver.screen()); }
+    SceneTutorialBar* bar() const { return dynamic_cast<SceneTutorialBar*>(m_Driver.screen()); }
 
     // From the start to the list waiting for a hero.
     bool openContractList()
     {
-        if (!m_driver.start([] { return SceneTutorialBar::createScene(CmMenuMenu, false); }))
+        if (!m_Driver.start([] { return SceneTutorialBar::createScene(CmMenuMenu, false); }))
             return false;
         if (!tapTalk() || !tapTalk())
             return false;
-        if (!m_driver.waitFor<SceneTutorialBar>(SceneTutorialBar::SeqIntro, 2, 60) || !settle())
+        if (!m_Driver.waitFor<SceneTutorialBar>(SceneTutorialBar::SeqIntro, 2, 60) || !settle())
             return false;
-        return m_driver.tapNode(bar()->getAgreeButton(), "contract change") &&
-               m_driver.waitFor<SceneTutorialBar>(SceneTutorialBar::SeqAgreement, SceneTutorialBar::AgreePick, 120);
+        return m_Driver.tapNode(bar()->getAgreeButton(), "contract change") &&
+               m_Driver.waitFor<SceneTutorialBar>(SceneTutorialBar::SeqAgreement, SceneTutorialBar::AgreePick, 120);
     }
 
     bool tapHero(const std::string& id)
     {
-        return m_driver.tapNode(bar()->getHeroBlock(pd->getHeroIndex(id)), "hero " + id);
+        return m_Driver.tapNode(bar()->getHeroBlock(pd->getHeroIndex(id)), "hero " + id);
     }
 
     bool tapDetailBack()
     {
         engine::Node* detail = findOnScreen(SceneTutorialBar::kHeroDetail);
-        return settle() && m_driver.tapNode(driver::ScreenDriver::findItemBelow(detail, LayerHeroDetail::kBackTag),
+        return settle() && m_Driver.tapNode(driver::ScreenDriver::findItemBelow(detail, LayerHeroDetail::kBackTag),
                                             "the detail's back");
     }
 
@@ -60,7 +60,7 @@ protected:
             return false;
         if (!answerWhenAsked(SceneTutorialBar::kYesNo, true))
             return false;
-        return m_driver.runUntil([this] { return findOnScreen(SceneTutorialBar::kDialog) != nullptr; }, 300,
+        return m_Driver.runUntil([this] { return findOnScreen(SceneTutorialBar::kDialog) != nullptr; }, 300,
                                  "the joined message") &&
                settle() && tapMessageButton();
     }
@@ -77,7 +77,7 @@ TEST_F(SceneTutorialBarTest, TwoContractsMarkTheStepSaveThemAndLeadToTheTutorial
     placeAtTavern({{"R81", 81, kGem}, {"R26", 26, kGem}});
     ASSERT_TRUE(openContractList());
     EXPECT_EQ(bar()->getWindowKind(), SceneTutorialBar::WindowContract);
-    EXPECT_TRUE(m_driver.showsText("契約変更"));
+    EXPECT_TRUE(m_Driver.showsText("契約変更"));
     // Only the rental heroes carry the arrow; the own hero does not.
     for (const char* id : {"R81", "R26"})
         EXPECT_NE(findTag(bar()->getHeroBlock(pd->getHeroIndex(id)), SceneTutorialBar::kArrow), nullptr) << id;
@@ -85,19 +85,19 @@ TEST_F(SceneTutorialBarTest, TwoContractsMarkTheStepSaveThemAndLeadToTheTutorial
     EXPECT_EQ(bar()->getOwnHeroIndex(), pd->getHeroIndex("H1"));
 
     ASSERT_TRUE(contract("R81", true));
-    ASSERT_TRUE(m_driver.waitFor<SceneTutorialBar>(SceneTutorialBar::SeqAgreement, SceneTutorialBar::AgreePick, 120));
+    ASSERT_TRUE(m_Driver.waitFor<SceneTutorialBar>(SceneTutorialBar::SeqAgreement, SceneTutorialBar::AgreePick, 120));
     EXPECT_EQ(positionOf("R81"), HeroPositionAgree);
     EXPECT_EQ(pd->getValCharge(), 1000u - kGem);
     // The second contract goes straight to the question.
     ASSERT_TRUE(tapHero("R26"));
-    ASSERT_TRUE(m_driver.waitFor<SceneTutorialBar>(SceneTutorialBar::SeqAgreement, SceneTutorialBar::AgreeAsk, 60));
+    ASSERT_TRUE(m_Driver.waitFor<SceneTutorialBar>(SceneTutorialBar::SeqAgreement, SceneTutorialBar::AgreeAsk, 60));
     ASSERT_TRUE(answerWhenAsked(SceneTutorialBar::kYesNo, true));
-    ASSERT_TRUE(m_driver.runUntil([this] { return findOnScreen(SceneTutorialBar::kDialog) != nullptr; }, 300,
+    ASSERT_TRUE(m_Driver.runUntil([this] { return findOnScreen(SceneTutorialBar::kDialog) != nullptr; }, 300,
                                   "the joined message"));
     ASSERT_TRUE(settle() && tapMessageButton());
 
-    ASSERT_TRUE(m_driver.waitForScreen("SceneTutorialHome", 600));
-    EXPECT_EQ(m_server->paths(),
+    ASSERT_TRUE(m_Driver.waitForScreen("SceneTutorialHome", 600));
+    EXPECT_EQ(m_Server->paths(),
               (std::vector<std::string>{"/etc/tutorial/save", "/rental/contract", "/rental/contract"}));
     const std::vector<std::string> contracts = bodiesOf("/rental/contract");
     ASSERT_EQ(contracts.size(), 2u);
@@ -118,18 +118,18 @@ TEST_F(SceneTutorialBarTest, TheOwnHeroOffersNoContractAndADeclinedContractIsAsk
     ASSERT_TRUE(tapHero("H1"));
     ASSERT_TRUE(settle());
     EXPECT_TRUE(talkSays("comment_tutorial_edit_4_msg1"));
-    m_driver.step(60);
+    m_Driver.step(60);
     EXPECT_FALSE(hasYesNoLayer(SceneTutorialBar::kYesNo));
-    EXPECT_EQ(m_driver.seqStep(), SceneTutorialBar::AgreeCheck);
+    EXPECT_EQ(m_Driver.seqStep(), SceneTutorialBar::AgreeCheck);
     ASSERT_TRUE(tapDetailBack());
-    ASSERT_TRUE(m_driver.waitFor<SceneTutorialBar>(SceneTutorialBar::SeqAgreement, SceneTutorialBar::AgreePick, 120));
+    ASSERT_TRUE(m_Driver.waitFor<SceneTutorialBar>(SceneTutorialBar::SeqAgreement, SceneTutorialBar::AgreePick, 120));
 
     ASSERT_TRUE(tapHero("R26") && settle() && tapTalk() && tapTalk());
     ASSERT_TRUE(answerWhenAsked(SceneTutorialBar::kYesNo, false));
-    ASSERT_TRUE(m_driver.runUntil([this] { return hasYesNoLayer(SceneTutorialBar::kYesNo); }, 120, "asked again"));
+    ASSERT_TRUE(m_Driver.runUntil([this] { return hasYesNoLayer(SceneTutorialBar::kYesNo); }, 120, "asked again"));
     EXPECT_TRUE(talkSays("comment_tutorial_edit_3_msg4"));
     EXPECT_EQ(positionOf("R26"), HeroPositionRental);
-    EXPECT_TRUE(m_server->paths().empty()) << "the tavern itself sends nothing";
+    EXPECT_TRUE(m_Server->paths().empty()) << "the tavern itself sends nothing";
 }
 
 TEST_F(SceneTutorialBarTest, TheContractAppliesAtOnceBeforeTheEffect)
@@ -138,7 +138,7 @@ TEST_F(SceneTutorialBarTest, TheContractAppliesAtOnceBeforeTheEffect)
     ASSERT_TRUE(openContractList());
     ASSERT_TRUE(tapHero("R81") && settle() && tapTalk() && tapTalk());
     ASSERT_TRUE(answerWhenAsked(SceneTutorialBar::kYesNo, true));
-    ASSERT_TRUE(m_driver.waitFor<SceneTutorialBar>(SceneTutorialBar::SeqAgreement, SceneTutorialBar::AgreeEffect, 120));
+    ASSERT_TRUE(m_Driver.waitFor<SceneTutorialBar>(SceneTutorialBar::SeqAgreement, SceneTutorialBar::AgreeEffect, 120));
     EXPECT_EQ(positionOf("R81"), HeroPositionAgree);
     EXPECT_EQ(pd->getValCharge(), 1000u - kGem);
     EXPECT_NE(findOnScreen(SceneTutorialBar::kEffectLayer), nullptr);
@@ -162,10 +162,10 @@ TEST_F(SceneTutorialBarTest, RentalsOtherThanTheSavedOnesAreNeverSentWithAnEmpty
         ASSERT_TRUE(openContractList());
         ASSERT_TRUE(contract(c.rentals[0].id, true));
         ASSERT_TRUE(
-            m_driver.waitFor<SceneTutorialBar>(SceneTutorialBar::SeqAgreement, SceneTutorialBar::AgreePick, 120));
+            m_Driver.waitFor<SceneTutorialBar>(SceneTutorialBar::SeqAgreement, SceneTutorialBar::AgreePick, 120));
         ASSERT_TRUE(contract(c.rentals[1].id, false));
-        ASSERT_TRUE(m_driver.waitForScreen("SceneTutorialHome", 600));
-        EXPECT_EQ(m_server->paths(), c.paths);
+        ASSERT_TRUE(m_Driver.waitForScreen("SceneTutorialHome", 600));
+        EXPECT_EQ(m_Server->paths(), c.paths);
         for (const std::string& body : bodiesOf("/rental/contract"))
             EXPECT_EQ(body.find("\"trnHeroId\":\"\""), std::string::npos) << body;
         const gameserver::User user = serverUser();
@@ -180,8 +180,8 @@ TEST_F(SceneTutorialBarTest, ASingleRentalHeroEndsTheLessonAfterItsContract)
     placeAtTavern({{"R81", 81, kGem}});
     ASSERT_TRUE(openContractList());
     ASSERT_TRUE(contract("R81", true));
-    ASSERT_TRUE(m_driver.waitForScreen("SceneTutorialHome", 600));
-    EXPECT_EQ(m_server->paths(), (std::vector<std::string>{"/etc/tutorial/save", "/rental/contract"}));
+    ASSERT_TRUE(m_Driver.waitForScreen("SceneTutorialHome", 600));
+    EXPECT_EQ(m_Server->paths(), (std::vector<std::string>{"/etc/tutorial/save", "/rental/contract"}));
 }
 
 // The tavern save marks the step before it sends the contracts: a contract that fails leaves the
@@ -191,11 +191,11 @@ TEST_F(SceneTutorialBarTest, AFailedContractOfTheSaveResumesAfterTheTavern)
     placeAtTavern({{"R81", 81, kGem}, {"R26", 26, kGem}});
     ASSERT_TRUE(openContractList());
     ASSERT_TRUE(contract("R81", true));
-    ASSERT_TRUE(m_driver.waitFor<SceneTutorialBar>(SceneTutorialBar::SeqAgreement, SceneTutorialBar::AgreePick, 120));
+    ASSERT_TRUE(m_Driver.waitFor<SceneTutorialBar>(SceneTutorialBar::SeqAgreement, SceneTutorialBar::AgreePick, 120));
     failOnce("/rental/contract");
     ASSERT_TRUE(contract("R26", false));
-    ASSERT_TRUE(m_driver.runUntil([this] { return showsNetworkError(); }, 600, "the save's error"));
-    EXPECT_EQ(m_driver.screenName(), "SceneTutorialBar");
+    ASSERT_TRUE(m_Driver.runUntil([this] { return showsNetworkError(); }, 600, "the save's error"));
+    EXPECT_EQ(m_Driver.screenName(), "SceneTutorialBar");
     // A restart loads what the server kept.
     for (const SStartLoad& load : startLoads()) {
         ASSERT_TRUE(load.send(*net, *pd)) << load.label;

@@ -34,41 +34,41 @@ protected:
 
     Screen* start()
     {
-        m_server->clearRequests();
-        EXPECT_TRUE(m_driver.start([] { return SceneTutorialBlacksmith::createScene(velorin::CmMenuMenu, false); }));
-        return dynamic_cast<Screen*>(m_driver.screen());
+        m_Server->clearRequests();
+        EXPECT_TRUE(m_Driver.start([] { return SceneTutorialBlacksmith::createScene(velorin::CmMenuMenu, false); }));
+        return dynamic_cast<Screen*>(m_Driver.screen());
     }
 
     // The talk that takes a tap, once it stands open.
     bool tapTalk(int sequence, int step)
     {
-        if (!m_driver.waitFor<Screen>(sequence, step, 600))
+        if (!m_Driver.waitFor<Screen>(sequence, step, 600))
             return false;
-        if (!m_driver.runUntil(
+        if (!m_Driver.runUntil(
                 [this] {
-                    return m_driver.find({kOverlay, velorin::NodeTagTalkDialog}) != nullptr;
+                    return m_Driver.find({kOverlay, velorin::NodeTagTalkDialog}) != nullptr;
                 },
                 60, "talk"))
             return false;
-        m_driver.step(30);
-        return m_driver.tap({kOverlay, velorin::NodeTagTalkDialog});
+        m_Driver.step(30);
+        return m_Driver.tap({kOverlay, velorin::NodeTagTalkDialog});
     }
 
     bool tapItem(std::initializer_list<int> windowPath, int tag)
     {
         std::vector<int> path{kScreen};
         path.insert(path.end(), windowPath.begin(), windowPath.end());
-        engine::Node* window = m_driver.scene();
+        engine::Node* window = m_Driver.scene();
         for (int t : path)
             window = window != nullptr ? window->getChildByTag(t) : nullptr;
         engine::Node* menu = window != nullptr ? window->getChildByTag(tag) : nullptr;
-        return m_driver.tapNode(menu != nullptr ? menu->getChildByTag(tag) : nullptr, std::to_string(tag));
+        return m_Driver.tapNode(menu != nullptr ? menu->getChildByTag(tag) : nullptr, std::to_string(tag));
     }
 
     engine::Node* heroCell(int index)
     {
         auto* view = dynamic_cast<engine::ScrollView*>(
-            m_driver.find({kScreen, Screen::kHeroWindow, velorin::BlacksmithWindows::kScrollView}));
+            m_Driver.find({kScreen, Screen::kHeroWindow, velorin::BlacksmithWindows::kScrollView}));
         return view != nullptr ? view->getChildByTag(index) : nullptr;
     }
 
@@ -77,20 +77,20 @@ protected:
     {
         ASSERT_TRUE(tapTalk(Screen::SeqOpening, 0));
         ASSERT_TRUE(tapTalk(Screen::SeqOpening, 1));
-        ASSERT_TRUE(m_driver.waitFor<Screen>(Screen::SeqOpening, 2, 60));
-        m_driver.step(5);
+        ASSERT_TRUE(m_Driver.waitFor<Screen>(Screen::SeqOpening, 2, 60));
+        m_Driver.step(5);
         // Off the script: no home, no material list.
-        ASSERT_NE(m_driver.find({kScreen, velorin::BlacksmithWindows::kMenuWindow}), nullptr);
+        ASSERT_NE(m_Driver.find({kScreen, velorin::BlacksmithWindows::kMenuWindow}), nullptr);
         ASSERT_TRUE(tapItem({velorin::BlacksmithWindows::kMenuWindow}, velorin::BlacksmithWindows::kMenuSynthButton));
         for (int step = 2; step <= 6; ++step)
             ASSERT_TRUE(tapTalk(Screen::SeqHero, step));
-        ASSERT_TRUE(m_driver.waitFor<Screen>(Screen::SeqHero, 7, 60));
-        m_driver.step(5);
+        ASSERT_TRUE(m_Driver.waitFor<Screen>(Screen::SeqHero, 7, 60));
+        m_Driver.step(5);
         // Any other hero only changes the selection; the player's own leads on.
-        ASSERT_TRUE(m_driver.tapNode(heroCell(1), "hero 1"));
+        ASSERT_TRUE(m_Driver.tapNode(heroCell(1), "hero 1"));
         EXPECT_EQ(screen()->getSeqStep(), 7);
         EXPECT_EQ(screen()->getSelectIndex(), 1);
-        ASSERT_TRUE(m_driver.tapNode(heroCell(0), "hero 0"));
+        ASSERT_TRUE(m_Driver.tapNode(heroCell(0), "hero 0"));
         ASSERT_TRUE(tapTalk(Screen::SeqHero, 8));
         walkPopup();
     }
@@ -98,40 +98,40 @@ protected:
     // From the popup's weapon button to its success message tapped.
     void walkPopup()
     {
-        ASSERT_TRUE(m_driver.waitFor<Screen>(Screen::SeqHero, 10, 600));
-        m_driver.step(30);
+        ASSERT_TRUE(m_Driver.waitFor<Screen>(Screen::SeqHero, 10, 600));
+        m_Driver.step(30);
         ASSERT_TRUE(tapItem({Screen::kPopupTag, LayerSynthesis::kMainWindowTag}, LayerSynthesis::kWeaponButtonTag));
         for (int step = 11; step <= 13; ++step)
             ASSERT_TRUE(tapTalk(Screen::SeqHero, step));
-        ASSERT_TRUE(m_driver.waitFor<Screen>(Screen::SeqHero, 14, 60));
-        m_driver.step(5);
+        ASSERT_TRUE(m_Driver.waitFor<Screen>(Screen::SeqHero, 14, 60));
+        m_Driver.step(5);
         ASSERT_TRUE(tapItem({Screen::kPopupTag, LayerSynthesis::kCheckWindowTag}, LayerSynthesis::kPowerUpButtonTag));
-        m_driver.step(30);
-        ASSERT_NE(m_driver.find({kOverlay, velorin::NodeTagTalkDialog}), nullptr);
+        m_Driver.step(30);
+        ASSERT_NE(m_Driver.find({kOverlay, velorin::NodeTagTalkDialog}), nullptr);
         EXPECT_EQ(popupState(), 0); // the question's talk came
-        ASSERT_TRUE(m_driver.answerYesNo(LayerSynthesis::kYesNoTag, false));
-        m_driver.step(30);
-        ASSERT_NE(m_driver.find({kOverlay, velorin::NodeTagTalkDialog}), nullptr);
+        ASSERT_TRUE(m_Driver.answerYesNo(LayerSynthesis::kYesNoTag, false));
+        m_Driver.step(30);
+        ASSERT_NE(m_Driver.find({kOverlay, velorin::NodeTagTalkDialog}), nullptr);
         EXPECT_EQ(popupState(), 0); // the no's talk came, and the question again
-        EXPECT_NE(m_driver.openYesNoWindow(LayerSynthesis::kYesNoTag), nullptr);
+        EXPECT_NE(m_Driver.openYesNoWindow(LayerSynthesis::kYesNoTag), nullptr);
         EXPECT_EQ(screen()->getSeqStep(), 14);
-        ASSERT_TRUE(m_driver.answerYesNo(LayerSynthesis::kYesNoTag, true));
-        ASSERT_TRUE(m_driver.runUntil(
+        ASSERT_TRUE(m_Driver.answerYesNo(LayerSynthesis::kYesNoTag, true));
+        ASSERT_TRUE(m_Driver.runUntil(
             [this] {
-                return findTag(m_driver.find({kScreen, Screen::kPopupTag}), LayerSynthesis::kMessageButtonTag);
+                return findTag(m_Driver.find({kScreen, Screen::kPopupTag}), LayerSynthesis::kMessageButtonTag);
             },
             400, "success message"));
-        m_driver.step(40);
-        engine::Node* menu = findTag(m_driver.find({kScreen, Screen::kPopupTag}), LayerSynthesis::kMessageButtonTag);
-        ASSERT_TRUE(m_driver.tapNode(menu->getChildByTag(LayerSynthesis::kMessageButtonTag), "message OK"));
+        m_Driver.step(40);
+        engine::Node* menu = findTag(m_Driver.find({kScreen, Screen::kPopupTag}), LayerSynthesis::kMessageButtonTag);
+        ASSERT_TRUE(m_Driver.tapNode(menu->getChildByTag(LayerSynthesis::kMessageButtonTag), "message OK"));
     }
 
     int popupState()
     {
-        auto* popup = dynamic_cast<velorin::LayerTutoSynthesis*>(m_driver.find({kScreen, Screen::kPopupTag}));
+        auto* popup = dynamic_cast<velorin::LayerTutoSynthesis*>(m_Driver.find({kScreen, Screen::kPopupTag}));
         return popup != nullptr ? popup->m_TutoState : -1;
     }
-    Screen* screen() { return dynamic_cast<Screen*>(m_driver.screen()); }
+    Screen* screen() { return dynamic_cast<Screen*>(m_Driver.screen()); }
 };
 
 TEST_F(SceneTutorialBlacksmithTest, TheLessonPowersUpTheOwnHerosWeaponOnTheServerAndGoesToTheTutorialHome)
@@ -142,10 +142,10 @@ TEST_F(SceneTutorialBlacksmithTest, TheLessonPowersUpTheOwnHerosWeaponOnTheServe
     EXPECT_EQ(blacksmith->getDesignatedHero(), pd->getUserHeroIndex());
     EXPECT_EQ(blacksmith->getDesignatedHero(), 0);
     walkLesson();
-    ASSERT_TRUE(m_driver.waitForScreen("SceneTutorialHome", 600));
+    ASSERT_TRUE(m_Driver.waitForScreen("SceneTutorialHome", 600));
 
-    EXPECT_EQ(m_server->paths(), (std::vector<std::string>{"/etc/tutorial/save", "/blacksmith/strengthening"}));
-    const std::vector<std::string> synth = bodies("/blacksmith/strengthening");
+    EXPECT_EQ(m_Server->paths(), (std::vector<std::string>{"/etc/tutorial/save", "/blacksmith/strengthening"}));
+    const std::vector<std::string> synth = bodiesOf("/blacksmith/strengthening");
     ASSERT_EQ(synth.size(), 1u);
     EXPECT_NE(synth[0].find("\"trnHeroId\":\"H1\""), std::string::npos) << synth[0];
     EXPECT_NE(synth[0].find("\"equipageId\":\"1002\""), std::string::npos) << synth[0];
@@ -168,11 +168,11 @@ TEST_F(SceneTutorialBlacksmithTest, EnteredForTheOwnHerosPowerUpTheListIsBuiltBe
     Screen* blacksmith = start();
     ASSERT_NE(blacksmith, nullptr);
     EXPECT_EQ(blacksmith->getSequence(), Screen::SeqHero);
-    EXPECT_NE(m_driver.find({kScreen, Screen::kPopupTag}), nullptr);
+    EXPECT_NE(m_Driver.find({kScreen, Screen::kPopupTag}), nullptr);
     // The script goes on at the popup's weapon button: no talk waits behind it.
     walkPopup();
-    ASSERT_TRUE(m_driver.waitForScreen("SceneTutorialHome", 600));
-    EXPECT_EQ(m_server->paths(), (std::vector<std::string>{"/etc/tutorial/save", "/blacksmith/strengthening"}));
+    ASSERT_TRUE(m_Driver.waitForScreen("SceneTutorialHome", 600));
+    EXPECT_EQ(m_Server->paths(), (std::vector<std::string>{"/etc/tutorial/save", "/blacksmith/strengthening"}));
     EXPECT_EQ(pd->getSceneStartIndex(), 0);
 }
 
@@ -182,11 +182,11 @@ TEST_F(SceneTutorialBlacksmithTest, AFailedPowerUpShowsTheErrorAndTheScreenStays
     gameserver::WallClockAnswer fault;
     fault.kind = gameserver::WallClockAnswer::Kind::HttpError;
     fault.times = 1;
-    m_server->script("/blacksmith/strengthening", fault);
+    m_Server->script("/blacksmith/strengthening", fault);
     walkLesson();
-    ASSERT_TRUE(m_driver.runUntil([this] { return showsNetworkError(); }, 600, "the error"));
-    EXPECT_EQ(m_driver.screenName(), "SceneTutorialBlacksmith");
-    EXPECT_EQ(m_server->paths(), (std::vector<std::string>{"/etc/tutorial/save", "/blacksmith/strengthening"}));
+    ASSERT_TRUE(m_Driver.runUntil([this] { return showsNetworkError(); }, 600, "the error"));
+    EXPECT_EQ(m_Driver.screenName(), "SceneTutorialBlacksmith");
+    EXPECT_EQ(m_Server->paths(), (std::vector<std::string>{"/etc/tutorial/save", "/blacksmith/strengthening"}));
     EXPECT_EQ(serverUser().heroes[0].weaponId, 1001);
     expectErrorToTitle();
 }
@@ -194,14 +194,14 @@ TEST_F(SceneTutorialBlacksmithTest, AFailedPowerUpShowsTheErrorAndTheScreenStays
 TEST_F(SceneTutorialBlacksmithTest, AProgressPastTheLessonGoesOnToTheTutorialHomeWithNothingSent)
 {
     // The step list of the lesson reached the server, its power-up did not: the title routes on.
-    m_server->withState([this](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+    m_Server->withState([this](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
         users.at(pd->getUserUUID()).tutorial = {1, 2, 3, 4, 5, 6};
     });
     reload();
     pd->saveDoIfFlag();
     ASSERT_NE(start(), nullptr);
-    ASSERT_TRUE(m_driver.waitForScreen("SceneTutorialHome", 300));
-    EXPECT_TRUE(m_server->paths().empty());
+    ASSERT_TRUE(m_Driver.waitForScreen("SceneTutorialHome", 300));
+    EXPECT_TRUE(m_Server->paths().empty());
 }
 
 } // namespace

@@ -60,7 +60,7 @@ protected:
     void enterTutorialAt(int next, const std::function<void(gameserver::User&)>& change = {})
     {
         logIn();
-        m_server->withState([&](gameserver::Seed& seed, std::map<std::string, gameserver::User>& users) {
+        m_Server->withState([&](gameserver::Seed& seed, std::map<std::string, gameserver::User>& users) {
             gameserver::User& user = users.at(pd->getUserUUID());
             user.name = "Pat";
             gameserver::Hero own;
@@ -106,13 +106,13 @@ protected:
         const STitleRoute route = titleRouteFor(*pd);
         ASSERT_EQ(route.screen, EScreen::TutorialHome);
         applyTitleRoute(route, *pd);
-        m_server->clearRequests();
+        m_Server->clearRequests();
     }
 
     SceneTutorialHome* startHome()
     {
-        EXPECT_TRUE(m_driver.start([] { return SceneTutorialHome::createScene(CmMenuMenu, false); }));
-        return dynamic_cast<SceneTutorialHome*>(m_driver.screen());
+        EXPECT_TRUE(m_Driver.start([] { return SceneTutorialHome::createScene(CmMenuMenu, false); }));
+        return dynamic_cast<SceneTutorialHome*>(m_Driver.screen());
     }
 
     // The visit a player at the first missing step `next` is routed to, started.
@@ -124,15 +124,15 @@ protected:
         return screen;
     }
 
-    SceneTutorialHome* home() const { return dynamic_cast<SceneTutorialHome*>(m_driver.screen()); }
+    SceneTutorialHome* home() const { return dynamic_cast<SceneTutorialHome*>(m_Driver.screen()); }
 
-    engine::Node* talk() const { return m_driver.find({SceneBase::kOverlayLayerTag, NodeTagTalkDialog}); }
+    engine::Node* talk() const { return m_Driver.find({SceneBase::kOverlayLayerTag, NodeTagTalkDialog}); }
 
     // The talk that a touch moves on: it shows the next-page mark (a waiting talk has none).
     engine::Node* touchTalk() const
     {
         engine::Node* shown = talk();
-        return shown != nullptr && m_driver.findTagBelow(shown, NodeTagDialogNextIcon) != nullptr ? shown : nullptr;
+        return shown != nullptr && m_Driver.findTagBelow(shown, NodeTagDialogNextIcon) != nullptr ? shown : nullptr;
     }
 
     bool atStep(int step) const
@@ -143,48 +143,48 @@ protected:
 
     bool waitStep(int step, int cap = 1200)
     {
-        return m_driver.runUntil([this, step] { return atStep(step); }, cap, "step " + std::to_string(step));
+        return m_Driver.runUntil([this, step] { return atStep(step); }, cap, "step " + std::to_string(step));
     }
 
     // At each step in turn, a touch on its talk.
     bool talkThrough(std::initializer_list<int> steps)
     {
         for (int step : steps) {
-            if (!m_driver.runUntil([this, step] { return atStep(step) && touchTalk() != nullptr; }, 1200,
+            if (!m_Driver.runUntil([this, step] { return atStep(step) && touchTalk() != nullptr; }, 1200,
                                    "the talk of step " + std::to_string(step)))
                 return false;
-            if (!m_driver.tapNode(touchTalk(), "talk of step " + std::to_string(step)))
+            if (!m_Driver.tapNode(touchTalk(), "talk of step " + std::to_string(step)))
                 return false;
-            m_driver.step();
+            m_Driver.step();
         }
         return true;
     }
 
     bool tapItem(engine::Node* parent, int tag, const std::string& what)
     {
-        return m_driver.tapNode(CmUtil::getSwfConvBtn(parent, tag), what);
+        return m_Driver.tapNode(CmUtil::getSwfConvBtn(parent, tag), what);
     }
 
     bool tapDialogButton(engine::Node* parent)
     {
         engine::Node* dialog = parent != nullptr ? parent->getChildByTag(NodeTagDialog) : nullptr;
-        return m_driver.tapNode(driver::ScreenDriver::findItemBelow(dialog, NodeTagDialogButton), "dialog button");
+        return m_Driver.tapNode(driver::ScreenDriver::findItemBelow(dialog, NodeTagDialogButton), "dialog button");
     }
 
     // The present dialog, once open, checked and answered.
     bool acceptPresent(const std::function<void()>& whileShown)
     {
-        if (!m_driver.runUntil([this] { return home()->getChildByTag(SceneTutorialHome::kDialogTag) != nullptr; }, 60,
+        if (!m_Driver.runUntil([this] { return home()->getChildByTag(SceneTutorialHome::kDialogTag) != nullptr; }, 60,
                                "the present"))
             return false;
-        m_driver.step(40);
+        m_Driver.step(40);
         whileShown();
         return tapDialogButton(home());
     }
 
     bool showsNetworkError() const
     {
-        auto* layer = dynamic_cast<LayerConnecting*>(m_driver.find({SceneBase::kOverlayLayerTag, NodeTagConnecting}));
+        auto* layer = dynamic_cast<LayerConnecting*>(m_Driver.find({SceneBase::kOverlayLayerTag, NodeTagConnecting}));
         return layer != nullptr && layer->getState() == LayerConnecting::StateError;
     }
 
@@ -193,7 +193,7 @@ protected:
         gameserver::WallClockAnswer fault;
         fault.kind = gameserver::WallClockAnswer::Kind::HttpError;
         fault.times = 1;
-        m_server->script(path, fault);
+        m_Server->script(path, fault);
     }
 
     // ---- Visit 1 ----
@@ -218,10 +218,10 @@ protected:
     {
         if (!talkThrough({4, 5, 6, 7, 8, 9, 10, 11}) || !waitStep(12) || !typeName(name))
             return false;
-        if (!m_driver.tapNode(decideButton(), "decide") || !waitStep(13))
+        if (!m_Driver.tapNode(decideButton(), "decide") || !waitStep(13))
             return false;
-        m_driver.step();
-        return m_driver.answerYesNo(SceneTutorialHome::kYesNoTag, true) && talkThrough({14, 15, 16, 17, 18}) &&
+        m_Driver.step();
+        return m_Driver.answerYesNo(SceneTutorialHome::kYesNoTag, true) && talkThrough({14, 15, 16, 17, 18}) &&
                waitStep(19);
     }
 
@@ -230,7 +230,7 @@ protected:
     {
         if (!waitStep(23))
             return false;
-        m_driver.step();
+        m_Driver.step();
         engine::Node* window = home()->getChildByTag(SceneTutorialHome::kRentalWindow);
         std::vector<engine::Node*> blocks;
         if (window != nullptr) {
@@ -239,8 +239,8 @@ protected:
                     blocks.push_back(child);
         }
         if (static_cast<size_t>(row) >= blocks.size())
-            return m_driver.fail("no block for rental row " + std::to_string(row));
-        if (!m_driver.tapNode(blocks[static_cast<size_t>(row)]->getChildByTag(SceneTutorialHome::kRentalDetailButton),
+            return m_Driver.fail("no block for rental row " + std::to_string(row));
+        if (!m_Driver.tapNode(blocks[static_cast<size_t>(row)]->getChildByTag(SceneTutorialHome::kRentalDetailButton),
                               "detail of row " + std::to_string(row)))
             return false;
         auto rent = [this]() -> engine::Node* {
@@ -251,16 +251,16 @@ protected:
             return item != nullptr && item->getChildByTag(LayerHeroDetail::kTutorialMarkerTag) != nullptr ? item
                                                                                                           : nullptr;
         };
-        if (!m_driver.runUntil([&rent] { return rent() != nullptr; }, 300, "the rent button with its arrow"))
+        if (!m_Driver.runUntil([&rent] { return rent() != nullptr; }, 300, "the rent button with its arrow"))
             return false;
-        m_driver.step(30);
-        if (!m_driver.tapNode(rent(), "rent"))
+        m_Driver.step(30);
+        if (!m_Driver.tapNode(rent(), "rent"))
             return false;
-        if (!m_driver.runUntil([this] { return m_driver.openYesNoWindow(SceneTutorialHome::kYesNoTag) != nullptr; },
+        if (!m_Driver.runUntil([this] { return m_Driver.openYesNoWindow(SceneTutorialHome::kYesNoTag) != nullptr; },
                                300, "the rent question"))
             return false;
-        m_driver.step(30);
-        return m_driver.answerYesNo(SceneTutorialHome::kYesNoTag, true);
+        m_Driver.step(30);
+        return m_Driver.answerYesNo(SceneTutorialHome::kYesNoTag, true);
     }
 
     bool openRentals()
@@ -274,8 +274,8 @@ protected:
     {
         if (!talkThrough({30, 31, 32}) || !waitStep(33))
             return false;
-        m_driver.step();
-        return m_driver.tapTab(1) && m_driver.waitForScreen("SceneTutorialMission", 600);
+        m_Driver.step();
+        return m_Driver.tapTab(1) && m_Driver.waitForScreen("SceneTutorialMission", 600);
     }
 
     // Every deck holds only held heroes, each once, the own hero in its first slot.
@@ -301,7 +301,7 @@ protected:
     std::array<std::string, 3> serverDeck(size_t deck)
     {
         std::array<std::string, 3> members;
-        m_server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+        m_Server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
             members = users.at(pd->getUserUUID()).decks[deck];
         });
         return members;
@@ -313,12 +313,12 @@ protected:
         enterTutorialAt(2, change);
         ASSERT_NE(startHome(), nullptr);
         ASSERT_TRUE(playToRentalButton("Ayla"));
-        m_driver.step();
+        m_Driver.step();
         ASSERT_TRUE(openRentals());
         ASSERT_TRUE(chooseRental(0));
         ASSERT_TRUE(chooseRental(1));
         ASSERT_TRUE(finishFirstVisit());
-        EXPECT_EQ(m_driver.serverPaths(), concat({{"/rental/list"}, kTutorialHomeSave}));
+        EXPECT_EQ(m_Driver.serverPaths(), concat({{"/rental/list"}, kTutorialHomeSave}));
         EXPECT_EQ(pd->getHeroNum(), held);
         expectValidDecks(static_cast<size_t>(held));
     }
@@ -333,14 +333,14 @@ protected:
         ASSERT_NE(startHome(), nullptr);
         ASSERT_TRUE(playGifts());
         EXPECT_EQ(home()->getTutorialGifts().size(), 3u) << "a shorter list gives fewer tutorial gifts";
-        ASSERT_TRUE(m_driver.runUntil([this] { return showsNetworkError(); }, 600, "the error"));
-        EXPECT_EQ(m_driver.serverPaths(), firstRun);
+        ASSERT_TRUE(m_Driver.runUntil([this] { return showsNetworkError(); }, 600, "the error"));
+        EXPECT_EQ(m_Driver.serverPaths(), firstRun);
 
         restart();
         ASSERT_NE(startHome(), nullptr);
         ASSERT_TRUE(playGifts());
-        ASSERT_TRUE(m_driver.waitForScreen("SceneHome", 900));
-        const Paths paths = m_driver.serverPaths();
+        ASSERT_TRUE(m_Driver.waitForScreen("SceneHome", 900));
+        const Paths paths = m_Driver.serverPaths();
         ASSERT_GE(paths.size(), resumed.size());
         EXPECT_EQ(Paths(paths.begin(), paths.begin() + static_cast<long>(resumed.size())), resumed);
         EXPECT_TRUE(pd->isCompTutorial(10));
@@ -351,18 +351,18 @@ protected:
     {
         if (!talkThrough({1, 2, 3, 4, 5}) || !waitStep(6))
             return false;
-        m_driver.step();
+        m_Driver.step();
         if (!tapItem(home()->getBaseLayer(), SceneTutorialHome::kGiftButton, "gifts") || !talkThrough({7, 8, 9}) ||
             !waitStep(10))
             return false;
-        m_driver.step(40);
+        m_Driver.step(40);
         engine::Node* window = home()->getChildByTag(SceneTutorialHome::kGiftWindow);
         if (!tapItem(window, SceneTutorialHome::kGiftAllButton, "receive all") || !waitStep(11))
             return false;
-        m_driver.step(40);
+        m_Driver.step(40);
         if (!tapDialogButton(home()) || !talkThrough({12}) || !waitStep(13))
             return false;
-        m_driver.step(40);
+        m_Driver.step(40);
         window = home()->getChildByTag(SceneTutorialHome::kGiftWindow);
         return tapItem(window, SceneTutorialHome::kWindowBack, "back") && talkThrough({14, 15, 16, 17, 18, 19, 20});
     }
@@ -453,7 +453,7 @@ TEST_F(SceneTutorialHomeTest, TheFirstVisitNamesThePlayerRentsBothHeroesAndFills
     ASSERT_NE(screen, nullptr);
     const unsigned goldBefore = pd->getValGold();
     // The footer stays shut until the visit's end.
-    m_driver.step();
+    m_Driver.step();
     for (int tab = 0; tab < 6; ++tab)
         EXPECT_FALSE(driver::ScreenDriver::reachable(screen->getMenuChrome().getTab(tab))) << tab;
 
@@ -469,8 +469,8 @@ TEST_F(SceneTutorialHomeTest, TheFirstVisitNamesThePlayerRentsBothHeroesAndFills
     const float startY = firstMap()->getPositionY();
     ASSERT_TRUE(waitStep(4));
     EXPECT_LT(firstMap()->getPositionY(), startY);
-    ASSERT_TRUE(m_driver.runUntil([&] { return touchTalk() != nullptr; }, 60, "the talk of step 4"));
-    m_driver.step(7 * 60 + 2);
+    ASSERT_TRUE(m_Driver.runUntil([&] { return touchTalk() != nullptr; }, 60, "the talk of step 4"));
+    m_Driver.step(7 * 60 + 2);
     EXPECT_EQ(firstMap()->getFileName(), "map_home_corridor.tmx");
 
     ASSERT_TRUE(talkThrough({4, 5, 6, 7, 8, 9, 10, 11}));
@@ -478,10 +478,10 @@ TEST_F(SceneTutorialHomeTest, TheFirstVisitNamesThePlayerRentsBothHeroesAndFills
     EXPECT_FALSE(decideButton()->isEnabled()) << "an empty name cannot be decided";
     // A blank brings the warning, and the decide button refuses the name.
     ASSERT_TRUE(typeName("A yl"));
-    m_driver.step();
+    m_Driver.step();
     ASSERT_NE(screen->getChildByTag(SceneTutorialHome::kDialogTag), nullptr);
     ASSERT_TRUE(tapDialogButton(screen));
-    ASSERT_TRUE(m_driver.runUntil(
+    ASSERT_TRUE(m_Driver.runUntil(
         [&] {
             const auto& children = screen->getChildren();
             return std::none_of(children.begin(), children.end(),
@@ -489,31 +489,31 @@ TEST_F(SceneTutorialHomeTest, TheFirstVisitNamesThePlayerRentsBothHeroesAndFills
         },
         120, "the warning closed"));
     ASSERT_TRUE(waitStep(12));
-    m_driver.step();
+    m_Driver.step();
     ASSERT_TRUE(typeName("Ayla"));
     ASSERT_TRUE(decideButton()->isEnabled());
-    ASSERT_TRUE(m_driver.tapNode(decideButton(), "decide"));
+    ASSERT_TRUE(m_Driver.tapNode(decideButton(), "decide"));
     ASSERT_TRUE(waitStep(13));
     EXPECT_EQ(pd->getUserName(), "Ayla");
     // No keeps the name window and the typed name.
-    m_driver.step();
-    ASSERT_TRUE(m_driver.answerYesNo(SceneTutorialHome::kYesNoTag, false));
+    m_Driver.step();
+    ASSERT_TRUE(m_Driver.answerYesNo(SceneTutorialHome::kYesNoTag, false));
     ASSERT_TRUE(waitStep(12));
     EXPECT_EQ(screen->getNameEditBox()->getText(), "Ayla");
-    ASSERT_TRUE(m_driver.tapNode(decideButton(), "decide"));
+    ASSERT_TRUE(m_Driver.tapNode(decideButton(), "decide"));
     ASSERT_TRUE(waitStep(13));
-    m_driver.step();
-    ASSERT_TRUE(m_driver.answerYesNo(SceneTutorialHome::kYesNoTag, true));
+    m_Driver.step();
+    ASSERT_TRUE(m_Driver.answerYesNo(SceneTutorialHome::kYesNoTag, true));
     ASSERT_TRUE(talkThrough({14, 15, 16, 17, 18}));
     ASSERT_TRUE(waitStep(19));
     EXPECT_EQ(screen->getChildByTag(SceneTutorialHome::kNameWindowTag), nullptr);
-    EXPECT_TRUE(m_driver.showsText("Ayla")) << "the header shows the name";
+    EXPECT_TRUE(m_Driver.showsText("Ayla")) << "the header shows the name";
 
-    m_driver.step();
+    m_Driver.step();
     ASSERT_TRUE(openRentals());
     ASSERT_TRUE(chooseRental(0));
     ASSERT_TRUE(waitStep(23));
-    m_driver.step();
+    m_Driver.step();
     // The chosen row is covered, its detail shut.
     engine::Node* window = screen->getChildByTag(SceneTutorialHome::kRentalWindow);
     ASSERT_NE(window, nullptr);
@@ -525,11 +525,11 @@ TEST_F(SceneTutorialHomeTest, TheFirstVisitNamesThePlayerRentsBothHeroesAndFills
     ASSERT_TRUE(finishFirstVisit());
 
     EXPECT_EQ(
-        m_driver.serverPaths(),
+        m_Driver.serverPaths(),
         concat({{"/rental/list"}, repeated("/rental/start", 2), repeated("//bar/member/add", 11), kTutorialHomeSave}));
     // The deck requests: deck 2, 3, 4 for each held hero in turn.
     std::vector<std::string> decks;
-    for (const gameserver::SeenRequest& request : m_server->requests())
+    for (const gameserver::SeenRequest& request : m_Server->requests())
         if (request.path == "//bar/member/add")
             decks.push_back(request.jsonData.substr(request.jsonData.find("\"deckNo\"")));
     ASSERT_EQ(decks.size(), 11u);
@@ -543,7 +543,7 @@ TEST_F(SceneTutorialHomeTest, TheFirstVisitNamesThePlayerRentsBothHeroesAndFills
     EXPECT_TRUE(pd->isCompTutorial(2));
     // The save refetched the purse and hid again the 2000 the next visit presents.
     EXPECT_EQ(pd->getValGold(), goldBefore);
-    m_server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+    m_Server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
         EXPECT_EQ(users.at(pd->getUserUUID()).name, "Ayla");
         EXPECT_EQ(users.at(pd->getUserUUID()).tutorial, (std::vector<int>{1, 2}));
     });
@@ -554,28 +554,28 @@ TEST_F(SceneTutorialHomeTest, AResumeAfterAFailedRentalStartKeepsTheDecksValid)
     enterTutorialAt(2);
     ASSERT_NE(startHome(), nullptr);
     ASSERT_TRUE(playToRentalButton("Ayla"));
-    m_driver.step();
+    m_Driver.step();
     ASSERT_TRUE(openRentals());
     ASSERT_TRUE(chooseRental(0));
     ASSERT_TRUE(chooseRental(1));
     // The first rental goes through, the second fails.
     ASSERT_TRUE(waitStep(26, 600));
     failOnce("/rental/start");
-    ASSERT_TRUE(m_driver.runUntil([this] { return showsNetworkError(); }, 300, "the error"));
-    EXPECT_EQ(m_driver.serverPaths(), concat({{"/rental/list"}, repeated("/rental/start", 2)}));
+    ASSERT_TRUE(m_Driver.runUntil([this] { return showsNetworkError(); }, 300, "the error"));
+    EXPECT_EQ(m_Driver.serverPaths(), concat({{"/rental/list"}, repeated("/rental/start", 2)}));
 
     // The restart finds the first rental held: the visit rents two more heroes from the offer.
     restart();
     ASSERT_EQ(pd->getHeroNum(), 2);
     ASSERT_NE(startHome(), nullptr);
     ASSERT_TRUE(playToRentalButton("Ayla"));
-    m_driver.step();
+    m_Driver.step();
     ASSERT_TRUE(openRentals());
     ASSERT_TRUE(chooseRental(0));
     ASSERT_TRUE(chooseRental(1));
     ASSERT_TRUE(finishFirstVisit());
     EXPECT_EQ(
-        m_driver.serverPaths(),
+        m_Driver.serverPaths(),
         concat({{"/rental/list"}, repeated("/rental/start", 2), repeated("//bar/member/add", 11), kTutorialHomeSave}));
     EXPECT_EQ(pd->getHeroNum(), 4);
     expectValidDecks(3);
@@ -604,7 +604,7 @@ TEST_F(SceneTutorialHomeTest, AResumeWithTheRentalsHeldRentsNothingAndBuildsTheD
 
 TEST_F(SceneTutorialHomeTest, OneRentalHeroOfferedRentsNothingAndLeavesTheOtherSlotsEmpty)
 {
-    m_server->withState([](gameserver::Seed& seed, auto&) { seed.rentals.resize(1); });
+    m_Server->withState([](gameserver::Seed& seed, auto&) { seed.rentals.resize(1); });
     // A purse below the 2000 the save hides: it ends empty, never wrapped around.
     playFirstVisitWithoutRentals([](gameserver::User& user) { user.mileage = 500; }, 1);
     EXPECT_EQ(pd->getValGold(), 0u);
@@ -615,7 +615,7 @@ TEST_F(SceneTutorialHomeTest, TheSecondVisitGivesTwoThousandGoldOnceThenLeadsToT
     SceneTutorialHome* screen = startVisit(4, SceneTutorialHome::PhaseSecond);
     ASSERT_NE(screen, nullptr);
     const unsigned gold = pd->getValGold();
-    m_driver.step();
+    m_Driver.step();
     EXPECT_EQ(pd->getValStamina(), 0) << "the stamina lesson follows";
     ASSERT_TRUE(talkThrough({1, 2, 3, 4, 5, 6, 7}));
     ASSERT_TRUE(waitStep(9));
@@ -625,11 +625,11 @@ TEST_F(SceneTutorialHomeTest, TheSecondVisitGivesTwoThousandGoldOnceThenLeadsToT
     }));
     ASSERT_TRUE(talkThrough({10, 11, 12, 13, 14, 15, 16, 17, 18, 19}));
     ASSERT_TRUE(waitStep(20));
-    m_driver.step();
+    m_Driver.step();
     EXPECT_FALSE(driver::ScreenDriver::reachable(screen->getMenuChrome().getTab(2)));
-    ASSERT_TRUE(m_driver.tapTab(1));
-    ASSERT_TRUE(m_driver.waitForScreen("SceneTutorialMission", 600));
-    EXPECT_EQ(m_driver.serverPaths(), kTutorialHomeSave);
+    ASSERT_TRUE(m_Driver.tapTab(1));
+    ASSERT_TRUE(m_Driver.waitForScreen("SceneTutorialMission", 600));
+    EXPECT_EQ(m_Driver.serverPaths(), kTutorialHomeSave);
     EXPECT_TRUE(pd->isCompTutorial(4));
     EXPECT_EQ(pd->getValGold(), gold + 2000) << "the server's purse, no longer lowered";
 }
@@ -645,10 +645,10 @@ TEST_F(SceneTutorialHomeTest, TheThirdVisitRefillsStaminaAndLeadsToTheBlacksmith
     ASSERT_TRUE(talkThrough({4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}));
     EXPECT_TRUE(pd->getStaminaAutoRecovery());
     ASSERT_TRUE(waitStep(15));
-    m_driver.step();
-    ASSERT_TRUE(m_driver.tapTab(3));
-    ASSERT_TRUE(m_driver.waitForScreen("SceneTutorialBlacksmith", 600));
-    EXPECT_TRUE(m_driver.serverPaths().empty());
+    m_Driver.step();
+    ASSERT_TRUE(m_Driver.tapTab(3));
+    ASSERT_TRUE(m_Driver.waitForScreen("SceneTutorialBlacksmith", 600));
+    EXPECT_TRUE(m_Driver.serverPaths().empty());
 }
 
 TEST_F(SceneTutorialHomeTest, TheFourthVisitSetsTheGemsToAThousandThenLeadsToTheTavern)
@@ -662,10 +662,10 @@ TEST_F(SceneTutorialHomeTest, TheFourthVisitSetsTheGemsToAThousandThenLeadsToThe
     ASSERT_TRUE(acceptPresent([this] { EXPECT_TRUE(pd->getIsChargeShow()); }));
     ASSERT_TRUE(talkThrough({6, 7}));
     ASSERT_TRUE(waitStep(8));
-    m_driver.step();
-    ASSERT_TRUE(m_driver.tapTab(2));
-    ASSERT_TRUE(m_driver.waitForScreen("SceneTutorialBar", 600));
-    EXPECT_EQ(m_driver.serverPaths(), kTutorialHomeSave);
+    m_Driver.step();
+    ASSERT_TRUE(m_Driver.tapTab(2));
+    ASSERT_TRUE(m_Driver.waitForScreen("SceneTutorialBar", 600));
+    EXPECT_EQ(m_Driver.serverPaths(), kTutorialHomeSave);
     EXPECT_TRUE(pd->isCompTutorial(7));
 }
 
@@ -681,8 +681,8 @@ TEST_F(SceneTutorialHomeTest, TheLastVisitReceivesTheFirstFiveGiftsReloadsHeroes
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->getSequence(), SceneTutorialHome::PhaseSixth);
     ASSERT_TRUE(playGifts());
-    ASSERT_TRUE(m_driver.waitForScreen("SceneHome", 900));
-    const Paths paths = m_driver.serverPaths();
+    ASSERT_TRUE(m_Driver.waitForScreen("SceneHome", 900));
+    const Paths paths = m_Driver.serverPaths();
     const Paths expected =
         concat({{"/present/receive", "/rental/possession"}, repeated("/bar/member/list", 4), kTutorialHomeSave});
     ASSERT_GE(paths.size(), expected.size());
@@ -716,7 +716,7 @@ TEST_F(SceneTutorialHomeTest, TheLastVisitResumedAfterTheReceiptWentThroughSends
 TEST_F(SceneTutorialHomeTest, ANewDeviceRegistersWithWhatTheTutorialTakesForGranted)
 {
     logIn();
-    m_server->withState([this](gameserver::Seed& seed, std::map<std::string, gameserver::User>& users) {
+    m_Server->withState([this](gameserver::Seed& seed, std::map<std::string, gameserver::User>& users) {
         const gameserver::User& user = users.at(pd->getUserUUID());
         EXPECT_TRUE(user.heroes.empty()) << "the prologue makes the own hero";
         EXPECT_EQ(user.mileage, 2000) << "the gold the tutorial presents";
@@ -734,11 +734,11 @@ TEST_F(SceneTutorialHomeTest, AFailedRentalListStopsOnTheErrorAndRentsNothing)
 {
     ASSERT_NE(startVisit(2, SceneTutorialHome::PhaseFirst), nullptr);
     ASSERT_TRUE(playToRentalButton("Ayla"));
-    m_driver.step();
+    m_Driver.step();
     failOnce("/rental/list");
     ASSERT_TRUE(tapItem(home()->getBaseLayer(), SceneTutorialHome::kRentalButton, "rental heroes"));
-    ASSERT_TRUE(m_driver.runUntil([this] { return showsNetworkError(); }, 300, "the error"));
+    ASSERT_TRUE(m_Driver.runUntil([this] { return showsNetworkError(); }, 300, "the error"));
     EXPECT_EQ(home()->getSeqStep(), -1);
-    EXPECT_EQ(m_driver.serverPaths(), Paths{"/rental/list"});
+    EXPECT_EQ(m_Driver.serverPaths(), Paths{"/rental/list"});
     EXPECT_EQ(pd->getHeroNum(), 1);
 }

@@ -46,7 +46,7 @@ protected:
     // the quest started on the server and its record as the battle leaves it.
     void prepareQuest(int questId, const std::vector<int>& steps, int clearCount, int kills)
     {
-        m_server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+        m_Server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
             users.at(pd->getUserUUID()).tutorial = steps;
         });
         for (const SStartLoad& load : startLoads()) {
@@ -71,16 +71,16 @@ protected:
         quest->coin = 3;
         pd->setQuestDistance(12.9f);
         pd->saveDoIfFlag();
-        m_server->clearRequests();
-        m_goldBefore = pd->getValGold();
-        m_knownBefore = pd->getValItemMaterial(kKnownMaterial);
+        m_Server->clearRequests();
+        m_GoldBefore = pd->getValGold();
+        m_KnownBefore = pd->getValItemMaterial(kKnownMaterial);
     }
 
     bool start()
     {
-        return m_driver.start([] { return SceneTutorialResult::createScene(velorin::CmMenuMenu, false); });
+        return m_Driver.start([] { return SceneTutorialResult::createScene(velorin::CmMenuMenu, false); });
     }
-    Screen* result() { return dynamic_cast<Screen*>(m_driver.screen()); }
+    Screen* result() { return dynamic_cast<Screen*>(m_Driver.screen()); }
 
     // What a finger does on each window until the tutorial home: the talk that waits for a tap,
     // the yes of a question (after one no), the button of a message, the "next" of the windows,
@@ -90,54 +90,54 @@ protected:
         driver::ScreenDriver probe([](const std::string&) {}); // a tap that is not taken is no failure
         bool refused = false;
         for (int frame = 0; frame < cap; frame += 10) {
-            if (m_driver.screenName() == "SceneTutorialHome")
+            if (m_Driver.screenName() == "SceneTutorialHome")
                 return !toError;
             if (toError && showsNetworkError())
                 return true;
             if (result() == nullptr)
-                return m_driver.waitForScreen("SceneTutorialHome", 120);
-            m_driver.step(10);
+                return m_Driver.waitForScreen("SceneTutorialHome", 120);
+            m_Driver.step(10);
             if (result() == nullptr)
                 continue; // the next screen's taps are not this walk's
-            if (m_driver.openYesNoWindow(Screen::TagYesNo) != nullptr) {
-                m_driver.step(30);
-                m_driver.answerYesNo(Screen::TagYesNo, refused);
+            if (m_Driver.openYesNoWindow(Screen::TagYesNo) != nullptr) {
+                m_Driver.step(30);
+                m_Driver.answerYesNo(Screen::TagYesNo, refused);
                 refused = true;
-                ++m_questions;
+                ++m_Questions;
                 continue;
             }
-            if (engine::Node* message = m_driver.find({kScreen, Screen::TagMessage})) {
+            if (engine::Node* message = m_Driver.find({kScreen, Screen::TagMessage})) {
                 engine::Node* menu = findTag(message, Screen::TagMessageButton);
                 if (menu != nullptr && probe.tapNode(menu->getChildByTag(Screen::TagMessageButton), "message"))
                     continue;
             }
-            if (m_driver.find({kOverlay, velorin::NodeTagTalkDialog}) != nullptr &&
+            if (m_Driver.find({kOverlay, velorin::NodeTagTalkDialog}) != nullptr &&
                 probe.tap({kOverlay, velorin::NodeTagTalkDialog})) {
-                ++m_talkTaps;
+                ++m_TalkTaps;
                 continue;
             }
             bool tapped = false;
             for (int window : {Screen::TagMissionWindow, Screen::TagRewardWindow, Screen::TagLevelUpWindow,
                                Screen::TagMaterialWindow, Screen::TagThankYouWindow}) {
-                engine::Node* next = m_driver.find({kScreen, window, Screen::TagNextButton});
+                engine::Node* next = m_Driver.find({kScreen, window, Screen::TagNextButton});
                 if (next != nullptr && next->isVisible() && probe.tapNode(next, "next")) {
                     tapped = true;
                     break;
                 }
             }
             if (!tapped) {
-                engine::Node* home = m_driver.find({kScreen, Screen::TagScoreWindow, Screen::kHomeButtonTag});
+                engine::Node* home = m_Driver.find({kScreen, Screen::TagScoreWindow, Screen::kHomeButtonTag});
                 if (home != nullptr && home->isVisible())
                     probe.tapNode(home, "home");
             }
         }
-        return m_driver.fail("the tutorial home was not reached in " + std::to_string(cap) + " frames");
+        return m_Driver.fail("the tutorial home was not reached in " + std::to_string(cap) + " frames");
     }
 
     std::vector<std::string> serverSteps()
     {
         std::vector<int> steps;
-        m_server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+        m_Server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
             steps = users.at(pd->getUserUUID()).tutorial;
         });
         std::vector<std::string> out;
@@ -152,21 +152,21 @@ protected:
         gameserver::WallClockAnswer fault;
         fault.kind = gameserver::WallClockAnswer::Kind::HttpError;
         fault.times = 1;
-        m_server->script(path, fault);
+        m_Server->script(path, fault);
         ASSERT_TRUE(start());
         ASSERT_TRUE(walkToHome(30000, true));
-        m_driver.step(30);
-        EXPECT_EQ(m_driver.screenName(), "SceneTutorialResult");
-        EXPECT_EQ(m_server->paths(), paths);
-        m_server->clearScripts();
-        ASSERT_TRUE(m_driver.tap({kOverlay, velorin::NodeTagConnecting}));
-        EXPECT_TRUE(m_driver.waitForScreen("SceneTitle", 300));
+        m_Driver.step(30);
+        EXPECT_EQ(m_Driver.screenName(), "SceneTutorialResult");
+        EXPECT_EQ(m_Server->paths(), paths);
+        m_Server->clearScripts();
+        ASSERT_TRUE(m_Driver.tap({kOverlay, velorin::NodeTagConnecting}));
+        EXPECT_TRUE(m_Driver.waitForScreen("SceneTitle", 300));
     }
 
-    int m_talkTaps = 0;  // talks that waited for a tap
-    int m_questions = 0; // friend requests asked
-    unsigned m_goldBefore = 0;
-    int m_knownBefore = 0;
+    int m_TalkTaps = 0;  // talks that waited for a tap
+    int m_Questions = 0; // friend requests asked
+    unsigned m_GoldBefore = 0;
+    int m_KnownBefore = 0;
 };
 
 TEST_F(SceneTutorialResultTest, TheFirstResultMarksItsStepSavesAndLeadsToTheTutorialHome)
@@ -179,19 +179,19 @@ TEST_F(SceneTutorialResultTest, TheFirstResultMarksItsStepSavesAndLeadsToTheTuto
     ASSERT_TRUE(walkToHome());
     // The guide explains the experience (2), the materials (2), the score (6) and the points (3),
     // the helper (4) and the friend request (2), and the totals (3).
-    EXPECT_EQ(m_talkTaps, 22);
-    EXPECT_EQ(m_questions, 2); // a no asks again
+    EXPECT_EQ(m_TalkTaps, 22);
+    EXPECT_EQ(m_Questions, 2); // a no asks again
 
-    EXPECT_EQ(m_server->paths(),
+    EXPECT_EQ(m_Server->paths(),
               (std::vector<std::string>{"/etc/tutorial/save", "/result/point2user", "/result/save"}));
     EXPECT_EQ(serverSteps(), (std::vector<std::string>{"1", "2", "3"}));
     EXPECT_TRUE(pd->isCompTutorial(3));
     EXPECT_EQ(pd->getQuestClearNum(1), 2);
     // Every material got is held now, the known one as well.
-    EXPECT_EQ(pd->getValItemMaterial(kKnownMaterial), m_knownBefore + 2);
+    EXPECT_EQ(pd->getValItemMaterial(kKnownMaterial), m_KnownBefore + 2);
     EXPECT_EQ(pd->getValItemMaterial(kNewMaterial), 1);
     // 12 (12.9 m) + 30 coins + 80 kills + 30 materials, perfect: 228; the main mission's 200.
-    EXPECT_EQ(pd->getValGold(), m_goldBefore + 228 + 200);
+    EXPECT_EQ(pd->getValGold(), m_GoldBefore + 228 + 200);
     // The sub mission's reward, held and in the quest's report.
     EXPECT_EQ(pd->getValItemMaterial(1001), 2);
     EXPECT_EQ(pd->getDataQuest()->itemMaterial.at(1001), 2);
@@ -204,8 +204,8 @@ TEST_F(SceneTutorialResultTest, TheSecondResultRefillsTheStaminaBeforeItsSave)
     ASSERT_NE(result(), nullptr);
     EXPECT_EQ(result()->getStage(), 2);
     ASSERT_TRUE(walkToHome());
-    EXPECT_EQ(m_talkTaps, 0); // the second result is silent
-    EXPECT_EQ(m_server->paths(), (std::vector<std::string>{"/shop/life/recovery", "/etc/tutorial/save",
+    EXPECT_EQ(m_TalkTaps, 0); // the second result is silent
+    EXPECT_EQ(m_Server->paths(), (std::vector<std::string>{"/shop/life/recovery", "/etc/tutorial/save",
                                                            "/result/point2user", "/result/save"}));
     EXPECT_EQ(serverSteps(), (std::vector<std::string>{"1", "2", "3", "4", "5"}));
     EXPECT_EQ(pd->getQuestClearNum(1), 3);

@@ -33,7 +33,7 @@ protected:
     void placePlayer(std::initializer_list<int> steps, int cleared, const std::vector<SRental>& rentals,
                      int gold = 5000, int gems = 1000)
     {
-        m_server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+        m_Server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
             gameserver::User& user = users.at(pd->getUserUUID());
             user.heroes = {{"H1", 0, 1, 1, 0, 0, 1, 2001}};
             user.myHeroId = "H1";
@@ -61,14 +61,14 @@ protected:
         }
         pd->setReadGameNotice(true);
         pd->setReadReceiveFriend(true);
-        m_server->clearRequests();
+        m_Server->clearRequests();
     }
 
     // The server's copy of the player.
     gameserver::User serverUser()
     {
         gameserver::User copy;
-        m_server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
+        m_Server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
             copy = users.at(pd->getUserUUID());
         });
         return copy;
@@ -77,7 +77,7 @@ protected:
     std::vector<std::string> bodiesOf(const std::string& path) const
     {
         std::vector<std::string> bodies;
-        for (const gameserver::SeenRequest& request : m_server->requests()) {
+        for (const gameserver::SeenRequest& request : m_Server->requests()) {
             if (request.path == path)
                 bodies.push_back(request.jsonData);
         }
@@ -95,12 +95,12 @@ protected:
             engine::Node* window = findTag(talk(), kTalkWindow);
             return window != nullptr && window->getChildByTag(kNextPageMark) != nullptr;
         };
-        return m_driver.runUntil(waiting, 120, "a talk that waits for a tap") &&
-               m_driver.tap({velorin::SceneBase::kOverlayLayerTag, velorin::NodeTagTalkDialog, kTalkWindow});
+        return m_Driver.runUntil(waiting, 120, "a talk that waits for a tap") &&
+               m_Driver.tap({velorin::SceneBase::kOverlayLayerTag, velorin::NodeTagTalkDialog, kTalkWindow});
     }
     engine::Node* talk() const
     {
-        return m_driver.find({velorin::SceneBase::kOverlayLayerTag, velorin::NodeTagTalkDialog});
+        return m_Driver.find({velorin::SceneBase::kOverlayLayerTag, velorin::NodeTagTalkDialog});
     }
     // Whether the talk on screen shows the key's text.
     bool talkSays(const std::string& key) const
@@ -109,7 +109,7 @@ protected:
         if (shown == nullptr)
             return false;
         const std::string text = Localization::getInstance()->getString(key);
-        for (const std::string& label : m_driver.labelTexts(shown)) {
+        for (const std::string& label : m_Driver.labelTexts(shown)) {
             if (!text.empty() && label.find(text) != std::string::npos)
                 return true;
         }
@@ -118,12 +118,12 @@ protected:
     // Waits for the yes/no layer with the window tag, lets it open, and answers.
     bool answerWhenAsked(int windowTag, bool yes)
     {
-        return m_driver.runUntil([this, windowTag] { return hasYesNoLayer(windowTag); }, 240, "the question") &&
+        return m_Driver.runUntil([this, windowTag] { return hasYesNoLayer(windowTag); }, 240, "the question") &&
                settle() && answerYesNoLayer(windowTag, yes);
     }
     bool settle()
     {
-        m_driver.step(30);
+        m_Driver.step(30);
         return true;
     }
 };

@@ -239,7 +239,7 @@ TEST_F(FlashConvertTest, OneImageMenuButtonsFireTheirCallbacks)
     EXPECT_EQ(first->getLocalZOrder(), 0); // a record's z is not used for buttons
 
     EXPECT_TRUE(first->activateAsTap());
-    ASSERT_TRUE(Harness::tap(second));
+    ASSERT_TRUE(m_Driver.tapNode(second, "second"));
     EXPECT_EQ(pressed, (std::vector<std::string>{"pic", "icon"}));
     EXPECT_EQ(senders, (std::vector<engine::Ref*>{first, second}));
 
@@ -252,7 +252,7 @@ TEST_F(FlashConvertTest, OneImageMenuButtonsFireTheirCallbacks)
     Node* item = putMenu->getChildren().at(0);
     EXPECT_VEC(worldCentre(item), 320, 616);
     EXPECT_FLOAT_EQ(put[0].x, 300 - 320);
-    ASSERT_TRUE(Harness::tap(item));
+    ASSERT_TRUE(m_Driver.tapNode(item, "item"));
     EXPECT_EQ(pressed.back(), "put");
 }
 
