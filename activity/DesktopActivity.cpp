@@ -60,10 +60,10 @@ bool writeWhole(const std::string& path, const std::vector<uint8_t>& bytes)
 } // namespace
 
 DesktopActivity::DesktopActivity(Settings settings)
-    : m_settings(std::move(settings)), m_life(std::make_shared<Life>(Life{this}))
+    : m_Settings(std::move(settings)), m_Life(std::make_shared<Life>(Life{this}))
 {
-    if (m_settings.itemInfoClass.empty()) {
-        m_settings.itemInfoClass = m_settings.className + "$ItemInfo";
+    if (m_Settings.itemInfoClass.empty()) {
+        m_Settings.itemInfoClass = m_Settings.className + "$ItemInfo";
     }
     registerMethods();
 }
@@ -71,14 +71,14 @@ DesktopActivity::DesktopActivity(Settings settings)
 DesktopActivity::~DesktopActivity()
 {
     Env& env = Env::shared();
-    for (const auto& registration : m_registered) {
-        if (env.findStaticMethod(m_settings.className, registration.name, registration.signature) ==
+    for (const auto& registration : m_Registered) {
+        if (env.findStaticMethod(m_Settings.className, registration.name, registration.signature) ==
             registration.entry) {
-            env.removeStaticMethod(m_settings.className, registration.name, registration.signature);
+            env.removeStaticMethod(m_Settings.className, registration.name, registration.signature);
         }
     }
     // Answers still queued find their activity gone and do nothing.
-    m_life.reset();
+    m_Life.reset();
 }
 
 std::string DesktopActivity::filePath() const
@@ -92,15 +92,15 @@ std::string DesktopActivity::filePath() const
 
 std::string DesktopActivity::playDataPath() const
 {
-    return filePath() + "/" + m_settings.saveFile;
+    return filePath() + "/" + m_Settings.saveFile;
 }
 
 std::string DesktopActivity::deviceId()
 {
-    if (m_deviceId.empty()) {
-        m_deviceId = DeviceId::loadOrCreate(filePath() + "/" + m_settings.deviceIdFile);
+    if (m_DeviceId.empty()) {
+        m_DeviceId = DeviceId::loadOrCreate(filePath() + "/" + m_Settings.deviceIdFile);
     }
-    return m_deviceId;
+    return m_DeviceId;
 }
 
 Reply DesktopActivity::take(std::deque<Reply>& queue, const Reply& fallback)
@@ -118,9 +118,9 @@ Reply DesktopActivity::take(std::deque<Reply>& queue, const Reply& fallback)
 void DesktopActivity::postAnswer(const std::string& native, const std::string& signature, std::vector<Value> args,
                                  int delayFrames)
 {
-    const int delay = delayFrames < 0 ? std::max(0, m_settings.answerDelayFrames) : delayFrames;
-    ++m_life->pending;
-    schedule(m_life, m_life->generation, Answer{native, signature, std::move(args)}, delay);
+    const int delay = delayFrames < 0 ? std::max(0, m_Settings.answerDelayFrames) : delayFrames;
+    ++m_Life->pending;
+    schedule(m_Life, m_Life->generation, Answer{native, signature, std::move(args)}, delay);
 }
 
 void DesktopActivity::schedule(const std::weak_ptr<Life>& life, uint64_t generation, Answer answer, int remaining)
@@ -141,37 +141,37 @@ void DesktopActivity::schedule(const std::weak_ptr<Life>& life, uint64_t generat
 
 void DesktopActivity::deliver(const Answer& answer)
 {
-    m_delivered.push_back(answer);
-    Env::shared().callNative(m_settings.className, answer.native, answer.signature, answer.args);
+    m_Delivered.push_back(answer);
+    Env::shared().callNative(m_Settings.className, answer.native, answer.signature, answer.args);
 }
 
 bool DesktopActivity::fireNow(const std::string& native, const std::string& signature, const std::vector<Value>& args)
 {
-    m_delivered.push_back(Answer{native, signature, args});
-    return Env::shared().callNative(m_settings.className, native, signature, args);
+    m_Delivered.push_back(Answer{native, signature, args});
+    return Env::shared().callNative(m_Settings.className, native, signature, args);
 }
 
 int DesktopActivity::pendingAnswers() const
 {
-    return m_life->pending;
+    return m_Life->pending;
 }
 
 void DesktopActivity::dropPendingAnswers()
 {
-    ++m_life->generation;
-    m_life->pending = 0;
+    ++m_Life->generation;
+    m_Life->pending = 0;
 }
 
 void DesktopActivity::answerStore(DesktopStore::Operation operation, const std::string& askedSku)
 {
-    const auto [reply, sku, deliveries] = m_store.nextAnswer(operation, askedSku);
+    const auto [reply, sku, deliveries] = m_Store.nextAnswer(operation, askedSku);
     if (reply.never) {
         return;
     }
     if (reply.code == DesktopStore::kSuccess) {
-        m_store.recordSuccess(operation, sku);
+        m_Store.recordSuccess(operation, sku);
     }
-    const int delay = reply.delayFrames < 0 ? std::max(0, m_settings.answerDelayFrames) : reply.delayFrames;
+    const int delay = reply.delayFrames < 0 ? std::max(0, m_Settings.answerDelayFrames) : reply.delayFrames;
     for (int i = 0; i < std::max(1, deliveries); ++i)
         postStoreAnswer(operation, sku, reply.code, delay + i);
 }
@@ -182,8 +182,8 @@ void DesktopActivity::postStoreAnswer(DesktopStore::Operation operation, const s
     const Reply reply = Reply::withCode(code).after(delayFrames);
     switch (operation) {
     case DesktopStore::Operation::ItemInfo: {
-        const DesktopStore::Product* product = m_store.findProduct(sku);
-        Record details{m_settings.itemInfoClass,
+        const DesktopStore::Product* product = m_Store.findProduct(sku);
+        Record details{m_Settings.itemInfoClass,
                        {{"mSku", sku},
                         {"mTitle", product != nullptr ? product->title : ""},
                         {"mDescription", product != nullptr ? product->description : ""},
@@ -199,7 +199,7 @@ void DesktopActivity::postStoreAnswer(DesktopStore::Operation operation, const s
         postAnswer("nativeConsumeResult", kStringSku, {sku, reply.code}, reply.delayFrames);
         break;
     case DesktopStore::Operation::IsPurchased:
-        postAnswer("nativeIsPurchased", "(Ljava/lang/String;Z)V", {sku, m_store.isOwned(sku)}, reply.delayFrames);
+        postAnswer("nativeIsPurchased", "(Ljava/lang/String;Z)V", {sku, m_Store.isOwned(sku)}, reply.delayFrames);
         break;
     }
 }
@@ -210,51 +210,51 @@ void DesktopActivity::registerMethods()
 {
     Env& env = Env::shared();
     const auto add = [&](const char* name, const char* signature, Env::StaticMethod method) {
-        if (env.registerStaticMethod(m_settings.className, name, signature, std::move(method))) {
-            m_registered.push_back({name, signature, env.findStaticMethod(m_settings.className, name, signature)});
+        if (env.registerStaticMethod(m_Settings.className, name, signature, std::move(method))) {
+            m_Registered.push_back({name, signature, env.findStaticMethod(m_Settings.className, name, signature)});
         }
     };
     const Value none{};
 
     // Advertising walls and splash.
     add("startGameFeatActivity", "()V", [this, none](const std::vector<Value>&) {
-        ++m_gameFeatWalls;
+        ++m_GameFeatWalls;
         return none;
     });
     add("initGameFeatPopup", "()V", [this, none](const std::vector<Value>&) {
-        ++m_popupInits;
+        ++m_PopupInits;
         return none;
     });
     add("showGameFeatPopup", "()V", [this, none](const std::vector<Value>&) {
-        ++m_popupShows;
-        const Reply reply = take(m_popupReplies, Reply::flag(true));
+        ++m_PopupShows;
+        const Reply reply = take(m_PopupReplies, Reply::flag(true));
         if (!reply.never) {
             postAnswer("nativeGameFeatPopupResult", "(Z)V", {reply.code != 0}, reply.delayFrames);
         }
         return none;
     });
     add("viewGameFeatPopup", "()Z",
-        [this](const std::vector<Value>&) { return Value(m_settings.gameFeatPopupViewable); });
+        [this](const std::vector<Value>&) { return Value(m_Settings.gameFeatPopupViewable); });
     add("showAppList", "()V", [this, none](const std::vector<Value>&) {
-        ++m_appLists;
+        ++m_AppLists;
         return none;
     });
     add("finishSplashView", "()V", [this, none](const std::vector<Value>&) {
-        m_splashFinished = true;
+        m_SplashFinished = true;
         return none;
     });
 
     // Device.
     add("getAppVersion", "()Ljava/lang/String;",
-        [this](const std::vector<Value>&) { return Value(m_settings.appVersion); });
+        [this](const std::vector<Value>&) { return Value(m_Settings.appVersion); });
     add("getUUID", "()Ljava/lang/String;", [this](const std::vector<Value>&) { return Value(deviceId()); });
-    add("isConnectedNetwork", "()Z", [this](const std::vector<Value>&) { return Value(m_settings.networkConnected); });
+    add("isConnectedNetwork", "()Z", [this](const std::vector<Value>&) { return Value(m_Settings.networkConnected); });
     add("showBrowser", "(Ljava/lang/String;)V", [this, none](const std::vector<Value>& args) {
-        m_browserUrls.push_back(textArg(args, 0));
+        m_BrowserUrls.push_back(textArg(args, 0));
         return none;
     });
     add("showIndicator", "(IFFFF)V", [this, none](const std::vector<Value>& args) {
-        m_indicator = Indicator{true,
+        m_Indicator = Indicator{true,
                                 scalarArg<int32_t>(args, 0),
                                 scalarArg<float>(args, 1),
                                 scalarArg<float>(args, 2),
@@ -263,7 +263,7 @@ void DesktopActivity::registerMethods()
         return none;
     });
     add("closeIndicator", "()V", [this, none](const std::vector<Value>&) {
-        m_indicator.shown = false;
+        m_Indicator.shown = false;
         return none;
     });
 
@@ -299,7 +299,7 @@ void DesktopActivity::registerMethods()
     });
     add("getFilePath", "()Ljava/lang/String;", [this](const std::vector<Value>&) { return Value(filePath()); });
     add("getStoragePath", "()Ljava/lang/String;",
-        [this](const std::vector<Value>&) { return Value(filePath() + "/" + m_settings.storageFolder); });
+        [this](const std::vector<Value>&) { return Value(filePath() + "/" + m_Settings.storageFolder); });
 
     // The save document.
     add("existPlayData", "()Z", [this](const std::vector<Value>&) {
@@ -317,7 +317,7 @@ void DesktopActivity::registerMethods()
 
     // Store.
     add("getPurchaseItemInfo", "(Ljava/lang/String;)V", [this, none](const std::vector<Value>& args) {
-        m_purchaseQueries.push_back(textArg(args, 0));
+        m_PurchaseQueries.push_back(textArg(args, 0));
         answerStore(DesktopStore::Operation::ItemInfo, textArg(args, 0));
         return none;
     });
@@ -336,38 +336,38 @@ void DesktopActivity::registerMethods()
 
     // Movie.
     add("playMovie", "(Ljava/lang/String;IIZ)V", [this, none](const std::vector<Value>& args) {
-        m_movies.push_back(Movie{textArg(args, 0), scalarArg<int32_t>(args, 1), scalarArg<int32_t>(args, 2),
+        m_Movies.push_back(Movie{textArg(args, 0), scalarArg<int32_t>(args, 1), scalarArg<int32_t>(args, 2),
                                  scalarArg<bool>(args, 3)});
-        const Reply reply = take(m_movieReplies, Reply{});
+        const Reply reply = take(m_MovieReplies, Reply{});
         if (!reply.never) {
-            const int frames = reply.delayFrames < 0 ? m_settings.movieFrames : reply.delayFrames;
+            const int frames = reply.delayFrames < 0 ? m_Settings.movieFrames : reply.delayFrames;
             postAnswer("nativeFinishMovie", "()V", {}, std::max(0, frames - 1));
         }
         return none;
     });
 
     // SNS.
-    add("isEnabledSns", "(I)Z", [this](const std::vector<Value>&) { return Value(m_settings.snsEnabled); });
+    add("isEnabledSns", "(I)Z", [this](const std::vector<Value>&) { return Value(m_Settings.snsEnabled); });
     add("sendSns", "(ILjava/lang/String;[BII)V", [this, none](const std::vector<Value>& args) {
-        m_snsPosts.push_back(SnsPost{scalarArg<int32_t>(args, 0), textArg(args, 1), bytesArg(args, 2),
+        m_SnsPosts.push_back(SnsPost{scalarArg<int32_t>(args, 0), textArg(args, 1), bytesArg(args, 2),
                                      scalarArg<int32_t>(args, 3), scalarArg<int32_t>(args, 4)});
-        const Reply reply = take(m_snsPostReplies, Reply::withCode(1));
+        const Reply reply = take(m_SnsPostReplies, Reply::withCode(1));
         if (!reply.never) {
             postAnswer("nativeSnsPostResult", "(I)V", {int32_t{reply.code}}, reply.delayFrames);
         }
         return none;
     });
-    add("isLoginFacebook", "()Z", [this](const std::vector<Value>&) { return Value(m_facebookLoggedIn); });
+    add("isLoginFacebook", "()Z", [this](const std::vector<Value>&) { return Value(m_FacebookLoggedIn); });
     add("loginFacebook", "()V", [this, none](const std::vector<Value>&) {
-        const Reply reply = take(m_loginReplies, Reply::flag(true));
+        const Reply reply = take(m_LoginReplies, Reply::flag(true));
         if (!reply.never) {
-            m_facebookLoggedIn = reply.code != 0;
-            postAnswer("nativeSnsLoginResult", "(Z)V", {m_facebookLoggedIn}, reply.delayFrames);
+            m_FacebookLoggedIn = reply.code != 0;
+            postAnswer("nativeSnsLoginResult", "(Z)V", {m_FacebookLoggedIn}, reply.delayFrames);
         }
         return none;
     });
     add("logoutFacebook", "()V", [this, none](const std::vector<Value>&) {
-        m_facebookLoggedIn = false;
+        m_FacebookLoggedIn = false;
         postAnswer("nativeSnsLoginResult", "(Z)V", {false}, -1);
         return none;
     });

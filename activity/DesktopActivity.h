@@ -100,8 +100,8 @@ public:
     DesktopActivity(const DesktopActivity&) = delete;
     DesktopActivity& operator=(const DesktopActivity&) = delete;
 
-    Settings& settings() { return m_settings; }
-    DesktopStore& store() { return m_store; }
+    Settings& settings() { return m_Settings; }
+    DesktopStore& store() { return m_Store; }
 
     std::string filePath() const; // the writable folder without its trailing slash
     std::string playDataPath() const;
@@ -109,10 +109,10 @@ public:
 
     // Scripted answers, taken in order by the next requests; without one the defaults are:
     // post code 1, log-in succeeds, popup shown, each after the default delay.
-    void scriptSnsPost(const Reply& reply) { m_snsPostReplies.push_back(reply); }
-    void scriptLogin(const Reply& reply) { m_loginReplies.push_back(reply); }
-    void scriptGameFeatPopup(const Reply& reply) { m_popupReplies.push_back(reply); }
-    void scriptMovie(const Reply& reply) { m_movieReplies.push_back(reply); } // delay = frames
+    void scriptSnsPost(const Reply& reply) { m_SnsPostReplies.push_back(reply); }
+    void scriptLogin(const Reply& reply) { m_LoginReplies.push_back(reply); }
+    void scriptGameFeatPopup(const Reply& reply) { m_PopupReplies.push_back(reply); }
+    void scriptMovie(const Reply& reply) { m_MovieReplies.push_back(reply); } // delay = frames
 
     // Posts a native call for a later drain (delayFrames < 0: the default delay).
     void postAnswer(const std::string& native, const std::string& signature, std::vector<Value> args, int delayFrames);
@@ -120,21 +120,21 @@ public:
     bool fireNow(const std::string& native, const std::string& signature, const std::vector<Value>& args);
     int pendingAnswers() const;
     void dropPendingAnswers();
-    const std::vector<Answer>& deliveredAnswers() const { return m_delivered; }
+    const std::vector<Answer>& deliveredAnswers() const { return m_Delivered; }
 
     // What the game asked for.
-    const Indicator& indicator() const { return m_indicator; }
-    const std::vector<std::string>& browserUrls() const { return m_browserUrls; }
-    int gameFeatWallOpenings() const { return m_gameFeatWalls; }
-    int appListOpenings() const { return m_appLists; }
-    int gameFeatPopupInits() const { return m_popupInits; }
-    int gameFeatPopupShows() const { return m_popupShows; }
-    bool splashFinished() const { return m_splashFinished; }
-    const std::vector<SnsPost>& snsPosts() const { return m_snsPosts; }
-    const std::vector<Movie>& movies() const { return m_movies; }
-    const std::vector<std::string>& purchaseQueries() const { return m_purchaseQueries; }
-    bool isFacebookLoggedIn() const { return m_facebookLoggedIn; }
-    void setFacebookLoggedIn(bool loggedIn) { m_facebookLoggedIn = loggedIn; }
+    const Indicator& indicator() const { return m_Indicator; }
+    const std::vector<std::string>& browserUrls() const { return m_BrowserUrls; }
+    int gameFeatWallOpenings() const { return m_GameFeatWalls; }
+    int appListOpenings() const { return m_AppLists; }
+    int gameFeatPopupInits() const { return m_PopupInits; }
+    int gameFeatPopupShows() const { return m_PopupShows; }
+    bool splashFinished() const { return m_SplashFinished; }
+    const std::vector<SnsPost>& snsPosts() const { return m_SnsPosts; }
+    const std::vector<Movie>& movies() const { return m_Movies; }
+    const std::vector<std::string>& purchaseQueries() const { return m_PurchaseQueries; }
+    bool isFacebookLoggedIn() const { return m_FacebookLoggedIn; }
+    void setFacebookLoggedIn(bool loggedIn) { m_FacebookLoggedIn = loggedIn; }
 
 private:
     struct Life {
@@ -150,34 +150,34 @@ private:
     static void schedule(const std::weak_ptr<Life>& life, uint64_t generation, Answer answer, int remaining);
     void deliver(const Answer& answer);
 
-    Settings m_settings;
-    DesktopStore m_store;
-    std::shared_ptr<Life> m_life;
+    Settings m_Settings;
+    DesktopStore m_Store;
+    std::shared_ptr<Life> m_Life;
     struct Registration {
         std::string name;
         std::string signature;
         const void* entry;
     };
-    std::vector<Registration> m_registered;
-    std::string m_deviceId;
+    std::vector<Registration> m_Registered;
+    std::string m_DeviceId;
 
-    std::deque<Reply> m_snsPostReplies;
-    std::deque<Reply> m_loginReplies;
-    std::deque<Reply> m_popupReplies;
-    std::deque<Reply> m_movieReplies;
+    std::deque<Reply> m_SnsPostReplies;
+    std::deque<Reply> m_LoginReplies;
+    std::deque<Reply> m_PopupReplies;
+    std::deque<Reply> m_MovieReplies;
 
-    std::vector<Answer> m_delivered;
-    Indicator m_indicator;
-    std::vector<std::string> m_browserUrls;
-    int m_gameFeatWalls = 0;
-    int m_appLists = 0;
-    int m_popupInits = 0;
-    int m_popupShows = 0;
-    bool m_splashFinished = false;
-    std::vector<SnsPost> m_snsPosts;
-    std::vector<Movie> m_movies;
-    std::vector<std::string> m_purchaseQueries;
-    bool m_facebookLoggedIn = false;
+    std::vector<Answer> m_Delivered;
+    Indicator m_Indicator;
+    std::vector<std::string> m_BrowserUrls;
+    int m_GameFeatWalls = 0;
+    int m_AppLists = 0;
+    int m_PopupInits = 0;
+    int m_PopupShows = 0;
+    bool m_SplashFinished = false;
+    std::vector<SnsPost> m_SnsPosts;
+    std::vector<Movie> m_Movies;
+    std::vector<std::string> m_PurchaseQueries;
+    bool m_FacebookLoggedIn = false;
 };
 
 } // namespace activity

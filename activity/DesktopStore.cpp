@@ -4,18 +4,18 @@ namespace activity {
 
 void DesktopStore::addProduct(const Product& product)
 {
-    for (auto& existing : m_products) {
+    for (auto& existing : m_Products) {
         if (existing.sku == product.sku) {
             existing = product;
             return;
         }
     }
-    m_products.push_back(product);
+    m_Products.push_back(product);
 }
 
 const DesktopStore::Product* DesktopStore::findProduct(const std::string& sku) const
 {
-    for (const auto& product : m_products) {
+    for (const auto& product : m_Products) {
         if (product.sku == sku) {
             return &product;
         }
@@ -25,12 +25,12 @@ const DesktopStore::Product* DesktopStore::findProduct(const std::string& sku) c
 
 void DesktopStore::script(Operation operation, const Reply& reply, const std::string& answeredSku, int deliveries)
 {
-    m_scripts[operation].push_back({reply, answeredSku, deliveries});
+    m_Scripts[operation].push_back({reply, answeredSku, deliveries});
 }
 
 DesktopStore::Answer DesktopStore::nextAnswer(Operation operation, const std::string& sku)
 {
-    auto& queue = m_scripts[operation];
+    auto& queue = m_Scripts[operation];
     if (!queue.empty()) {
         Answer answer = queue.front();
         queue.pop_front();
@@ -52,11 +52,11 @@ DesktopStore::Answer DesktopStore::nextAnswer(Operation operation, const std::st
 void DesktopStore::recordSuccess(Operation operation, const std::string& sku)
 {
     if (operation == Operation::Purchase) {
-        m_purchases.push_back(sku);
-        m_owned.insert(sku);
+        m_Purchases.push_back(sku);
+        m_Owned.insert(sku);
     } else if (operation == Operation::Consume) {
-        m_consumptions.push_back(sku);
-        m_owned.erase(sku);
+        m_Consumptions.push_back(sku);
+        m_Owned.erase(sku);
     }
 }
 

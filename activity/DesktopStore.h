@@ -42,13 +42,13 @@ public:
     static Reply noAnswer() { return Reply::none(); }
 
     void addProduct(const Product& product); // replaces one with the same sku
-    void clearProducts() { m_products.clear(); }
+    void clearProducts() { m_Products.clear(); }
     const Product* findProduct(const std::string& sku) const;
 
     // A reply for the next request of the operation. answeredSku, when not empty, is the product
     // id the answer names in place of the one asked (a store answering for another product).
     void script(Operation operation, const Reply& reply, const std::string& answeredSku = {}, int deliveries = 1);
-    void clearScripts() { m_scripts.clear(); }
+    void clearScripts() { m_Scripts.clear(); }
 
     struct Answer {
         Reply reply;
@@ -59,18 +59,18 @@ public:
     Answer nextAnswer(Operation operation, const std::string& sku);
 
     // Completed purchases and consumptions (successful answers only), in order.
-    const std::vector<std::string>& purchases() const { return m_purchases; }
-    const std::vector<std::string>& consumptions() const { return m_consumptions; }
+    const std::vector<std::string>& purchases() const { return m_Purchases; }
+    const std::vector<std::string>& consumptions() const { return m_Consumptions; }
     void recordSuccess(Operation operation, const std::string& sku);
     // Bought and not yet consumed.
-    bool isOwned(const std::string& sku) const { return m_owned.count(sku) != 0; }
+    bool isOwned(const std::string& sku) const { return m_Owned.count(sku) != 0; }
 
 private:
-    std::vector<Product> m_products;
-    std::map<Operation, std::deque<Answer>> m_scripts;
-    std::vector<std::string> m_purchases;
-    std::vector<std::string> m_consumptions;
-    std::set<std::string> m_owned;
+    std::vector<Product> m_Products;
+    std::map<Operation, std::deque<Answer>> m_Scripts;
+    std::vector<std::string> m_Purchases;
+    std::vector<std::string> m_Consumptions;
+    std::set<std::string> m_Owned;
 };
 
 } // namespace activity

@@ -38,19 +38,19 @@ Env& Env::shared()
 
 void Env::reset()
 {
-    m_methods.clear();
-    for (auto& entry : m_methodStore) {
+    m_Methods.clear();
+    for (auto& entry : m_MethodStore) {
         entry->removed = true;
     }
-    m_natives.clear();
-    m_refs.clear();
-    m_calls.clear();
-    m_errors.clear();
+    m_Natives.clear();
+    m_Refs.clear();
+    m_Calls.clear();
+    m_Errors.clear();
 }
 
 void Env::error(const std::string& message)
 {
-    m_errors.push_back(message);
+    m_Errors.push_back(message);
     engine::Log::write("activity: %s\n", message.c_str());
 }
 
@@ -71,32 +71,32 @@ bool Env::registerStaticMethod(const std::string& className, const std::string& 
     entry->signatureText = signature;
     entry->signature = std::move(parsed);
     entry->method = std::move(method);
-    m_methods[{className, name, signature}] = entry.get();
-    m_methodStore.push_back(std::move(entry));
+    m_Methods[{className, name, signature}] = entry.get();
+    m_MethodStore.push_back(std::move(entry));
     return true;
 }
 
 bool Env::removeStaticMethod(const std::string& className, const std::string& name, const std::string& signature)
 {
-    const auto it = m_methods.find({className, name, signature});
-    if (it == m_methods.end()) {
+    const auto it = m_Methods.find({className, name, signature});
+    if (it == m_Methods.end()) {
         return false;
     }
     const_cast<StaticMethodEntry*>(it->second)->removed = true;
-    m_methods.erase(it);
+    m_Methods.erase(it);
     return true;
 }
 
 bool Env::hasStaticMethod(const std::string& className, const std::string& name, const std::string& signature) const
 {
-    return m_methods.count({className, name, signature}) != 0;
+    return m_Methods.count({className, name, signature}) != 0;
 }
 
 MethodId Env::findStaticMethod(const std::string& className, const std::string& name,
                                const std::string& signature) const
 {
-    const auto it = m_methods.find({className, name, signature});
-    return it == m_methods.end() ? nullptr : it->second;
+    const auto it = m_Methods.find({className, name, signature});
+    return it == m_Methods.end() ? nullptr : it->second;
 }
 
 bool Env::registerNative(const std::string& className, const std::string& name, const std::string& signature,
@@ -108,28 +108,28 @@ bool Env::registerNative(const std::string& className, const std::string& name, 
         error("refused to register native " + className + "." + name + " " + signature);
         return false;
     }
-    m_natives[{className, name}] = Native{signature, std::move(method)};
+    m_Natives[{className, name}] = Native{signature, std::move(method)};
     return true;
 }
 
 bool Env::hasNative(const std::string& className, const std::string& name) const
 {
-    return m_natives.count({className, name}) != 0;
+    return m_Natives.count({className, name}) != 0;
 }
 
 void Env::removeNative(const std::string& className, const std::string& name)
 {
-    m_natives.erase({className, name});
+    m_Natives.erase({className, name});
 }
 
 bool Env::knowsClass(const std::string& name) const
 {
-    const auto method = m_methods.lower_bound({name, "", ""});
-    if (method != m_methods.end() && std::get<0>(method->first) == name) {
+    const auto method = m_Methods.lower_bound({name, "", ""});
+    if (method != m_Methods.end() && std::get<0>(method->first) == name) {
         return true;
     }
-    const auto native = m_natives.lower_bound({name, ""});
-    return native != m_natives.end() && native->first.first == name;
+    const auto native = m_Natives.lower_bound({name, ""});
+    return native != m_Natives.end() && native->first.first == name;
 }
 
 // --- References ----------------------------------------------------------------------------
@@ -138,7 +138,7 @@ template <typename T>
 T* Env::addRef(std::unique_ptr<T> object)
 {
     T* raw = object.get();
-    m_refs.emplace(raw, Ref{std::move(object), m_nextSerial++});
+    m_Refs.emplace(raw, Ref{std::move(object), m_NextSerial++});
     return raw;
 }
 
@@ -148,7 +148,7 @@ JObject* Env::checkRef(JObject* object, const char* operation)
         error(std::string(operation) + ": null reference");
         return nullptr;
     }
-    if (m_refs.count(object) == 0) {
+    if (m_Refs.count(object) == 0) {
         error(std::string(operation) + ": stale or unknown reference");
         return nullptr;
     }
@@ -174,7 +174,7 @@ void Env::deleteLocalRef(JObject* object)
     if (object == nullptr) {
         return;
     }
-    if (m_refs.erase(object) == 0) {
+    if (m_Refs.erase(object) == 0) {
         error("deleteLocalRef: stale or unknown reference");
     }
 }
@@ -209,8 +209,8 @@ MethodId Env::getStaticMethodId(JClass* cls, const std::string& name, const std:
     if (checked == nullptr) {
         return nullptr;
     }
-    const auto it = m_methods.find({checked->m_name, name, signature});
-    return it == m_methods.end() ? nullptr : it->second;
+    const auto it = m_Methods.find({checked->m_Name, name, signature});
+    return it == m_Methods.end() ? nullptr : it->second;
 }
 
 bool Env::prepareCall(JClass* cls, MethodId method, std::initializer_list<JValue> args, const char* form,
@@ -225,7 +225,7 @@ bool Env::prepareCall(JClass* cls, MethodId method, std::initializer_list<JValue
         return false;
     }
     const std::string where = method->name + " " + method->signatureText;
-    if (checkedClass->m_name != method->className) {
+    if (checkedClass->m_Name != method->className) {
         error(std::string(form) + ": " + where + " called on another class");
         return false;
     }
@@ -266,11 +266,11 @@ bool Env::prepareCall(JClass* cls, MethodId method, std::initializer_list<JValue
                 return false;
             }
             if (object->kind() == JObject::Kind::String && (type == kStringType || type[0] == 'L')) {
-                copied.emplace_back(static_cast<JString*>(object)->m_text);
+                copied.emplace_back(static_cast<JString*>(object)->m_Text);
             } else if (object->kind() == JObject::Kind::ByteArray && type == kByteArrayType) {
-                copied.emplace_back(static_cast<JByteArray*>(object)->m_bytes);
+                copied.emplace_back(static_cast<JByteArray*>(object)->m_Bytes);
             } else if (object->kind() == JObject::Kind::Record && type[0] == 'L' && type != kStringType) {
-                copied.emplace_back(static_cast<JRecord*>(object)->m_record);
+                copied.emplace_back(static_cast<JRecord*>(object)->m_Record);
             } else {
                 error(what + " is an object of the wrong kind for " + type);
                 return false;
@@ -285,7 +285,7 @@ bool Env::prepareCall(JClass* cls, MethodId method, std::initializer_list<JValue
 
 Value Env::invoke(MethodId method, std::vector<Value> args)
 {
-    m_calls.push_back(Call{method->className, method->name, method->signatureText, args});
+    m_Calls.push_back(Call{method->className, method->name, method->signatureText, args});
     // Copy the function: the method may re-register itself while it runs.
     const StaticMethod function = method->method;
     return function(args);
@@ -346,13 +346,13 @@ JString* Env::newStringUTF(const std::string& text)
 std::string Env::getStringUTF(JObject* string)
 {
     auto* checked = checkRefAs<JString>(string, JObject::Kind::String, "GetStringUTFChars");
-    return checked == nullptr ? std::string() : checked->m_text;
+    return checked == nullptr ? std::string() : checked->m_Text;
 }
 
 int32_t Env::getStringUTFLength(JObject* string)
 {
     auto* checked = checkRefAs<JString>(string, JObject::Kind::String, "GetStringUTFLength");
-    return checked == nullptr ? 0 : static_cast<int32_t>(checked->m_text.size());
+    return checked == nullptr ? 0 : static_cast<int32_t>(checked->m_Text.size());
 }
 
 JByteArray* Env::newByteArray(int32_t length)
@@ -370,18 +370,18 @@ void Env::setByteArrayRegion(JObject* array, int32_t start, int32_t length, cons
     if (checked == nullptr) {
         return;
     }
-    const auto size = static_cast<int64_t>(checked->m_bytes.size());
+    const auto size = static_cast<int64_t>(checked->m_Bytes.size());
     if (start < 0 || length < 0 || int64_t{start} + length > size || (length > 0 && bytes == nullptr)) {
         error("SetByteArrayRegion: region out of bounds");
         return;
     }
-    std::copy_n(bytes, length, checked->m_bytes.begin() + start);
+    std::copy_n(bytes, length, checked->m_Bytes.begin() + start);
 }
 
 int32_t Env::getArrayLength(JObject* array)
 {
     auto* checked = checkRefAs<JByteArray>(array, JObject::Kind::ByteArray, "GetArrayLength");
-    return checked == nullptr ? 0 : static_cast<int32_t>(checked->m_bytes.size());
+    return checked == nullptr ? 0 : static_cast<int32_t>(checked->m_Bytes.size());
 }
 
 void Env::getByteArrayRegion(JObject* array, int32_t start, int32_t length, uint8_t* out)
@@ -390,12 +390,12 @@ void Env::getByteArrayRegion(JObject* array, int32_t start, int32_t length, uint
     if (checked == nullptr) {
         return;
     }
-    const auto size = static_cast<int64_t>(checked->m_bytes.size());
+    const auto size = static_cast<int64_t>(checked->m_Bytes.size());
     if (start < 0 || length < 0 || int64_t{start} + length > size || (length > 0 && out == nullptr)) {
         error("GetByteArrayRegion: region out of bounds");
         return;
     }
-    std::copy_n(checked->m_bytes.begin() + start, length, out);
+    std::copy_n(checked->m_Bytes.begin() + start, length, out);
 }
 
 // --- Object fields -------------------------------------------------------------------------
@@ -408,7 +408,7 @@ JClass* Env::getObjectClass(JObject* object)
     }
     switch (checked->kind()) {
     case JObject::Kind::Record:
-        return addRef(std::unique_ptr<JClass>(new JClass(static_cast<JRecord*>(checked)->m_record.className)));
+        return addRef(std::unique_ptr<JClass>(new JClass(static_cast<JRecord*>(checked)->m_Record.className)));
     case JObject::Kind::String: return addRef(std::unique_ptr<JClass>(new JClass("java/lang/String")));
     case JObject::Kind::ByteArray: return addRef(std::unique_ptr<JClass>(new JClass("[B")));
     case JObject::Kind::Class: return addRef(std::unique_ptr<JClass>(new JClass("java/lang/Class")));
@@ -424,16 +424,16 @@ FieldId Env::getFieldId(JClass* cls, const std::string& name, const std::string&
     }
     // Records only hold string fields.
     if (signature != kStringType) {
-        error("GetFieldID: no field " + name + " " + signature + " in " + checked->m_name);
+        error("GetFieldID: no field " + name + " " + signature + " in " + checked->m_Name);
         return nullptr;
     }
-    for (const auto& field : m_fieldStore) {
-        if (field->className == checked->m_name && field->name == name && field->signature == signature) {
+    for (const auto& field : m_FieldStore) {
+        if (field->className == checked->m_Name && field->name == name && field->signature == signature) {
             return field.get();
         }
     }
-    m_fieldStore.push_back(std::make_unique<FieldEntry>(FieldEntry{checked->m_name, name, signature}));
-    return m_fieldStore.back().get();
+    m_FieldStore.push_back(std::make_unique<FieldEntry>(FieldEntry{checked->m_Name, name, signature}));
+    return m_FieldStore.back().get();
 }
 
 JObject* Env::getObjectField(JObject* object, FieldId field)
@@ -442,11 +442,11 @@ JObject* Env::getObjectField(JObject* object, FieldId field)
     if (checked == nullptr) {
         return nullptr;
     }
-    if (field == nullptr || field->className != checked->m_record.className) {
+    if (field == nullptr || field->className != checked->m_Record.className) {
         error("GetObjectField: field of another class");
         return nullptr;
     }
-    for (const auto& [name, value] : checked->m_record.fields) {
+    for (const auto& [name, value] : checked->m_Record.fields) {
         if (name == field->name) {
             return newStringUTF(value);
         }
@@ -460,8 +460,8 @@ JObject* Env::getObjectField(JObject* object, FieldId field)
 bool Env::callNative(const std::string& className, const std::string& name, const std::string& signature,
                      const std::vector<Value>& args)
 {
-    const auto it = m_natives.find({className, name});
-    if (it == m_natives.end()) {
+    const auto it = m_Natives.find({className, name});
+    if (it == m_Natives.end()) {
         engine::Log::write("activity: no native %s.%s registered; answer dropped\n", className.c_str(), name.c_str());
         return false;
     }
@@ -471,7 +471,7 @@ bool Env::callNative(const std::string& className, const std::string& name, cons
     }
     // As a JNI native frame: references made for the call, or by the native and left behind,
     // are freed when it returns.
-    const uint64_t mark = m_nextSerial;
+    const uint64_t mark = m_NextSerial;
     JClass* cls = addRef(std::unique_ptr<JClass>(new JClass(className)));
     std::vector<JValue> values;
     for (const Value& value : args) {
@@ -485,15 +485,15 @@ bool Env::callNative(const std::string& className, const std::string& name, cons
             values.emplace_back(makeRef(value));
         }
     }
-    const uint64_t argsEnd = m_nextSerial;
+    const uint64_t argsEnd = m_NextSerial;
     const NativeMethod method = it->second.method;
     method(*this, cls, values);
 
     int leaked = 0;
-    for (auto ref = m_refs.begin(); ref != m_refs.end();) {
+    for (auto ref = m_Refs.begin(); ref != m_Refs.end();) {
         if (ref->second.serial >= mark) {
             leaked += ref->second.serial >= argsEnd ? 1 : 0;
-            ref = m_refs.erase(ref);
+            ref = m_Refs.erase(ref);
         } else {
             ++ref;
         }
@@ -508,7 +508,7 @@ bool Env::callNative(const std::string& className, const std::string& name, cons
 
 const Env::Call* Env::lastCall(const std::string& method) const
 {
-    for (auto it = m_calls.rbegin(); it != m_calls.rend(); ++it) {
+    for (auto it = m_Calls.rbegin(); it != m_Calls.rend(); ++it) {
         if (it->method == method) {
             return &*it;
         }
@@ -519,7 +519,7 @@ const Env::Call* Env::lastCall(const std::string& method) const
 int Env::callCount(const std::string& method) const
 {
     return static_cast<int>(
-        std::count_if(m_calls.begin(), m_calls.end(), [&](const Call& call) { return call.method == method; }));
+        std::count_if(m_Calls.begin(), m_Calls.end(), [&](const Call& call) { return call.method == method; }));
 }
 
 } // namespace activity

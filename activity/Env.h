@@ -100,14 +100,14 @@ public:
     void removeNative(const std::string& className, const std::string& name);
 
     // --- For tests ---------------------------------------------------------------------------
-    int liveLocalRefs() const { return static_cast<int>(m_refs.size()); }
-    const std::vector<Call>& calls() const { return m_calls; }
-    void clearCalls() { m_calls.clear(); }
+    int liveLocalRefs() const { return static_cast<int>(m_Refs.size()); }
+    const std::vector<Call>& calls() const { return m_Calls; }
+    void clearCalls() { m_Calls.clear(); }
     // The last call of a method, or null.
     const Call* lastCall(const std::string& method) const;
     int callCount(const std::string& method) const;
-    const std::vector<std::string>& errors() const { return m_errors; }
-    void clearErrors() { m_errors.clear(); }
+    const std::vector<std::string>& errors() const { return m_Errors; }
+    void clearErrors() { m_Errors.clear(); }
 
 private:
     Env() = default;
@@ -130,20 +130,20 @@ private:
     Value invoke(MethodId method, std::vector<Value> args);
     JObject* makeRef(const Value& value);
 
-    std::map<Key, const StaticMethodEntry*> m_methods;
-    std::deque<std::unique_ptr<StaticMethodEntry>> m_methodStore; // ids stay valid after removal
-    std::deque<std::unique_ptr<FieldEntry>> m_fieldStore;
-    std::map<std::pair<std::string, std::string>, Native> m_natives;
+    std::map<Key, const StaticMethodEntry*> m_Methods;
+    std::deque<std::unique_ptr<StaticMethodEntry>> m_MethodStore; // ids stay valid after removal
+    std::deque<std::unique_ptr<FieldEntry>> m_FieldStore;
+    std::map<std::pair<std::string, std::string>, Native> m_Natives;
 
     struct Ref {
         std::unique_ptr<JObject> object;
         uint64_t serial;
     };
-    std::unordered_map<const JObject*, Ref> m_refs;
-    uint64_t m_nextSerial = 1;
+    std::unordered_map<const JObject*, Ref> m_Refs;
+    uint64_t m_NextSerial = 1;
 
-    std::vector<Call> m_calls;
-    std::vector<std::string> m_errors;
+    std::vector<Call> m_Calls;
+    std::vector<std::string> m_Errors;
 };
 
 } // namespace activity

@@ -32,41 +32,41 @@ public:
     enum class Kind { Class, String, ByteArray, Record };
 
     virtual ~JObject() = default;
-    Kind kind() const { return m_kind; }
+    Kind kind() const { return m_Kind; }
 
 protected:
-    explicit JObject(Kind kind) : m_kind(kind) {}
+    explicit JObject(Kind kind) : m_Kind(kind) {}
 
 private:
-    Kind m_kind;
+    Kind m_Kind;
 };
 
 class JClass : public JObject {
 private:
     friend class Env;
-    explicit JClass(std::string name) : JObject(Kind::Class), m_name(std::move(name)) {}
-    std::string m_name;
+    explicit JClass(std::string name) : JObject(Kind::Class), m_Name(std::move(name)) {}
+    std::string m_Name;
 };
 
 class JString : public JObject {
 private:
     friend class Env;
-    explicit JString(std::string text) : JObject(Kind::String), m_text(std::move(text)) {}
-    std::string m_text;
+    explicit JString(std::string text) : JObject(Kind::String), m_Text(std::move(text)) {}
+    std::string m_Text;
 };
 
 class JByteArray : public JObject {
 private:
     friend class Env;
-    explicit JByteArray(std::vector<uint8_t> bytes) : JObject(Kind::ByteArray), m_bytes(std::move(bytes)) {}
-    std::vector<uint8_t> m_bytes;
+    explicit JByteArray(std::vector<uint8_t> bytes) : JObject(Kind::ByteArray), m_Bytes(std::move(bytes)) {}
+    std::vector<uint8_t> m_Bytes;
 };
 
 class JRecord : public JObject {
 private:
     friend class Env;
-    explicit JRecord(Record record) : JObject(Kind::Record), m_record(std::move(record)) {}
-    Record m_record;
+    explicit JRecord(Record record) : JObject(Kind::Record), m_Record(std::move(record)) {}
+    Record m_Record;
 };
 
 // One argument of a call, as the JNI's value union: an int, a float, a boolean or an object
@@ -74,18 +74,18 @@ private:
 // compile error instead of a silent conversion.
 class JValue {
 public:
-    JValue(int32_t value) : m_value(value) {}
-    JValue(float value) : m_value(value) {}
-    JValue(bool value) : m_value(value) {}
-    JValue(JObject* object) : m_value(object) {}
-    JValue(std::nullptr_t) : m_value(static_cast<JObject*>(nullptr)) {}
+    JValue(int32_t value) : m_Value(value) {}
+    JValue(float value) : m_Value(value) {}
+    JValue(bool value) : m_Value(value) {}
+    JValue(JObject* object) : m_Value(object) {}
+    JValue(std::nullptr_t) : m_Value(static_cast<JObject*>(nullptr)) {}
     JValue(double) = delete;
     JValue(int64_t) = delete;
 
-    const std::variant<int32_t, float, bool, JObject*>& get() const { return m_value; }
+    const std::variant<int32_t, float, bool, JObject*>& get() const { return m_Value; }
 
 private:
-    std::variant<int32_t, float, bool, JObject*> m_value;
+    std::variant<int32_t, float, bool, JObject*> m_Value;
 };
 
 } // namespace activity

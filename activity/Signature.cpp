@@ -45,13 +45,13 @@ bool Signature::parse(const std::string& text, Signature& out)
         if (!readType(text, pos, false, type)) {
             return false;
         }
-        result.m_parameters.push_back(type);
+        result.m_Parameters.push_back(type);
     }
     if (pos >= text.size()) {
         return false;
     }
     ++pos;
-    if (!readType(text, pos, true, result.m_return) || pos != text.size()) {
+    if (!readType(text, pos, true, result.m_Return) || pos != text.size()) {
         return false;
     }
     out = std::move(result);

@@ -12,16 +12,16 @@ public:
     // False (and an empty signature) when the text is not well formed.
     static bool parse(const std::string& text, Signature& out);
 
-    const std::vector<std::string>& parameters() const { return m_parameters; }
-    const std::string& returnType() const { return m_return; }
+    const std::vector<std::string>& parameters() const { return m_Parameters; }
+    const std::string& returnType() const { return m_Return; }
 
     static bool isObjectType(const std::string& type) { return !type.empty() && (type[0] == 'L' || type[0] == '['); }
 
 private:
     static bool readType(const std::string& text, size_t& pos, bool allowVoid, std::string& type);
 
-    std::vector<std::string> m_parameters;
-    std::string m_return;
+    std::vector<std::string> m_Parameters;
+    std::string m_Return;
 };
 
 } // namespace activity

@@ -26,10 +26,10 @@ namespace {
 
 class Spinner : public engine::Node {
 public:
-    void update(float dt) override { m_total += dt; }
+    void update(float dt) override { m_Total += dt; }
 
 private:
-    float m_total = 0;
+    float m_Total = 0;
 };
 
 void buildScene(int nodes, bool withUpdates)
@@ -158,8 +158,8 @@ class ScreenAssets {
 public:
     ScreenAssets()
     {
-        m_root = std::filesystem::temp_directory_path() / ("frame-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(m_root);
+        m_Root = std::filesystem::temp_directory_path() / ("frame-bench-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(m_Root);
         std::string map = "<map orientation=\"orthogonal\" width=\"20\" height=\"36\" tilewidth=\"32\" "
                           "tileheight=\"32\"><tileset firstgid=\"1\" name=\"chips\" tilewidth=\"32\" "
                           "tileheight=\"32\"><image source=\"chips.png\" width=\"256\" height=\"256\"/>"
@@ -179,15 +179,15 @@ public:
               "<key>particleLifespan</key><real>0.5</real><key>textureFileName</key><string>spark.png</string>"
               "</dict></plist>");
     }
-    ~ScreenAssets() { std::filesystem::remove_all(m_root); }
-    std::string root() const { return m_root.string(); }
+    ~ScreenAssets() { std::filesystem::remove_all(m_Root); }
+    std::string root() const { return m_Root.string(); }
 
 private:
     void write(const std::string& name, const std::string& text) const
     {
-        std::ofstream(m_root / name, std::ios::binary) << text;
+        std::ofstream(m_Root / name, std::ios::binary) << text;
     }
-    std::filesystem::path m_root;
+    std::filesystem::path m_Root;
 };
 
 // Scrolls the map down a point a frame and counts on a label, as a quest screen does.
@@ -195,16 +195,16 @@ class ScreenLayer : public engine::Layer {
 public:
     void update(float) override
     {
-        for (engine::Node* piece : m_pieces) {
+        for (engine::Node* piece : m_Pieces) {
             const float y = piece->getPositionY() - 1;
             piece->setPositionY(y < -piece->getContentSize().height ? y + 2 * piece->getContentSize().height : y);
         }
-        m_counter->setString(std::to_string(++m_frames));
+        m_Counter->setString(std::to_string(++m_Frames));
     }
 
-    std::vector<engine::Node*> m_pieces;
-    engine::Label* m_counter = nullptr;
-    int m_frames = 0;
+    std::vector<engine::Node*> m_Pieces;
+    engine::Label* m_Counter = nullptr;
+    int m_Frames = 0;
 };
 
 void buildScreen(const ScreenAssets& assets)
@@ -226,7 +226,7 @@ void buildScreen(const ScreenAssets& assets)
         const Size size = map->getContentSize();
         map->setPosition(Vec2(-10 + (i / 2) * size.width, (i % 2) * size.height));
         screen->addChild(map, 0, 3100001 + i);
-        screen->m_pieces.push_back(map);
+        screen->m_Pieces.push_back(map);
     }
     for (int i = 0; i < 20; ++i) {
         ParticleSystemQuad* particles = ParticleSystemQuad::create("particle_bench.plist");
@@ -235,8 +235,8 @@ void buildScreen(const ScreenAssets& assets)
         screen->addChild(particles, 5, 2600000 + i);
     }
     addScrollList(screen, 200)->setLocalZOrder(10);
-    screen->m_counter = Label::createWithSystemFont("0", "MTLmr3m", 30);
-    screen->addChild(screen->m_counter, 20);
+    screen->m_Counter = Label::createWithSystemFont("0", "MTLmr3m", 30);
+    screen->addChild(screen->m_Counter, 20);
     screen->scheduleUpdate();
     Director::getInstance()->tick();
 }

@@ -33,8 +33,8 @@ public:
         if (::pipe(out) != 0) {
             return;
         }
-        m_pid = ::fork();
-        if (m_pid == 0) {
+        m_Pid = ::fork();
+        if (m_Pid == 0) {
             ::dup2(out[1], STDOUT_FILENO);
             ::close(out[0]);
             ::execl(program.c_str(), program.c_str(), "--port", "0", static_cast<char*>(nullptr));
@@ -48,19 +48,19 @@ public:
         }
         ::close(out[0]);
         const size_t colon = line.rfind(':');
-        m_port = colon == std::string::npos ? 0 : std::atoi(line.c_str() + colon + 1);
+        m_Port = colon == std::string::npos ? 0 : std::atoi(line.c_str() + colon + 1);
     }
     ~ServerProcess()
     {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGTERM);
-            ::waitpid(m_pid, nullptr, 0);
+        if (m_Pid > 0) {
+            ::kill(m_Pid, SIGTERM);
+            ::waitpid(m_Pid, nullptr, 0);
         }
     }
-    int port() const { return m_port; }
+    int port() const { return m_Port; }
     double residentMegabytes() const
     {
-        std::ifstream status("/proc/" + std::to_string(m_pid) + "/status");
+        std::ifstream status("/proc/" + std::to_string(m_Pid) + "/status");
         for (std::string line; std::getline(status, line);) {
             if (line.rfind("VmRSS:", 0) == 0) {
                 return std::atof(line.c_str() + 6) / 1024.0;
@@ -70,8 +70,8 @@ public:
     }
 
 private:
-    pid_t m_pid = -1;
-    int m_port = 0;
+    pid_t m_Pid = -1;
+    int m_Port = 0;
 };
 
 std::string postHead(size_t length)

@@ -25,27 +25,27 @@ class Server {
 public:
     Server()
     {
-        m_server.Post("/echo", [](const httplib::Request& request, httplib::Response& response) {
+        m_Server.Post("/echo", [](const httplib::Request& request, httplib::Response& response) {
             response.set_content(request.body, "text/plain");
         });
-        m_server.set_tcp_nodelay(true); // else Nagle and delayed acks cost ~25 ms a round trip
-        m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
-        while (!m_server.is_running()) {
+        m_Server.set_tcp_nodelay(true); // else Nagle and delayed acks cost ~25 ms a round trip
+        m_Port = m_Server.bind_to_any_port("127.0.0.1");
+        m_Thread = std::thread([this] { m_Server.listen_after_bind(); });
+        while (!m_Server.is_running()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
     ~Server()
     {
-        m_server.stop();
-        m_thread.join();
+        m_Server.stop();
+        m_Thread.join();
     }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/echo"; }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(m_Port) + "/echo"; }
 
 private:
-    httplib::Server m_server;
-    int m_port = 0;
-    std::thread m_thread;
+    httplib::Server m_Server;
+    int m_Port = 0;
+    std::thread m_Thread;
 };
 
 Server& server()

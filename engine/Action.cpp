@@ -43,13 +43,13 @@ std::string Action::describe() const
 
 void Action::startWithTarget(Node* target)
 {
-    m_target = target;
-    m_originalTarget = target;
+    m_Target = target;
+    m_OriginalTarget = target;
 }
 
 void Action::stop()
 {
-    m_target = nullptr;
+    m_Target = nullptr;
 }
 
 void Action::update(float) {}

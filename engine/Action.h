@@ -36,21 +36,21 @@ public:
     virtual void update(float t);
     virtual bool isDone() const = 0;
 
-    Node* getTarget() const { return m_target; }
-    Node* getOriginalTarget() const { return m_originalTarget; }
-    int getTag() const { return m_tag; }
-    void setTag(int tag) { m_tag = tag; }
+    Node* getTarget() const { return m_Target; }
+    Node* getOriginalTarget() const { return m_OriginalTarget; }
+    int getTag() const { return m_Tag; }
+    void setTag(int tag) { m_Tag = tag; }
     // Seconds since the first step (0 for instant actions).
     virtual float getElapsed() const { return 0; }
 
 protected:
     Action() = default;
 
-    Node* m_target = nullptr;
-    Node* m_originalTarget = nullptr;
+    Node* m_Target = nullptr;
+    Node* m_OriginalTarget = nullptr;
 
 private:
-    int m_tag = INVALID_TAG;
+    int m_Tag = INVALID_TAG;
 };
 
 } // namespace engine

@@ -7,25 +7,25 @@ bool ActionEase::initWithAction(ActionInterval* inner)
     if (!inner) {
         return false;
     }
-    m_inner.reset(inner);
+    m_Inner.reset(inner);
     return initWithDuration(inner->getDuration());
 }
 
 void ActionEase::startWithTarget(Node* target)
 {
     ActionInterval::startWithTarget(target);
-    m_inner->startWithTarget(target);
+    m_Inner->startWithTarget(target);
 }
 
 void ActionEase::stop()
 {
-    m_inner->stop();
+    m_Inner->stop();
     ActionInterval::stop();
 }
 
 void ActionEase::update(float t)
 {
-    m_inner->update(t >= 1 ? 1.0f : ease(t));
+    m_Inner->update(t >= 1 ? 1.0f : ease(t));
 }
 
 } // namespace engine

@@ -11,8 +11,8 @@ namespace engine {
 // quadratic pairs retrace the path exactly, the rate pair as near as a power curve allows.
 class ActionEase : public ActionInterval {
 public:
-    std::vector<Action*> getChildren() const override { return {m_inner.get()}; }
-    ActionInterval* getInnerAction() const { return m_inner.get(); }
+    std::vector<Action*> getChildren() const override { return {m_Inner.get()}; }
+    ActionInterval* getInnerAction() const { return m_Inner.get(); }
     virtual float ease(float t) const = 0;
 
     void startWithTarget(Node* target) override;
@@ -23,7 +23,7 @@ protected:
     ActionEase() = default;
     bool initWithAction(ActionInterval* inner);
 
-    RefPtr<ActionInterval> m_inner;
+    RefPtr<ActionInterval> m_Inner;
 };
 
 } // namespace engine

@@ -5,12 +5,12 @@ namespace engine {
 void ActionInstant::startWithTarget(Node* target)
 {
     FiniteTimeAction::startWithTarget(target);
-    m_done = false;
+    m_Done = false;
 }
 
 void ActionInstant::step(float)
 {
-    m_done = true;
+    m_Done = true;
     update(1);
 }
 

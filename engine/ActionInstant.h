@@ -9,7 +9,7 @@ class ActionInstant : public FiniteTimeAction {
 public:
     void startWithTarget(Node* target) override;
     void step(float dt) override;
-    bool isDone() const override { return m_done; }
+    bool isDone() const override { return m_Done; }
     ActionInstant* clone() const override = 0;
     ActionInstant* reverse() const override { return nullptr; }
 
@@ -17,7 +17,7 @@ protected:
     ActionInstant() = default;
 
 private:
-    bool m_done = false;
+    bool m_Done = false;
 };
 
 } // namespace engine

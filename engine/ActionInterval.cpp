@@ -6,15 +6,15 @@ namespace engine {
 
 bool ActionInterval::initWithDuration(float duration)
 {
-    m_duration = std::max(duration, 0.0f);
+    m_Duration = std::max(duration, 0.0f);
     return true;
 }
 
 void ActionInterval::startWithTarget(Node* target)
 {
     FiniteTimeAction::startWithTarget(target);
-    m_elapsed = 0;
-    m_firstTick = true;
+    m_Elapsed = 0;
+    m_FirstTick = true;
 }
 
 } // namespace engine

@@ -16,23 +16,23 @@ public:
     // virtual hop; only update() is the subclass's.
     void step(float dt) final
     {
-        if (m_firstTick) {
-            m_firstTick = false;
-            m_elapsed = 0;
+        if (m_FirstTick) {
+            m_FirstTick = false;
+            m_Elapsed = 0;
         } else {
-            m_elapsed += dt;
+            m_Elapsed += dt;
         }
         float t = 1;
-        if (m_duration > 0) {
-            t = static_cast<float>(std::min(1.0, m_elapsed / m_duration));
-            if (m_elapsed + kDoneTolerance >= m_duration) {
+        if (m_Duration > 0) {
+            t = static_cast<float>(std::min(1.0, m_Elapsed / m_Duration));
+            if (m_Elapsed + kDoneTolerance >= m_Duration) {
                 t = 1;
             }
         }
         update(std::max(t, 0.0f));
     }
-    bool isDone() const final { return !m_firstTick && m_elapsed + kDoneTolerance >= m_duration; }
-    float getElapsed() const override { return static_cast<float>(m_elapsed); }
+    bool isDone() const final { return !m_FirstTick && m_Elapsed + kDoneTolerance >= m_Duration; }
+    float getElapsed() const override { return static_cast<float>(m_Elapsed); }
     ActionInterval* clone() const override = 0;
     ActionInterval* reverse() const override { return nullptr; }
 
@@ -42,8 +42,8 @@ protected:
     ActionInterval() = default;
     bool initWithDuration(float duration);
 
-    double m_elapsed = 0;
-    bool m_firstTick = true;
+    double m_Elapsed = 0;
+    bool m_FirstTick = true;
 };
 
 } // namespace engine

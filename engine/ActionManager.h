@@ -72,11 +72,11 @@ private:
     void kill(size_t index);
     void compact();
 
-    std::vector<Entry> m_entries;
-    std::unordered_map<const Node*, TargetState> m_targets;
-    bool m_inStep = false;
-    bool m_needsCompact = false;
-    size_t m_stepLimit = 0;
+    std::vector<Entry> m_Entries;
+    std::unordered_map<const Node*, TargetState> m_Targets;
+    bool m_InStep = false;
+    bool m_NeedsCompact = false;
+    size_t m_StepLimit = 0;
 };
 
 } // namespace engine

@@ -14,53 +14,53 @@ Animate* Animate::create(Animation* animation)
     }
     auto* action = new Animate();
     action->initWithDuration(animation->getDuration());
-    action->m_animation.reset(animation);
+    action->m_Animation.reset(animation);
     action->autorelease();
     return action;
 }
 
 std::vector<float> Animate::getParameters() const
 {
-    return {static_cast<float>(m_animation->getFrameNames().size()), m_animation->getDelayPerUnit(),
-            static_cast<float>(m_animation->getLoops())};
+    return {static_cast<float>(m_Animation->getFrameNames().size()), m_Animation->getDelayPerUnit(),
+            static_cast<float>(m_Animation->getLoops())};
 }
 
 void Animate::startWithTarget(Node* target)
 {
     ActionInterval::startWithTarget(target);
-    m_originalFrame = target->getDisplayFrameName();
-    m_currentFrame = -1;
-    m_nextFrame = 0;
-    m_executedLoops = 0;
+    m_OriginalFrame = target->getDisplayFrameName();
+    m_CurrentFrame = -1;
+    m_NextFrame = 0;
+    m_ExecutedLoops = 0;
 }
 
 void Animate::stop()
 {
-    if (m_target && m_animation->getRestoreOriginalFrame()) {
-        m_target->setDisplayFrameName(m_originalFrame);
+    if (m_Target && m_Animation->getRestoreOriginalFrame()) {
+        m_Target->setDisplayFrameName(m_OriginalFrame);
     }
     ActionInterval::stop();
 }
 
 void Animate::update(float t)
 {
-    const auto& frames = m_animation->getFrameNames();
-    if (!m_target || frames.empty()) {
+    const auto& frames = m_Animation->getFrameNames();
+    if (!m_Target || frames.empty()) {
         return;
     }
-    unsigned loops = std::max(1u, m_animation->getLoops());
+    unsigned loops = std::max(1u, m_Animation->getLoops());
     double position = static_cast<double>(t) * loops;
     unsigned loop = std::min(loops - 1, static_cast<unsigned>(std::floor(position)));
-    if (loop > m_executedLoops) {
-        m_executedLoops = loop;
-        m_nextFrame = 0;
+    if (loop > m_ExecutedLoops) {
+        m_ExecutedLoops = loop;
+        m_NextFrame = 0;
     }
     double local = t >= 1 ? 1.0 : position - loop;
     size_t count = frames.size();
-    while (m_nextFrame < count && static_cast<double>(m_nextFrame) / count <= local + 1e-6) {
-        m_currentFrame = static_cast<int>(m_nextFrame);
-        ++m_nextFrame;
-        m_target->setDisplayFrameName(frames[static_cast<size_t>(m_currentFrame)]);
+    while (m_NextFrame < count && static_cast<double>(m_NextFrame) / count <= local + 1e-6) {
+        m_CurrentFrame = static_cast<int>(m_NextFrame);
+        ++m_NextFrame;
+        m_Target->setDisplayFrameName(frames[static_cast<size_t>(m_CurrentFrame)]);
     }
 }
 

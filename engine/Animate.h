@@ -14,21 +14,21 @@ public:
 
     const char* getKind() const override { return "Animate"; }
     std::vector<float> getParameters() const override;
-    Animation* getAnimation() const { return m_animation.get(); }
+    Animation* getAnimation() const { return m_Animation.get(); }
     // Index of the frame shown last (-1 before the first step).
-    int getCurrentFrameIndex() const { return m_currentFrame; }
-    Animate* clone() const override { return create(m_animation.get()); }
+    int getCurrentFrameIndex() const { return m_CurrentFrame; }
+    Animate* clone() const override { return create(m_Animation.get()); }
 
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
 
 private:
-    RefPtr<Animation> m_animation;
-    std::string m_originalFrame;
-    int m_currentFrame = -1;
-    size_t m_nextFrame = 0;
-    unsigned m_executedLoops = 0;
+    RefPtr<Animation> m_Animation;
+    std::string m_OriginalFrame;
+    int m_CurrentFrame = -1;
+    size_t m_NextFrame = 0;
+    unsigned m_ExecutedLoops = 0;
 };
 
 } // namespace engine

@@ -12,15 +12,15 @@ Animation* Animation::create()
 Animation* Animation::create(const std::vector<std::string>& frameNames, float delayPerUnit, unsigned loops)
 {
     Animation* animation = create();
-    animation->m_frameNames = frameNames;
-    animation->m_delayPerUnit = delayPerUnit;
-    animation->m_loops = loops == 0 ? 1 : loops;
+    animation->m_FrameNames = frameNames;
+    animation->m_DelayPerUnit = delayPerUnit;
+    animation->m_Loops = loops == 0 ? 1 : loops;
     return animation;
 }
 
 float Animation::getDuration() const
 {
-    return static_cast<float>(m_frameNames.size()) * m_delayPerUnit * static_cast<float>(m_loops);
+    return static_cast<float>(m_FrameNames.size()) * m_DelayPerUnit * static_cast<float>(m_Loops);
 }
 
 } // namespace engine

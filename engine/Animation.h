@@ -15,24 +15,24 @@ public:
     static Animation* create();
     static Animation* create(const std::vector<std::string>& frameNames, float delayPerUnit, unsigned loops = 1);
 
-    void addFrameName(const std::string& frameName) { m_frameNames.push_back(frameName); }
-    const std::vector<std::string>& getFrameNames() const { return m_frameNames; }
-    void setDelayPerUnit(float delay) { m_delayPerUnit = delay; }
-    float getDelayPerUnit() const { return m_delayPerUnit; }
-    void setLoops(unsigned loops) { m_loops = loops; }
-    unsigned getLoops() const { return m_loops; }
+    void addFrameName(const std::string& frameName) { m_FrameNames.push_back(frameName); }
+    const std::vector<std::string>& getFrameNames() const { return m_FrameNames; }
+    void setDelayPerUnit(float delay) { m_DelayPerUnit = delay; }
+    float getDelayPerUnit() const { return m_DelayPerUnit; }
+    void setLoops(unsigned loops) { m_Loops = loops; }
+    unsigned getLoops() const { return m_Loops; }
     // Whether the frame shown before the animation comes back at its end.
-    void setRestoreOriginalFrame(bool restore) { m_restoreOriginalFrame = restore; }
-    bool getRestoreOriginalFrame() const { return m_restoreOriginalFrame; }
+    void setRestoreOriginalFrame(bool restore) { m_RestoreOriginalFrame = restore; }
+    bool getRestoreOriginalFrame() const { return m_RestoreOriginalFrame; }
     float getDuration() const;
 
 private:
     Animation() = default;
 
-    std::vector<std::string> m_frameNames;
-    float m_delayPerUnit = 0;
-    unsigned m_loops = 1;
-    bool m_restoreOriginalFrame = false;
+    std::vector<std::string> m_FrameNames;
+    float m_DelayPerUnit = 0;
+    unsigned m_Loops = 1;
+    bool m_RestoreOriginalFrame = false;
 };
 
 } // namespace engine

@@ -29,10 +29,10 @@ Application* Application::getInstance()
 
 bool Application::run()
 {
-    if (m_launched) {
+    if (m_Launched) {
         return false;
     }
-    m_launched = true;
+    m_Launched = true;
     return onLaunch();
 }
 

@@ -25,7 +25,7 @@ public:
 
     // Calls onLaunch the first time; false when the launch failed (or already happened).
     bool run();
-    bool hasLaunched() const { return m_launched; }
+    bool hasLaunched() const { return m_Launched; }
     void enterBackground() { onEnterBackground(); }
     void enterForeground() { onEnterForeground(); }
 
@@ -40,7 +40,7 @@ public:
     static void setTargetPlatform(Platform platform);
 
 private:
-    bool m_launched = false;
+    bool m_Launched = false;
 };
 
 } // namespace engine

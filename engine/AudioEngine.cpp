@@ -29,15 +29,15 @@ AudioEngine& AudioEngine::shared()
 
 void AudioEngine::reset()
 {
-    m_plays.clear();
-    m_active.clear();
-    m_compactAt = 64;
-    m_handleBase = m_nextHandle - 1; // handles stay unique across resets
-    m_music = MusicState{};
-    m_preloaded.clear();
-    m_missingLogged.clear();
-    m_musicVolume = 1.0f;
-    m_effectsVolume = 1.0f;
+    m_Plays.clear();
+    m_Active.clear();
+    m_CompactAt = 64;
+    m_HandleBase = m_NextHandle - 1; // handles stay unique across resets
+    m_Music = MusicState{};
+    m_Preloaded.clear();
+    m_MissingLogged.clear();
+    m_MusicVolume = 1.0f;
+    m_EffectsVolume = 1.0f;
 }
 
 std::string AudioEngine::resolve(const std::string& path)
@@ -51,7 +51,7 @@ std::string AudioEngine::resolve(const std::string& path)
     if (full != path || std::filesystem::is_regular_file(full, error)) {
         return full;
     }
-    if (m_missingLogged.insert(path).second) {
+    if (m_MissingLogged.insert(path).second) {
         Log::write("AudioEngine: sound file not found: %s", path.c_str());
     }
     return {};
@@ -70,28 +70,28 @@ unsigned AudioEngine::playResolvedEffect(const std::string& path, const std::str
         return 0;
     }
     EffectPlay play;
-    play.handle = m_nextHandle++;
+    play.handle = m_NextHandle++;
     play.path = path;
     play.resolvedPath = full;
     play.loop = loop;
     play.pitch = pitch;
     play.pan = pan;
     play.gain = gain;
-    m_active.push_back(m_plays.size());
-    m_plays.push_back(std::move(play));
-    if (m_active.size() >= m_compactAt) {
+    m_Active.push_back(m_Plays.size());
+    m_Plays.push_back(std::move(play));
+    if (m_Active.size() >= m_CompactAt) {
         compactActive();
     }
-    return m_plays.back().handle;
+    return m_Plays.back().handle;
 }
 
 AudioEngine::EffectPlay* AudioEngine::effectFor(unsigned handle)
 {
-    if (handle <= m_handleBase) {
+    if (handle <= m_HandleBase) {
         return nullptr;
     }
-    const size_t index = handle - m_handleBase - 1;
-    return index < m_plays.size() ? &m_plays[index] : nullptr;
+    const size_t index = handle - m_HandleBase - 1;
+    return index < m_Plays.size() ? &m_Plays[index] : nullptr;
 }
 
 const AudioEngine::EffectPlay* AudioEngine::findEffect(unsigned handle) const
@@ -101,14 +101,14 @@ const AudioEngine::EffectPlay* AudioEngine::findEffect(unsigned handle) const
 
 void AudioEngine::compactActive()
 {
-    std::erase_if(m_active, [this](size_t index) { return m_plays[index].stopped; });
-    m_compactAt = std::max<size_t>(64, m_active.size() * 2); // amortised: play stays O(1)
+    std::erase_if(m_Active, [this](size_t index) { return m_Plays[index].stopped; });
+    m_CompactAt = std::max<size_t>(64, m_Active.size() * 2); // amortised: play stays O(1)
 }
 
 size_t AudioEngine::activeEffectCount() const
 {
     return static_cast<size_t>(
-        std::count_if(m_active.begin(), m_active.end(), [this](size_t index) { return !m_plays[index].stopped; }));
+        std::count_if(m_Active.begin(), m_Active.end(), [this](size_t index) { return !m_Plays[index].stopped; }));
 }
 
 void AudioEngine::stopEffect(unsigned handle)
@@ -121,39 +121,39 @@ void AudioEngine::stopEffect(unsigned handle)
 
 void AudioEngine::stopAllEffects()
 {
-    for (const size_t index : m_active) {
-        m_plays[index].stopped = true;
-        m_plays[index].paused = false;
+    for (const size_t index : m_Active) {
+        m_Plays[index].stopped = true;
+        m_Plays[index].paused = false;
     }
-    m_active.clear();
+    m_Active.clear();
 }
 
 void AudioEngine::pauseAllEffects()
 {
     compactActive();
-    for (const size_t index : m_active) {
-        m_plays[index].paused = true;
+    for (const size_t index : m_Active) {
+        m_Plays[index].paused = true;
     }
 }
 
 void AudioEngine::resumeAllEffects()
 {
     compactActive();
-    for (const size_t index : m_active) {
-        m_plays[index].paused = false;
+    for (const size_t index : m_Active) {
+        m_Plays[index].paused = false;
     }
 }
 
 void AudioEngine::preloadEffect(const std::string& path)
 {
     if (!resolve(path).empty()) {
-        m_preloaded.insert(path);
+        m_Preloaded.insert(path);
     }
 }
 
 void AudioEngine::unloadEffect(const std::string& path)
 {
-    m_preloaded.erase(path);
+    m_Preloaded.erase(path);
 }
 
 void AudioEngine::playMusic(const std::string& path, bool loop)
@@ -162,42 +162,42 @@ void AudioEngine::playMusic(const std::string& path, bool loop)
     if (full.empty()) {
         return; // whatever was playing goes on, as a failed start on a device would leave it
     }
-    const int starts = m_music.startCount;
-    m_music = MusicState{};
-    m_music.path = path;
-    m_music.resolvedPath = std::move(full);
-    m_music.loop = loop;
-    m_music.started = true;
-    m_music.startCount = starts + 1;
+    const int starts = m_Music.startCount;
+    m_Music = MusicState{};
+    m_Music.path = path;
+    m_Music.resolvedPath = std::move(full);
+    m_Music.loop = loop;
+    m_Music.started = true;
+    m_Music.startCount = starts + 1;
 }
 
 void AudioEngine::stopMusic(bool releaseData)
 {
-    m_music.started = false;
-    m_music.paused = false;
-    m_music.dataReleased = releaseData;
+    m_Music.started = false;
+    m_Music.paused = false;
+    m_Music.dataReleased = releaseData;
 }
 
 void AudioEngine::pauseMusic()
 {
-    if (m_music.started) {
-        m_music.paused = true;
+    if (m_Music.started) {
+        m_Music.paused = true;
     }
 }
 
 void AudioEngine::resumeMusic()
 {
-    m_music.paused = false;
+    m_Music.paused = false;
 }
 
 void AudioEngine::setMusicVolume(float volume)
 {
-    m_musicVolume = clampVolume(volume);
+    m_MusicVolume = clampVolume(volume);
 }
 
 void AudioEngine::setEffectsVolume(float volume)
 {
-    m_effectsVolume = clampVolume(volume);
+    m_EffectsVolume = clampVolume(volume);
 }
 
 } // namespace engine

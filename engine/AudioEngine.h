@@ -58,20 +58,20 @@ public:
     void pauseMusic();
     void resumeMusic();
     // Started and not paused: paused music is not playing.
-    bool isMusicPlaying() const { return m_music.started && !m_music.paused; }
+    bool isMusicPlaying() const { return m_Music.started && !m_Music.paused; }
 
     // Clamped to 0..1 (NaN reads as 0).
     void setMusicVolume(float volume);
-    float getMusicVolume() const { return m_musicVolume; }
+    float getMusicVolume() const { return m_MusicVolume; }
     void setEffectsVolume(float volume);
-    float getEffectsVolume() const { return m_effectsVolume; }
+    float getEffectsVolume() const { return m_EffectsVolume; }
 
     // Test side.
-    const std::vector<EffectPlay>& effectPlays() const { return m_plays; }
+    const std::vector<EffectPlay>& effectPlays() const { return m_Plays; }
     const EffectPlay* findEffect(unsigned handle) const;
     size_t activeEffectCount() const; // started, not stopped
-    const MusicState& music() const { return m_music; }
-    const std::set<std::string>& preloadedEffects() const { return m_preloaded; }
+    const MusicState& music() const { return m_Music; }
+    const std::set<std::string>& preloadedEffects() const { return m_Preloaded; }
 
 private:
     AudioEngine() = default;
@@ -85,18 +85,18 @@ private:
     EffectPlay* effectFor(unsigned handle);
     void compactActive();
 
-    std::vector<EffectPlay> m_plays;
+    std::vector<EffectPlay> m_Plays;
     // Indexes of plays that may still be active; stopped ones are dropped lazily, so pausing
     // or stopping everything walks only the live instances, not the whole history.
-    std::vector<size_t> m_active;
-    size_t m_compactAt = 64;
-    unsigned m_handleBase = 0; // handle of m_plays[0] minus one
-    unsigned m_nextHandle = 1;
-    MusicState m_music;
-    std::set<std::string> m_preloaded;
-    std::set<std::string> m_missingLogged;
-    float m_musicVolume = 1.0f;
-    float m_effectsVolume = 1.0f;
+    std::vector<size_t> m_Active;
+    size_t m_CompactAt = 64;
+    unsigned m_HandleBase = 0; // handle of m_Plays[0] minus one
+    unsigned m_NextHandle = 1;
+    MusicState m_Music;
+    std::set<std::string> m_Preloaded;
+    std::set<std::string> m_MissingLogged;
+    float m_MusicVolume = 1.0f;
+    float m_EffectsVolume = 1.0f;
 };
 
 } // namespace engine

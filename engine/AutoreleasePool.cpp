@@ -14,25 +14,25 @@ AutoreleasePool& AutoreleasePool::shared()
 
 void AutoreleasePool::addObject(Ref* object)
 {
-    m_objects.push_back(object);
+    m_Objects.push_back(object);
 }
 
 void AutoreleasePool::drain()
 {
     // Releasing may destroy objects whose destructors autorelease more objects: keep going
     // until the pool stays empty.
-    while (!m_objects.empty()) {
-        m_draining.swap(m_objects);
-        for (Ref* object : m_draining) {
+    while (!m_Objects.empty()) {
+        m_Draining.swap(m_Objects);
+        for (Ref* object : m_Draining) {
             object->release();
         }
-        m_draining.clear();
+        m_Draining.clear();
     }
 }
 
 bool AutoreleasePool::contains(const Ref* object) const
 {
-    return std::find(m_objects.begin(), m_objects.end(), object) != m_objects.end();
+    return std::find(m_Objects.begin(), m_Objects.end(), object) != m_Objects.end();
 }
 
 } // namespace engine

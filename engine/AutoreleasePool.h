@@ -17,11 +17,11 @@ public:
     // during the drain are released in the same drain.
     void drain();
     bool contains(const Ref* object) const;
-    size_t size() const { return m_objects.size(); }
+    size_t size() const { return m_Objects.size(); }
 
 private:
-    std::vector<Ref*> m_objects;
-    std::vector<Ref*> m_draining;
+    std::vector<Ref*> m_Objects;
+    std::vector<Ref*> m_Draining;
 };
 
 } // namespace engine

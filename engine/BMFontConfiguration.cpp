@@ -88,7 +88,7 @@ std::shared_ptr<const BMFontConfiguration> BMFontConfiguration::parse(const std:
         if (kind == "info") {
             long size = 0;
             if (number(fields(line, rest), "size", size)) {
-                config->m_fontSize = static_cast<int>(size < 0 ? -size : size);
+                config->m_FontSize = static_cast<int>(size < 0 ? -size : size);
             }
         } else if (kind == "common") {
             const auto values = fields(line, rest);
@@ -98,29 +98,29 @@ std::shared_ptr<const BMFontConfiguration> BMFontConfiguration::parse(const std:
             }
             number(values, "scaleW", width);
             number(values, "scaleH", height);
-            config->m_lineHeight = static_cast<int>(lineHeight);
-            config->m_pageWidth = static_cast<int>(width > 0 ? width : 0);
-            config->m_pageHeight = static_cast<int>(height > 0 ? height : 0);
+            config->m_LineHeight = static_cast<int>(lineHeight);
+            config->m_PageWidth = static_cast<int>(width > 0 ? width : 0);
+            config->m_PageHeight = static_cast<int>(height > 0 ? height : 0);
             haveCommon = true;
         } else if (kind == "page") {
             const auto values = fields(line, rest);
             long id = -1;
             if (number(values, "id", id) && id == 0 && values.count("file") != 0) {
-                config->m_pageFile = values.at("file");
+                config->m_PageFile = values.at("file");
             }
         } else if (kind == "char") {
             const auto values = fields(line, rest);
             long id = 0, advance = 0;
             if (number(values, "id", id) && id >= 0 && number(values, "xadvance", advance)) {
-                config->m_advances[static_cast<uint32_t>(id)] = static_cast<int>(advance);
+                config->m_Advances[static_cast<uint32_t>(id)] = static_cast<int>(advance);
             }
         }
     }
     if (!haveCommon) {
         return nullptr;
     }
-    if (config->m_fontSize == 0) {
-        config->m_fontSize = config->m_lineHeight;
+    if (config->m_FontSize == 0) {
+        config->m_FontSize = config->m_LineHeight;
     }
     return config;
 }
@@ -150,8 +150,8 @@ void BMFontConfiguration::purgeCache()
 
 float BMFontConfiguration::getAdvance(uint32_t codePoint) const
 {
-    auto found = m_advances.find(codePoint);
-    return found == m_advances.end() ? 0.0f : static_cast<float>(found->second);
+    auto found = m_Advances.find(codePoint);
+    return found == m_Advances.end() ? 0.0f : static_cast<float>(found->second);
 }
 
 } // namespace engine

@@ -16,24 +16,24 @@ public:
     static std::shared_ptr<const BMFontConfiguration> parse(const std::string& text);
     static void purgeCache();
 
-    int getLineHeight() const { return m_lineHeight; }
+    int getLineHeight() const { return m_LineHeight; }
     // The face size from the "info" line (its absolute value), else the line height.
-    int getFontSize() const { return m_fontSize; }
-    int getPageWidth() const { return m_pageWidth; }
-    int getPageHeight() const { return m_pageHeight; }
+    int getFontSize() const { return m_FontSize; }
+    int getPageWidth() const { return m_PageWidth; }
+    int getPageHeight() const { return m_PageHeight; }
     // Page 0's picture as the file names it.
-    const std::string& getPageFile() const { return m_pageFile; }
+    const std::string& getPageFile() const { return m_PageFile; }
     // 0 for a character the font does not have.
     float getAdvance(uint32_t codePoint) const;
-    size_t getCharacterCount() const { return m_advances.size(); }
+    size_t getCharacterCount() const { return m_Advances.size(); }
 
 private:
-    int m_lineHeight = 0;
-    int m_fontSize = 0;
-    int m_pageWidth = 0;
-    int m_pageHeight = 0;
-    std::string m_pageFile;
-    std::unordered_map<uint32_t, int> m_advances;
+    int m_LineHeight = 0;
+    int m_FontSize = 0;
+    int m_PageWidth = 0;
+    int m_PageHeight = 0;
+    std::string m_PageFile;
+    std::unordered_map<uint32_t, int> m_Advances;
 };
 
 } // namespace engine

@@ -10,7 +10,7 @@ Blink* Blink::create(float duration, unsigned blinks)
 {
     auto* action = new Blink();
     action->initWithDuration(duration);
-    action->m_blinks = blinks == 0 ? 1 : blinks;
+    action->m_Blinks = blinks == 0 ? 1 : blinks;
     action->autorelease();
     return action;
 }
@@ -18,29 +18,29 @@ Blink* Blink::create(float duration, unsigned blinks)
 void Blink::startWithTarget(Node* target)
 {
     ActionInterval::startWithTarget(target);
-    m_originalVisible = target->isVisible();
+    m_OriginalVisible = target->isVisible();
 }
 
 void Blink::stop()
 {
-    if (m_target) {
-        m_target->setVisible(m_originalVisible);
+    if (m_Target) {
+        m_Target->setVisible(m_OriginalVisible);
     }
     ActionInterval::stop();
 }
 
 void Blink::update(float t)
 {
-    if (!m_target) {
+    if (!m_Target) {
         return;
     }
     if (t >= 1) {
-        m_target->setVisible(m_originalVisible);
+        m_Target->setVisible(m_OriginalVisible);
         return;
     }
-    float slice = 1.0f / static_cast<float>(m_blinks);
+    float slice = 1.0f / static_cast<float>(m_Blinks);
     float within = std::fmod(t, slice);
-    m_target->setVisible(within > slice / 2);
+    m_Target->setVisible(within > slice / 2);
 }
 
 } // namespace engine

@@ -12,17 +12,17 @@ public:
     static Blink* create(float duration, unsigned blinks);
 
     const char* getKind() const override { return "Blink"; }
-    std::vector<float> getParameters() const override { return {static_cast<float>(m_blinks)}; }
-    Blink* clone() const override { return create(m_duration, m_blinks); }
-    Blink* reverse() const override { return create(m_duration, m_blinks); }
+    std::vector<float> getParameters() const override { return {static_cast<float>(m_Blinks)}; }
+    Blink* clone() const override { return create(m_Duration, m_Blinks); }
+    Blink* reverse() const override { return create(m_Duration, m_Blinks); }
 
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
 
 private:
-    unsigned m_blinks = 1;
-    bool m_originalVisible = true;
+    unsigned m_Blinks = 1;
+    bool m_OriginalVisible = true;
 };
 
 } // namespace engine

@@ -39,8 +39,8 @@ void Button::loadTextures(const std::string& normal, const std::string& pressed,
 
 void Button::loadTextureNormal(const std::string& normal, TextureResType type)
 {
-    m_normal = normal;
-    m_type = type;
+    m_Normal = normal;
+    m_Type = type;
     if (!normal.empty()) {
         setContentSize(textureSize(normal, type));
     }
@@ -48,7 +48,7 @@ void Button::loadTextureNormal(const std::string& normal, TextureResType type)
 
 void Button::loadTexturePressed(const std::string& pressed, TextureResType type)
 {
-    m_pressed = pressed;
+    m_Pressed = pressed;
     if (!pressed.empty()) {
         textureSize(pressed, type); // a missing picture is logged by its cache
     }
@@ -56,7 +56,7 @@ void Button::loadTexturePressed(const std::string& pressed, TextureResType type)
 
 void Button::loadTextureDisabled(const std::string& disabled, TextureResType type)
 {
-    m_disabled = disabled;
+    m_Disabled = disabled;
     if (!disabled.empty()) {
         textureSize(disabled, type);
     }
@@ -73,16 +73,16 @@ Button::State Button::getShownState() const
 const std::string& Button::getShownTextureName() const
 {
     switch (getShownState()) {
-    case State::PRESSED: return m_pressed.empty() ? m_normal : m_pressed;
-    case State::DISABLED: return m_disabled.empty() ? m_normal : m_disabled;
+    case State::PRESSED: return m_Pressed.empty() ? m_Normal : m_Pressed;
+    case State::DISABLED: return m_Disabled.empty() ? m_Normal : m_Disabled;
     case State::NORMAL: break;
     }
-    return m_normal;
+    return m_Normal;
 }
 
 float Button::getRendererScale() const
 {
-    return m_pressedActionEnabled && getShownState() == State::PRESSED ? 1 + m_zoomScale : 1;
+    return m_PressedActionEnabled && getShownState() == State::PRESSED ? 1 + m_ZoomScale : 1;
 }
 
 std::string Button::getDescription() const

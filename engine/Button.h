@@ -31,15 +31,15 @@ public:
     void loadTexturePressed(const std::string& pressed, TextureResType type = TextureResType::LOCAL);
     void loadTextureDisabled(const std::string& disabled, TextureResType type = TextureResType::LOCAL);
 
-    const std::string& getNormalTextureName() const { return m_normal; }
-    const std::string& getPressedTextureName() const { return m_pressed; }
-    const std::string& getDisabledTextureName() const { return m_disabled; }
-    TextureResType getTextureResType() const { return m_type; }
+    const std::string& getNormalTextureName() const { return m_Normal; }
+    const std::string& getPressedTextureName() const { return m_Pressed; }
+    const std::string& getDisabledTextureName() const { return m_Disabled; }
+    TextureResType getTextureResType() const { return m_Type; }
 
-    void setPressedActionEnabled(bool enabled) { m_pressedActionEnabled = enabled; }
-    bool isPressedActionEnabled() const { return m_pressedActionEnabled; }
-    void setZoomScale(float scale) { m_zoomScale = scale; }
-    float getZoomScale() const { return m_zoomScale; }
+    void setPressedActionEnabled(bool enabled) { m_PressedActionEnabled = enabled; }
+    bool isPressedActionEnabled() const { return m_PressedActionEnabled; }
+    void setZoomScale(float scale) { m_ZoomScale = scale; }
+    float getZoomScale() const { return m_ZoomScale; }
 
     // What is shown now: the state, its picture's name and the pictures' display scale.
     State getShownState() const;
@@ -51,12 +51,12 @@ public:
     Button() = default;
 
 private:
-    std::string m_normal;
-    std::string m_pressed;
-    std::string m_disabled;
-    TextureResType m_type = TextureResType::LOCAL;
-    bool m_pressedActionEnabled = false;
-    float m_zoomScale = 0.1f;
+    std::string m_Normal;
+    std::string m_Pressed;
+    std::string m_Disabled;
+    TextureResType m_Type = TextureResType::LOCAL;
+    bool m_PressedActionEnabled = false;
+    float m_ZoomScale = 0.1f;
 };
 
 } // namespace engine

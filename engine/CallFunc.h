@@ -17,7 +17,7 @@ public:
     void update(float t) override;
 
 private:
-    std::function<void()> m_function;
+    std::function<void()> m_Function;
 };
 
 } // namespace engine

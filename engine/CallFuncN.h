@@ -17,7 +17,7 @@ public:
     void update(float t) override;
 
 private:
-    std::function<void(Node*)> m_function;
+    std::function<void(Node*)> m_Function;
 };
 
 } // namespace engine

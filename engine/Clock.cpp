@@ -13,26 +13,26 @@ Clock& Clock::shared()
 
 void Clock::useSystem()
 {
-    m_virtual.store(false);
+    m_Virtual.store(false);
 }
 
 void Clock::useVirtual(int64_t startMicros)
 {
-    m_virtualMicros.store(startMicros);
-    m_virtual.store(true);
+    m_VirtualMicros.store(startMicros);
+    m_Virtual.store(true);
 }
 
 void Clock::advance(double seconds)
 {
-    if (m_virtual.load()) {
-        m_virtualMicros.fetch_add(static_cast<int64_t>(std::llround(seconds * 1e6)));
+    if (m_Virtual.load()) {
+        m_VirtualMicros.fetch_add(static_cast<int64_t>(std::llround(seconds * 1e6)));
     }
 }
 
 int64_t Clock::nowMicros() const
 {
-    if (m_virtual.load()) {
-        return m_virtualMicros.load();
+    if (m_Virtual.load()) {
+        return m_VirtualMicros.load();
     }
     using namespace std::chrono;
     return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();

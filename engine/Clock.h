@@ -13,7 +13,7 @@ public:
 
     void useSystem();
     void useVirtual(int64_t startMicros);
-    bool isVirtual() const { return m_virtual.load(); }
+    bool isVirtual() const { return m_Virtual.load(); }
     void advance(double seconds); // no effect on the system clock
 
     int64_t nowMicros() const; // since the epoch
@@ -21,8 +21,8 @@ public:
     int64_t nowEpochSeconds() const { return nowMicros() / 1000000; }
 
 private:
-    std::atomic<bool> m_virtual{false};
-    std::atomic<int64_t> m_virtualMicros{0};
+    std::atomic<bool> m_Virtual{false};
+    std::atomic<int64_t> m_VirtualMicros{0};
 };
 
 } // namespace engine

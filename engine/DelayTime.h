@@ -10,8 +10,8 @@ public:
     static DelayTime* create(float duration);
 
     const char* getKind() const override { return "DelayTime"; }
-    DelayTime* clone() const override { return create(m_duration); }
-    DelayTime* reverse() const override { return create(m_duration); }
+    DelayTime* clone() const override { return create(m_Duration); }
+    DelayTime* reverse() const override { return create(m_Duration); }
 };
 
 } // namespace engine

@@ -25,7 +25,7 @@ bool DelegateScrollView::initWithViewSize(const Size& viewSize, Node* container)
         return false;
     }
     setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
-    m_viewSize = viewSize;
+    m_ViewSize = viewSize;
     setContainer(container ? container : Node::create());
     setTouchEnabled(true);
     return true;
@@ -33,13 +33,13 @@ bool DelegateScrollView::initWithViewSize(const Size& viewSize, Node* container)
 
 void DelegateScrollView::setContainer(Node* container)
 {
-    if (!container || container == m_container) {
+    if (!container || container == m_Container) {
         return;
     }
-    if (m_container) {
-        Node::removeChild(m_container, true);
+    if (m_Container) {
+        Node::removeChild(m_Container, true);
     }
-    m_container = container;
+    m_Container = container;
     container->setIgnoreAnchorPointForPosition(false);
     container->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
     container->setPosition(Vec2::ZERO);
@@ -48,22 +48,22 @@ void DelegateScrollView::setContainer(Node* container)
 
 void DelegateScrollView::setContentSize(const Size& size)
 {
-    if (m_container) {
-        m_container->setContentSize(size);
+    if (m_Container) {
+        m_Container->setContentSize(size);
     }
 }
 
 const Size& DelegateScrollView::getContentSize() const
 {
-    return m_container ? m_container->getContentSize() : Size::ZERO;
+    return m_Container ? m_Container->getContentSize() : Size::ZERO;
 }
 
 Vec2 DelegateScrollView::minContainerOffset() const
 {
     const Size& content = getContentSize();
-    const float sx = m_container ? m_container->getScaleX() : 1;
-    const float sy = m_container ? m_container->getScaleY() : 1;
-    return Vec2(m_viewSize.width - content.width * sx, m_viewSize.height - content.height * sy);
+    const float sx = m_Container ? m_Container->getScaleX() : 1;
+    const float sy = m_Container ? m_Container->getScaleY() : 1;
+    return Vec2(m_ViewSize.width - content.width * sx, m_ViewSize.height - content.height * sy);
 }
 
 Vec2 DelegateScrollView::clampOffset(const Vec2& offset) const
@@ -75,25 +75,25 @@ Vec2 DelegateScrollView::clampOffset(const Vec2& offset) const
 void DelegateScrollView::setContentOffset(const Vec2& offset, bool)
 {
     RefPtr<DelegateScrollView> keep(this);
-    m_container->setPosition(offset);
+    m_Container->setPosition(offset);
     containerMoved();
-    if (m_delegate) {
-        m_delegate->scrollViewDidScroll(this);
+    if (m_Delegate) {
+        m_Delegate->scrollViewDidScroll(this);
     }
 }
 
 Vec2 DelegateScrollView::getContentOffset() const
 {
-    return m_container->getPosition();
+    return m_Container->getPosition();
 }
 
 bool DelegateScrollView::containsWorldPoint(const Vec2& worldPoint) const
 {
-    if (!isVisibleInTree() || m_viewSize.width <= 0 || m_viewSize.height <= 0) {
+    if (!isVisibleInTree() || m_ViewSize.width <= 0 || m_ViewSize.height <= 0) {
         return false;
     }
     const Vec2 local = convertToNodeSpace(worldPoint);
-    return Rect(0, 0, m_viewSize.width, m_viewSize.height).containsPoint(local);
+    return Rect(0, 0, m_ViewSize.width, m_ViewSize.height).containsPoint(local);
 }
 
 bool DelegateScrollView::hitTest(const Vec2& worldPoint) const
@@ -106,8 +106,8 @@ bool DelegateScrollView::onTouchBegan(Touch* touch, Event* event)
     if (!Widget::onTouchBegan(touch, event)) {
         return false;
     }
-    m_dragging = false;
-    m_dragDistance = 0;
+    m_Dragging = false;
+    m_DragDistance = 0;
     return true;
 }
 
@@ -115,18 +115,18 @@ void DelegateScrollView::onTouchMoved(Touch* touch, Event* event)
 {
     Widget::onTouchMoved(touch, event);
     const Vec2 delta = convertToNodeSpace(touch->getLocation()) - convertToNodeSpace(touch->getPreviousLocation());
-    m_dragDistance += delta.length();
-    if (m_direction == Direction::NONE || (delta.x == 0 && delta.y == 0)) {
+    m_DragDistance += delta.length();
+    if (m_Direction == Direction::NONE || (delta.x == 0 && delta.y == 0)) {
         return;
     }
-    m_dragging = true;
+    m_Dragging = true;
     const Vec2 min = minContainerOffset();
     Vec2 next = getContentOffset();
-    if (m_direction != Direction::VERTICAL) {
-        next.x = followFinger(next.x, delta.x, std::min(min.x, 0.0f), 0, m_bounceable);
+    if (m_Direction != Direction::VERTICAL) {
+        next.x = followFinger(next.x, delta.x, std::min(min.x, 0.0f), 0, m_Bounceable);
     }
-    if (m_direction != Direction::HORIZONTAL) {
-        next.y = followFinger(next.y, delta.y, std::min(min.y, 0.0f), 0, m_bounceable);
+    if (m_Direction != Direction::HORIZONTAL) {
+        next.y = followFinger(next.y, delta.y, std::min(min.y, 0.0f), 0, m_Bounceable);
     }
     setContentOffset(next);
 }
@@ -145,7 +145,7 @@ void DelegateScrollView::onTouchCancelled(Touch* touch, Event* event)
 
 void DelegateScrollView::relocate()
 {
-    m_dragging = false;
+    m_Dragging = false;
     const Vec2 now = getContentOffset();
     if (const Vec2 inRange = clampOffset(now); !(inRange == now)) {
         setContentOffset(inRange);
@@ -166,8 +166,8 @@ bool DelegateScrollView::interceptsDrag(const Vec2& movement) const
     if (!isTouchEnabled() || !isEnabled()) {
         return false;
     }
-    const bool vertical = m_direction == Direction::VERTICAL || m_direction == Direction::BOTH;
-    const bool horizontal = m_direction == Direction::HORIZONTAL || m_direction == Direction::BOTH;
+    const bool vertical = m_Direction == Direction::VERTICAL || m_Direction == Direction::BOTH;
+    const bool horizontal = m_Direction == Direction::HORIZONTAL || m_Direction == Direction::BOTH;
     return (vertical && std::abs(movement.y) > kDragSlop) || (horizontal && std::abs(movement.x) > kDragSlop);
 }
 

@@ -31,17 +31,17 @@ public:
     static DelegateScrollView* create(const Size& viewSize, Node* container = nullptr);
     virtual bool initWithViewSize(const Size& viewSize, Node* container = nullptr);
 
-    void setDelegate(ScrollViewDelegate* delegate) { m_delegate = delegate; }
-    ScrollViewDelegate* getDelegate() const { return m_delegate; }
-    void setDirection(Direction direction) { m_direction = direction; }
-    Direction getDirection() const { return m_direction; }
-    void setBounceable(bool bounceable) { m_bounceable = bounceable; }
-    bool isBounceable() const { return m_bounceable; }
+    void setDelegate(ScrollViewDelegate* delegate) { m_Delegate = delegate; }
+    ScrollViewDelegate* getDelegate() const { return m_Delegate; }
+    void setDirection(Direction direction) { m_Direction = direction; }
+    Direction getDirection() const { return m_Direction; }
+    void setBounceable(bool bounceable) { m_Bounceable = bounceable; }
+    bool isBounceable() const { return m_Bounceable; }
 
-    void setViewSize(const Size& size) { m_viewSize = size; }
-    const Size& getViewSize() const { return m_viewSize; }
+    void setViewSize(const Size& size) { m_ViewSize = size; }
+    const Size& getViewSize() const { return m_ViewSize; }
     void setContainer(Node* container);
-    Node* getContainer() const { return m_container; }
+    Node* getContainer() const { return m_Container; }
     // The container's size.
     void setContentSize(const Size& size) override;
     const Size& getContentSize() const override;
@@ -52,7 +52,7 @@ public:
     Vec2 maxContainerOffset() const { return Vec2::ZERO; }
     // The offset nearest to `offset` that a drag can leave (no bounce).
     Vec2 clampOffset(const Vec2& offset) const;
-    bool isDragging() const { return m_dragging; }
+    bool isDragging() const { return m_Dragging; }
 
     bool hitTest(const Vec2& worldPoint) const override;
     bool containsWorldPoint(const Vec2& worldPoint) const override;
@@ -71,18 +71,18 @@ protected:
     // Runs after every move of the container, before the delegate hears of it.
     virtual void containerMoved() {}
     // Distance the finger travelled since the touch began, in the view's space.
-    float getDragDistance() const { return m_dragDistance; }
+    float getDragDistance() const { return m_DragDistance; }
 
 private:
     void relocate();
 
-    ScrollViewDelegate* m_delegate = nullptr;
-    Node* m_container = nullptr; // a child
-    Size m_viewSize;
-    Direction m_direction = Direction::BOTH;
-    bool m_bounceable = true;
-    bool m_dragging = false;
-    float m_dragDistance = 0;
+    ScrollViewDelegate* m_Delegate = nullptr;
+    Node* m_Container = nullptr; // a child
+    Size m_ViewSize;
+    Direction m_Direction = Direction::BOTH;
+    bool m_Bounceable = true;
+    bool m_Dragging = false;
+    float m_DragDistance = 0;
 };
 
 } // namespace engine

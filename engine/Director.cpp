@@ -27,8 +27,8 @@ Director* Director::getInstance()
 }
 
 Director::Director()
-    : m_scheduler(std::make_unique<Scheduler>()), m_actionManager(std::make_unique<ActionManager>()),
-      m_eventDispatcher(std::make_unique<EventDispatcher>())
+    : m_Scheduler(std::make_unique<Scheduler>()), m_ActionManager(std::make_unique<ActionManager>()),
+      m_EventDispatcher(std::make_unique<EventDispatcher>())
 {
 }
 
@@ -36,34 +36,34 @@ Director::~Director() = default;
 
 void Director::setView(View* view)
 {
-    m_view.reset(view);
+    m_View.reset(view);
 }
 
 Size Director::getWinSize() const
 {
-    if (m_view) {
-        return m_view->getDesignResolutionSize();
+    if (m_View) {
+        return m_View->getDesignResolutionSize();
     }
     return Size(kDefaultDesignWidth, kDefaultDesignHeight);
 }
 
 Size Director::getWinSizeInPixels() const
 {
-    if (m_view) {
-        Size design = m_view->getDesignResolutionSize();
-        return Size(design.width * m_view->getScaleX(), design.height * m_view->getScaleY());
+    if (m_View) {
+        Size design = m_View->getDesignResolutionSize();
+        return Size(design.width * m_View->getScaleX(), design.height * m_View->getScaleY());
     }
     return getWinSize();
 }
 
 Size Director::getVisibleSize() const
 {
-    return m_view ? m_view->getVisibleSize() : getWinSize();
+    return m_View ? m_View->getVisibleSize() : getWinSize();
 }
 
 Vec2 Director::getVisibleOrigin() const
 {
-    return m_view ? m_view->getVisibleOrigin() : Vec2::ZERO;
+    return m_View ? m_View->getVisibleOrigin() : Vec2::ZERO;
 }
 
 void Director::runWithScene(Scene* scene)
@@ -71,11 +71,11 @@ void Director::runWithScene(Scene* scene)
     if (!scene) {
         return;
     }
-    if (!m_sceneStack.empty()) {
+    if (!m_SceneStack.empty()) {
         replaceScene(scene);
         return;
     }
-    m_sceneStack.pushBack(scene);
+    m_SceneStack.pushBack(scene);
     scene->onEnter();
     if (!scene->isTransition()) {
         scene->onEnterTransitionDidFinish();
@@ -87,8 +87,8 @@ void Director::replaceScene(Scene* scene)
     if (!scene) {
         return;
     }
-    m_nextScene.reset(scene);
-    m_pendingOp = SceneOp::Replace;
+    m_NextScene.reset(scene);
+    m_PendingOp = SceneOp::Replace;
 }
 
 void Director::pushScene(Scene* scene)
@@ -96,24 +96,24 @@ void Director::pushScene(Scene* scene)
     if (!scene) {
         return;
     }
-    m_nextScene.reset(scene);
-    m_pendingOp = SceneOp::Push;
+    m_NextScene.reset(scene);
+    m_PendingOp = SceneOp::Push;
 }
 
 void Director::popScene()
 {
-    m_nextScene.reset(nullptr);
-    m_pendingOp = SceneOp::Pop;
+    m_NextScene.reset(nullptr);
+    m_PendingOp = SceneOp::Pop;
 }
 
 Scene* Director::getRunningScene() const
 {
-    return m_sceneStack.empty() ? nullptr : m_sceneStack.back();
+    return m_SceneStack.empty() ? nullptr : m_SceneStack.back();
 }
 
 Scene* Director::getNextScene() const
 {
-    return m_nextScene.get();
+    return m_NextScene.get();
 }
 
 bool Director::isTransitionRunning() const
@@ -124,7 +124,7 @@ bool Director::isTransitionRunning() const
 
 void Director::injectTouch(Event::TouchPhase phase, float x, float y, int id)
 {
-    m_pendingInput.push_back({false, phase, Vec2(x, y), id});
+    m_PendingInput.push_back({false, phase, Vec2(x, y), id});
 }
 
 void Director::injectTap(float x, float y, int id)
@@ -135,7 +135,7 @@ void Director::injectTap(float x, float y, int id)
 
 void Director::injectMouseScroll(float scrollY)
 {
-    m_pendingInput.push_back({true, Event::TouchPhase::Moved, Vec2(0, scrollY), 0});
+    m_PendingInput.push_back({true, Event::TouchPhase::Moved, Vec2(0, scrollY), 0});
 }
 
 Vec2 Director::fromTopLeft(float x, float y) const
@@ -146,49 +146,49 @@ Vec2 Director::fromTopLeft(float x, float y) const
 void Director::tick(float dt)
 {
     Clock::shared().advance(dt);
-    if (!m_animating) {
+    if (!m_Animating) {
         AutoreleasePool::shared().drain();
         return;
     }
-    ++m_totalFrames;
-    m_deltaTime = dt;
+    ++m_TotalFrames;
+    m_DeltaTime = dt;
 
-    m_phase = 1;
+    m_Phase = 1;
     deliverInput();
 
-    m_phase = 2;
+    m_Phase = 2;
     MainQueue::shared().drain();
 
-    if (!m_paused) {
-        m_phase = 3;
-        m_actionManager->update(dt);
-        m_phase = 4;
-        m_scheduler->update(dt);
+    if (!m_Paused) {
+        m_Phase = 3;
+        m_ActionManager->update(dt);
+        m_Phase = 4;
+        m_Scheduler->update(dt);
     }
 
-    m_phase = 5;
+    m_Phase = 5;
     swapScenes(dt);
 
-    m_phase = 0;
+    m_Phase = 0;
     AutoreleasePool::shared().drain();
 }
 
 void Director::deliverInput()
 {
-    m_deliveringInput.clear();
-    m_deliveringInput.swap(m_pendingInput); // input injected by a handler waits for the next frame
+    m_DeliveringInput.clear();
+    m_DeliveringInput.swap(m_PendingInput); // input injected by a handler waits for the next frame
     if (isTransitionRunning()) {
-        m_deliveringInput.clear(); // touches during a fade are lost, as on a device
+        m_DeliveringInput.clear(); // touches during a fade are lost, as on a device
         return;
     }
-    for (const PendingInput& input : m_deliveringInput) {
+    for (const PendingInput& input : m_DeliveringInput) {
         if (input.scroll) {
-            m_eventDispatcher->dispatchMouseScroll(0, input.location.y);
+            m_EventDispatcher->dispatchMouseScroll(0, input.location.y);
         } else {
-            m_eventDispatcher->dispatchTouch(input.phase, input.id, input.location);
+            m_EventDispatcher->dispatchTouch(input.phase, input.id, input.location);
         }
     }
-    m_deliveringInput.clear();
+    m_DeliveringInput.clear();
 }
 
 void Director::exitAndCleanup(Scene* scene)
@@ -216,7 +216,7 @@ void Director::swapScenes(float dt)
         RefPtr<TransitionFade> keep(fade);
         fade->finish();
         Scene* incoming = fade->getInScene();
-        m_sceneStack.replace(m_sceneStack.size() - 1, incoming);
+        m_SceneStack.replace(m_SceneStack.size() - 1, incoming);
         if (fade->isRunning()) {
             fade->onExit();
         }
@@ -224,30 +224,30 @@ void Director::swapScenes(float dt)
         incoming->onEnterTransitionDidFinish();
     };
     if (auto* fade = dynamic_cast<TransitionFade*>(getRunningScene())) {
-        if (fade->advance(dt) || m_pendingOp != SceneOp::None) {
+        if (fade->advance(dt) || m_PendingOp != SceneOp::None) {
             finishFade(fade);
         }
     }
 
-    SceneOp op = m_pendingOp;
-    m_pendingOp = SceneOp::None;
-    RefPtr<Scene> next = m_nextScene;
-    m_nextScene.reset(nullptr);
+    SceneOp op = m_PendingOp;
+    m_PendingOp = SceneOp::None;
+    RefPtr<Scene> next = m_NextScene;
+    m_NextScene.reset(nullptr);
     switch (op) {
     case SceneOp::None: break;
     case SceneOp::Replace: {
-        if (m_sceneStack.empty()) {
+        if (m_SceneStack.empty()) {
             runWithScene(next.get());
             break;
         }
-        RefPtr<Scene> outgoing(m_sceneStack.back());
+        RefPtr<Scene> outgoing(m_SceneStack.back());
         if (auto* fade = dynamic_cast<TransitionFade*>(next.get())) {
             fade->setOutScene(outgoing.get());
-            m_sceneStack.replace(m_sceneStack.size() - 1, fade);
+            m_SceneStack.replace(m_SceneStack.size() - 1, fade);
             fade->onEnter(); // the incoming scene enters now, the outgoing one keeps running
         } else {
             exitAndCleanup(outgoing.get());
-            m_sceneStack.replace(m_sceneStack.size() - 1, next.get());
+            m_SceneStack.replace(m_SceneStack.size() - 1, next.get());
             next->onEnter();
             next->onEnterTransitionDidFinish();
         }
@@ -258,21 +258,21 @@ void Director::swapScenes(float dt)
             current->onExitTransitionDidStart();
             current->onExit();
         }
-        m_sceneStack.pushBack(next.get());
+        m_SceneStack.pushBack(next.get());
         next->onEnter();
         next->onEnterTransitionDidFinish();
         break;
     case SceneOp::Pop:
-        if (m_sceneStack.empty()) {
+        if (m_SceneStack.empty()) {
             break;
         }
-        exitAndCleanup(m_sceneStack.back());
-        m_sceneStack.popBack();
+        exitAndCleanup(m_SceneStack.back());
+        m_SceneStack.popBack();
         if (Scene* below = getRunningScene()) {
             below->onEnter();
             below->onEnterTransitionDidFinish();
         } else {
-            m_endRequested = true; // nothing left to show
+            m_EndRequested = true; // nothing left to show
         }
         break;
     }
@@ -280,27 +280,27 @@ void Director::swapScenes(float dt)
 
 void Director::reset()
 {
-    while (!m_sceneStack.empty()) {
-        exitAndCleanup(m_sceneStack.back());
-        m_sceneStack.popBack();
+    while (!m_SceneStack.empty()) {
+        exitAndCleanup(m_SceneStack.back());
+        m_SceneStack.popBack();
     }
-    m_nextScene.reset(nullptr);
-    m_pendingOp = SceneOp::None;
-    m_pendingInput.clear();
-    m_scheduler->unscheduleAll();
-    m_actionManager->removeAllActions();
-    m_eventDispatcher->reset();
-    m_eventDispatcher->setEnabled(true);
-    m_animationInterval = 1.0 / 60.0;
-    m_depthTest = false;
-    m_projection = Projection::TwoD;
-    m_displayStats = false;
-    m_paused = false;
-    m_animating = true;
-    m_endRequested = false;
-    m_totalFrames = 0;
-    m_deltaTime = 0;
-    m_phase = 0;
+    m_NextScene.reset(nullptr);
+    m_PendingOp = SceneOp::None;
+    m_PendingInput.clear();
+    m_Scheduler->unscheduleAll();
+    m_ActionManager->removeAllActions();
+    m_EventDispatcher->reset();
+    m_EventDispatcher->setEnabled(true);
+    m_AnimationInterval = 1.0 / 60.0;
+    m_DepthTest = false;
+    m_Projection = Projection::TwoD;
+    m_DisplayStats = false;
+    m_Paused = false;
+    m_Animating = true;
+    m_EndRequested = false;
+    m_TotalFrames = 0;
+    m_DeltaTime = 0;
+    m_Phase = 0;
     AutoreleasePool::shared().drain();
 }
 

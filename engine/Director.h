@@ -38,21 +38,21 @@ public:
     static Director* getInstance();
 
     // View and sizes. Window size is the design size in points (640 x 1136 under show-all).
-    View* getView() const { return m_view.get(); }
+    View* getView() const { return m_View.get(); }
     void setView(View* view);
     Size getWinSize() const;
     Size getWinSizeInPixels() const;
     Size getVisibleSize() const;
     Vec2 getVisibleOrigin() const;
 
-    void setAnimationInterval(double interval) { m_animationInterval = interval; }
-    double getAnimationInterval() const { return m_animationInterval; }
-    void setDepthTest(bool on) { m_depthTest = on; }
-    bool isDepthTest() const { return m_depthTest; }
-    void setProjection(Projection projection) { m_projection = projection; }
-    Projection getProjection() const { return m_projection; }
-    void setDisplayStats(bool on) { m_displayStats = on; }
-    bool isDisplayStats() const { return m_displayStats; }
+    void setAnimationInterval(double interval) { m_AnimationInterval = interval; }
+    double getAnimationInterval() const { return m_AnimationInterval; }
+    void setDepthTest(bool on) { m_DepthTest = on; }
+    bool isDepthTest() const { return m_DepthTest; }
+    void setProjection(Projection projection) { m_Projection = projection; }
+    Projection getProjection() const { return m_Projection; }
+    void setDisplayStats(bool on) { m_DisplayStats = on; }
+    bool isDisplayStats() const { return m_DisplayStats; }
 
     // Scenes.
     void runWithScene(Scene* scene);
@@ -63,37 +63,37 @@ public:
     Scene* getRunningScene() const;
     // The scene waiting for phase 5, or null.
     Scene* getNextScene() const;
-    size_t getSceneStackDepth() const { return m_sceneStack.size(); }
+    size_t getSceneStackDepth() const { return m_SceneStack.size(); }
     bool isTransitionRunning() const;
 
     // Pause and animation.
-    void pause() { m_paused = true; }
-    void resume() { m_paused = false; }
-    bool isPaused() const { return m_paused; }
-    void stopAnimation() { m_animating = false; }
-    void startAnimation() { m_animating = true; }
-    bool isAnimating() const { return m_animating; }
+    void pause() { m_Paused = true; }
+    void resume() { m_Paused = false; }
+    bool isPaused() const { return m_Paused; }
+    void stopAnimation() { m_Animating = false; }
+    void startAnimation() { m_Animating = true; }
+    bool isAnimating() const { return m_Animating; }
 
-    void end() { m_endRequested = true; }
-    bool isEndRequested() const { return m_endRequested; }
+    void end() { m_EndRequested = true; }
+    bool isEndRequested() const { return m_EndRequested; }
 
-    Scheduler* getScheduler() const { return m_scheduler.get(); }
-    ActionManager* getActionManager() const { return m_actionManager.get(); }
-    EventDispatcher* getEventDispatcher() const { return m_eventDispatcher.get(); }
+    Scheduler* getScheduler() const { return m_Scheduler.get(); }
+    ActionManager* getActionManager() const { return m_ActionManager.get(); }
+    EventDispatcher* getEventDispatcher() const { return m_EventDispatcher.get(); }
     TextureCache* getTextureCache() const;
 
     // The frame.
     void tick(float dt = 1.0f / 60.0f);
-    uint64_t getTotalFrames() const { return m_totalFrames; }
-    float getDeltaTime() const { return m_deltaTime; }
+    uint64_t getTotalFrames() const { return m_TotalFrames; }
+    float getDeltaTime() const { return m_DeltaTime; }
     // 1 to 5 while a tick runs a phase, 0 between ticks.
-    int getCurrentPhase() const { return m_phase; }
+    int getCurrentPhase() const { return m_Phase; }
 
     // Input, queued for phase 1 of the next tick. Coordinates in design space.
     void injectTouch(Event::TouchPhase phase, float x, float y, int id = 0);
     void injectTap(float x, float y, int id = 0); // began and ended in the same frame
     void injectMouseScroll(float scrollY);
-    size_t getPendingInputCount() const { return m_pendingInput.size(); }
+    size_t getPendingInputCount() const { return m_PendingInput.size(); }
     // Layout records use a top-left origin: y' = design height - y.
     Vec2 fromTopLeft(float x, float y) const;
 
@@ -118,28 +118,28 @@ private:
     void setCurrentScene(Scene* scene);
     void exitAndCleanup(Scene* scene);
 
-    RefPtr<View> m_view;
-    std::unique_ptr<Scheduler> m_scheduler;
-    std::unique_ptr<ActionManager> m_actionManager;
-    std::unique_ptr<EventDispatcher> m_eventDispatcher;
+    RefPtr<View> m_View;
+    std::unique_ptr<Scheduler> m_Scheduler;
+    std::unique_ptr<ActionManager> m_ActionManager;
+    std::unique_ptr<EventDispatcher> m_EventDispatcher;
 
-    Vector<Scene*> m_sceneStack; // the top is the current scene (possibly a transition)
-    RefPtr<Scene> m_nextScene;
-    SceneOp m_pendingOp = SceneOp::None;
+    Vector<Scene*> m_SceneStack; // the top is the current scene (possibly a transition)
+    RefPtr<Scene> m_NextScene;
+    SceneOp m_PendingOp = SceneOp::None;
 
-    std::vector<PendingInput> m_pendingInput;
-    std::vector<PendingInput> m_deliveringInput;
+    std::vector<PendingInput> m_PendingInput;
+    std::vector<PendingInput> m_DeliveringInput;
 
-    double m_animationInterval = 1.0 / 60.0;
-    bool m_depthTest = false;
-    Projection m_projection = Projection::TwoD;
-    bool m_displayStats = false;
-    bool m_paused = false;
-    bool m_animating = true;
-    bool m_endRequested = false;
-    uint64_t m_totalFrames = 0;
-    float m_deltaTime = 0;
-    int m_phase = 0;
+    double m_AnimationInterval = 1.0 / 60.0;
+    bool m_DepthTest = false;
+    Projection m_Projection = Projection::TwoD;
+    bool m_DisplayStats = false;
+    bool m_Paused = false;
+    bool m_Animating = true;
+    bool m_EndRequested = false;
+    uint64_t m_TotalFrames = 0;
+    float m_DeltaTime = 0;
+    int m_Phase = 0;
 };
 
 } // namespace engine

@@ -9,7 +9,7 @@ DrawNode* DrawNode::create()
 
 void DrawNode::drawSegment(const Vec2& from, const Vec2& to, float radius, const Color4F& color)
 {
-    m_segments.push_back({from, to, radius > 0 ? radius : 0, color});
+    m_Segments.push_back({from, to, radius > 0 ? radius : 0, color});
 }
 
 void DrawNode::drawRect(const Vec2& origin, const Vec2& destination, const Color4F& color)
@@ -23,7 +23,7 @@ void DrawNode::drawRect(const Vec2& origin, const Vec2& destination, const Color
 std::string DrawNode::getDescription() const
 {
     std::string text = Node::getDescription();
-    return text + (text.empty() ? "" : " ") + "segments=" + std::to_string(m_segments.size());
+    return text + (text.empty() ? "" : " ") + "segments=" + std::to_string(m_Segments.size());
 }
 
 } // namespace engine

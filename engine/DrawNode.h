@@ -23,16 +23,16 @@ public:
     void drawLine(const Vec2& from, const Vec2& to, const Color4F& color) { drawSegment(from, to, 0, color); }
     // The four sides of the rectangle between two corners.
     void drawRect(const Vec2& origin, const Vec2& destination, const Color4F& color);
-    void clear() { m_segments.clear(); }
+    void clear() { m_Segments.clear(); }
 
-    const std::vector<Segment>& getSegments() const { return m_segments; }
+    const std::vector<Segment>& getSegments() const { return m_Segments; }
 
     std::string getDescription() const override;
 
     DrawNode() = default;
 
 private:
-    std::vector<Segment> m_segments;
+    std::vector<Segment> m_Segments;
 };
 
 } // namespace engine

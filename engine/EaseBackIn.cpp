@@ -23,7 +23,7 @@ float EaseBackIn::ease(float t) const
 
 ActionEase* EaseBackIn::reverse() const
 {
-    ActionInterval* inner = m_inner->reverse();
+    ActionInterval* inner = m_Inner->reverse();
     return inner ? static_cast<ActionEase*>(EaseBackOut::create(inner)) : nullptr;
 }
 

@@ -11,7 +11,7 @@ public:
 
     const char* getKind() const override { return "EaseBackIn"; }
     float ease(float t) const override;
-    EaseBackIn* clone() const override { return create(m_inner->clone()); }
+    EaseBackIn* clone() const override { return create(m_Inner->clone()); }
     ActionEase* reverse() const override;
 
 private:

@@ -24,7 +24,7 @@ float EaseBackOut::ease(float t) const
 
 ActionEase* EaseBackOut::reverse() const
 {
-    ActionInterval* inner = m_inner->reverse();
+    ActionInterval* inner = m_Inner->reverse();
     return inner ? static_cast<ActionEase*>(EaseBackIn::create(inner)) : nullptr;
 }
 

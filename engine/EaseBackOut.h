@@ -11,7 +11,7 @@ public:
 
     const char* getKind() const override { return "EaseBackOut"; }
     float ease(float t) const override;
-    EaseBackOut* clone() const override { return create(m_inner->clone()); }
+    EaseBackOut* clone() const override { return create(m_Inner->clone()); }
     ActionEase* reverse() const override;
 
 private:

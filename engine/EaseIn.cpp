@@ -13,20 +13,20 @@ EaseIn* EaseIn::create(ActionInterval* inner, float rate)
         delete action;
         return nullptr;
     }
-    action->m_rate = rate;
+    action->m_Rate = rate;
     action->autorelease();
     return action;
 }
 
 float EaseIn::ease(float t) const
 {
-    return std::pow(t, m_rate);
+    return std::pow(t, m_Rate);
 }
 
 ActionEase* EaseIn::reverse() const
 {
-    ActionInterval* inner = m_inner->reverse();
-    return inner ? static_cast<ActionEase*>(EaseOut::create(inner, m_rate)) : nullptr;
+    ActionInterval* inner = m_Inner->reverse();
+    return inner ? static_cast<ActionEase*>(EaseOut::create(inner, m_Rate)) : nullptr;
 }
 
 } // namespace engine

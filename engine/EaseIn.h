@@ -10,16 +10,16 @@ public:
     static EaseIn* create(ActionInterval* inner, float rate);
 
     const char* getKind() const override { return "EaseIn"; }
-    std::vector<float> getParameters() const override { return {m_rate}; }
-    float getRate() const { return m_rate; }
+    std::vector<float> getParameters() const override { return {m_Rate}; }
+    float getRate() const { return m_Rate; }
     float ease(float t) const override;
-    EaseIn* clone() const override { return create(m_inner->clone(), m_rate); }
+    EaseIn* clone() const override { return create(m_Inner->clone(), m_Rate); }
     ActionEase* reverse() const override;
 
 private:
     EaseIn() = default;
 
-    float m_rate = 1;
+    float m_Rate = 1;
 };
 
 } // namespace engine

@@ -11,7 +11,7 @@ EaseInOut* EaseInOut::create(ActionInterval* inner, float rate)
         delete action;
         return nullptr;
     }
-    action->m_rate = rate;
+    action->m_Rate = rate;
     action->autorelease();
     return action;
 }
@@ -20,15 +20,15 @@ float EaseInOut::ease(float t) const
 {
     t *= 2;
     if (t < 1) {
-        return 0.5f * std::pow(t, m_rate);
+        return 0.5f * std::pow(t, m_Rate);
     }
-    return 1.0f - 0.5f * std::pow(2.0f - t, m_rate);
+    return 1.0f - 0.5f * std::pow(2.0f - t, m_Rate);
 }
 
 ActionEase* EaseInOut::reverse() const
 {
-    ActionInterval* inner = m_inner->reverse();
-    return inner ? static_cast<ActionEase*>(EaseInOut::create(inner, m_rate)) : nullptr;
+    ActionInterval* inner = m_Inner->reverse();
+    return inner ? static_cast<ActionEase*>(EaseInOut::create(inner, m_Rate)) : nullptr;
 }
 
 } // namespace engine

@@ -13,20 +13,20 @@ EaseOut* EaseOut::create(ActionInterval* inner, float rate)
         delete action;
         return nullptr;
     }
-    action->m_rate = rate;
+    action->m_Rate = rate;
     action->autorelease();
     return action;
 }
 
 float EaseOut::ease(float t) const
 {
-    return std::pow(t, 1.0f / m_rate);
+    return std::pow(t, 1.0f / m_Rate);
 }
 
 ActionEase* EaseOut::reverse() const
 {
-    ActionInterval* inner = m_inner->reverse();
-    return inner ? static_cast<ActionEase*>(EaseIn::create(inner, m_rate)) : nullptr;
+    ActionInterval* inner = m_Inner->reverse();
+    return inner ? static_cast<ActionEase*>(EaseIn::create(inner, m_Rate)) : nullptr;
 }
 
 } // namespace engine

@@ -22,7 +22,7 @@ float EaseQuadraticActionIn::ease(float t) const
 
 ActionEase* EaseQuadraticActionIn::reverse() const
 {
-    ActionInterval* inner = m_inner->reverse();
+    ActionInterval* inner = m_Inner->reverse();
     return inner ? static_cast<ActionEase*>(EaseQuadraticActionOut::create(inner)) : nullptr;
 }
 

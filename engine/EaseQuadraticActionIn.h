@@ -11,7 +11,7 @@ public:
 
     const char* getKind() const override { return "EaseQuadraticActionIn"; }
     float ease(float t) const override;
-    EaseQuadraticActionIn* clone() const override { return create(m_inner->clone()); }
+    EaseQuadraticActionIn* clone() const override { return create(m_Inner->clone()); }
     ActionEase* reverse() const override;
 
 private:

@@ -22,7 +22,7 @@ float EaseQuadraticActionOut::ease(float t) const
 
 ActionEase* EaseQuadraticActionOut::reverse() const
 {
-    ActionInterval* inner = m_inner->reverse();
+    ActionInterval* inner = m_Inner->reverse();
     return inner ? static_cast<ActionEase*>(EaseQuadraticActionIn::create(inner)) : nullptr;
 }
 

@@ -11,7 +11,7 @@ public:
 
     const char* getKind() const override { return "EaseQuadraticActionOut"; }
     float ease(float t) const override;
-    EaseQuadraticActionOut* clone() const override { return create(m_inner->clone()); }
+    EaseQuadraticActionOut* clone() const override { return create(m_Inner->clone()); }
     ActionEase* reverse() const override;
 
 private:

@@ -42,7 +42,7 @@ bool EditBox::initWithSizeAndBackgroundSprite(const Size& size, Scale9Sprite* ba
     }
     setContentSize(size);
     if (background) {
-        m_background = background;
+        m_Background = background;
         background->setPreferredSize(size);
         background->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
         background->setPosition(Vec2(size.width / 2, size.height / 2));
@@ -54,24 +54,24 @@ bool EditBox::initWithSizeAndBackgroundSprite(const Size& size, Scale9Sprite* ba
 
 void EditBox::setText(const std::string& text)
 {
-    m_text = m_maxLength > 0 ? firstCharacters(text, m_maxLength) : text;
+    m_Text = m_MaxLength > 0 ? firstCharacters(text, m_MaxLength) : text;
 }
 
 void EditBox::setMaxLength(int maxLength)
 {
-    m_maxLength = maxLength;
+    m_MaxLength = maxLength;
 }
 
 void EditBox::setFont(const std::string& name, int size)
 {
-    m_fontName = name;
-    m_fontSize = size;
+    m_FontName = name;
+    m_FontSize = size;
 }
 
 void EditBox::setPlaceholderFont(const std::string& name, int size)
 {
-    m_placeholderFontName = name;
-    m_placeholderFontSize = size;
+    m_PlaceholderFontName = name;
+    m_PlaceholderFontSize = size;
 }
 
 std::string EditBox::filterTyped(const std::string& text) const
@@ -80,7 +80,7 @@ std::string EditBox::filterTyped(const std::string& text) const
     bool point = false;
     for (char c : text) {
         bool keep = true;
-        switch (m_inputMode) {
+        switch (m_InputMode) {
         case InputMode::NUMERIC: keep = isDigit(c); break;
         case InputMode::DECIMAL:
             keep = isDigit(c) || (c == '.' && !point);
@@ -95,17 +95,17 @@ std::string EditBox::filterTyped(const std::string& text) const
             kept += c;
         }
     }
-    return m_maxLength > 0 ? firstCharacters(kept, m_maxLength) : kept;
+    return m_MaxLength > 0 ? firstCharacters(kept, m_MaxLength) : kept;
 }
 
 void EditBox::beginEditing()
 {
-    if (m_editing) {
+    if (m_Editing) {
         return;
     }
-    m_editing = true;
-    if (m_delegate) {
-        m_delegate->editBoxEditingDidBegin(this);
+    m_Editing = true;
+    if (m_Delegate) {
+        m_Delegate->editBoxEditingDidBegin(this);
     }
 }
 
@@ -113,17 +113,17 @@ void EditBox::type(const std::string& text)
 {
     RefPtr<EditBox> keep(this);
     beginEditing();
-    m_text = filterTyped(text);
+    m_Text = filterTyped(text);
     // Each report may change the delegate (a screen that closes itself clears it).
-    if (m_delegate) {
-        m_delegate->editBoxTextChanged(this, m_text);
+    if (m_Delegate) {
+        m_Delegate->editBoxTextChanged(this, m_Text);
     }
-    m_editing = false;
-    if (m_delegate) {
-        m_delegate->editBoxEditingDidEnd(this);
+    m_Editing = false;
+    if (m_Delegate) {
+        m_Delegate->editBoxEditingDidEnd(this);
     }
-    if (m_delegate) {
-        m_delegate->editBoxReturn(this);
+    if (m_Delegate) {
+        m_Delegate->editBoxReturn(this);
     }
 }
 
@@ -138,14 +138,14 @@ void EditBox::onTouchEnded(Touch* touch, Event* event)
 
 void EditBox::onExit()
 {
-    m_editing = false;
+    m_Editing = false;
     Widget::onExit();
 }
 
 std::string EditBox::getDescription() const
 {
     std::string text = Widget::getDescription();
-    return "text=\"" + m_text + "\"" + (text.empty() ? "" : " " + text);
+    return "text=\"" + m_Text + "\"" + (text.empty() ? "" : " " + text);
 }
 
 } // namespace engine

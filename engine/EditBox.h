@@ -43,39 +43,39 @@ public:
     static EditBox* create(const Size& size, Scale9Sprite* background);
     bool initWithSizeAndBackgroundSprite(const Size& size, Scale9Sprite* background);
 
-    void setDelegate(EditBoxDelegate* delegate) { m_delegate = delegate; }
-    EditBoxDelegate* getDelegate() const { return m_delegate; }
+    void setDelegate(EditBoxDelegate* delegate) { m_Delegate = delegate; }
+    EditBoxDelegate* getDelegate() const { return m_Delegate; }
 
     void setText(const std::string& text);
-    const std::string& getText() const { return m_text; }
-    void setInputMode(InputMode mode) { m_inputMode = mode; }
-    InputMode getInputMode() const { return m_inputMode; }
-    void setInputFlag(InputFlag flag) { m_inputFlag = flag; }
-    InputFlag getInputFlag() const { return m_inputFlag; }
-    void setReturnType(KeyboardReturnType type) { m_returnType = type; }
-    KeyboardReturnType getReturnType() const { return m_returnType; }
+    const std::string& getText() const { return m_Text; }
+    void setInputMode(InputMode mode) { m_InputMode = mode; }
+    InputMode getInputMode() const { return m_InputMode; }
+    void setInputFlag(InputFlag flag) { m_InputFlag = flag; }
+    InputFlag getInputFlag() const { return m_InputFlag; }
+    void setReturnType(KeyboardReturnType type) { m_ReturnType = type; }
+    KeyboardReturnType getReturnType() const { return m_ReturnType; }
     void setMaxLength(int maxLength);
-    int getMaxLength() const { return m_maxLength; }
+    int getMaxLength() const { return m_MaxLength; }
 
-    void setFontName(const std::string& name) { m_fontName = name; }
-    const std::string& getFontName() const { return m_fontName; }
-    void setFontSize(int size) { m_fontSize = size; }
-    int getFontSize() const { return m_fontSize; }
+    void setFontName(const std::string& name) { m_FontName = name; }
+    const std::string& getFontName() const { return m_FontName; }
+    void setFontSize(int size) { m_FontSize = size; }
+    int getFontSize() const { return m_FontSize; }
     void setFont(const std::string& name, int size);
-    void setFontColor(const Color3B& color) { m_fontColor = color; }
-    const Color3B& getFontColor() const { return m_fontColor; }
-    void setPlaceHolder(const std::string& text) { m_placeHolder = text; }
-    const std::string& getPlaceHolder() const { return m_placeHolder; }
-    void setPlaceholderFontName(const std::string& name) { m_placeholderFontName = name; }
-    const std::string& getPlaceholderFontName() const { return m_placeholderFontName; }
-    void setPlaceholderFontSize(int size) { m_placeholderFontSize = size; }
-    int getPlaceholderFontSize() const { return m_placeholderFontSize; }
+    void setFontColor(const Color3B& color) { m_FontColor = color; }
+    const Color3B& getFontColor() const { return m_FontColor; }
+    void setPlaceHolder(const std::string& text) { m_PlaceHolder = text; }
+    const std::string& getPlaceHolder() const { return m_PlaceHolder; }
+    void setPlaceholderFontName(const std::string& name) { m_PlaceholderFontName = name; }
+    const std::string& getPlaceholderFontName() const { return m_PlaceholderFontName; }
+    void setPlaceholderFontSize(int size) { m_PlaceholderFontSize = size; }
+    int getPlaceholderFontSize() const { return m_PlaceholderFontSize; }
     void setPlaceholderFont(const std::string& name, int size);
-    void setPlaceholderFontColor(const Color3B& color) { m_placeholderFontColor = color; }
-    const Color3B& getPlaceholderFontColor() const { return m_placeholderFontColor; }
-    Scale9Sprite* getBackgroundSprite() const { return m_background; }
+    void setPlaceholderFontColor(const Color3B& color) { m_PlaceholderFontColor = color; }
+    const Color3B& getPlaceholderFontColor() const { return m_PlaceholderFontColor; }
+    Scale9Sprite* getBackgroundSprite() const { return m_Background; }
 
-    bool isEditing() const { return m_editing; }
+    bool isEditing() const { return m_Editing; }
     // The keyboard session described above.
     void type(const std::string& text);
     // What typing `text` leaves in the box under the mode and the maximum length.
@@ -90,21 +90,21 @@ public:
 private:
     void beginEditing();
 
-    EditBoxDelegate* m_delegate = nullptr;
-    Scale9Sprite* m_background = nullptr; // a child
-    std::string m_text;
-    InputMode m_inputMode = InputMode::ANY;
-    InputFlag m_inputFlag = InputFlag::INITIAL_CAPS_ALL_CHARACTERS;
-    KeyboardReturnType m_returnType = KeyboardReturnType::DEFAULT;
-    int m_maxLength = 0;
-    std::string m_fontName;
-    int m_fontSize = 20;
-    Color3B m_fontColor = Color3B::WHITE;
-    std::string m_placeHolder;
-    std::string m_placeholderFontName;
-    int m_placeholderFontSize = 20;
-    Color3B m_placeholderFontColor = Color3B::GRAY;
-    bool m_editing = false;
+    EditBoxDelegate* m_Delegate = nullptr;
+    Scale9Sprite* m_Background = nullptr; // a child
+    std::string m_Text;
+    InputMode m_InputMode = InputMode::ANY;
+    InputFlag m_InputFlag = InputFlag::INITIAL_CAPS_ALL_CHARACTERS;
+    KeyboardReturnType m_ReturnType = KeyboardReturnType::DEFAULT;
+    int m_MaxLength = 0;
+    std::string m_FontName;
+    int m_FontSize = 20;
+    Color3B m_FontColor = Color3B::WHITE;
+    std::string m_PlaceHolder;
+    std::string m_PlaceholderFontName;
+    int m_PlaceholderFontSize = 20;
+    Color3B m_PlaceholderFontColor = Color3B::GRAY;
+    bool m_Editing = false;
 };
 
 } // namespace engine

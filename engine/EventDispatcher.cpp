@@ -25,27 +25,27 @@ EventDispatcher::~EventDispatcher()
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node)
 {
-    if (!listener || !node || listener->m_registered) {
+    if (!listener || !node || listener->m_Registered) {
         return;
     }
     listener->retain();
-    listener->m_registered = true;
-    listener->m_node = node;
-    listener->m_orderOfAdding = m_nextOrder++;
-    m_listeners.push_back(listener);
+    listener->m_Registered = true;
+    listener->m_Node = node;
+    listener->m_OrderOfAdding = m_NextOrder++;
+    m_Listeners.push_back(listener);
 }
 
 void EventDispatcher::removeEventListener(EventListener* listener)
 {
-    if (!listener || !listener->m_registered) {
+    if (!listener || !listener->m_Registered) {
         return;
     }
-    listener->m_registered = false;
-    listener->m_node = nullptr;
-    if (m_lastClaimant == listener) {
-        m_lastClaimant = nullptr;
+    listener->m_Registered = false;
+    listener->m_Node = nullptr;
+    if (m_LastClaimant == listener) {
+        m_LastClaimant = nullptr;
     }
-    if (m_dispatchDepth == 0) {
+    if (m_DispatchDepth == 0) {
         purgeRemoved();
     }
 }
@@ -56,12 +56,12 @@ void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive)
         return;
     }
     bool any = false;
-    for (EventListener* listener : m_listeners) {
-        if (listener->m_registered && listener->m_node == node) {
-            listener->m_registered = false;
-            listener->m_node = nullptr;
-            if (m_lastClaimant == listener) {
-                m_lastClaimant = nullptr;
+    for (EventListener* listener : m_Listeners) {
+        if (listener->m_Registered && listener->m_Node == node) {
+            listener->m_Registered = false;
+            listener->m_Node = nullptr;
+            if (m_LastClaimant == listener) {
+                m_LastClaimant = nullptr;
             }
             any = true;
         }
@@ -71,19 +71,19 @@ void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive)
             removeEventListenersForTarget(child, true);
         }
     }
-    if (any && m_dispatchDepth == 0) {
+    if (any && m_DispatchDepth == 0) {
         purgeRemoved();
     }
 }
 
 void EventDispatcher::removeAllEventListeners()
 {
-    for (EventListener* listener : m_listeners) {
-        listener->m_registered = false;
-        listener->m_node = nullptr;
+    for (EventListener* listener : m_Listeners) {
+        listener->m_Registered = false;
+        listener->m_Node = nullptr;
     }
-    m_lastClaimant = nullptr;
-    if (m_dispatchDepth == 0) {
+    m_LastClaimant = nullptr;
+    if (m_DispatchDepth == 0) {
         purgeRemoved();
     }
 }
@@ -91,10 +91,10 @@ void EventDispatcher::removeAllEventListeners()
 void EventDispatcher::purgeRemoved()
 {
     std::vector<EventListener*> removed;
-    auto keep = std::stable_partition(m_listeners.begin(), m_listeners.end(),
-                                      [](const EventListener* l) { return l->m_registered; });
-    removed.assign(keep, m_listeners.end());
-    m_listeners.erase(keep, m_listeners.end());
+    auto keep = std::stable_partition(m_Listeners.begin(), m_Listeners.end(),
+                                      [](const EventListener* l) { return l->m_Registered; });
+    removed.assign(keep, m_Listeners.end());
+    m_Listeners.erase(keep, m_Listeners.end());
     for (EventListener* listener : removed) {
         listener->release();
     }
@@ -103,8 +103,8 @@ void EventDispatcher::purgeRemoved()
 std::vector<EventListener*> EventDispatcher::getListenersForTarget(const Node* node) const
 {
     std::vector<EventListener*> result;
-    for (EventListener* listener : m_listeners) {
-        if (listener->m_registered && listener->m_node == node) {
+    for (EventListener* listener : m_Listeners) {
+        if (listener->m_Registered && listener->m_Node == node) {
             result.push_back(listener);
         }
     }
@@ -114,15 +114,15 @@ std::vector<EventListener*> EventDispatcher::getListenersForTarget(const Node* n
 size_t EventDispatcher::getListenerCount() const
 {
     return static_cast<size_t>(
-        std::count_if(m_listeners.begin(), m_listeners.end(), [](const EventListener* l) { return l->m_registered; }));
+        std::count_if(m_Listeners.begin(), m_Listeners.end(), [](const EventListener* l) { return l->m_Registered; }));
 }
 
 bool EventDispatcher::isEligible(const EventListener* listener) const
 {
-    if (!listener->m_registered || !listener->m_enabled || !listener->m_node) {
+    if (!listener->m_Registered || !listener->m_Enabled || !listener->m_Node) {
         return false;
     }
-    const Node* node = listener->m_node;
+    const Node* node = listener->m_Node;
     return node->isRunning() && node->getScene() == Director::getInstance()->getRunningScene();
 }
 
@@ -172,10 +172,10 @@ void EventDispatcher::sortedListeners(EventListener::Kind kind, std::vector<Even
 {
     out.clear();
     std::unordered_map<const Node*, size_t> drawOrder;
-    for (EventListener* listener : m_listeners) {
-        if (listener->m_kind == kind && isEligible(listener)) {
+    for (EventListener* listener : m_Listeners) {
+        if (listener->m_Kind == kind && isEligible(listener)) {
             out.push_back(listener);
-            drawOrder.emplace(listener->m_node, 0);
+            drawOrder.emplace(listener->m_Node, 0);
         }
     }
     if (extra) {
@@ -189,10 +189,10 @@ void EventDispatcher::sortedListeners(EventListener::Kind kind, std::vector<Even
         assignDrawOrder(running, drawOrder, counter);
     }
     std::stable_sort(out.begin(), out.end(), [&drawOrder](const EventListener* a, const EventListener* b) {
-        if (a->m_node != b->m_node) {
-            return comesFirst(a->m_node, b->m_node, drawOrder);
+        if (a->m_Node != b->m_Node) {
+            return comesFirst(a->m_Node, b->m_Node, drawOrder);
         }
-        return a->m_orderOfAdding < b->m_orderOfAdding;
+        return a->m_OrderOfAdding < b->m_OrderOfAdding;
     });
     if (drawOrderOut) {
         drawOrderOut->swap(drawOrder);
@@ -208,7 +208,7 @@ EventListenerTouchOneByOne* EventDispatcher::findCoveringListener(const Node* ta
     std::unordered_map<const Node*, size_t> drawOrder;
     sortedListeners(EventListener::Kind::TouchOneByOne, order, target, &drawOrder);
     for (EventListener* base : order) {
-        const Node* node = base->m_node;
+        const Node* node = base->m_Node;
         if (isAncestorOf(node, target) || isAncestorOf(target, node)) {
             continue; // the target's own path handles the touch with it
         }
@@ -228,27 +228,27 @@ EventListenerTouchOneByOne* EventDispatcher::findCoveringListener(const Node* ta
 
 void EventDispatcher::dispatchTouch(Event::TouchPhase phase, int id, const Vec2& location)
 {
-    if (!m_enabled) {
+    if (!m_Enabled) {
         return;
     }
-    ++m_dispatchDepth;
+    ++m_DispatchDepth;
     Event event(Event::Type::Touch);
     event.setTouchPhase(phase);
 
     if (phase == Event::TouchPhase::Began) {
-        auto old = m_touches.find(id);
-        if (old != m_touches.end()) {
+        auto old = m_Touches.find(id);
+        if (old != m_Touches.end()) {
             delete old->second; // a began without an end: the old touch is forgotten
-            m_touches.erase(old);
+            m_Touches.erase(old);
         }
         auto* active = new ActiveTouch();
         active->touch.reset(new Touch());
         active->touch->release(); // the RefPtr holds the only reference
         active->touch->setTouchInfo(id, location, true);
-        m_touches[id] = active;
-        m_lastClaimant = nullptr;
-        m_lastSwallowed = false;
-        m_lastClaimantNodes.clear();
+        m_Touches[id] = active;
+        m_LastClaimant = nullptr;
+        m_LastSwallowed = false;
+        m_LastClaimantNodes.clear();
 
         std::vector<EventListener*> order;
         sortedListeners(EventListener::Kind::TouchOneByOne, order);
@@ -266,14 +266,14 @@ void EventDispatcher::dispatchTouch(Event::TouchPhase phase, int id, const Vec2&
             event.setCurrentTarget(target.get());
             bool claimed = listener->onTouchBegan(touch.get(), &event);
             if (claimed) {
-                auto current = m_touches.find(id);
-                if (current != m_touches.end() && current->second == active) {
+                auto current = m_Touches.find(id);
+                if (current != m_Touches.end() && current->second == active) {
                     active->claimants.emplace_back(listener);
                 }
-                m_lastClaimant = listener->isRegistered() ? listener : nullptr;
-                m_lastClaimantNodes.push_back(target.get());
+                m_LastClaimant = listener->isRegistered() ? listener : nullptr;
+                m_LastClaimantNodes.push_back(target.get());
                 if (listener->isSwallowTouches()) {
-                    m_lastSwallowed = true;
+                    m_LastSwallowed = true;
                     break;
                 }
             }
@@ -282,12 +282,12 @@ void EventDispatcher::dispatchTouch(Event::TouchPhase phase, int id, const Vec2&
             }
         }
     } else {
-        auto found = m_touches.find(id);
-        if (found != m_touches.end()) {
+        auto found = m_Touches.find(id);
+        if (found != m_Touches.end()) {
             ActiveTouch* active = found->second;
             bool finishing = phase != Event::TouchPhase::Moved;
             if (finishing) {
-                m_touches.erase(found); // a handler that injects a new began gets a fresh touch
+                m_Touches.erase(found); // a handler that injects a new began gets a fresh touch
             }
             active->touch->setTouchInfo(id, location, false);
             std::vector<RefPtr<EventListener>> claimants = active->claimants;
@@ -315,17 +315,17 @@ void EventDispatcher::dispatchTouch(Event::TouchPhase phase, int id, const Vec2&
         }
     }
 
-    if (--m_dispatchDepth == 0) {
+    if (--m_DispatchDepth == 0) {
         purgeRemoved();
     }
 }
 
 void EventDispatcher::dispatchMouseScroll(float scrollX, float scrollY)
 {
-    if (!m_enabled) {
+    if (!m_Enabled) {
         return;
     }
-    ++m_dispatchDepth;
+    ++m_DispatchDepth;
     Event event(Event::Type::Mouse);
     event.setScroll(scrollX, scrollY);
     std::vector<EventListener*> order;
@@ -345,25 +345,25 @@ void EventDispatcher::dispatchMouseScroll(float scrollX, float scrollY)
             break;
         }
     }
-    if (--m_dispatchDepth == 0) {
+    if (--m_DispatchDepth == 0) {
         purgeRemoved();
     }
 }
 
 void EventDispatcher::reset()
 {
-    for (auto& [id, active] : m_touches) {
+    for (auto& [id, active] : m_Touches) {
         delete active;
     }
-    m_touches.clear();
-    for (EventListener* listener : m_listeners) {
-        listener->m_registered = false;
-        listener->m_node = nullptr;
+    m_Touches.clear();
+    for (EventListener* listener : m_Listeners) {
+        listener->m_Registered = false;
+        listener->m_Node = nullptr;
     }
-    m_lastClaimant = nullptr;
-    m_lastSwallowed = false;
-    m_lastClaimantNodes.clear();
-    if (m_dispatchDepth == 0) {
+    m_LastClaimant = nullptr;
+    m_LastSwallowed = false;
+    m_LastClaimantNodes.clear();
+    if (m_DispatchDepth == 0) {
         purgeRemoved();
     }
 }

@@ -38,8 +38,8 @@ public:
     std::vector<EventListener*> getListenersForTarget(const Node* node) const;
     size_t getListenerCount() const;
 
-    void setEnabled(bool enabled) { m_enabled = enabled; }
-    bool isEnabled() const { return m_enabled; }
+    void setEnabled(bool enabled) { m_Enabled = enabled; }
+    bool isEnabled() const { return m_Enabled; }
 
     // Delivery, normally from the director's phase 1.
     void dispatchTouch(Event::TouchPhase phase, int id, const Vec2& location);
@@ -47,12 +47,12 @@ public:
 
     // Test reads: the listener that claimed a touch id most recently (null if none), and
     // whether a swallowing claim hid the last began from lower listeners.
-    EventListenerTouchOneByOne* getLastClaimant() const { return m_lastClaimant; }
-    bool getLastBeganSwallowed() const { return m_lastSwallowed; }
-    bool isTouchActive(int id) const { return m_touches.count(id) != 0; }
+    EventListenerTouchOneByOne* getLastClaimant() const { return m_LastClaimant; }
+    bool getLastBeganSwallowed() const { return m_LastSwallowed; }
+    bool isTouchActive(int id) const { return m_Touches.count(id) != 0; }
     // The nodes of the listeners that claimed the last began, in dispatch order. Only for
     // comparison with live nodes: an entry may have been destroyed since.
-    const std::vector<const Node*>& getLastBeganClaimantNodes() const { return m_lastClaimantNodes; }
+    const std::vector<const Node*>& getLastBeganClaimantNodes() const { return m_LastClaimantNodes; }
 
     // The first swallowing touch listener that a touch beginning at the point would meet before
     // `target` (ahead of it in dispatch order, not on the target itself, its ancestors or its
@@ -69,14 +69,14 @@ private:
     bool isEligible(const EventListener* listener) const;
     void purgeRemoved();
 
-    std::vector<EventListener*> m_listeners; // retained, in order of adding
-    std::unordered_map<int, ActiveTouch*> m_touches;
-    uint64_t m_nextOrder = 1;
-    int m_dispatchDepth = 0;
-    bool m_enabled = true;
-    EventListenerTouchOneByOne* m_lastClaimant = nullptr;
-    bool m_lastSwallowed = false;
-    std::vector<const Node*> m_lastClaimantNodes;
+    std::vector<EventListener*> m_Listeners; // retained, in order of adding
+    std::unordered_map<int, ActiveTouch*> m_Touches;
+    uint64_t m_NextOrder = 1;
+    int m_DispatchDepth = 0;
+    bool m_Enabled = true;
+    EventListenerTouchOneByOne* m_LastClaimant = nullptr;
+    bool m_LastSwallowed = false;
+    std::vector<const Node*> m_LastClaimantNodes;
 };
 
 } // namespace engine

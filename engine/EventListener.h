@@ -14,24 +14,24 @@ class EventListener : public Ref {
 public:
     enum class Kind { TouchOneByOne, Mouse };
 
-    Kind getKind() const { return m_kind; }
-    Node* getAssociatedNode() const { return m_node; }
-    bool isRegistered() const { return m_registered; }
-    void setEnabled(bool enabled) { m_enabled = enabled; }
-    bool isEnabled() const { return m_enabled; }
-    uint64_t getOrderOfAdding() const { return m_orderOfAdding; }
+    Kind getKind() const { return m_Kind; }
+    Node* getAssociatedNode() const { return m_Node; }
+    bool isRegistered() const { return m_Registered; }
+    void setEnabled(bool enabled) { m_Enabled = enabled; }
+    bool isEnabled() const { return m_Enabled; }
+    uint64_t getOrderOfAdding() const { return m_OrderOfAdding; }
 
 protected:
-    explicit EventListener(Kind kind) : m_kind(kind) {}
+    explicit EventListener(Kind kind) : m_Kind(kind) {}
 
 private:
     friend class EventDispatcher;
 
-    Kind m_kind;
-    Node* m_node = nullptr; // not retained: the node's cleanup removes its listeners
-    bool m_registered = false;
-    bool m_enabled = true;
-    uint64_t m_orderOfAdding = 0;
+    Kind m_Kind;
+    Node* m_Node = nullptr; // not retained: the node's cleanup removes its listeners
+    bool m_Registered = false;
+    bool m_Enabled = true;
+    uint64_t m_OrderOfAdding = 0;
 };
 
 } // namespace engine

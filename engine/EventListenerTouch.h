@@ -29,14 +29,14 @@ public:
     // listener without one counts as claiming everywhere (a modal layer's guard).
     std::function<bool(const Vec2&)> claimProbe;
 
-    void setSwallowTouches(bool swallow) { m_swallow = swallow; }
-    bool isSwallowTouches() const { return m_swallow; }
+    void setSwallowTouches(bool swallow) { m_Swallow = swallow; }
+    bool isSwallowTouches() const { return m_Swallow; }
 
 protected:
     EventListenerTouchOneByOne() : EventListener(Kind::TouchOneByOne) {}
 
 private:
-    bool m_swallow = false;
+    bool m_Swallow = false;
 };
 
 } // namespace engine

@@ -14,7 +14,7 @@ FadeIn* FadeIn::create(float duration)
 
 FadeTo* FadeIn::reverse() const
 {
-    return FadeOut::create(m_duration);
+    return FadeOut::create(m_Duration);
 }
 
 } // namespace engine

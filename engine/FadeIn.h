@@ -11,7 +11,7 @@ public:
 
     const char* getKind() const override { return "FadeIn"; }
     std::vector<float> getParameters() const override { return {}; }
-    FadeIn* clone() const override { return create(m_duration); }
+    FadeIn* clone() const override { return create(m_Duration); }
     FadeTo* reverse() const override;
 
 private:

@@ -14,7 +14,7 @@ FadeOut* FadeOut::create(float duration)
 
 FadeTo* FadeOut::reverse() const
 {
-    return FadeIn::create(m_duration);
+    return FadeIn::create(m_Duration);
 }
 
 } // namespace engine

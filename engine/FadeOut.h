@@ -11,7 +11,7 @@ public:
 
     const char* getKind() const override { return "FadeOut"; }
     std::vector<float> getParameters() const override { return {}; }
-    FadeOut* clone() const override { return create(m_duration); }
+    FadeOut* clone() const override { return create(m_Duration); }
     FadeTo* reverse() const override;
 
 private:

@@ -27,20 +27,20 @@ FadeTo* FadeTo::create(float duration, uint8_t opacity)
 void FadeTo::initFade(float duration, uint8_t opacity)
 {
     initWithDuration(duration);
-    m_toOpacity = opacity;
+    m_ToOpacity = opacity;
 }
 
 void FadeTo::startWithTarget(Node* target)
 {
     ActionInterval::startWithTarget(target);
-    m_fromOpacity = target->getOpacity();
+    m_FromOpacity = target->getOpacity();
 }
 
 void FadeTo::update(float t)
 {
-    if (m_target) {
-        float value = m_fromOpacity + (static_cast<float>(m_toOpacity) - m_fromOpacity) * t;
-        m_target->setOpacity(static_cast<uint8_t>(roundHalfAway(value)));
+    if (m_Target) {
+        float value = m_FromOpacity + (static_cast<float>(m_ToOpacity) - m_FromOpacity) * t;
+        m_Target->setOpacity(static_cast<uint8_t>(roundHalfAway(value)));
     }
 }
 

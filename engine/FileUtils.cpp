@@ -47,29 +47,29 @@ FileUtils::FileUtils()
 
 void FileUtils::reset()
 {
-    m_searchPaths.clear();
-    m_resourceRoot.clear();
-    m_lookupCount = 0;
-    m_probeCount = 0;
+    m_SearchPaths.clear();
+    m_ResourceRoot.clear();
+    m_LookupCount = 0;
+    m_ProbeCount = 0;
     setWritablePath(defaultWritablePath());
 }
 
 void FileUtils::noteFilesChanged()
 {
-    m_answers.clear();
-    m_listings.clear();
-    m_filesVersion = ++s_filesVersions;
+    m_Answers.clear();
+    m_Listings.clear();
+    m_FilesVersion = ++s_filesVersions;
 }
 
 void FileUtils::noteFileWritten(const std::string& path)
 {
-    m_answers.erase(path); // an absolute name asked before
-    m_listings.erase(fs::path(path).parent_path().string());
+    m_Answers.erase(path); // an absolute name asked before
+    m_Listings.erase(fs::path(path).parent_path().string());
     auto under = [&path](const std::string& folder) {
         return !folder.empty() && path.compare(0, folder.size(), folder) == 0;
     };
-    bool findable = under(m_resourceRoot);
-    for (const auto& entry : m_searchPaths) {
+    bool findable = under(m_ResourceRoot);
+    for (const auto& entry : m_SearchPaths) {
         findable = findable || under(resolveSearchPath(entry));
     }
     if (findable) {
@@ -79,26 +79,26 @@ void FileUtils::noteFileWritten(const std::string& path)
 
 void FileUtils::setWritablePath(const std::string& path)
 {
-    m_writablePath = withSlash(path);
-    createDirectories(m_writablePath);
+    m_WritablePath = withSlash(path);
+    createDirectories(m_WritablePath);
     noteFilesChanged();
 }
 
 void FileUtils::setResourceRoot(const std::string& path)
 {
-    m_resourceRoot = withSlash(path);
+    m_ResourceRoot = withSlash(path);
     noteFilesChanged();
 }
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths)
 {
-    m_searchPaths = paths;
+    m_SearchPaths = paths;
     noteFilesChanged();
 }
 
 void FileUtils::addSearchPath(const std::string& path)
 {
-    m_searchPaths.push_back(path);
+    m_SearchPaths.push_back(path);
     noteFilesChanged();
 }
 
@@ -108,16 +108,16 @@ std::string FileUtils::resolveSearchPath(const std::string& entry) const
     if (!path.empty() && path.front() == '/') {
         return path;
     }
-    return m_resourceRoot + path;
+    return m_ResourceRoot + path;
 }
 
 const FileUtils::Listing& FileUtils::listing(const std::string& folder) const
 {
-    auto [it, fresh] = m_listings.try_emplace(folder);
+    auto [it, fresh] = m_Listings.try_emplace(folder);
     if (!fresh) {
         return it->second;
     }
-    ++m_probeCount;
+    ++m_ProbeCount;
     Listing& listed = it->second;
     if (DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str())) {
         listed.readable = true;
@@ -154,21 +154,21 @@ bool FileUtils::probe(const std::string& path) const
             return false;
         }
     }
-    ++m_probeCount;
+    ++m_ProbeCount;
     std::error_code error;
     return fs::is_regular_file(path, error);
 }
 
 std::string FileUtils::locate(const std::string& filename) const
 {
-    ++m_lookupCount;
+    ++m_LookupCount;
     if (filename.empty()) {
         return {};
     }
-    if (auto known = m_answers.find(filename); known != m_answers.end()) {
+    if (auto known = m_Answers.find(filename); known != m_Answers.end()) {
         return known->second;
     }
-    return m_answers.emplace(filename, search(filename)).first->second;
+    return m_Answers.emplace(filename, search(filename)).first->second;
 }
 
 std::string FileUtils::search(const std::string& filename) const
@@ -176,14 +176,14 @@ std::string FileUtils::search(const std::string& filename) const
     if (filename.front() == '/') {
         return probe(filename) ? filename : std::string();
     }
-    for (const auto& entry : m_searchPaths) {
+    for (const auto& entry : m_SearchPaths) {
         std::string candidate = resolveSearchPath(entry) + filename;
         if (probe(candidate)) {
             return candidate;
         }
     }
-    if (!m_resourceRoot.empty() && probe(m_resourceRoot + filename)) {
-        return m_resourceRoot + filename;
+    if (!m_ResourceRoot.empty() && probe(m_ResourceRoot + filename)) {
+        return m_ResourceRoot + filename;
     }
     return {};
 }
@@ -210,8 +210,8 @@ bool FileUtils::getFileData(const std::string& filename, std::vector<uint8_t>& o
     // The reader itself refuses what is not a regular file (a device or pipe could block it).
     if (!readRegularFile(path, out, maxBytes)) {
         // Gone or changed since it was found: asked afresh next time.
-        m_answers.erase(filename);
-        m_listings.erase(fs::path(path).parent_path().string());
+        m_Answers.erase(filename);
+        m_Listings.erase(fs::path(path).parent_path().string());
         return false;
     }
     return true;

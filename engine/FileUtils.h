@@ -22,16 +22,16 @@ public:
     // Always ends with "/"; the folder is created when missing. Default: a folder of its own
     // under the system's temporary folder.
     void setWritablePath(const std::string& path);
-    const std::string& getWritablePath() const { return m_writablePath; }
+    const std::string& getWritablePath() const { return m_WritablePath; }
 
     // The assets folder that relative search paths are resolved against (ends with "/").
     void setResourceRoot(const std::string& path);
-    const std::string& getResourceRoot() const { return m_resourceRoot; }
+    const std::string& getResourceRoot() const { return m_ResourceRoot; }
 
     // Kept exactly as given; relative entries are resolved against the resource root at lookup.
     void setSearchPaths(const std::vector<std::string>& paths);
     void addSearchPath(const std::string& path);
-    const std::vector<std::string>& getSearchPaths() const { return m_searchPaths; }
+    const std::vector<std::string>& getSearchPaths() const { return m_SearchPaths; }
 
     // The first search path holding the file, else the name unchanged. Absolute names that
     // exist are returned as they are.
@@ -59,15 +59,15 @@ public:
     static int createTemporaryBeside(const std::string& target, std::string& temporary);
     static bool createDirectories(const std::string& path);
 
-    int getLookupCount() const { return m_lookupCount; }
+    int getLookupCount() const { return m_LookupCount; }
     // How often a lookup asked the file system about a path (a folder read once answers for
     // every name in it; a link is asked about by itself).
-    int getProbeCount() const { return m_probeCount; }
+    int getProbeCount() const { return m_ProbeCount; }
 
     // Changes whenever what a lookup may find can have changed: new search paths, resource root
     // or writable folder, a reset, or files noted as changed (a resource package installed).
     // Callers that remember lookups keep them only while the version stands.
-    uint64_t getFilesVersion() const { return m_filesVersion; }
+    uint64_t getFilesVersion() const { return m_FilesVersion; }
     void noteFilesChanged();
 
 private:
@@ -78,21 +78,21 @@ private:
     bool probe(const std::string& path) const;
     void noteFileWritten(const std::string& path);
 
-    std::string m_writablePath;
-    std::string m_resourceRoot;
-    std::vector<std::string> m_searchPaths;
-    mutable int m_lookupCount = 0;
-    mutable int m_probeCount = 0;
-    mutable std::unordered_map<std::string, std::string> m_answers; // name -> path, empty: a miss
+    std::string m_WritablePath;
+    std::string m_ResourceRoot;
+    std::vector<std::string> m_SearchPaths;
+    mutable int m_LookupCount = 0;
+    mutable int m_ProbeCount = 0;
+    mutable std::unordered_map<std::string, std::string> m_Answers; // name -> path, empty: a miss
     // The folders a lookup looked into, each read once: entry name -> its type as listed.
     struct Listing {
         bool readable = false;
         bool absent = false; // the folder is not there: nothing in it is
         std::unordered_map<std::string, unsigned char> entries;
     };
-    mutable std::unordered_map<std::string, Listing> m_listings;
+    mutable std::unordered_map<std::string, Listing> m_Listings;
     const Listing& listing(const std::string& folder) const;
-    uint64_t m_filesVersion = 0;
+    uint64_t m_FilesVersion = 0;
     static inline uint64_t s_filesVersions = 0; // never repeats a version, across resets too
 };
 

@@ -19,8 +19,8 @@ ActionInstant* Hide::reverse() const
 
 void Hide::update(float)
 {
-    if (m_target) {
-        m_target->setVisible(false);
+    if (m_Target) {
+        m_Target->setVisible(false);
     }
 }
 

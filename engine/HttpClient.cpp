@@ -304,44 +304,44 @@ void HttpClient::destroyInstance()
     std::unique_ptr<HttpClient> client = std::move(instanceSlot());
 }
 
-HttpClient::HttpClient() : m_core(std::make_shared<Core>())
+HttpClient::HttpClient() : m_Core(std::make_shared<Core>())
 {
     initCurlOnce();
-    m_core->client = this;
-    m_core->multi = curl_multi_init();
-    m_worker = std::thread(workerLoop, m_core);
+    m_Core->client = this;
+    m_Core->multi = curl_multi_init();
+    m_Worker = std::thread(workerLoop, m_Core);
 }
 
 HttpClient::~HttpClient()
 {
     setSynchronousDelivery(false);
-    m_core->alive = false;
+    m_Core->alive = false;
     {
-        std::lock_guard lock(m_core->mutex);
-        m_core->stopping = true;
+        std::lock_guard lock(m_Core->mutex);
+        m_Core->stopping = true;
     }
-    curl_multi_wakeup(m_core->multi);
-    m_worker.join();
-    curl_multi_cleanup(m_core->multi);
-    m_core->multi = nullptr;
-    m_core->client = nullptr;
+    curl_multi_wakeup(m_Core->multi);
+    m_Worker.join();
+    curl_multi_cleanup(m_Core->multi);
+    m_Core->multi = nullptr;
+    m_Core->client = nullptr;
     // Completions still queued in MainQueue find nothing pending and do nothing.
-    m_core->pending.clear();
+    m_Core->pending.clear();
 }
 
 void HttpClient::setConnectTimeoutMs(long milliseconds)
 {
-    m_connectTimeoutMs = std::max(1L, milliseconds);
+    m_ConnectTimeoutMs = std::max(1L, milliseconds);
 }
 
 void HttpClient::setTotalTimeoutMs(long milliseconds)
 {
-    m_totalTimeoutMs = std::max(1L, milliseconds);
+    m_TotalTimeoutMs = std::max(1L, milliseconds);
 }
 
 void HttpClient::setMaxAnswerBytes(size_t bytes)
 {
-    m_maxAnswerBytes = std::max<size_t>(1, bytes);
+    m_MaxAnswerBytes = std::max<size_t>(1, bytes);
 }
 
 void HttpClient::setSynchronousDelivery(bool on)
@@ -350,12 +350,12 @@ void HttpClient::setSynchronousDelivery(bool on)
         return;
     }
     if (!on) {
-        MainQueue::shared().removeDrainHook(m_drainHook);
-        m_drainHook = 0;
+        MainQueue::shared().removeDrainHook(m_DrainHook);
+        m_DrainHook = 0;
         return;
     }
-    std::weak_ptr<Core> weak = m_core;
-    m_drainHook = MainQueue::shared().addDrainHook([weak] {
+    std::weak_ptr<Core> weak = m_Core;
+    m_DrainHook = MainQueue::shared().addDrainHook([weak] {
         if (const auto core = weak.lock()) {
             std::unique_lock lock(core->mutex);
             // Bounded by the transfers' own time-outs.
@@ -366,7 +366,7 @@ void HttpClient::setSynchronousDelivery(bool on)
 
 size_t HttpClient::getInFlightCount() const
 {
-    return m_core->pending.size();
+    return m_Core->pending.size();
 }
 
 void HttpClient::send(HttpRequest* request)
@@ -380,14 +380,14 @@ void HttpClient::send(HttpRequest* request)
     sent.body = request->getBody();
     sent.tag = request->getTag();
     sent.headers = request->getHeaders();
-    m_sent.push_back(sent);
+    m_Sent.push_back(sent);
 
-    const uint64_t id = m_nextId++;
+    const uint64_t id = m_NextId++;
     request->retain();
-    m_core->pending.emplace(id, RequestHold(request));
+    m_Core->pending.emplace(id, RequestHold(request));
 
-    if (m_script) {
-        if (const auto answer = m_script(sent)) {
+    if (m_Script) {
+        if (const auto answer = m_Script(sent)) {
             sendScripted(id, *answer);
             return;
         }
@@ -395,15 +395,15 @@ void HttpClient::send(HttpRequest* request)
     auto transfer = std::make_unique<Transfer>();
     transfer->id = id;
     transfer->request = std::move(sent);
-    transfer->connectTimeoutMs = m_connectTimeoutMs;
-    transfer->totalTimeoutMs = m_totalTimeoutMs;
-    transfer->maxAnswerBytes = m_maxAnswerBytes;
+    transfer->connectTimeoutMs = m_ConnectTimeoutMs;
+    transfer->totalTimeoutMs = m_TotalTimeoutMs;
+    transfer->maxAnswerBytes = m_MaxAnswerBytes;
     {
-        std::lock_guard lock(m_core->mutex);
-        m_core->queue.push_back(std::move(transfer));
-        ++m_core->unfinished;
+        std::lock_guard lock(m_Core->mutex);
+        m_Core->queue.push_back(std::move(transfer));
+        ++m_Core->unfinished;
     }
-    curl_multi_wakeup(m_core->multi);
+    curl_multi_wakeup(m_Core->multi);
 }
 
 void HttpClient::sendScripted(uint64_t id, const FrameScriptedAnswer& answer)
@@ -420,7 +420,7 @@ void HttpClient::sendScripted(uint64_t id, const FrameScriptedAnswer& answer)
     } else if (!outcome->succeeded) {
         outcome->errorText = "HTTP status " + std::to_string(answer.responseCode);
     }
-    postAfterDrains(m_core, id, std::move(outcome), std::max(1, answer.afterFrames));
+    postAfterDrains(m_Core, id, std::move(outcome), std::max(1, answer.afterFrames));
 }
 
 } // namespace engine

@@ -70,21 +70,21 @@ public:
     // Taken by transfers sent afterwards; values below 1 ms are raised to 1 ms (curl reads 0 as
     // "no limit", which a game waiting on a flag cannot afford).
     void setConnectTimeoutMs(long milliseconds);
-    long getConnectTimeoutMs() const { return m_connectTimeoutMs; }
+    long getConnectTimeoutMs() const { return m_ConnectTimeoutMs; }
     void setTotalTimeoutMs(long milliseconds);
-    long getTotalTimeoutMs() const { return m_totalTimeoutMs; }
+    long getTotalTimeoutMs() const { return m_TotalTimeoutMs; }
     // Taken by transfers sent afterwards: an answer body longer than this ends the transfer as a
     // failure with an empty body (values below 1 are raised to 1).
     void setMaxAnswerBytes(size_t bytes);
-    size_t getMaxAnswerBytes() const { return m_maxAnswerBytes; }
+    size_t getMaxAnswerBytes() const { return m_MaxAnswerBytes; }
 
     void setSynchronousDelivery(bool on);
-    bool isSynchronousDelivery() const { return m_drainHook != 0; }
+    bool isSynchronousDelivery() const { return m_DrainHook != 0; }
 
     // Test side.
-    void setScript(Script script) { m_script = std::move(script); }
-    const std::vector<SentRequest>& getSentRequests() const { return m_sent; }
-    void clearSentRequests() { m_sent.clear(); }
+    void setScript(Script script) { m_Script = std::move(script); }
+    const std::vector<SentRequest>& getSentRequests() const { return m_Sent; }
+    void clearSentRequests() { m_Sent.clear(); }
     // Sent, completion not yet delivered to the callback.
     size_t getInFlightCount() const;
 
@@ -96,15 +96,15 @@ private:
     ~HttpClient();
     void sendScripted(uint64_t id, const FrameScriptedAnswer& answer);
 
-    std::shared_ptr<Core> m_core;
-    std::thread m_worker;
-    long m_connectTimeoutMs = kDefaultConnectTimeoutMs;
-    long m_totalTimeoutMs = kDefaultTotalTimeoutMs;
-    size_t m_maxAnswerBytes = kDefaultMaxAnswerBytes;
-    int m_drainHook = 0;
-    uint64_t m_nextId = 1;
-    std::vector<SentRequest> m_sent;
-    Script m_script;
+    std::shared_ptr<Core> m_Core;
+    std::thread m_Worker;
+    long m_ConnectTimeoutMs = kDefaultConnectTimeoutMs;
+    long m_TotalTimeoutMs = kDefaultTotalTimeoutMs;
+    size_t m_MaxAnswerBytes = kDefaultMaxAnswerBytes;
+    int m_DrainHook = 0;
+    uint64_t m_NextId = 1;
+    std::vector<SentRequest> m_Sent;
+    Script m_Script;
 };
 
 } // namespace engine

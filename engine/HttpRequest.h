@@ -24,33 +24,33 @@ public:
 
     HttpRequest() = default;
 
-    void setMethod(Method method) { m_method = method; }
-    Method getMethod() const { return m_method; }
+    void setMethod(Method method) { m_Method = method; }
+    Method getMethod() const { return m_Method; }
 
-    void setUrl(const std::string& url) { m_url = url; }
-    const std::string& getUrl() const { return m_url; }
+    void setUrl(const std::string& url) { m_Url = url; }
+    const std::string& getUrl() const { return m_Url; }
 
     void setBody(const void* data, size_t size);
     void setBody(const std::string& text) { setBody(text.data(), text.size()); }
-    const std::vector<uint8_t>& getBody() const { return m_body; }
+    const std::vector<uint8_t>& getBody() const { return m_Body; }
 
     // Whole header lines such as "Content-Type: application/zip;".
-    void setHeaders(const std::vector<std::string>& headers) { m_headers = headers; }
-    const std::vector<std::string>& getHeaders() const { return m_headers; }
+    void setHeaders(const std::vector<std::string>& headers) { m_Headers = headers; }
+    const std::vector<std::string>& getHeaders() const { return m_Headers; }
 
-    void setTag(const std::string& tag) { m_tag = tag; }
-    const std::string& getTag() const { return m_tag; }
+    void setTag(const std::string& tag) { m_Tag = tag; }
+    const std::string& getTag() const { return m_Tag; }
 
-    void setCallback(Callback callback) { m_callback = std::move(callback); }
-    const Callback& getCallback() const { return m_callback; }
+    void setCallback(Callback callback) { m_Callback = std::move(callback); }
+    const Callback& getCallback() const { return m_Callback; }
 
 private:
-    Method m_method = Method::Get;
-    std::string m_url;
-    std::vector<uint8_t> m_body;
-    std::vector<std::string> m_headers;
-    std::string m_tag;
-    Callback m_callback;
+    Method m_Method = Method::Get;
+    std::string m_Url;
+    std::vector<uint8_t> m_Body;
+    std::vector<std::string> m_Headers;
+    std::string m_Tag;
+    Callback m_Callback;
 };
 
 } // namespace engine

@@ -6,18 +6,18 @@ namespace engine {
 
 HttpResponse::HttpResponse(HttpRequest* request, bool succeeded, long responseCode, std::vector<uint8_t> body,
                            std::string errorText)
-    : m_request(request), m_succeeded(succeeded), m_responseCode(responseCode), m_body(std::move(body)),
-      m_errorText(std::move(errorText))
+    : m_Request(request), m_Succeeded(succeeded), m_ResponseCode(responseCode), m_Body(std::move(body)),
+      m_ErrorText(std::move(errorText))
 {
-    if (m_request) {
-        m_request->retain();
+    if (m_Request) {
+        m_Request->retain();
     }
 }
 
 HttpResponse::~HttpResponse()
 {
-    if (m_request) {
-        m_request->release();
+    if (m_Request) {
+        m_Request->release();
     }
 }
 

@@ -22,19 +22,19 @@ public:
                  std::string errorText);
     ~HttpResponse() override;
 
-    HttpRequest* getRequest() const { return m_request; }
-    bool succeeded() const { return m_succeeded; }
-    long getResponseCode() const { return m_responseCode; }
-    const std::vector<uint8_t>& getBody() const { return m_body; }
-    std::string getBodyText() const { return std::string(m_body.begin(), m_body.end()); }
-    const std::string& getErrorText() const { return m_errorText; }
+    HttpRequest* getRequest() const { return m_Request; }
+    bool succeeded() const { return m_Succeeded; }
+    long getResponseCode() const { return m_ResponseCode; }
+    const std::vector<uint8_t>& getBody() const { return m_Body; }
+    std::string getBodyText() const { return std::string(m_Body.begin(), m_Body.end()); }
+    const std::string& getErrorText() const { return m_ErrorText; }
 
 private:
-    HttpRequest* m_request; // retained
-    bool m_succeeded;
-    long m_responseCode;
-    std::vector<uint8_t> m_body;
-    std::string m_errorText;
+    HttpRequest* m_Request; // retained
+    bool m_Succeeded;
+    long m_ResponseCode;
+    std::vector<uint8_t> m_Body;
+    std::string m_ErrorText;
 };
 
 } // namespace engine

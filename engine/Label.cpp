@@ -85,13 +85,13 @@ bool Label::initWithSystemFont(const std::string& text, const std::string& fontN
     if (!init()) {
         return false;
     }
-    m_type = LabelType::STRING_TEXTURE;
-    m_systemFontName = fontName;
-    m_fontSize = usableSize(fontSize) ? fontSize : 12;
-    m_text = text;
-    m_dimensions = dimensions;
-    m_hAlignment = hAlignment;
-    m_vAlignment = vAlignment;
+    m_Type = LabelType::STRING_TEXTURE;
+    m_SystemFontName = fontName;
+    m_FontSize = usableSize(fontSize) ? fontSize : 12;
+    m_Text = text;
+    m_Dimensions = dimensions;
+    m_HAlignment = hAlignment;
+    m_VAlignment = vAlignment;
     updateContent();
     return true;
 }
@@ -101,9 +101,9 @@ bool Label::initWithTTF(const TTFConfig& config, const std::string& text, TextHA
     if (!init() || !setTTFConfig(config)) {
         return false;
     }
-    m_text = text;
-    m_hAlignment = hAlignment;
-    m_maxLineWidth = maxLineWidth > 0 ? maxLineWidth : 0;
+    m_Text = text;
+    m_HAlignment = hAlignment;
+    m_MaxLineWidth = maxLineWidth > 0 ? maxLineWidth : 0;
     updateContent();
     return true;
 }
@@ -119,54 +119,54 @@ bool Label::initWithBMFont(const std::string& fntFile, const std::string& text, 
     if (!init()) {
         return false;
     }
-    m_type = LabelType::BMFONT;
-    m_bmFontFile = fntFile;
-    m_bmFont = config;
-    m_fontSize = static_cast<float>(config->getFontSize());
+    m_Type = LabelType::BMFONT;
+    m_BmFontFile = fntFile;
+    m_BmFont = config;
+    m_FontSize = static_cast<float>(config->getFontSize());
 
     // The page picture sits next to the .fnt file.
     Texture2D* texture = TextureCache::getInstance()->addImageNamedBy(
         FileUtils::shared().fullPathForFilename(fntFile), config->getPageFile(),
         Size(static_cast<float>(config->getPageWidth()), static_cast<float>(config->getPageHeight())));
     texture->retain();
-    m_texture = texture;
+    m_Texture = texture;
 
-    m_text = text;
-    m_hAlignment = hAlignment;
-    m_maxLineWidth = maxLineWidth > 0 ? maxLineWidth : 0;
+    m_Text = text;
+    m_HAlignment = hAlignment;
+    m_MaxLineWidth = maxLineWidth > 0 ? maxLineWidth : 0;
     updateContent();
     return true;
 }
 
 Label::~Label()
 {
-    if (m_texture != nullptr) {
-        m_texture->release();
+    if (m_Texture != nullptr) {
+        m_Texture->release();
     }
 }
 
 void Label::setString(const std::string& text)
 {
-    if (text == m_text) {
+    if (text == m_Text) {
         return;
     }
-    m_text = text;
+    m_Text = text;
     updateContent();
 }
 
 void Label::setSystemFontName(const std::string& fontName)
 {
-    m_systemFontName = fontName;
+    m_SystemFontName = fontName;
 }
 
 void Label::setSystemFontSize(float fontSize)
 {
-    if (!usableSize(fontSize) || m_type == LabelType::BMFONT) {
+    if (!usableSize(fontSize) || m_Type == LabelType::BMFONT) {
         return;
     }
-    m_fontSize = fontSize;
-    if (m_type == LabelType::TTF) {
-        m_ttfConfig.fontSize = fontSize;
+    m_FontSize = fontSize;
+    if (m_Type == LabelType::TTF) {
+        m_TtfConfig.fontSize = fontSize;
     }
     updateContent();
 }
@@ -178,74 +178,74 @@ bool Label::setTTFConfig(const TTFConfig& config)
         Log::write("Label: font file missing or size unusable: %s", config.fontFilePath.c_str());
         return false;
     }
-    m_type = LabelType::TTF;
-    m_ttfConfig = config;
-    m_fontSize = config.fontSize;
+    m_Type = LabelType::TTF;
+    m_TtfConfig = config;
+    m_FontSize = config.fontSize;
     updateContent();
     return true;
 }
 
 float Label::getLineHeight() const
 {
-    if (m_type == LabelType::BMFONT && m_bmFont) {
-        return static_cast<float>(m_bmFont->getLineHeight());
+    if (m_Type == LabelType::BMFONT && m_BmFont) {
+        return static_cast<float>(m_BmFont->getLineHeight());
     }
-    return m_fontSize * TextMetrics::kLineHeight;
+    return m_FontSize * TextMetrics::kLineHeight;
 }
 
 void Label::setDimensions(float width, float height)
 {
-    m_dimensions = Size(width > 0 ? width : 0, height > 0 ? height : 0);
+    m_Dimensions = Size(width > 0 ? width : 0, height > 0 ? height : 0);
     updateContent();
 }
 
 void Label::setMaxLineWidth(float maxLineWidth)
 {
-    m_maxLineWidth = maxLineWidth > 0 ? maxLineWidth : 0;
+    m_MaxLineWidth = maxLineWidth > 0 ? maxLineWidth : 0;
     updateContent();
 }
 
 void Label::enableShadow(const Color4B& color, const Size& offset, int blurRadius)
 {
-    m_shadowEnabled = true;
-    m_shadowColor = color;
-    m_shadowOffset = offset;
-    m_shadowBlur = blurRadius;
+    m_ShadowEnabled = true;
+    m_ShadowColor = color;
+    m_ShadowOffset = offset;
+    m_ShadowBlur = blurRadius;
 }
 
 void Label::enableOutline(const Color4B& color, int size)
 {
-    m_outlineColor = color;
-    m_outlineSize = size;
+    m_OutlineColor = color;
+    m_OutlineSize = size;
 }
 
 void Label::updateContent()
 {
-    const float wrapWidth = m_dimensions.width > 0 ? m_dimensions.width : m_maxLineWidth;
+    const float wrapWidth = m_Dimensions.width > 0 ? m_Dimensions.width : m_MaxLineWidth;
     TextMetrics::AdvanceFunction advance;
-    if (m_type == LabelType::BMFONT && m_bmFont) {
-        auto font = m_bmFont;
+    if (m_Type == LabelType::BMFONT && m_BmFont) {
+        auto font = m_BmFont;
         advance = [font](uint32_t codePoint) { return font->getAdvance(codePoint); };
     } else {
-        advance = TextMetrics::systemAdvance(m_fontSize);
+        advance = TextMetrics::systemAdvance(m_FontSize);
     }
-    const auto lines = TextMetrics::layout(m_text, wrapWidth, advance);
-    m_lines.clear();
+    const auto lines = TextMetrics::layout(m_Text, wrapWidth, advance);
+    m_Lines.clear();
     float widest = 0;
     for (const auto& line : lines) {
-        m_lines.push_back(line.text);
+        m_Lines.push_back(line.text);
         widest = std::max(widest, line.width);
     }
-    const float width = m_dimensions.width > 0 ? m_dimensions.width : widest;
+    const float width = m_Dimensions.width > 0 ? m_Dimensions.width : widest;
     const float height =
-        m_dimensions.height > 0 ? m_dimensions.height : static_cast<float>(lines.size()) * getLineHeight();
+        m_Dimensions.height > 0 ? m_Dimensions.height : static_cast<float>(lines.size()) * getLineHeight();
     setContentSize(Size(width, height));
 }
 
 std::string Label::getDescription() const
 {
     std::string text = Node::getDescription();
-    text += (text.empty() ? "" : " ") + std::string("text=\"") + m_text + "\"";
+    text += (text.empty() ? "" : " ") + std::string("text=\"") + m_Text + "\"";
     return text;
 }
 

@@ -58,65 +58,65 @@ public:
                         float maxLineWidth);
     ~Label() override;
 
-    LabelType getLabelType() const { return m_type; }
+    LabelType getLabelType() const { return m_Type; }
     // True for a label made from a TrueType font file.
-    bool isMadeFromTTF() const { return m_type == LabelType::TTF; }
+    bool isMadeFromTTF() const { return m_Type == LabelType::TTF; }
 
     virtual void setString(const std::string& text);
-    const std::string& getString() const { return m_text; }
+    const std::string& getString() const { return m_Text; }
 
     // Fonts. The system font size is the size of whichever font the label uses.
     void setSystemFontName(const std::string& fontName);
-    const std::string& getSystemFontName() const { return m_systemFontName; }
+    const std::string& getSystemFontName() const { return m_SystemFontName; }
     void setSystemFontSize(float fontSize);
-    float getSystemFontSize() const { return m_fontSize; }
+    float getSystemFontSize() const { return m_FontSize; }
     // False (nothing changed) when the file is missing or the size is not positive.
     bool setTTFConfig(const TTFConfig& config);
-    const TTFConfig& getTTFConfig() const { return m_ttfConfig; }
-    const std::string& getBMFontFilePath() const { return m_bmFontFile; }
+    const TTFConfig& getTTFConfig() const { return m_TtfConfig; }
+    const std::string& getBMFontFilePath() const { return m_BmFontFile; }
     float getLineHeight() const;
 
     // Box and wrapping.
     void setDimensions(float width, float height);
-    const Size& getDimensions() const { return m_dimensions; }
-    void setWidth(float width) { setDimensions(width, m_dimensions.height); }
-    void setHeight(float height) { setDimensions(m_dimensions.width, height); }
+    const Size& getDimensions() const { return m_Dimensions; }
+    void setWidth(float width) { setDimensions(width, m_Dimensions.height); }
+    void setHeight(float height) { setDimensions(m_Dimensions.width, height); }
     void setMaxLineWidth(float maxLineWidth);
-    float getMaxLineWidth() const { return m_maxLineWidth; }
+    float getMaxLineWidth() const { return m_MaxLineWidth; }
 
-    void setAlignment(TextHAlignment hAlignment) { m_hAlignment = hAlignment; }
+    void setAlignment(TextHAlignment hAlignment) { m_HAlignment = hAlignment; }
     void setAlignment(TextHAlignment hAlignment, TextVAlignment vAlignment)
     {
-        m_hAlignment = hAlignment;
-        m_vAlignment = vAlignment;
+        m_HAlignment = hAlignment;
+        m_VAlignment = vAlignment;
     }
-    void setHorizontalAlignment(TextHAlignment hAlignment) { m_hAlignment = hAlignment; }
-    void setVerticalAlignment(TextVAlignment vAlignment) { m_vAlignment = vAlignment; }
-    TextHAlignment getHorizontalAlignment() const { return m_hAlignment; }
-    TextVAlignment getVerticalAlignment() const { return m_vAlignment; }
+    void setHorizontalAlignment(TextHAlignment hAlignment) { m_HAlignment = hAlignment; }
+    void setVerticalAlignment(TextVAlignment vAlignment) { m_VAlignment = vAlignment; }
+    TextHAlignment getHorizontalAlignment() const { return m_HAlignment; }
+    TextVAlignment getVerticalAlignment() const { return m_VAlignment; }
 
     // Colours: the text colour of the font (white by default) besides the node colour.
-    void setTextColor(const Color4B& color) { m_textColor = color; }
-    const Color4B& getTextColor() const { return m_textColor; }
+    void setTextColor(const Color4B& color) { m_TextColor = color; }
+    const Color4B& getTextColor() const { return m_TextColor; }
 
     // Effects.
     void enableShadow(const Color4B& color = Color4B::BLACK, const Size& offset = Size(2, -2), int blurRadius = 0);
-    void disableShadow() { m_shadowEnabled = false; }
-    bool isShadowEnabled() const { return m_shadowEnabled; }
-    const Color4B& getShadowColor() const { return m_shadowColor; }
-    const Size& getShadowOffset() const { return m_shadowOffset; }
-    int getShadowBlurRadius() const { return m_shadowBlur; }
+    void disableShadow() { m_ShadowEnabled = false; }
+    bool isShadowEnabled() const { return m_ShadowEnabled; }
+    const Color4B& getShadowColor() const { return m_ShadowColor; }
+    const Size& getShadowOffset() const { return m_ShadowOffset; }
+    int getShadowBlurRadius() const { return m_ShadowBlur; }
     void enableOutline(const Color4B& color, int size = -1);
-    bool isOutlineEnabled() const { return m_outlineSize > 0; }
-    int getOutlineSize() const { return m_outlineSize; }
+    bool isOutlineEnabled() const { return m_OutlineSize > 0; }
+    int getOutlineSize() const { return m_OutlineSize; }
 
     // Measured lines (after wrapping).
-    size_t getStringNumLines() const { return m_lines.size(); }
-    const std::vector<std::string>& getLines() const { return m_lines; }
+    size_t getStringNumLines() const { return m_Lines.size(); }
+    const std::vector<std::string>& getLines() const { return m_Lines; }
 
     // A bitmap font's page picture (for the alias flag); the cache's texture when the page file
     // exists, else the label's own stand-in of the page size. Null for other labels.
-    Texture2D* getTexture() const { return m_texture; }
+    Texture2D* getTexture() const { return m_Texture; }
 
     std::string getDescription() const override;
 
@@ -125,29 +125,29 @@ public:
 private:
     void updateContent();
 
-    LabelType m_type = LabelType::STRING_TEXTURE;
-    std::string m_text;
-    std::string m_systemFontName;
-    float m_fontSize = 12;
-    TTFConfig m_ttfConfig;
-    std::string m_bmFontFile;
-    std::shared_ptr<const BMFontConfiguration> m_bmFont;
-    Texture2D* m_texture = nullptr; // retained, bitmap fonts only
+    LabelType m_Type = LabelType::STRING_TEXTURE;
+    std::string m_Text;
+    std::string m_SystemFontName;
+    float m_FontSize = 12;
+    TTFConfig m_TtfConfig;
+    std::string m_BmFontFile;
+    std::shared_ptr<const BMFontConfiguration> m_BmFont;
+    Texture2D* m_Texture = nullptr; // retained, bitmap fonts only
 
-    Size m_dimensions;
-    float m_maxLineWidth = 0;
-    TextHAlignment m_hAlignment = TextHAlignment::LEFT;
-    TextVAlignment m_vAlignment = TextVAlignment::TOP;
-    Color4B m_textColor = Color4B::WHITE;
+    Size m_Dimensions;
+    float m_MaxLineWidth = 0;
+    TextHAlignment m_HAlignment = TextHAlignment::LEFT;
+    TextVAlignment m_VAlignment = TextVAlignment::TOP;
+    Color4B m_TextColor = Color4B::WHITE;
 
-    bool m_shadowEnabled = false;
-    Color4B m_shadowColor = Color4B::BLACK;
-    Size m_shadowOffset;
-    int m_shadowBlur = 0;
-    Color4B m_outlineColor;
-    int m_outlineSize = 0;
+    bool m_ShadowEnabled = false;
+    Color4B m_ShadowColor = Color4B::BLACK;
+    Size m_ShadowOffset;
+    int m_ShadowBlur = 0;
+    Color4B m_OutlineColor;
+    int m_OutlineSize = 0;
 
-    std::vector<std::string> m_lines;
+    std::vector<std::string> m_Lines;
 };
 
 } // namespace engine

@@ -39,19 +39,19 @@ bool LoadingBar::init(const std::string& textureName, TextureResType type, float
 
 void LoadingBar::loadTexture(const std::string& textureName, TextureResType type)
 {
-    m_texture = textureName;
+    m_Texture = textureName;
     setContentSize(textureSize(textureName, type));
 }
 
 void LoadingBar::setPercent(float percent)
 {
-    m_percent = std::clamp(percent, 0.0f, 100.0f);
+    m_Percent = std::clamp(percent, 0.0f, 100.0f);
 }
 
 std::string LoadingBar::getDescription() const
 {
     char line[48];
-    std::snprintf(line, sizeof line, "percent=%g", static_cast<double>(m_percent));
+    std::snprintf(line, sizeof line, "percent=%g", static_cast<double>(m_Percent));
     return line;
 }
 

@@ -19,20 +19,20 @@ public:
     bool init(const std::string& textureName, TextureResType type, float percent);
 
     void loadTexture(const std::string& textureName, TextureResType type = TextureResType::LOCAL);
-    const std::string& getTextureName() const { return m_texture; }
+    const std::string& getTextureName() const { return m_Texture; }
     void setPercent(float percent);
-    float getPercent() const { return m_percent; }
-    void setDirection(Direction direction) { m_direction = direction; }
-    Direction getDirection() const { return m_direction; }
+    float getPercent() const { return m_Percent; }
+    void setDirection(Direction direction) { m_Direction = direction; }
+    Direction getDirection() const { return m_Direction; }
 
     std::string getDescription() const override;
 
     LoadingBar() = default;
 
 private:
-    std::string m_texture;
-    float m_percent = 0;
-    Direction m_direction = Direction::LEFT;
+    std::string m_Texture;
+    float m_Percent = 0;
+    Direction m_Direction = Direction::LEFT;
 };
 
 } // namespace engine

@@ -10,30 +10,30 @@ MainQueue& MainQueue::shared()
 
 void MainQueue::post(Task task)
 {
-    std::lock_guard lock(m_mutex);
-    m_tasks.push_back(std::move(task));
+    std::lock_guard lock(m_Mutex);
+    m_Tasks.push_back(std::move(task));
 }
 
 int MainQueue::addDrainHook(Task hook)
 {
-    std::lock_guard lock(m_mutex);
-    const int id = m_nextHookId++;
-    m_hooks.emplace_back(id, std::move(hook));
+    std::lock_guard lock(m_Mutex);
+    const int id = m_NextHookId++;
+    m_Hooks.emplace_back(id, std::move(hook));
     return id;
 }
 
 void MainQueue::removeDrainHook(int id)
 {
-    std::lock_guard lock(m_mutex);
-    std::erase_if(m_hooks, [id](const auto& entry) { return entry.first == id; });
+    std::lock_guard lock(m_Mutex);
+    std::erase_if(m_Hooks, [id](const auto& entry) { return entry.first == id; });
 }
 
 int MainQueue::drain()
 {
     std::vector<Task> hooks;
     {
-        std::lock_guard lock(m_mutex);
-        for (const auto& entry : m_hooks) {
+        std::lock_guard lock(m_Mutex);
+        for (const auto& entry : m_Hooks) {
             hooks.push_back(entry.second);
         }
     }
@@ -42,8 +42,8 @@ int MainQueue::drain()
     }
     std::vector<Task> tasks;
     {
-        std::lock_guard lock(m_mutex);
-        tasks.swap(m_tasks);
+        std::lock_guard lock(m_Mutex);
+        tasks.swap(m_Tasks);
     }
     for (auto& task : tasks) {
         task();
@@ -53,14 +53,14 @@ int MainQueue::drain()
 
 size_t MainQueue::pending() const
 {
-    std::lock_guard lock(m_mutex);
-    return m_tasks.size();
+    std::lock_guard lock(m_Mutex);
+    return m_Tasks.size();
 }
 
 void MainQueue::clear()
 {
-    std::lock_guard lock(m_mutex);
-    m_tasks.clear();
+    std::lock_guard lock(m_Mutex);
+    m_Tasks.clear();
 }
 
 } // namespace engine

@@ -30,10 +30,10 @@ public:
     void clear();
 
 private:
-    mutable std::mutex m_mutex;
-    std::vector<Task> m_tasks;
-    std::vector<std::pair<int, Task>> m_hooks;
-    int m_nextHookId = 1;
+    mutable std::mutex m_Mutex;
+    std::vector<Task> m_Tasks;
+    std::vector<std::pair<int, Task>> m_Hooks;
+    int m_NextHookId = 1;
 };
 
 } // namespace engine

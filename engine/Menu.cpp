@@ -74,14 +74,14 @@ bool Menu::initWithArray(const Vector<MenuItem*>& items)
 
 Menu::~Menu()
 {
-    if (m_selectedItem != nullptr) {
-        m_selectedItem->release();
+    if (m_SelectedItem != nullptr) {
+        m_SelectedItem->release();
     }
-    if (m_listener != nullptr) {
-        if (m_listener->isRegistered()) {
-            Director::getInstance()->getEventDispatcher()->removeEventListener(m_listener);
+    if (m_Listener != nullptr) {
+        if (m_Listener->isRegistered()) {
+            Director::getInstance()->getEventDispatcher()->removeEventListener(m_Listener);
         }
-        m_listener->release();
+        m_Listener->release();
     }
 }
 
@@ -95,24 +95,24 @@ void Menu::addItem(MenuItem* item)
 void Menu::onEnter()
 {
     Node::onEnter();
-    if (m_listener != nullptr && m_listener->isRegistered()) {
+    if (m_Listener != nullptr && m_Listener->isRegistered()) {
         return;
     }
-    if (m_listener != nullptr) {
-        m_listener->release();
+    if (m_Listener != nullptr) {
+        m_Listener->release();
     }
     // A fresh listener each time: cleanup drops the old one from the dispatcher.
-    m_listener = EventListenerTouchOneByOne::create();
-    m_listener->retain();
-    m_listener->setSwallowTouches(true);
-    m_listener->onTouchBegan = [this](Touch* touch, Event* event) { return onTouchBegan(touch, event); };
-    m_listener->onTouchMoved = [this](Touch* touch, Event* event) { onTouchMoved(touch, event); };
-    m_listener->onTouchEnded = [this](Touch* touch, Event* event) { onTouchEnded(touch, event); };
-    m_listener->onTouchCancelled = [this](Touch* touch, Event* event) { onTouchCancelled(touch, event); };
-    m_listener->claimProbe = [this](const Vec2& point) {
-        return m_selectedItem == nullptr && canTakeTouches() && getItemForWorldPoint(point) != nullptr;
+    m_Listener = EventListenerTouchOneByOne::create();
+    m_Listener->retain();
+    m_Listener->setSwallowTouches(true);
+    m_Listener->onTouchBegan = [this](Touch* touch, Event* event) { return onTouchBegan(touch, event); };
+    m_Listener->onTouchMoved = [this](Touch* touch, Event* event) { onTouchMoved(touch, event); };
+    m_Listener->onTouchEnded = [this](Touch* touch, Event* event) { onTouchEnded(touch, event); };
+    m_Listener->onTouchCancelled = [this](Touch* touch, Event* event) { onTouchCancelled(touch, event); };
+    m_Listener->claimProbe = [this](const Vec2& point) {
+        return m_SelectedItem == nullptr && canTakeTouches() && getItemForWorldPoint(point) != nullptr;
     };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_listener, this);
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_Listener, this);
 }
 
 void Menu::onExit()
@@ -134,7 +134,7 @@ std::vector<MenuItem*> Menu::items() const
 
 bool Menu::canTakeTouches() const
 {
-    return m_enabled && isRunning() && isVisibleInTree();
+    return m_Enabled && isRunning() && isVisibleInTree();
 }
 
 MenuItem* Menu::getItemForWorldPoint(const Vec2& worldPoint) const
@@ -153,11 +153,11 @@ MenuItem* Menu::getItemForWorldPoint(const Vec2& worldPoint) const
 
 void Menu::select(MenuItem* item)
 {
-    if (item == m_selectedItem) {
+    if (item == m_SelectedItem) {
         return;
     }
-    MenuItem* old = m_selectedItem;
-    m_selectedItem = item;
+    MenuItem* old = m_SelectedItem;
+    m_SelectedItem = item;
     if (item != nullptr) {
         item->retain();
         item->selected();
@@ -170,7 +170,7 @@ void Menu::select(MenuItem* item)
 
 bool Menu::onTouchBegan(Touch* touch, Event*)
 {
-    if (m_selectedItem != nullptr || !canTakeTouches()) {
+    if (m_SelectedItem != nullptr || !canTakeTouches()) {
         return false;
     }
     MenuItem* item = getItemForWorldPoint(touch->getLocation());
@@ -193,7 +193,7 @@ void Menu::onTouchMoved(Touch* touch, Event*)
 void Menu::onTouchEnded(Touch* touch, Event*)
 {
     RefPtr<Menu> keepMenu(this);
-    RefPtr<MenuItem> item(m_selectedItem);
+    RefPtr<MenuItem> item(m_SelectedItem);
     select(nullptr);
     if (item && canTakeTouches() && getItemForWorldPoint(touch->getLocation()) == item.get()) {
         item->activate();
@@ -330,7 +330,7 @@ void Menu::alignItemsInRows(const std::vector<int>& itemsPerColumn, float paddin
 std::string Menu::getDescription() const
 {
     std::string text = Node::getDescription();
-    if (!m_enabled) {
+    if (!m_Enabled) {
         text += (text.empty() ? "" : " ") + std::string("disabled");
     }
     return text;

@@ -37,11 +37,11 @@ public:
 
     void addItem(MenuItem* item);
 
-    void setEnabled(bool enabled) { m_enabled = enabled; }
-    bool isEnabled() const { return m_enabled; }
+    void setEnabled(bool enabled) { m_Enabled = enabled; }
+    bool isEnabled() const { return m_Enabled; }
 
     // The item held down now (null when no finger is on one).
-    MenuItem* getSelectedItem() const { return m_selectedItem; }
+    MenuItem* getSelectedItem() const { return m_SelectedItem; }
     // The topmost enabled, visible item under a world point, or null.
     MenuItem* getItemForWorldPoint(const Vec2& worldPoint) const;
 
@@ -73,9 +73,9 @@ private:
     void select(MenuItem* item);
     bool canTakeTouches() const;
 
-    EventListenerTouchOneByOne* m_listener = nullptr; // retained
-    MenuItem* m_selectedItem = nullptr;               // retained while held
-    bool m_enabled = true;
+    EventListenerTouchOneByOne* m_Listener = nullptr; // retained
+    MenuItem* m_SelectedItem = nullptr;               // retained while held
+    bool m_Enabled = true;
 };
 
 } // namespace engine

@@ -23,18 +23,18 @@ bool MenuItem::initWithCallback(const Callback& callback)
         return false;
     }
     setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-    m_callback = callback;
+    m_Callback = callback;
     return true;
 }
 
 void MenuItem::activate()
 {
-    if (!m_enabled || !m_callback) {
+    if (!m_Enabled || !m_Callback) {
         return;
     }
     // The callback may remove the item (or its menu); both stay alive until it returns.
     RefPtr<MenuItem> keep(this);
-    Callback callback = m_callback;
+    Callback callback = m_Callback;
     callback(this);
 }
 
@@ -46,10 +46,10 @@ bool MenuItem::activateAsTap()
 std::string MenuItem::getDescription() const
 {
     std::string text = Node::getDescription();
-    if (!m_enabled) {
+    if (!m_Enabled) {
         text += (text.empty() ? "" : " ") + std::string("disabled");
     }
-    if (m_selected) {
+    if (m_Selected) {
         text += (text.empty() ? "" : " ") + std::string("selected");
     }
     return text;

@@ -15,14 +15,14 @@ public:
     static MenuItem* create(const Callback& callback = nullptr);
     bool initWithCallback(const Callback& callback);
 
-    void setCallback(const Callback& callback) { m_callback = callback; }
+    void setCallback(const Callback& callback) { m_Callback = callback; }
     // Runs the callback when enabled (no touch, no visibility test: see activateAsTap).
     virtual void activate();
-    virtual void selected() { m_selected = true; }
-    virtual void unselected() { m_selected = false; }
-    bool isSelected() const { return m_selected; }
-    virtual void setEnabled(bool enabled) { m_enabled = enabled; }
-    bool isEnabled() const { return m_enabled; }
+    virtual void selected() { m_Selected = true; }
+    virtual void unselected() { m_Selected = false; }
+    bool isSelected() const { return m_Selected; }
+    virtual void setEnabled(bool enabled) { m_Enabled = enabled; }
+    bool isEnabled() const { return m_Enabled; }
 
     // The hook for drivers and tests: does what a tap on the item would do (select, unselect,
     // activate) without touch dispatch, but only when a finger could reach it: on stage in the
@@ -39,9 +39,9 @@ public:
     MenuItem() = default;
 
 private:
-    Callback m_callback;
-    bool m_selected = false;
-    bool m_enabled = true;
+    Callback m_Callback;
+    bool m_Selected = false;
+    bool m_Enabled = true;
 };
 
 } // namespace engine

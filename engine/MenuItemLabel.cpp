@@ -26,36 +26,36 @@ bool MenuItemLabel::initWithLabel(Node* label, const Callback& callback)
 
 void MenuItemLabel::setLabel(Node* label)
 {
-    if (label == nullptr || label == m_label) {
+    if (label == nullptr || label == m_Label) {
         return;
     }
-    if (m_label != nullptr) {
-        removeChild(m_label, true);
+    if (m_Label != nullptr) {
+        removeChild(m_Label, true);
     }
     if (label->getParent() != nullptr) {
         label->removeFromParentAndCleanup(false);
     }
-    m_label = label;
+    m_Label = label;
     addChild(label);
     label->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
     label->setPosition(Vec2::ZERO);
-    m_enabledColor = label->getColor();
+    m_EnabledColor = label->getColor();
     if (!isEnabled()) {
-        label->setColor(m_disabledColor);
+        label->setColor(m_DisabledColor);
     }
     fitLabel();
 }
 
 void MenuItemLabel::fitLabel()
 {
-    if (m_label != nullptr) {
-        setContentSize(m_label->getContentSize());
+    if (m_Label != nullptr) {
+        setContentSize(m_Label->getContentSize());
     }
 }
 
 void MenuItemLabel::setString(const std::string& text)
 {
-    if (auto* label = dynamic_cast<Label*>(m_label)) {
+    if (auto* label = dynamic_cast<Label*>(m_Label)) {
         label->setString(text);
         fitLabel();
     }
@@ -63,15 +63,15 @@ void MenuItemLabel::setString(const std::string& text)
 
 std::string MenuItemLabel::getString() const
 {
-    const auto* label = dynamic_cast<const Label*>(m_label);
+    const auto* label = dynamic_cast<const Label*>(m_Label);
     return label != nullptr ? label->getString() : std::string();
 }
 
 void MenuItemLabel::setDisabledColor(const Color3B& color)
 {
-    m_disabledColor = color;
-    if (!isEnabled() && m_label != nullptr) {
-        m_label->setColor(color);
+    m_DisabledColor = color;
+    if (!isEnabled() && m_Label != nullptr) {
+        m_Label->setColor(color);
     }
 }
 
@@ -80,12 +80,12 @@ void MenuItemLabel::setEnabled(bool enabled)
     if (enabled == isEnabled()) {
         return;
     }
-    if (m_label != nullptr) {
+    if (m_Label != nullptr) {
         if (!enabled) {
-            m_enabledColor = m_label->getColor();
-            m_label->setColor(m_disabledColor);
+            m_EnabledColor = m_Label->getColor();
+            m_Label->setColor(m_DisabledColor);
         } else {
-            m_label->setColor(m_enabledColor);
+            m_Label->setColor(m_EnabledColor);
         }
     }
     MenuItem::setEnabled(enabled);

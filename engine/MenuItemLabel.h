@@ -14,13 +14,13 @@ public:
     static MenuItemLabel* create(Node* label, const Callback& callback = nullptr);
     bool initWithLabel(Node* label, const Callback& callback);
 
-    Node* getLabel() const { return m_label; }
+    Node* getLabel() const { return m_Label; }
     void setLabel(Node* label);
     void setString(const std::string& text);
     std::string getString() const;
 
     void setDisabledColor(const Color3B& color);
-    const Color3B& getDisabledColor() const { return m_disabledColor; }
+    const Color3B& getDisabledColor() const { return m_DisabledColor; }
     void setEnabled(bool enabled) override;
 
     MenuItemLabel() = default;
@@ -28,9 +28,9 @@ public:
 private:
     void fitLabel();
 
-    Node* m_label = nullptr; // a child
-    Color3B m_disabledColor{126, 126, 126};
-    Color3B m_enabledColor;
+    Node* m_Label = nullptr; // a child
+    Color3B m_DisabledColor{126, 126, 126};
+    Color3B m_EnabledColor;
 };
 
 } // namespace engine

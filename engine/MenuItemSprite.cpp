@@ -53,7 +53,7 @@ void MenuItemSprite::replaceImage(Node*& slot, Node* image, int z)
         image->setPosition(Vec2::ZERO);
     }
     // The old picture goes unless it still serves as another one.
-    if (old != nullptr && old != m_normal && old != m_selectedImage && old != m_disabled) {
+    if (old != nullptr && old != m_Normal && old != m_SelectedImage && old != m_Disabled) {
         removeChild(old, true);
     }
     updateShownImage();
@@ -64,35 +64,35 @@ void MenuItemSprite::setNormalImage(Node* image)
     if (image == nullptr) {
         return;
     }
-    replaceImage(m_normal, image, kNormalZ);
+    replaceImage(m_Normal, image, kNormalZ);
     setContentSize(image->getContentSize());
 }
 
 void MenuItemSprite::setSelectedImage(Node* image)
 {
-    replaceImage(m_selectedImage, image, kSelectedZ);
+    replaceImage(m_SelectedImage, image, kSelectedZ);
 }
 
 void MenuItemSprite::setDisabledImage(Node* image)
 {
-    replaceImage(m_disabled, image, kDisabledZ);
+    replaceImage(m_Disabled, image, kDisabledZ);
 }
 
 Node* MenuItemSprite::getShownImage() const
 {
-    if (!isEnabled() && m_disabled != nullptr) {
-        return m_disabled;
+    if (!isEnabled() && m_Disabled != nullptr) {
+        return m_Disabled;
     }
-    if (isEnabled() && isSelected() && m_selectedImage != nullptr) {
-        return m_selectedImage;
+    if (isEnabled() && isSelected() && m_SelectedImage != nullptr) {
+        return m_SelectedImage;
     }
-    return m_normal;
+    return m_Normal;
 }
 
 void MenuItemSprite::updateShownImage()
 {
     Node* shown = getShownImage();
-    for (Node* image : {m_normal, m_selectedImage, m_disabled}) {
+    for (Node* image : {m_Normal, m_SelectedImage, m_Disabled}) {
         if (image != nullptr) {
             image->setVisible(image == shown);
         }

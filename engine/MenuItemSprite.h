@@ -15,9 +15,9 @@ public:
     static MenuItemSprite* create(Node* normal, Node* selected, Node* disabled, const Callback& callback = nullptr);
     bool initWithNormalSprite(Node* normal, Node* selected, Node* disabled, const Callback& callback);
 
-    Node* getNormalImage() const { return m_normal; }
-    Node* getSelectedImage() const { return m_selectedImage; }
-    Node* getDisabledImage() const { return m_disabled; }
+    Node* getNormalImage() const { return m_Normal; }
+    Node* getSelectedImage() const { return m_SelectedImage; }
+    Node* getDisabledImage() const { return m_Disabled; }
     // Null is refused for the normal picture; for the others it removes the picture.
     void setNormalImage(Node* image);
     void setSelectedImage(Node* image);
@@ -36,9 +36,9 @@ private:
     void replaceImage(Node*& slot, Node* image, int z);
     void updateShownImage();
 
-    Node* m_normal = nullptr; // children of the item (held as children)
-    Node* m_selectedImage = nullptr;
-    Node* m_disabled = nullptr;
+    Node* m_Normal = nullptr; // children of the item (held as children)
+    Node* m_SelectedImage = nullptr;
+    Node* m_Disabled = nullptr;
 };
 
 } // namespace engine

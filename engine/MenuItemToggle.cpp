@@ -25,7 +25,7 @@ bool MenuItemToggle::initWithCallback(const Callback& callback, const std::vecto
     for (MenuItem* item : items) {
         addSubItem(item);
     }
-    m_hasShown = false;
+    m_HasShown = false;
     setSelectedIndex(0);
     return true;
 }
@@ -35,33 +35,33 @@ void MenuItemToggle::addSubItem(MenuItem* item)
     if (item == nullptr) {
         return;
     }
-    m_subItems.pushBack(item);
-    if (m_subItems.size() == 1) {
-        m_hasShown = false;
+    m_SubItems.pushBack(item);
+    if (m_SubItems.size() == 1) {
+        m_HasShown = false;
         setSelectedIndex(0);
     }
 }
 
 MenuItem* MenuItemToggle::getSelectedItem() const
 {
-    return m_selectedIndex < m_subItems.size() ? m_subItems.at(m_selectedIndex) : nullptr;
+    return m_SelectedIndex < m_SubItems.size() ? m_SubItems.at(m_SelectedIndex) : nullptr;
 }
 
 void MenuItemToggle::setSelectedIndex(unsigned index)
 {
-    if (index >= m_subItems.size() || (m_hasShown && index == m_selectedIndex)) {
+    if (index >= m_SubItems.size() || (m_HasShown && index == m_SelectedIndex)) {
         return;
     }
-    m_selectedIndex = index;
-    m_hasShown = true;
-    if (m_shown != nullptr && m_shown->getParent() == this) {
-        removeChild(m_shown, false);
+    m_SelectedIndex = index;
+    m_HasShown = true;
+    if (m_Shown != nullptr && m_Shown->getParent() == this) {
+        removeChild(m_Shown, false);
     }
-    MenuItem* item = m_subItems.at(index);
+    MenuItem* item = m_SubItems.at(index);
     if (item->getParent() != nullptr) {
         item->removeFromParentAndCleanup(false);
     }
-    m_shown = item;
+    m_Shown = item;
     addChild(item, 0);
     const Size size = item->getContentSize();
     setContentSize(size);
@@ -73,8 +73,8 @@ void MenuItemToggle::activate()
     if (!isEnabled()) {
         return;
     }
-    if (!m_subItems.empty()) {
-        setSelectedIndex((m_selectedIndex + 1) % static_cast<unsigned>(m_subItems.size()));
+    if (!m_SubItems.empty()) {
+        setSelectedIndex((m_SelectedIndex + 1) % static_cast<unsigned>(m_SubItems.size()));
     }
     MenuItem::activate();
 }
@@ -98,7 +98,7 @@ void MenuItemToggle::unselected()
 void MenuItemToggle::setEnabled(bool enabled)
 {
     MenuItem::setEnabled(enabled);
-    for (MenuItem* item : m_subItems) {
+    for (MenuItem* item : m_SubItems) {
         item->setEnabled(enabled);
     }
 }

@@ -16,9 +16,9 @@ public:
     bool initWithCallback(const Callback& callback, const std::vector<MenuItem*>& items);
 
     void addSubItem(MenuItem* item);
-    const Vector<MenuItem*>& getSubItems() const { return m_subItems; }
+    const Vector<MenuItem*>& getSubItems() const { return m_SubItems; }
     MenuItem* getSelectedItem() const;
-    unsigned getSelectedIndex() const { return m_selectedIndex; }
+    unsigned getSelectedIndex() const { return m_SelectedIndex; }
     // Out-of-range indices are ignored.
     void setSelectedIndex(unsigned index);
 
@@ -30,10 +30,10 @@ public:
     MenuItemToggle() = default;
 
 private:
-    Vector<MenuItem*> m_subItems;
-    MenuItem* m_shown = nullptr; // the sub-item added as child (held by m_subItems too)
-    unsigned m_selectedIndex = 0;
-    bool m_hasShown = false;
+    Vector<MenuItem*> m_SubItems;
+    MenuItem* m_Shown = nullptr; // the sub-item added as child (held by m_SubItems too)
+    unsigned m_SelectedIndex = 0;
+    bool m_HasShown = false;
 };
 
 } // namespace engine

@@ -8,7 +8,7 @@ MoveBy* MoveBy::create(float duration, const Vec2& delta)
 {
     auto* action = new MoveBy();
     action->initWithDuration(duration);
-    action->m_delta = delta;
+    action->m_Delta = delta;
     action->autorelease();
     return action;
 }
@@ -16,20 +16,20 @@ MoveBy* MoveBy::create(float duration, const Vec2& delta)
 void MoveBy::startWithTarget(Node* target)
 {
     ActionInterval::startWithTarget(target);
-    m_startPosition = target->getPosition();
-    m_previousPosition = m_startPosition;
+    m_StartPosition = target->getPosition();
+    m_PreviousPosition = m_StartPosition;
 }
 
 void MoveBy::update(float t)
 {
-    if (!m_target) {
+    if (!m_Target) {
         return;
     }
-    Vec2 current = m_target->getPosition();
-    m_startPosition += current - m_previousPosition;
-    Vec2 position = m_startPosition + m_delta * t;
-    m_target->setPosition(position);
-    m_previousPosition = position;
+    Vec2 current = m_Target->getPosition();
+    m_StartPosition += current - m_PreviousPosition;
+    Vec2 position = m_StartPosition + m_Delta * t;
+    m_Target->setPosition(position);
+    m_PreviousPosition = position;
 }
 
 } // namespace engine

@@ -12,10 +12,10 @@ public:
     static MoveBy* create(float duration, const Vec2& delta);
 
     const char* getKind() const override { return "MoveBy"; }
-    std::vector<float> getParameters() const override { return {m_delta.x, m_delta.y}; }
-    const Vec2& getDelta() const { return m_delta; }
-    MoveBy* clone() const override { return create(m_duration, m_delta); }
-    MoveBy* reverse() const override { return create(m_duration, -m_delta); }
+    std::vector<float> getParameters() const override { return {m_Delta.x, m_Delta.y}; }
+    const Vec2& getDelta() const { return m_Delta; }
+    MoveBy* clone() const override { return create(m_Duration, m_Delta); }
+    MoveBy* reverse() const override { return create(m_Duration, -m_Delta); }
 
     void startWithTarget(Node* target) override;
     void update(float t) override;
@@ -23,9 +23,9 @@ public:
 protected:
     MoveBy() = default;
 
-    Vec2 m_delta;
-    Vec2 m_startPosition;
-    Vec2 m_previousPosition;
+    Vec2 m_Delta;
+    Vec2 m_StartPosition;
+    Vec2 m_PreviousPosition;
 };
 
 } // namespace engine

@@ -8,7 +8,7 @@ MoveTo* MoveTo::create(float duration, const Vec2& position)
 {
     auto* action = new MoveTo();
     action->initWithDuration(duration);
-    action->m_endPosition = position;
+    action->m_EndPosition = position;
     action->autorelease();
     return action;
 }
@@ -16,7 +16,7 @@ MoveTo* MoveTo::create(float duration, const Vec2& position)
 void MoveTo::startWithTarget(Node* target)
 {
     MoveBy::startWithTarget(target);
-    m_delta = m_endPosition - target->getPosition();
+    m_Delta = m_EndPosition - target->getPosition();
 }
 
 } // namespace engine

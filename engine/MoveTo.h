@@ -10,9 +10,9 @@ public:
     static MoveTo* create(float duration, const Vec2& position);
 
     const char* getKind() const override { return "MoveTo"; }
-    std::vector<float> getParameters() const override { return {m_endPosition.x, m_endPosition.y}; }
-    const Vec2& getEndPosition() const { return m_endPosition; }
-    MoveTo* clone() const override { return create(m_duration, m_endPosition); }
+    std::vector<float> getParameters() const override { return {m_EndPosition.x, m_EndPosition.y}; }
+    const Vec2& getEndPosition() const { return m_EndPosition; }
+    MoveTo* clone() const override { return create(m_Duration, m_EndPosition); }
     MoveBy* reverse() const override { return nullptr; }
 
     void startWithTarget(Node* target) override;
@@ -20,7 +20,7 @@ public:
 private:
     MoveTo() = default;
 
-    Vec2 m_endPosition;
+    Vec2 m_EndPosition;
 };
 
 } // namespace engine

@@ -45,13 +45,13 @@ Node::Node()
 
 Node::~Node()
 {
-    for (Node* child : m_children) {
-        child->m_parent = nullptr;
+    for (Node* child : m_Children) {
+        child->m_Parent = nullptr;
         child->touchTransform();
     }
-    m_children.clear();
-    if (m_userObject) {
-        m_userObject->release();
+    m_Children.clear();
+    if (m_UserObject) {
+        m_UserObject->release();
     }
     // A node released without cleanup must not leave entries that point at it. Actions retain
     // their target, so none can be left here, but the pause flag set by onExit can.
@@ -73,36 +73,36 @@ bool Node::init()
 
 void Node::setTag(int tag)
 {
-    if (tag == m_tag) {
+    if (tag == m_Tag) {
         return;
     }
-    if (m_parent) {
-        m_parent->unindexTag(this);
+    if (m_Parent) {
+        m_Parent->unindexTag(this);
     }
-    m_tag = tag;
-    if (m_parent) {
-        m_parent->indexTag(this);
+    m_Tag = tag;
+    if (m_Parent) {
+        m_Parent->indexTag(this);
     }
 }
 
 void Node::setLocalZOrder(int z)
 {
-    if (m_parent) {
-        m_parent->reorderChild(this, z);
+    if (m_Parent) {
+        m_Parent->reorderChild(this, z);
     } else {
-        m_localZOrder = z;
+        m_LocalZOrder = z;
     }
 }
 
 void Node::getPosition(float* x, float* y) const
 {
-    *x = m_position.x;
-    *y = m_position.y;
+    *x = m_Position.x;
+    *y = m_Position.y;
 }
 
 Vec2 Node::getAnchorPointInPoints() const
 {
-    return {m_anchorPoint.x * m_contentSize.width, m_anchorPoint.y * m_contentSize.height};
+    return {m_AnchorPoint.x * m_ContentSize.width, m_AnchorPoint.y * m_ContentSize.height};
 }
 
 void Node::setScale(float scale)
@@ -119,12 +119,12 @@ void Node::setScale(float scaleX, float scaleY)
 
 Rect Node::getBoundingBox() const
 {
-    return getNodeToParentTransform().apply(Rect(0, 0, m_contentSize.width, m_contentSize.height));
+    return getNodeToParentTransform().apply(Rect(0, 0, m_ContentSize.width, m_ContentSize.height));
 }
 
 bool Node::isVisibleInTree() const
 {
-    for (const Node* node = this; node; node = node->m_parent) {
+    for (const Node* node = this; node; node = node->m_Parent) {
         if (!node->isVisible()) {
             return false;
         }
@@ -135,8 +135,8 @@ bool Node::isVisibleInTree() const
 uint8_t Node::getDisplayedOpacity() const
 {
     uint8_t opacity = getOpacity();
-    if (m_parent && m_parent->m_cascadeOpacity) {
-        opacity = static_cast<uint8_t>(opacity * m_parent->getDisplayedOpacity() / 255);
+    if (m_Parent && m_Parent->m_CascadeOpacity) {
+        opacity = static_cast<uint8_t>(opacity * m_Parent->getDisplayedOpacity() / 255);
     }
     return opacity;
 }
@@ -144,8 +144,8 @@ uint8_t Node::getDisplayedOpacity() const
 Color3B Node::getDisplayedColor() const
 {
     Color3B color = getColor();
-    if (m_parent && m_parent->m_cascadeColor) {
-        Color3B p = m_parent->getDisplayedColor();
+    if (m_Parent && m_Parent->m_CascadeColor) {
+        Color3B p = m_Parent->getDisplayedColor();
         color = Color3B(static_cast<uint8_t>(color.r * p.r / 255), static_cast<uint8_t>(color.g * p.g / 255),
                         static_cast<uint8_t>(color.b * p.b / 255));
     }
@@ -154,14 +154,14 @@ Color3B Node::getDisplayedColor() const
 
 AffineTransform Node::getNodeToParentTransform() const
 {
-    float radians = m_rotation * std::numbers::pi_v<float> / 180.0f;
-    float cosine = m_rotation == 0 ? 1.0f : std::cos(radians);
-    float sine = m_rotation == 0 ? 0.0f : std::sin(radians);
+    float radians = m_Rotation * std::numbers::pi_v<float> / 180.0f;
+    float cosine = m_Rotation == 0 ? 1.0f : std::cos(radians);
+    float sine = m_Rotation == 0 ? 0.0f : std::sin(radians);
     // Clockwise rotation in a y-up space, scale applied first, pivot on the anchor.
-    AffineTransform t(cosine * m_scaleX, -sine * m_scaleX, sine * m_scaleY, cosine * m_scaleY, 0, 0);
+    AffineTransform t(cosine * m_ScaleX, -sine * m_ScaleX, sine * m_ScaleY, cosine * m_ScaleY, 0, 0);
     Vec2 anchor = getAnchorPointInPoints();
-    Vec2 origin = m_position;
-    if (m_ignoreAnchorPointForPosition) {
+    Vec2 origin = m_Position;
+    if (m_IgnoreAnchorPointForPosition) {
         origin += anchor;
     }
     Vec2 pivot = t.applyToVector(anchor);
@@ -180,18 +180,18 @@ AffineTransform Node::getNodeToWorldTransform() const
     // Every change is numbered past all earlier ones: the newest change up the chain tells
     // whether anything the transform depends on changed since it was made.
     uint64_t newest = 0;
-    for (const Node* node = this; node; node = node->m_parent) {
-        newest = std::max(newest, node->m_transformChange);
+    for (const Node* node = this; node; node = node->m_Parent) {
+        newest = std::max(newest, node->m_TransformChange);
     }
-    if (newest == m_worldChange) {
-        return m_world;
+    if (newest == m_WorldChange) {
+        return m_World;
     }
     AffineTransform t = getNodeToParentTransform();
-    for (const Node* node = m_parent; node; node = node->m_parent) {
+    for (const Node* node = m_Parent; node; node = node->m_Parent) {
         t = node->getNodeToParentTransform().after(t);
     }
-    m_world = t;
-    m_worldChange = newest;
+    m_World = t;
+    m_WorldChange = newest;
     return t;
 }
 
@@ -227,7 +227,7 @@ Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const
 
 Rect Node::getWorldBoundingBox() const
 {
-    return getNodeToWorldTransform().apply(Rect(0, 0, m_contentSize.width, m_contentSize.height));
+    return getNodeToWorldTransform().apply(Rect(0, 0, m_ContentSize.width, m_ContentSize.height));
 }
 
 bool Node::hitTest(const Vec2& worldPoint) const
@@ -252,40 +252,40 @@ Vec2 Node::getWorldCenter() const
 
 void Node::addChild(Node* child)
 {
-    insertChild(child, child->m_localZOrder, child->m_tag, child->m_name);
+    insertChild(child, child->m_LocalZOrder, child->m_Tag, child->m_Name);
 }
 
 void Node::addChild(Node* child, int localZOrder)
 {
-    insertChild(child, localZOrder, child->m_tag, child->m_name);
+    insertChild(child, localZOrder, child->m_Tag, child->m_Name);
 }
 
 void Node::addChild(Node* child, int localZOrder, int tag)
 {
-    insertChild(child, localZOrder, tag, child->m_name);
+    insertChild(child, localZOrder, tag, child->m_Name);
 }
 
 void Node::addChild(Node* child, int localZOrder, const std::string& name)
 {
-    insertChild(child, localZOrder, child->m_tag, name);
+    insertChild(child, localZOrder, child->m_Tag, name);
 }
 
 void Node::insertChild(Node* child, int localZOrder, int tag, const std::string& name)
 {
-    if (!child || child == this || child->m_parent) {
+    if (!child || child == this || child->m_Parent) {
         return; // a node has one parent; adding it twice is a caller fault the tree refuses
     }
-    child->m_tag = tag;
-    child->m_name = name;
-    child->m_localZOrder = localZOrder;
-    child->m_orderOfArrival = g_nextOrderOfArrival++;
-    child->m_parent = this;
+    child->m_Tag = tag;
+    child->m_Name = name;
+    child->m_LocalZOrder = localZOrder;
+    child->m_OrderOfArrival = g_nextOrderOfArrival++;
+    child->m_Parent = this;
     child->touchTransform();
     ++s_treeChanges;
     positionChild(child);
     indexTag(child);
     childAdded(child);
-    if (m_running) {
+    if (m_Running) {
         child->onEnter();
         child->onEnterTransitionDidFinish();
     }
@@ -295,24 +295,24 @@ void Node::childAdded(Node*) {}
 
 void Node::positionChild(Node* child)
 {
-    child->m_placePending = true;
-    m_childrenUnsorted = true;
-    m_children.pushBack(child);
+    child->m_PlacePending = true;
+    m_ChildrenUnsorted = true;
+    m_Children.pushBack(child);
 }
 
 void Node::sortChildren() const
 {
-    m_childrenUnsorted = false;
+    m_ChildrenUnsorted = false;
     // The children not marked keep their sorted order; the marked ones are sorted among
     // themselves and merged in: linear in the children, plus the sort of what changed.
     thread_local std::vector<Node*> kept;
     thread_local std::vector<Node*> placed;
-    m_children.rearrange([](std::vector<Node*>& children) {
+    m_Children.rearrange([](std::vector<Node*>& children) {
         kept.clear();
         placed.clear();
         for (Node* child : children) {
-            (child->m_placePending ? placed : kept).push_back(child);
-            child->m_placePending = false;
+            (child->m_PlacePending ? placed : kept).push_back(child);
+            child->m_PlacePending = false;
         }
         std::sort(placed.begin(), placed.end(), drawsBefore);
         std::merge(kept.begin(), kept.end(), placed.begin(), placed.end(), children.begin(), drawsBefore);
@@ -321,15 +321,15 @@ void Node::sortChildren() const
 
 void Node::indexTag(Node* child)
 {
-    if (child->m_tag != INVALID_TAG) {
-        m_tagIndex[child->m_tag].push_back(child);
+    if (child->m_Tag != INVALID_TAG) {
+        m_TagIndex[child->m_Tag].push_back(child);
     }
 }
 
 void Node::unindexTag(Node* child)
 {
-    auto it = m_tagIndex.find(child->m_tag);
-    if (it == m_tagIndex.end()) {
+    auto it = m_TagIndex.find(child->m_Tag);
+    if (it == m_TagIndex.end()) {
         return;
     }
     auto& list = it->second;
@@ -339,7 +339,7 @@ void Node::unindexTag(Node* child)
     }
     list.erase(entry);
     if (list.empty()) {
-        m_tagIndex.erase(it);
+        m_TagIndex.erase(it);
     }
 }
 
@@ -347,20 +347,20 @@ Node* Node::getChildByTag(int tag) const
 {
     if (tag == INVALID_TAG) {
         for (Node* child : getChildren()) {
-            if (child->m_tag == INVALID_TAG) {
+            if (child->m_Tag == INVALID_TAG) {
                 return child;
             }
         }
         return nullptr;
     }
-    auto it = m_tagIndex.find(tag);
-    return it == m_tagIndex.end() ? nullptr : it->second.front();
+    auto it = m_TagIndex.find(tag);
+    return it == m_TagIndex.end() ? nullptr : it->second.front();
 }
 
 Node* Node::getChildByName(const std::string& name) const
 {
     for (Node* child : getChildren()) {
-        if (child->m_name == name) {
+        if (child->m_Name == name) {
             return child;
         }
     }
@@ -369,7 +369,7 @@ Node* Node::getChildByName(const std::string& name) const
 
 void Node::removeChild(Node* child, bool cleanup)
 {
-    if (child && child->m_parent == this) {
+    if (child && child->m_Parent == this) {
         detachChild(child, cleanup);
     }
 }
@@ -390,34 +390,34 @@ void Node::removeChildByName(const std::string& name, bool cleanup)
 
 void Node::removeFromParentAndCleanup(bool cleanup)
 {
-    if (m_parent) {
-        m_parent->removeChild(this, cleanup);
+    if (m_Parent) {
+        m_Parent->removeChild(this, cleanup);
     }
 }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup)
 {
-    if (m_childrenUnsorted) {
+    if (m_ChildrenUnsorted) {
         sortChildren(); // the children leave in their order
     }
     Vector<Node*> children;
-    children.swap(m_children);
-    m_tagIndex.clear();
+    children.swap(m_Children);
+    m_TagIndex.clear();
     ++s_treeChanges;
     for (Node* child : children) {
         // An exit callback of an earlier child may have removed this one, or moved it elsewhere
         // or back here: it has been dealt with then.
-        if (child->m_parent != this || (!m_children.empty() && m_children.contains(child))) {
+        if (child->m_Parent != this || (!m_Children.empty() && m_Children.contains(child))) {
             continue;
         }
-        if (m_running) {
+        if (m_Running) {
             child->onExitTransitionDidStart();
             child->onExit();
         }
         if (cleanup) {
             child->cleanup();
         }
-        child->m_parent = nullptr;
+        child->m_Parent = nullptr;
         child->touchTransform();
     }
 }
@@ -425,7 +425,7 @@ void Node::removeAllChildrenWithCleanup(bool cleanup)
 void Node::detachChild(Node* child, bool cleanup)
 {
     RefPtr<Node> keep(child);
-    if (child->m_running) {
+    if (child->m_Running) {
         child->onExitTransitionDidStart();
         child->onExit();
     }
@@ -433,43 +433,43 @@ void Node::detachChild(Node* child, bool cleanup)
         child->cleanup();
     }
     // A callback above may already have moved the child elsewhere.
-    if (child->m_parent != this) {
+    if (child->m_Parent != this) {
         return;
     }
     unindexTag(child);
-    child->m_parent = nullptr;
+    child->m_Parent = nullptr;
     child->touchTransform();
-    child->m_placePending = false;
+    child->m_PlacePending = false;
     ++s_treeChanges;
-    m_children.eraseObject(child);
+    m_Children.eraseObject(child);
 }
 
 void Node::reorderChild(Node* child, int localZOrder)
 {
-    if (!child || child->m_parent != this) {
+    if (!child || child->m_Parent != this) {
         return;
     }
-    child->m_localZOrder = localZOrder;
-    child->m_orderOfArrival = g_nextOrderOfArrival++;
-    child->m_placePending = true;
-    m_childrenUnsorted = true;
+    child->m_LocalZOrder = localZOrder;
+    child->m_OrderOfArrival = g_nextOrderOfArrival++;
+    child->m_PlacePending = true;
+    m_ChildrenUnsorted = true;
 }
 
 Scene* Node::getScene() const
 {
     const Node* node = this;
-    while (node->m_parent) {
-        node = node->m_parent;
+    while (node->m_Parent) {
+        node = node->m_Parent;
     }
     return dynamic_cast<Scene*>(const_cast<Node*>(node));
 }
 
 void Node::onEnter()
 {
-    m_running = true;
+    m_Running = true;
     Vector<Node*> children(getChildren());
     for (Node* child : children) {
-        if (child->m_parent == this && !child->m_running) {
+        if (child->m_Parent == this && !child->m_Running) {
             child->onEnter();
         }
     }
@@ -480,7 +480,7 @@ void Node::onEnterTransitionDidFinish()
 {
     Vector<Node*> children(getChildren());
     for (Node* child : children) {
-        if (child->m_parent == this) {
+        if (child->m_Parent == this) {
             child->onEnterTransitionDidFinish();
         }
     }
@@ -490,7 +490,7 @@ void Node::onExitTransitionDidStart()
 {
     Vector<Node*> children(getChildren());
     for (Node* child : children) {
-        if (child->m_parent == this) {
+        if (child->m_Parent == this) {
             child->onExitTransitionDidStart();
         }
     }
@@ -499,10 +499,10 @@ void Node::onExitTransitionDidStart()
 void Node::onExit()
 {
     pause();
-    m_running = false;
+    m_Running = false;
     Vector<Node*> children(getChildren());
     for (Node* child : children) {
-        if (child->m_parent == this && child->m_running) {
+        if (child->m_Parent == this && child->m_Running) {
             child->onExit();
         }
     }
@@ -522,7 +522,7 @@ void Node::cleanup()
 Action* Node::runAction(Action* action)
 {
     if (action) {
-        actionManager()->addAction(action, this, !m_running);
+        actionManager()->addAction(action, this, !m_Running);
     }
     return action;
 }
@@ -559,7 +559,7 @@ size_t Node::getNumberOfRunningActions() const
 
 void Node::scheduleUpdate()
 {
-    scheduler()->scheduleUpdate(this, !m_running);
+    scheduler()->scheduleUpdate(this, !m_Running);
 }
 
 void Node::unscheduleUpdate()
@@ -587,7 +587,7 @@ void Node::schedule(const ScheduleCallback& callback, float interval, const std:
 void Node::schedule(const ScheduleCallback& callback, float interval, unsigned repeat, float delay,
                     const std::string& key)
 {
-    scheduler()->schedule(callback, this, interval, repeat, delay, !m_running, key);
+    scheduler()->schedule(callback, this, interval, repeat, delay, !m_Running, key);
 }
 
 void Node::scheduleOnce(const ScheduleCallback& callback, float delay, const std::string& key)
@@ -612,7 +612,7 @@ void Node::schedule(SEL_SCHEDULE selector, float interval)
 
 void Node::schedule(SEL_SCHEDULE selector, float interval, unsigned repeat, float delay)
 {
-    scheduler()->schedule(selector, this, interval, repeat, delay, !m_running);
+    scheduler()->schedule(selector, this, interval, repeat, delay, !m_Running);
 }
 
 void Node::scheduleOnce(SEL_SCHEDULE selector, float delay)
@@ -657,10 +657,10 @@ void Node::setUserObject(Ref* object)
     if (object) {
         object->retain();
     }
-    if (m_userObject) {
-        m_userObject->release();
+    if (m_UserObject) {
+        m_UserObject->release();
     }
-    m_userObject = object;
+    m_UserObject = object;
 }
 
 } // namespace engine

@@ -47,100 +47,100 @@ public:
     ~Node() override;
 
     // Tags, names.
-    int getTag() const { return m_tag; }
+    int getTag() const { return m_Tag; }
     virtual void setTag(int tag);
-    const std::string& getName() const { return m_name; }
-    virtual void setName(const std::string& name) { m_name = name; }
+    const std::string& getName() const { return m_Name; }
+    virtual void setName(const std::string& name) { m_Name = name; }
 
     // Z orders. Setting the local z reorders the node among its siblings (it becomes the last of
     // its new z). Global z orders touch dispatch before the tree order.
-    int getLocalZOrder() const { return m_localZOrder; }
+    int getLocalZOrder() const { return m_LocalZOrder; }
     virtual void setLocalZOrder(int z);
-    float getGlobalZOrder() const { return m_globalZOrder; }
-    virtual void setGlobalZOrder(float z) { m_globalZOrder = z; }
+    float getGlobalZOrder() const { return m_GlobalZOrder; }
+    virtual void setGlobalZOrder(float z) { m_GlobalZOrder = z; }
     // Order of arrival among siblings (ties of local z).
-    unsigned getOrderOfArrival() const { return m_orderOfArrival; }
+    unsigned getOrderOfArrival() const { return m_OrderOfArrival; }
 
     // Position, anchor, scale, rotation, content size.
     virtual void setPosition(const Vec2& position)
     {
-        m_position = position;
+        m_Position = position;
         touchTransform();
     }
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
-    const Vec2& getPosition() const { return m_position; }
+    const Vec2& getPosition() const { return m_Position; }
     void getPosition(float* x, float* y) const;
-    void setPositionX(float x) { setPosition(Vec2(x, m_position.y)); }
-    void setPositionY(float y) { setPosition(Vec2(m_position.x, y)); }
-    float getPositionX() const { return m_position.x; }
-    float getPositionY() const { return m_position.y; }
+    void setPositionX(float x) { setPosition(Vec2(x, m_Position.y)); }
+    void setPositionY(float y) { setPosition(Vec2(m_Position.x, y)); }
+    float getPositionX() const { return m_Position.x; }
+    float getPositionY() const { return m_Position.y; }
 
     virtual void setAnchorPoint(const Vec2& anchor)
     {
-        m_anchorPoint = anchor;
+        m_AnchorPoint = anchor;
         touchTransform();
     }
-    const Vec2& getAnchorPoint() const { return m_anchorPoint; }
+    const Vec2& getAnchorPoint() const { return m_AnchorPoint; }
     Vec2 getAnchorPointInPoints() const;
     // When set, the position places the node's bottom-left corner instead of its anchor
     // (scale and rotation still pivot on the anchor). Scenes and layers set it.
     virtual void setIgnoreAnchorPointForPosition(bool ignore)
     {
-        m_ignoreAnchorPointForPosition = ignore;
+        m_IgnoreAnchorPointForPosition = ignore;
         touchTransform();
     }
-    bool isIgnoreAnchorPointForPosition() const { return m_ignoreAnchorPointForPosition; }
+    bool isIgnoreAnchorPointForPosition() const { return m_IgnoreAnchorPointForPosition; }
 
     virtual void setScale(float scale);
     void setScale(float scaleX, float scaleY);
     virtual void setScaleX(float scaleX)
     {
-        m_scaleX = scaleX;
+        m_ScaleX = scaleX;
         touchTransform();
     }
     virtual void setScaleY(float scaleY)
     {
-        m_scaleY = scaleY;
+        m_ScaleY = scaleY;
         touchTransform();
     }
-    float getScale() const { return m_scaleX; } // the x scale when they differ
-    float getScaleX() const { return m_scaleX; }
-    float getScaleY() const { return m_scaleY; }
+    float getScale() const { return m_ScaleX; } // the x scale when they differ
+    float getScaleX() const { return m_ScaleX; }
+    float getScaleY() const { return m_ScaleY; }
 
     virtual void setRotation(float degrees)
     {
-        m_rotation = degrees;
+        m_Rotation = degrees;
         touchTransform();
     }
-    float getRotation() const { return m_rotation; }
+    float getRotation() const { return m_Rotation; }
 
     // Unscaled size in the node's own space.
     virtual void setContentSize(const Size& size)
     {
-        m_contentSize = size;
+        m_ContentSize = size;
         touchTransform();
     }
-    virtual const Size& getContentSize() const { return m_contentSize; }
+    virtual const Size& getContentSize() const { return m_ContentSize; }
     // The content rectangle in the parent's space (axis-aligned box around it).
     Rect getBoundingBox() const;
 
     // Visibility, colour, opacity. Displayed values multiply in the parent's displayed values
     // when cascading is on (off by default).
-    virtual void setVisible(bool visible) { m_visible = visible; }
-    virtual bool isVisible() const { return m_visible; }
+    virtual void setVisible(bool visible) { m_Visible = visible; }
+    virtual bool isVisible() const { return m_Visible; }
     // False when the node or any ancestor is hidden.
     bool isVisibleInTree() const;
 
-    virtual void setOpacity(uint8_t opacity) { m_opacity = opacity; }
-    virtual uint8_t getOpacity() const { return m_opacity; }
+    virtual void setOpacity(uint8_t opacity) { m_Opacity = opacity; }
+    virtual uint8_t getOpacity() const { return m_Opacity; }
     uint8_t getDisplayedOpacity() const;
-    virtual void setColor(const Color3B& color) { m_color = color; }
-    virtual const Color3B& getColor() const { return m_color; }
+    virtual void setColor(const Color3B& color) { m_Color = color; }
+    virtual const Color3B& getColor() const { return m_Color; }
     Color3B getDisplayedColor() const;
-    void setCascadeOpacityEnabled(bool enabled) { m_cascadeOpacity = enabled; }
-    bool isCascadeOpacityEnabled() const { return m_cascadeOpacity; }
-    void setCascadeColorEnabled(bool enabled) { m_cascadeColor = enabled; }
-    bool isCascadeColorEnabled() const { return m_cascadeColor; }
+    void setCascadeOpacityEnabled(bool enabled) { m_CascadeOpacity = enabled; }
+    bool isCascadeOpacityEnabled() const { return m_CascadeOpacity; }
+    void setCascadeColorEnabled(bool enabled) { m_CascadeColor = enabled; }
+    bool isCascadeColorEnabled() const { return m_CascadeColor; }
 
     // Transforms and conversion between spaces. "World" is the space of the scene (design units).
     // The world transform is kept until the node or an ancestor moves, scales, turns, resizes or
@@ -180,13 +180,13 @@ public:
     // when the loop may add or remove children.
     const Vector<Node*>& getChildren() const
     {
-        if (m_childrenUnsorted) {
+        if (m_ChildrenUnsorted) {
             sortChildren();
         }
-        return m_children;
+        return m_Children;
     }
-    size_t getChildrenCount() const { return m_children.size(); }
-    Node* getParent() const { return m_parent; }
+    size_t getChildrenCount() const { return m_Children.size(); }
+    Node* getParent() const { return m_Parent; }
     virtual void removeChild(Node* child, bool cleanup = true);
     virtual void removeChildByTag(int tag, bool cleanup = true);
     void removeChildByName(const std::string& name, bool cleanup = true);
@@ -205,7 +205,7 @@ public:
 
     // Lifecycle. onEnter / onExit run over the whole subtree (a subclass calls the base first
     // in onEnter and last in onExit). cleanup() runs over the subtree too.
-    bool isRunning() const { return m_running; }
+    bool isRunning() const { return m_Running; }
     virtual void onEnter();
     virtual void onEnterTransitionDidFinish();
     virtual void onExitTransitionDidStart();
@@ -263,18 +263,18 @@ public:
 
     // Hook for frame animation: Animate sets each frame through it. Sprites override it to change
     // their sprite frame; the base keeps the name so any node can be animated.
-    virtual void setDisplayFrameName(const std::string& frameName) { m_displayFrameName = frameName; }
-    virtual std::string getDisplayFrameName() const { return m_displayFrameName; }
+    virtual void setDisplayFrameName(const std::string& frameName) { m_DisplayFrameName = frameName; }
+    virtual std::string getDisplayFrameName() const { return m_DisplayFrameName; }
 
     // Extra text for tree dumps (the harness prints tag, z, visible, position, then this).
     // Subclasses append their own state, e.g. a sprite its frame name.
     virtual std::string getDescription() const;
 
-    void setUserData(void* data) { m_userData = data; }
-    void* getUserData() const { return m_userData; }
+    void setUserData(void* data) { m_UserData = data; }
+    void* getUserData() const { return m_UserData; }
     // Retained.
     void setUserObject(Ref* object);
-    Ref* getUserObject() const { return m_userObject; }
+    Ref* getUserObject() const { return m_UserObject; }
 
 protected:
     // Called by the base after a child is added / before it is removed; default does nothing.
@@ -287,46 +287,46 @@ private:
     void unindexTag(Node* child);
     void positionChild(Node* child); // to be placed by (z, arrival) at the next read
     // Marks the node's own transform (or its parent) changed, past every earlier change.
-    void touchTransform() { m_transformChange = ++s_transformChanges; }
+    void touchTransform() { m_TransformChange = ++s_transformChanges; }
     void sortChildren() const;
 
-    int m_tag = INVALID_TAG;
-    std::string m_name;
-    int m_localZOrder = 0;
-    float m_globalZOrder = 0;
-    unsigned m_orderOfArrival = 0;
+    int m_Tag = INVALID_TAG;
+    std::string m_Name;
+    int m_LocalZOrder = 0;
+    float m_GlobalZOrder = 0;
+    unsigned m_OrderOfArrival = 0;
 
-    Vec2 m_position;
-    Vec2 m_anchorPoint;
-    bool m_ignoreAnchorPointForPosition = false;
-    float m_scaleX = 1;
-    float m_scaleY = 1;
-    float m_rotation = 0;
-    Size m_contentSize;
-    uint64_t m_transformChange = 0;
-    mutable uint64_t m_worldChange = 0; // the newest change up the chain when m_world was made
-    mutable AffineTransform m_world;
+    Vec2 m_Position;
+    Vec2 m_AnchorPoint;
+    bool m_IgnoreAnchorPointForPosition = false;
+    float m_ScaleX = 1;
+    float m_ScaleY = 1;
+    float m_Rotation = 0;
+    Size m_ContentSize;
+    uint64_t m_TransformChange = 0;
+    mutable uint64_t m_WorldChange = 0; // the newest change up the chain when m_World was made
+    mutable AffineTransform m_World;
     static inline uint64_t s_transformChanges = 0;
     static inline uint64_t s_treeChanges = 0;
 
-    bool m_visible = true;
-    uint8_t m_opacity = 255;
-    Color3B m_color;
-    bool m_cascadeOpacity = false;
-    bool m_cascadeColor = false;
+    bool m_Visible = true;
+    uint8_t m_Opacity = 255;
+    Color3B m_Color;
+    bool m_CascadeOpacity = false;
+    bool m_CascadeColor = false;
 
-    Node* m_parent = nullptr;
-    // Sorted but for the children marked m_placePending; sorting on read does not change what
+    Node* m_Parent = nullptr;
+    // Sorted but for the children marked m_PlacePending; sorting on read does not change what
     // the node holds, only the order it shows.
-    mutable Vector<Node*> m_children;
-    mutable bool m_childrenUnsorted = false;
-    bool m_placePending = false; // as a child: added or reordered since the parent last sorted
-    std::unordered_map<int, std::vector<Node*>> m_tagIndex;
-    bool m_running = false;
+    mutable Vector<Node*> m_Children;
+    mutable bool m_ChildrenUnsorted = false;
+    bool m_PlacePending = false; // as a child: added or reordered since the parent last sorted
+    std::unordered_map<int, std::vector<Node*>> m_TagIndex;
+    bool m_Running = false;
 
-    std::string m_displayFrameName;
-    void* m_userData = nullptr;
-    Ref* m_userObject = nullptr;
+    std::string m_DisplayFrameName;
+    void* m_UserData = nullptr;
+    Ref* m_UserObject = nullptr;
 };
 
 } // namespace engine

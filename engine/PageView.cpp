@@ -30,16 +30,16 @@ bool PageView::init()
 
 void PageView::addPage(Layout* page)
 {
-    insertPage(page, static_cast<int>(m_pages.size()));
+    insertPage(page, static_cast<int>(m_Pages.size()));
 }
 
 void PageView::insertPage(Layout* page, int index)
 {
-    if (!page || m_pages.contains(page) || page->getParent()) {
+    if (!page || m_Pages.contains(page) || page->getParent()) {
         return;
     }
-    index = std::clamp(index, 0, static_cast<int>(m_pages.size()));
-    m_pages.insert(static_cast<size_t>(index), page);
+    index = std::clamp(index, 0, static_cast<int>(m_Pages.size()));
+    m_Pages.insert(static_cast<size_t>(index), page);
     page->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
     page->setContentSize(getContentSize());
     addChild(page);
@@ -48,14 +48,14 @@ void PageView::insertPage(Layout* page, int index)
 
 void PageView::removePage(Layout* page)
 {
-    if (!page || !m_pages.contains(page)) {
+    if (!page || !m_Pages.contains(page)) {
         return;
     }
     RefPtr<Layout> keep(page);
-    m_pages.eraseObject(page);
+    m_Pages.eraseObject(page);
     removeChild(page, true);
-    m_currentPage =
-        std::clamp<ssize_t>(m_currentPage, 0, std::max<ssize_t>(0, static_cast<ssize_t>(m_pages.size()) - 1));
+    m_CurrentPage =
+        std::clamp<ssize_t>(m_CurrentPage, 0, std::max<ssize_t>(0, static_cast<ssize_t>(m_Pages.size()) - 1));
     layoutPages();
 }
 
@@ -67,25 +67,25 @@ void PageView::removePageAtIndex(ssize_t index)
 void PageView::removeAllPages()
 {
     Vector<Layout*> pages;
-    pages.swap(m_pages);
+    pages.swap(m_Pages);
     for (Layout* page : pages) {
         removeChild(page, true);
     }
-    m_currentPage = 0;
+    m_CurrentPage = 0;
 }
 
 Layout* PageView::getPage(ssize_t index) const
 {
-    if (index < 0 || index >= static_cast<ssize_t>(m_pages.size())) {
+    if (index < 0 || index >= static_cast<ssize_t>(m_Pages.size())) {
         return nullptr;
     }
-    return m_pages[static_cast<size_t>(index)];
+    return m_Pages[static_cast<size_t>(index)];
 }
 
 void PageView::setContentSize(const Size& size)
 {
     Widget::setContentSize(size);
-    for (Layout* page : m_pages) {
+    for (Layout* page : m_Pages) {
         page->setContentSize(size);
     }
     layoutPages();
@@ -94,32 +94,32 @@ void PageView::setContentSize(const Size& size)
 void PageView::layoutPages(float dragOffset)
 {
     const float width = getContentSize().width;
-    for (size_t i = 0; i < m_pages.size(); ++i) {
-        const float x = (static_cast<float>(i) - static_cast<float>(m_currentPage)) * width + dragOffset;
-        m_pages[i]->setPosition(Vec2(x, 0));
+    for (size_t i = 0; i < m_Pages.size(); ++i) {
+        const float x = (static_cast<float>(i) - static_cast<float>(m_CurrentPage)) * width + dragOffset;
+        m_Pages[i]->setPosition(Vec2(x, 0));
     }
 }
 
 void PageView::showPage(ssize_t index)
 {
-    if (m_pages.empty()) {
+    if (m_Pages.empty()) {
         return;
     }
-    m_currentPage = std::clamp<ssize_t>(index, 0, static_cast<ssize_t>(m_pages.size()) - 1);
-    m_dragOffset = 0;
+    m_CurrentPage = std::clamp<ssize_t>(index, 0, static_cast<ssize_t>(m_Pages.size()) - 1);
+    m_DragOffset = 0;
     layoutPages();
 }
 
 void PageView::scrollToPage(ssize_t index)
 {
-    if (m_pages.empty()) {
+    if (m_Pages.empty()) {
         return;
     }
     showPage(index);
-    m_turnPending = true;
+    m_TurnPending = true;
     scheduleOnce(
         [this](float) {
-            m_turnPending = false;
+            m_TurnPending = false;
             fireTurning();
         },
         0, kTurnEventKey);
@@ -127,7 +127,7 @@ void PageView::scrollToPage(ssize_t index)
 
 void PageView::turnToPage(ssize_t index)
 {
-    if (m_pages.empty()) {
+    if (m_Pages.empty()) {
         return;
     }
     showPage(index);
@@ -136,9 +136,9 @@ void PageView::turnToPage(ssize_t index)
 
 void PageView::fireTurning()
 {
-    if (m_callback) {
+    if (m_Callback) {
         RefPtr<PageView> keep(this);
-        ccPageViewCallback callback = m_callback;
+        ccPageViewCallback callback = m_Callback;
         callback(this, EventType::TURNING);
     }
 }
@@ -153,8 +153,8 @@ bool PageView::onTouchBegan(Touch* touch, Event* event)
     if (!Widget::onTouchBegan(touch, event)) {
         return false;
     }
-    m_dragging = false;
-    m_dragOffset = 0;
+    m_Dragging = false;
+    m_DragOffset = 0;
     return true;
 }
 
@@ -163,10 +163,10 @@ void PageView::onTouchMoved(Touch* touch, Event* event)
     Widget::onTouchMoved(touch, event);
     const float dx = convertToNodeSpace(touch->getLocation()).x - convertToNodeSpace(touch->getPreviousLocation()).x;
     if (dx != 0) {
-        m_dragging = true;
+        m_Dragging = true;
     }
-    m_dragOffset += dx;
-    layoutPages(m_dragOffset);
+    m_DragOffset += dx;
+    layoutPages(m_DragOffset);
 }
 
 void PageView::onTouchEnded(Touch* touch, Event* event)
@@ -183,16 +183,16 @@ void PageView::onTouchCancelled(Touch* touch, Event* event)
 
 void PageView::releaseDrag(bool turn)
 {
-    if (!m_dragging) {
+    if (!m_Dragging) {
         layoutPages();
         return;
     }
-    m_dragging = false;
+    m_Dragging = false;
     const float threshold = getContentSize().width / 4;
-    ssize_t target = m_currentPage;
-    if (turn && m_dragOffset < -threshold) {
+    ssize_t target = m_CurrentPage;
+    if (turn && m_DragOffset < -threshold) {
         ++target;
-    } else if (turn && m_dragOffset > threshold) {
+    } else if (turn && m_DragOffset > threshold) {
         --target;
     }
     showPage(target);
@@ -204,7 +204,7 @@ void PageView::releaseDrag(bool turn)
 std::string PageView::getDescription() const
 {
     std::string text = Widget::getDescription();
-    return "page=" + std::to_string(m_currentPage) + "/" + std::to_string(m_pages.size()) +
+    return "page=" + std::to_string(m_CurrentPage) + "/" + std::to_string(m_Pages.size()) +
            (text.empty() ? "" : " " + text);
 }
 

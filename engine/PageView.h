@@ -34,17 +34,17 @@ public:
     void removePage(Layout* page);
     void removePageAtIndex(ssize_t index);
     void removeAllPages();
-    const Vector<Layout*>& getPages() const { return m_pages; }
+    const Vector<Layout*>& getPages() const { return m_Pages; }
     Layout* getPage(ssize_t index) const;
 
     void scrollToPage(ssize_t index);
-    ssize_t getCurrentPageIndex() const { return m_currentPage; }
-    ssize_t getCurPageIndex() const { return m_currentPage; }
+    ssize_t getCurrentPageIndex() const { return m_CurrentPage; }
+    ssize_t getCurPageIndex() const { return m_CurrentPage; }
     // Shows page i and fires the event at once, as a finger's swipe to it does on release.
     void turnToPage(ssize_t index);
 
-    void addEventListener(const ccPageViewCallback& callback) { m_callback = callback; }
-    bool isTurnEventPending() const { return m_turnPending; }
+    void addEventListener(const ccPageViewCallback& callback) { m_Callback = callback; }
+    bool isTurnEventPending() const { return m_TurnPending; }
 
     void setContentSize(const Size& size) override;
     bool containsWorldPoint(const Vec2& worldPoint) const override;
@@ -67,12 +67,12 @@ private:
     void fireTurning();
     void releaseDrag(bool turn);
 
-    Vector<Layout*> m_pages; // also children
-    ssize_t m_currentPage = 0;
-    ccPageViewCallback m_callback;
-    bool m_turnPending = false;
-    float m_dragOffset = 0;
-    bool m_dragging = false;
+    Vector<Layout*> m_Pages; // also children
+    ssize_t m_CurrentPage = 0;
+    ccPageViewCallback m_Callback;
+    bool m_TurnPending = false;
+    float m_DragOffset = 0;
+    bool m_Dragging = false;
 };
 
 } // namespace engine

@@ -19,8 +19,8 @@ class ParsedFileCache {
 public:
     std::shared_ptr<const T> find(const std::string& path) const
     {
-        auto found = m_entries.find(path);
-        if (found == m_entries.end()) {
+        auto found = m_Entries.find(path);
+        if (found == m_Entries.end()) {
             return nullptr;
         }
         const uint64_t files = FileUtils::shared().getFilesVersion();
@@ -34,10 +34,10 @@ public:
     }
     void store(const std::string& path, std::shared_ptr<const T> value)
     {
-        m_entries[path] = Entry{stampOf(path), FileUtils::shared().getFilesVersion(), std::move(value)};
+        m_Entries[path] = Entry{stampOf(path), FileUtils::shared().getFilesVersion(), std::move(value)};
     }
-    void clear() { m_entries.clear(); }
-    size_t size() const { return m_entries.size(); }
+    void clear() { m_Entries.clear(); }
+    size_t size() const { return m_Entries.size(); }
 
 private:
     struct Stamp {
@@ -61,7 +61,7 @@ private:
         return stamp;
     }
 
-    mutable std::map<std::string, Entry> m_entries;
+    mutable std::map<std::string, Entry> m_Entries;
 };
 
 } // namespace engine

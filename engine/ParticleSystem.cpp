@@ -92,7 +92,7 @@ bool ParticleSystem::initWithFile(const std::string& plistFile)
         Log::write("ParticleSystem: %s is not a particle plist", plistFile.c_str());
         return false;
     }
-    m_file = plistFile;
+    m_File = plistFile;
     return true;
 }
 
@@ -105,28 +105,28 @@ bool ParticleSystem::initWithDictionary(const PlistValue& dictionary, const std:
     if (!(totalParticles >= 0 && totalParticles <= 1e6f)) {
         return false;
     }
-    m_totalParticles = static_cast<int>(totalParticles);
-    m_duration = number(dictionary, "duration", DURATION_INFINITY);
-    m_mode = number(dictionary, "emitterType") == 1 ? Mode::RADIUS : Mode::GRAVITY;
+    m_TotalParticles = static_cast<int>(totalParticles);
+    m_Duration = number(dictionary, "duration", DURATION_INFINITY);
+    m_Mode = number(dictionary, "emitterType") == 1 ? Mode::RADIUS : Mode::GRAVITY;
     const float positionType = number(dictionary, "positionType");
-    m_positionType = positionType == 1   ? PositionType::RELATIVE
+    m_PositionType = positionType == 1   ? PositionType::RELATIVE
                      : positionType == 2 ? PositionType::GROUPED
                                          : PositionType::FREE;
-    m_life = number(dictionary, "particleLifespan");
-    m_lifeVar = number(dictionary, "particleLifespanVariance");
-    m_emissionRate = number(dictionary, "emissionRate", m_life > 0 ? totalParticles / m_life : 0);
-    m_angle = number(dictionary, "angle");
-    m_angleVar = number(dictionary, "angleVariance");
-    m_startSize = number(dictionary, "startParticleSize");
-    m_endSize = number(dictionary, "finishParticleSize");
-    m_sourcePosition = Vec2(number(dictionary, "sourcePositionx"), number(dictionary, "sourcePositiony"));
-    m_posVar = Vec2(number(dictionary, "sourcePositionVariancex"), number(dictionary, "sourcePositionVariancey"));
-    m_gravity = Vec2(number(dictionary, "gravityx"), number(dictionary, "gravityy"));
-    m_speed = number(dictionary, "speed");
-    m_speedVar = number(dictionary, "speedVariance");
-    m_startRadius = number(dictionary, "maxRadius");
-    m_endRadius = number(dictionary, "minRadius");
-    m_rotatePerSecond = number(dictionary, "rotatePerSecond");
+    m_Life = number(dictionary, "particleLifespan");
+    m_LifeVar = number(dictionary, "particleLifespanVariance");
+    m_EmissionRate = number(dictionary, "emissionRate", m_Life > 0 ? totalParticles / m_Life : 0);
+    m_Angle = number(dictionary, "angle");
+    m_AngleVar = number(dictionary, "angleVariance");
+    m_StartSize = number(dictionary, "startParticleSize");
+    m_EndSize = number(dictionary, "finishParticleSize");
+    m_SourcePosition = Vec2(number(dictionary, "sourcePositionx"), number(dictionary, "sourcePositiony"));
+    m_PosVar = Vec2(number(dictionary, "sourcePositionVariancex"), number(dictionary, "sourcePositionVariancey"));
+    m_Gravity = Vec2(number(dictionary, "gravityx"), number(dictionary, "gravityy"));
+    m_Speed = number(dictionary, "speed");
+    m_SpeedVar = number(dictionary, "speedVariance");
+    m_StartRadius = number(dictionary, "maxRadius");
+    m_EndRadius = number(dictionary, "minRadius");
+    m_RotatePerSecond = number(dictionary, "rotatePerSecond");
 
     // The picture: a file when there is one, else the embedded picture, else a stand-in.
     const std::string textureName = dictionary["textureFileName"].asString();
@@ -141,10 +141,10 @@ bool ParticleSystem::initWithDictionary(const PlistValue& dictionary, const std:
         setTexture(TextureCache::getInstance()->addImageNamedBy(plistPath, textureName, Size::ZERO));
     }
 
-    m_active = true;
-    m_elapsed = 0;
-    m_sinceStop = 0;
-    m_particlesGone = false;
+    m_Active = true;
+    m_Elapsed = 0;
+    m_SinceStop = 0;
+    m_ParticlesGone = false;
     setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     return true;
 }
@@ -168,59 +168,59 @@ void ParticleSystem::onExit()
 
 double ParticleSystem::lingerTime() const
 {
-    return m_particlesGone ? 0.0 : std::max(0.0, static_cast<double>(m_life) + std::fabs(m_lifeVar));
+    return m_ParticlesGone ? 0.0 : std::max(0.0, static_cast<double>(m_Life) + std::fabs(m_LifeVar));
 }
 
 bool ParticleSystem::isFinished() const
 {
-    return !m_active && m_sinceStop + kDueTolerance >= lingerTime();
+    return !m_Active && m_SinceStop + kDueTolerance >= lingerTime();
 }
 
 void ParticleSystem::update(float dt)
 {
-    if (m_active) {
-        m_elapsed += dt;
-        if (m_duration != DURATION_INFINITY && m_elapsed + kDueTolerance >= m_duration) {
+    if (m_Active) {
+        m_Elapsed += dt;
+        if (m_Duration != DURATION_INFINITY && m_Elapsed + kDueTolerance >= m_Duration) {
             stopSystem();
         }
     } else {
-        m_sinceStop += dt;
+        m_SinceStop += dt;
     }
-    if (isFinished() && m_autoRemoveOnFinish && getParent() != nullptr) {
+    if (isFinished() && m_AutoRemoveOnFinish && getParent() != nullptr) {
         removeFromParentAndCleanup(true);
     }
 }
 
 void ParticleSystem::stopSystem()
 {
-    if (!m_active) {
+    if (!m_Active) {
         return;
     }
-    m_active = false;
-    m_sinceStop = 0;
-    if (m_duration >= 0) {
-        m_elapsed = m_duration;
+    m_Active = false;
+    m_SinceStop = 0;
+    if (m_Duration >= 0) {
+        m_Elapsed = m_Duration;
     }
 }
 
 void ParticleSystem::resetSystem()
 {
-    m_active = true;
-    m_elapsed = 0;
-    m_sinceStop = 0;
-    m_particlesGone = false;
+    m_Active = true;
+    m_Elapsed = 0;
+    m_SinceStop = 0;
+    m_ParticlesGone = false;
 }
 
 void ParticleSystem::finishNow()
 {
     stopSystem();
-    m_particlesGone = true;
+    m_ParticlesGone = true;
 }
 
 std::string ParticleSystem::getDescription() const
 {
     std::string text = Node::getDescription();
-    return text + (text.empty() ? "" : " ") + "particle=\"" + m_file + "\"" + (m_active ? " active" : "");
+    return text + (text.empty() ? "" : " ") + "particle=\"" + m_File + "\"" + (m_Active ? " active" : "");
 }
 
 } // namespace engine

@@ -41,8 +41,8 @@ public:
     void update(float dt) override;
 
     // Lifetime.
-    bool isActive() const { return m_active; }
-    float getElapsed() const { return static_cast<float>(m_elapsed); }
+    bool isActive() const { return m_Active; }
+    float getElapsed() const { return static_cast<float>(m_Elapsed); }
     // The emitter stopped and its last particles are gone.
     bool isFinished() const;
     void stopSystem();
@@ -50,61 +50,61 @@ public:
     // For tests ("finish now"): stops the emitter and lets its particles go at once, so the next
     // update finishes the system.
     void finishNow();
-    void setAutoRemoveOnFinish(bool autoRemove) { m_autoRemoveOnFinish = autoRemove; }
-    bool isAutoRemoveOnFinish() const { return m_autoRemoveOnFinish; }
+    void setAutoRemoveOnFinish(bool autoRemove) { m_AutoRemoveOnFinish = autoRemove; }
+    bool isAutoRemoveOnFinish() const { return m_AutoRemoveOnFinish; }
 
-    const std::string& getFile() const { return m_file; }
+    const std::string& getFile() const { return m_File; }
 
     // Settings from the file.
-    float getDuration() const { return m_duration; }
-    void setDuration(float duration) { m_duration = duration; }
-    Mode getEmitterMode() const { return m_mode; }
-    void setEmitterMode(Mode mode) { m_mode = mode; }
-    PositionType getPositionType() const { return m_positionType; }
-    void setPositionType(PositionType type) { m_positionType = type; }
-    int getTotalParticles() const { return m_totalParticles; }
-    void setTotalParticles(int count) { m_totalParticles = count; }
-    float getEmissionRate() const { return m_emissionRate; }
-    void setEmissionRate(float rate) { m_emissionRate = rate; }
-    float getLife() const { return m_life; }
-    void setLife(float life) { m_life = life; }
-    float getLifeVar() const { return m_lifeVar; }
-    void setLifeVar(float lifeVar) { m_lifeVar = lifeVar; }
-    float getAngle() const { return m_angle; }
-    void setAngle(float degrees) { m_angle = degrees; }
-    float getAngleVar() const { return m_angleVar; }
-    void setAngleVar(float degrees) { m_angleVar = degrees; }
-    float getStartSize() const { return m_startSize; }
-    void setStartSize(float size) { m_startSize = size; }
-    float getEndSize() const { return m_endSize; }
-    void setEndSize(float size) { m_endSize = size; }
-    const Vec2& getSourcePosition() const { return m_sourcePosition; }
-    void setSourcePosition(const Vec2& position) { m_sourcePosition = position; }
-    const Vec2& getPosVar() const { return m_posVar; }
-    void setPosVar(const Vec2& variance) { m_posVar = variance; }
+    float getDuration() const { return m_Duration; }
+    void setDuration(float duration) { m_Duration = duration; }
+    Mode getEmitterMode() const { return m_Mode; }
+    void setEmitterMode(Mode mode) { m_Mode = mode; }
+    PositionType getPositionType() const { return m_PositionType; }
+    void setPositionType(PositionType type) { m_PositionType = type; }
+    int getTotalParticles() const { return m_TotalParticles; }
+    void setTotalParticles(int count) { m_TotalParticles = count; }
+    float getEmissionRate() const { return m_EmissionRate; }
+    void setEmissionRate(float rate) { m_EmissionRate = rate; }
+    float getLife() const { return m_Life; }
+    void setLife(float life) { m_Life = life; }
+    float getLifeVar() const { return m_LifeVar; }
+    void setLifeVar(float lifeVar) { m_LifeVar = lifeVar; }
+    float getAngle() const { return m_Angle; }
+    void setAngle(float degrees) { m_Angle = degrees; }
+    float getAngleVar() const { return m_AngleVar; }
+    void setAngleVar(float degrees) { m_AngleVar = degrees; }
+    float getStartSize() const { return m_StartSize; }
+    void setStartSize(float size) { m_StartSize = size; }
+    float getEndSize() const { return m_EndSize; }
+    void setEndSize(float size) { m_EndSize = size; }
+    const Vec2& getSourcePosition() const { return m_SourcePosition; }
+    void setSourcePosition(const Vec2& position) { m_SourcePosition = position; }
+    const Vec2& getPosVar() const { return m_PosVar; }
+    void setPosVar(const Vec2& variance) { m_PosVar = variance; }
     // Gravity mode (kept in either mode).
-    const Vec2& getGravity() const { return m_gravity; }
-    void setGravity(const Vec2& gravity) { m_gravity = gravity; }
-    float getSpeed() const { return m_speed; }
-    void setSpeed(float speed) { m_speed = speed; }
-    float getSpeedVar() const { return m_speedVar; }
-    void setSpeedVar(float speedVar) { m_speedVar = speedVar; }
+    const Vec2& getGravity() const { return m_Gravity; }
+    void setGravity(const Vec2& gravity) { m_Gravity = gravity; }
+    float getSpeed() const { return m_Speed; }
+    void setSpeed(float speed) { m_Speed = speed; }
+    float getSpeedVar() const { return m_SpeedVar; }
+    void setSpeedVar(float speedVar) { m_SpeedVar = speedVar; }
     // Radius mode (kept in either mode).
-    float getStartRadius() const { return m_startRadius; }
-    void setStartRadius(float radius) { m_startRadius = radius; }
-    float getEndRadius() const { return m_endRadius; }
-    void setEndRadius(float radius) { m_endRadius = radius; }
-    float getRotatePerSecond() const { return m_rotatePerSecond; }
-    void setRotatePerSecond(float degrees) { m_rotatePerSecond = degrees; }
+    float getStartRadius() const { return m_StartRadius; }
+    void setStartRadius(float radius) { m_StartRadius = radius; }
+    float getEndRadius() const { return m_EndRadius; }
+    void setEndRadius(float radius) { m_EndRadius = radius; }
+    float getRotatePerSecond() const { return m_RotatePerSecond; }
+    void setRotatePerSecond(float degrees) { m_RotatePerSecond = degrees; }
 
     // The particle picture: the file the plist names (next to the plist, else through the search
     // paths), else the picture embedded in the plist, else a stand-in of the default size.
     // Never null after a successful init.
-    Texture2D* getTexture() const { return m_texture.get(); }
+    Texture2D* getTexture() const { return m_Texture.get(); }
     void setTexture(Texture2D* texture)
     {
         if (texture != nullptr) {
-            m_texture.reset(texture);
+            m_Texture.reset(texture);
         }
     }
 
@@ -115,33 +115,33 @@ public:
 private:
     double lingerTime() const;
 
-    std::string m_file;
-    bool m_active = true;
-    double m_elapsed = 0;
-    double m_sinceStop = 0;
-    bool m_particlesGone = false; // finishNow
-    bool m_autoRemoveOnFinish = false;
+    std::string m_File;
+    bool m_Active = true;
+    double m_Elapsed = 0;
+    double m_SinceStop = 0;
+    bool m_ParticlesGone = false; // finishNow
+    bool m_AutoRemoveOnFinish = false;
 
-    float m_duration = DURATION_INFINITY;
-    Mode m_mode = Mode::GRAVITY;
-    PositionType m_positionType = PositionType::FREE;
-    int m_totalParticles = 0;
-    float m_emissionRate = 0;
-    float m_life = 0;
-    float m_lifeVar = 0;
-    float m_angle = 0;
-    float m_angleVar = 0;
-    float m_startSize = 0;
-    float m_endSize = 0;
-    Vec2 m_sourcePosition;
-    Vec2 m_posVar;
-    Vec2 m_gravity;
-    float m_speed = 0;
-    float m_speedVar = 0;
-    float m_startRadius = 0;
-    float m_endRadius = 0;
-    float m_rotatePerSecond = 0;
-    RefPtr<Texture2D> m_texture;
+    float m_Duration = DURATION_INFINITY;
+    Mode m_Mode = Mode::GRAVITY;
+    PositionType m_PositionType = PositionType::FREE;
+    int m_TotalParticles = 0;
+    float m_EmissionRate = 0;
+    float m_Life = 0;
+    float m_LifeVar = 0;
+    float m_Angle = 0;
+    float m_AngleVar = 0;
+    float m_StartSize = 0;
+    float m_EndSize = 0;
+    Vec2 m_SourcePosition;
+    Vec2 m_PosVar;
+    Vec2 m_Gravity;
+    float m_Speed = 0;
+    float m_SpeedVar = 0;
+    float m_StartRadius = 0;
+    float m_EndRadius = 0;
+    float m_RotatePerSecond = 0;
+    RefPtr<Texture2D> m_Texture;
 };
 
 } // namespace engine

@@ -26,71 +26,71 @@ bool parseDouble(const std::string& text, double& out)
 PlistValue PlistValue::makeString(std::string text, Type type)
 {
     PlistValue value;
-    value.m_type = type;
-    value.m_text = std::move(text);
+    value.m_Type = type;
+    value.m_Text = std::move(text);
     return value;
 }
 
 PlistValue PlistValue::makeInteger(int64_t number)
 {
     PlistValue value;
-    value.m_type = Type::Integer;
-    value.m_integer = number;
+    value.m_Type = Type::Integer;
+    value.m_Integer = number;
     return value;
 }
 
 PlistValue PlistValue::makeReal(double number)
 {
     PlistValue value;
-    value.m_type = Type::Real;
-    value.m_real = number;
+    value.m_Type = Type::Real;
+    value.m_Real = number;
     return value;
 }
 
 PlistValue PlistValue::makeBool(bool flag)
 {
     PlistValue value;
-    value.m_type = Type::Bool;
-    value.m_bool = flag;
+    value.m_Type = Type::Bool;
+    value.m_Bool = flag;
     return value;
 }
 
 PlistValue PlistValue::makeArray()
 {
     PlistValue value;
-    value.m_type = Type::Array;
+    value.m_Type = Type::Array;
     return value;
 }
 
 PlistValue PlistValue::makeDict()
 {
     PlistValue value;
-    value.m_type = Type::Dict;
+    value.m_Type = Type::Dict;
     return value;
 }
 
 std::string PlistValue::asString() const
 {
-    switch (m_type) {
+    switch (m_Type) {
     case Type::String:
     case Type::Date:
-    case Type::Data: return m_text;
-    case Type::Integer: return std::to_string(m_integer);
-    case Type::Real: return std::to_string(m_real);
-    case Type::Bool: return m_bool ? "true" : "false";
+    case Type::Data: return m_Text;
+    case Type::Integer: return std::to_string(m_Integer);
+    case Type::Real: return std::to_string(m_Real);
+    case Type::Bool: return m_Bool ? "true" : "false";
     default: return {};
     }
 }
 
 double PlistValue::asDouble(double fallback) const
 {
-    switch (m_type) {
-    case Type::Integer: return static_cast<double>(m_integer);
-    case Type::Real: return m_real;
-    case Type::Bool: return m_bool ? 1 : 0;
+    switch (m_Type) {
+    case Type::Integer: return static_cast<double>(m_Integer);
+    case Type::Real: return m_Real;
+    case Type::Bool: return m_Bool ? 1 : 0;
     case Type::String: {
         double value = 0;
-        return parseDouble(m_text, value) ? value : fallback;
+        return parseDouble(m_Text, value) ? value : fallback;
     }
     default: return fallback;
     }
@@ -98,8 +98,8 @@ double PlistValue::asDouble(double fallback) const
 
 int64_t PlistValue::asInt(int64_t fallback) const
 {
-    switch (m_type) {
-    case Type::Integer: return m_integer;
+    switch (m_Type) {
+    case Type::Integer: return m_Integer;
     case Type::Real:
     case Type::String: {
         const double value = asDouble(static_cast<double>(fallback));
@@ -109,22 +109,22 @@ int64_t PlistValue::asInt(int64_t fallback) const
         }
         return static_cast<int64_t>(value);
     }
-    case Type::Bool: return m_bool ? 1 : 0;
+    case Type::Bool: return m_Bool ? 1 : 0;
     default: return fallback;
     }
 }
 
 bool PlistValue::asBool(bool fallback) const
 {
-    switch (m_type) {
-    case Type::Bool: return m_bool;
-    case Type::Integer: return m_integer != 0;
-    case Type::Real: return m_real != 0;
+    switch (m_Type) {
+    case Type::Bool: return m_Bool;
+    case Type::Integer: return m_Integer != 0;
+    case Type::Real: return m_Real != 0;
     case Type::String:
-        if (m_text == "true" || m_text == "YES" || m_text == "1") {
+        if (m_Text == "true" || m_Text == "YES" || m_Text == "1") {
             return true;
         }
-        if (m_text == "false" || m_text == "NO" || m_text == "0") {
+        if (m_Text == "false" || m_Text == "NO" || m_Text == "0") {
             return false;
         }
         return fallback;
@@ -134,32 +134,32 @@ bool PlistValue::asBool(bool fallback) const
 
 void PlistValue::append(PlistValue value)
 {
-    if (m_type == Type::Array) {
-        m_items.push_back(std::move(value));
+    if (m_Type == Type::Array) {
+        m_Items.push_back(std::move(value));
     }
 }
 
 void PlistValue::set(const std::string& key, PlistValue value)
 {
-    if (m_type != Type::Dict) {
+    if (m_Type != Type::Dict) {
         return;
     }
-    if (auto found = m_index.find(key); found != m_index.end()) {
-        m_items[found->second] = std::move(value);
+    if (auto found = m_Index.find(key); found != m_Index.end()) {
+        m_Items[found->second] = std::move(value);
         return;
     }
-    m_index.emplace(key, m_items.size());
-    m_keys.push_back(key);
-    m_items.push_back(std::move(value));
+    m_Index.emplace(key, m_Items.size());
+    m_Keys.push_back(key);
+    m_Items.push_back(std::move(value));
 }
 
 const PlistValue* PlistValue::find(const std::string& key) const
 {
-    if (m_type != Type::Dict) {
+    if (m_Type != Type::Dict) {
         return nullptr;
     }
-    auto found = m_index.find(key);
-    return found == m_index.end() ? nullptr : &m_items[found->second];
+    auto found = m_Index.find(key);
+    return found == m_Index.end() ? nullptr : &m_Items[found->second];
 }
 
 const PlistValue& PlistValue::operator[](const std::string& key) const

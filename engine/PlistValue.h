@@ -22,12 +22,12 @@ public:
     static PlistValue makeArray();
     static PlistValue makeDict();
 
-    Type getType() const { return m_type; }
-    bool isNull() const { return m_type == Type::Null; }
-    bool isString() const { return m_type == Type::String; }
-    bool isNumber() const { return m_type == Type::Integer || m_type == Type::Real; }
-    bool isArray() const { return m_type == Type::Array; }
-    bool isDict() const { return m_type == Type::Dict; }
+    Type getType() const { return m_Type; }
+    bool isNull() const { return m_Type == Type::Null; }
+    bool isString() const { return m_Type == Type::String; }
+    bool isNumber() const { return m_Type == Type::Integer || m_Type == Type::Real; }
+    bool isArray() const { return m_Type == Type::Array; }
+    bool isDict() const { return m_Type == Type::Dict; }
 
     // Conversions as a reader of sheets needs them: numbers from number text and flags,
     // flags from numbers and "true"/"YES"; anything else gives the fallback.
@@ -37,9 +37,9 @@ public:
     bool asBool(bool fallback = false) const;
 
     // Arrays and dictionaries: items in order (a dictionary's values line up with its keys).
-    size_t size() const { return m_items.size(); }
-    const std::vector<PlistValue>& getItems() const { return m_items; }
-    const std::vector<std::string>& getKeys() const { return m_keys; }
+    size_t size() const { return m_Items.size(); }
+    const std::vector<PlistValue>& getItems() const { return m_Items; }
+    const std::vector<std::string>& getKeys() const { return m_Keys; }
     void append(PlistValue value);
     void set(const std::string& key, PlistValue value);
     // Null when this is not a dictionary or has no such key.
@@ -48,14 +48,14 @@ public:
     const PlistValue& operator[](const std::string& key) const;
 
 private:
-    Type m_type = Type::Null;
-    std::string m_text;
-    int64_t m_integer = 0;
-    double m_real = 0;
-    bool m_bool = false;
-    std::vector<PlistValue> m_items;
-    std::vector<std::string> m_keys;
-    std::unordered_map<std::string, size_t> m_index;
+    Type m_Type = Type::Null;
+    std::string m_Text;
+    int64_t m_Integer = 0;
+    double m_Real = 0;
+    bool m_Bool = false;
+    std::vector<PlistValue> m_Items;
+    std::vector<std::string> m_Keys;
+    std::unordered_map<std::string, size_t> m_Index;
 };
 
 } // namespace engine

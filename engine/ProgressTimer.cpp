@@ -39,43 +39,43 @@ bool ProgressTimer::initWithSprite(Sprite* sprite)
 
 ProgressTimer::~ProgressTimer()
 {
-    if (m_sprite != nullptr) {
-        m_sprite->release();
+    if (m_Sprite != nullptr) {
+        m_Sprite->release();
     }
 }
 
 void ProgressTimer::setSprite(Sprite* sprite)
 {
-    if (sprite == nullptr || sprite == m_sprite) {
+    if (sprite == nullptr || sprite == m_Sprite) {
         return;
     }
     sprite->retain();
-    if (m_sprite != nullptr) {
-        m_sprite->release();
+    if (m_Sprite != nullptr) {
+        m_Sprite->release();
     }
-    m_sprite = sprite;
+    m_Sprite = sprite;
     setContentSize(sprite->getContentSize());
 }
 
 void ProgressTimer::setMidpoint(const Vec2& midpoint)
 {
-    m_midpoint = Vec2(clamp01(midpoint.x), clamp01(midpoint.y));
+    m_Midpoint = Vec2(clamp01(midpoint.x), clamp01(midpoint.y));
 }
 
 void ProgressTimer::setBarChangeRate(const Vec2& rate)
 {
-    m_barChangeRate = Vec2(clamp01(rate.x), clamp01(rate.y));
+    m_BarChangeRate = Vec2(clamp01(rate.x), clamp01(rate.y));
 }
 
 void ProgressTimer::setPercentage(float percentage)
 {
-    m_percentage = std::isfinite(percentage) ? std::clamp(percentage, 0.0f, 100.0f) : 0.0f;
+    m_Percentage = std::isfinite(percentage) ? std::clamp(percentage, 0.0f, 100.0f) : 0.0f;
 }
 
 std::string ProgressTimer::getDescription() const
 {
     std::string text = Node::getDescription();
-    text += (text.empty() ? "" : " ") + std::string("percent=") + std::to_string(m_percentage);
+    text += (text.empty() ? "" : " ") + std::string("percent=") + std::to_string(m_Percentage);
     return text;
 }
 

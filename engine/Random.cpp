@@ -59,7 +59,7 @@ void Random::osBytes(uint8_t* bytes, size_t count)
     }
 }
 
-Random::Random(uint64_t sequence) : m_sequence(sequence)
+Random::Random(uint64_t sequence) : m_Sequence(sequence)
 {
     seed(osSeed());
 }
@@ -67,17 +67,17 @@ Random::Random(uint64_t sequence) : m_sequence(sequence)
 // The reference seeding of PCG32: the seed sets the state, the stream's sequence the increment.
 void Random::seed(uint64_t seed)
 {
-    m_state = 0;
-    m_increment = (m_sequence << 1u) | 1u;
+    m_State = 0;
+    m_Increment = (m_Sequence << 1u) | 1u;
     next32();
-    m_state += seed;
+    m_State += seed;
     next32();
 }
 
 uint32_t Random::next32()
 {
-    const uint64_t old = m_state;
-    m_state = old * 6364136223846793005ULL + m_increment;
+    const uint64_t old = m_State;
+    m_State = old * 6364136223846793005ULL + m_Increment;
     const auto xorshifted = static_cast<uint32_t>(((old >> 18u) ^ old) >> 27u);
     const auto rot = static_cast<uint32_t>(old >> 59u);
     return (xorshifted >> rot) | (xorshifted << ((32u - rot) & 31u));

@@ -29,9 +29,9 @@ private:
     explicit Random(uint64_t sequence);
     void seed(uint64_t seed);
 
-    uint64_t m_sequence;
-    uint64_t m_state = 0;
-    uint64_t m_increment = 0;
+    uint64_t m_Sequence;
+    uint64_t m_State = 0;
+    uint64_t m_Increment = 0;
 };
 
 // The 48-bit linear congruential generator of the C library's rand48 family (the same numbers
@@ -40,16 +40,16 @@ private:
 class Rand48 {
 public:
     explicit Rand48(uint32_t seed) { reseed(seed); }
-    void reseed(uint32_t seed) { m_state = (static_cast<uint64_t>(seed) << 16) | 0x330Eu; }
+    void reseed(uint32_t seed) { m_State = (static_cast<uint64_t>(seed) << 16) | 0x330Eu; }
     // The next value, 0 to 2^31 - 1 (what lrand48 gives).
     int32_t next()
     {
-        m_state = (m_state * 0x5DEECE66DULL + 0xBu) & ((1ULL << 48) - 1);
-        return static_cast<int32_t>(m_state >> 17);
+        m_State = (m_State * 0x5DEECE66DULL + 0xBu) & ((1ULL << 48) - 1);
+        return static_cast<int32_t>(m_State >> 17);
     }
 
 private:
-    uint64_t m_state = 0;
+    uint64_t m_State = 0;
 };
 
 } // namespace engine

@@ -23,14 +23,14 @@ Ref::~Ref()
 
 void Ref::retain()
 {
-    assert(m_referenceCount > 0);
-    ++m_referenceCount;
+    assert(m_ReferenceCount > 0);
+    ++m_ReferenceCount;
 }
 
 void Ref::release()
 {
-    assert(m_referenceCount > 0);
-    if (--m_referenceCount == 0) {
+    assert(m_ReferenceCount > 0);
+    if (--m_ReferenceCount == 0) {
         delete this;
     }
 }

@@ -17,7 +17,7 @@ public:
     void retain();
     void release();
     Ref* autorelease();
-    unsigned getReferenceCount() const { return m_referenceCount; }
+    unsigned getReferenceCount() const { return m_ReferenceCount; }
 
     // Live engine objects in this process (leak checks in tests).
     static int64_t liveObjectCount();
@@ -26,7 +26,7 @@ protected:
     Ref();
 
 private:
-    unsigned m_referenceCount = 1;
+    unsigned m_ReferenceCount = 1;
 };
 
 // The create() pattern: construct, init, autorelease; null (and nothing leaked) when init fails.

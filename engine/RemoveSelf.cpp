@@ -7,15 +7,15 @@ namespace engine {
 RemoveSelf* RemoveSelf::create(bool cleanup)
 {
     auto* action = new RemoveSelf();
-    action->m_cleanup = cleanup;
+    action->m_Cleanup = cleanup;
     action->autorelease();
     return action;
 }
 
 void RemoveSelf::update(float)
 {
-    if (m_target) {
-        m_target->removeFromParentAndCleanup(m_cleanup);
+    if (m_Target) {
+        m_Target->removeFromParentAndCleanup(m_Cleanup);
     }
 }
 

@@ -10,12 +10,12 @@ public:
     static RemoveSelf* create(bool cleanup = true);
 
     const char* getKind() const override { return "RemoveSelf"; }
-    std::vector<float> getParameters() const override { return {m_cleanup ? 1.0f : 0.0f}; }
-    RemoveSelf* clone() const override { return create(m_cleanup); }
+    std::vector<float> getParameters() const override { return {m_Cleanup ? 1.0f : 0.0f}; }
+    RemoveSelf* clone() const override { return create(m_Cleanup); }
     void update(float t) override;
 
 private:
-    bool m_cleanup = true;
+    bool m_Cleanup = true;
 };
 
 } // namespace engine

@@ -8,8 +8,8 @@ Repeat* Repeat::create(FiniteTimeAction* action, unsigned times)
         return nullptr;
     }
     auto* repeat = new Repeat();
-    repeat->m_inner.reset(action);
-    repeat->m_times = times;
+    repeat->m_Inner.reset(action);
+    repeat->m_Times = times;
     repeat->initWithDuration(action->getDuration() * static_cast<float>(times));
     repeat->autorelease();
     return repeat;
@@ -17,49 +17,49 @@ Repeat* Repeat::create(FiniteTimeAction* action, unsigned times)
 
 Repeat* Repeat::clone() const
 {
-    return create(m_inner->clone(), m_times);
+    return create(m_Inner->clone(), m_Times);
 }
 
 Repeat* Repeat::reverse() const
 {
-    FiniteTimeAction* reversed = m_inner->reverse();
-    return reversed ? create(reversed, m_times) : nullptr;
+    FiniteTimeAction* reversed = m_Inner->reverse();
+    return reversed ? create(reversed, m_Times) : nullptr;
 }
 
 void Repeat::startWithTarget(Node* target)
 {
     ActionInterval::startWithTarget(target);
-    m_completed = 0;
-    m_innerRunning = m_times > 0;
-    if (m_innerRunning) {
-        m_inner->startWithTarget(target);
+    m_Completed = 0;
+    m_InnerRunning = m_Times > 0;
+    if (m_InnerRunning) {
+        m_Inner->startWithTarget(target);
     }
 }
 
 void Repeat::stop()
 {
-    if (m_innerRunning) {
-        m_inner->stop();
-        m_innerRunning = false;
+    if (m_InnerRunning) {
+        m_Inner->stop();
+        m_InnerRunning = false;
     }
     ActionInterval::stop();
 }
 
 void Repeat::update(float t)
 {
-    Node* target = m_target;
-    double position = t >= 1 ? m_times : static_cast<double>(t) * m_times;
-    while (m_completed < m_times && position + 1e-6 >= m_completed + 1) {
-        m_inner->update(1);
-        m_inner->stop();
-        ++m_completed;
-        m_innerRunning = m_completed < m_times;
-        if (m_innerRunning) {
-            m_inner->startWithTarget(target);
+    Node* target = m_Target;
+    double position = t >= 1 ? m_Times : static_cast<double>(t) * m_Times;
+    while (m_Completed < m_Times && position + 1e-6 >= m_Completed + 1) {
+        m_Inner->update(1);
+        m_Inner->stop();
+        ++m_Completed;
+        m_InnerRunning = m_Completed < m_Times;
+        if (m_InnerRunning) {
+            m_Inner->startWithTarget(target);
         }
     }
-    if (m_innerRunning) {
-        m_inner->update(static_cast<float>(position - m_completed));
+    if (m_InnerRunning) {
+        m_Inner->update(static_cast<float>(position - m_Completed));
     }
 }
 

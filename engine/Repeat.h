@@ -11,9 +11,9 @@ public:
     static Repeat* create(FiniteTimeAction* action, unsigned times);
 
     const char* getKind() const override { return "Repeat"; }
-    std::vector<float> getParameters() const override { return {static_cast<float>(m_times)}; }
-    std::vector<Action*> getChildren() const override { return {m_inner.get()}; }
-    unsigned getTimes() const { return m_times; }
+    std::vector<float> getParameters() const override { return {static_cast<float>(m_Times)}; }
+    std::vector<Action*> getChildren() const override { return {m_Inner.get()}; }
+    unsigned getTimes() const { return m_Times; }
     Repeat* clone() const override;
     Repeat* reverse() const override;
 
@@ -22,10 +22,10 @@ public:
     void update(float t) override;
 
 private:
-    RefPtr<FiniteTimeAction> m_inner;
-    unsigned m_times = 1;
-    unsigned m_completed = 0;
-    bool m_innerRunning = false;
+    RefPtr<FiniteTimeAction> m_Inner;
+    unsigned m_Times = 1;
+    unsigned m_Completed = 0;
+    bool m_InnerRunning = false;
 };
 
 } // namespace engine

@@ -12,8 +12,8 @@ public:
     static RepeatForever* create(ActionInterval* action);
 
     const char* getKind() const override { return "RepeatForever"; }
-    float getDuration() const override { return m_inner->getDuration(); }
-    std::vector<Action*> getChildren() const override { return {m_inner.get()}; }
+    float getDuration() const override { return m_Inner->getDuration(); }
+    std::vector<Action*> getChildren() const override { return {m_Inner.get()}; }
     RepeatForever* clone() const override;
     RepeatForever* reverse() const override;
 
@@ -21,10 +21,10 @@ public:
     void stop() override;
     void step(float dt) override;
     bool isDone() const override { return false; }
-    float getElapsed() const override { return m_inner->getElapsed(); }
+    float getElapsed() const override { return m_Inner->getElapsed(); }
 
 private:
-    RefPtr<ActionInterval> m_inner;
+    RefPtr<ActionInterval> m_Inner;
 };
 
 } // namespace engine

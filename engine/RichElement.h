@@ -10,25 +10,25 @@ class RichElement : public Ref {
 public:
     enum class Type { TEXT, IMAGE, CUSTOM, NEWLINE };
 
-    Type getType() const { return m_type; }
-    int getTag() const { return m_tag; }
-    const Color3B& getColor() const { return m_color; }
-    uint8_t getOpacity() const { return m_opacity; }
+    Type getType() const { return m_Type; }
+    int getTag() const { return m_Tag; }
+    const Color3B& getColor() const { return m_Color; }
+    uint8_t getOpacity() const { return m_Opacity; }
 
 protected:
-    explicit RichElement(Type type) : m_type(type) {}
+    explicit RichElement(Type type) : m_Type(type) {}
     void setBase(int tag, const Color3B& color, uint8_t opacity)
     {
-        m_tag = tag;
-        m_color = color;
-        m_opacity = opacity;
+        m_Tag = tag;
+        m_Color = color;
+        m_Opacity = opacity;
     }
 
 private:
-    Type m_type;
-    int m_tag = 0;
-    Color3B m_color;
-    uint8_t m_opacity = 255;
+    Type m_Type;
+    int m_Tag = 0;
+    Color3B m_Color;
+    uint8_t m_Opacity = 255;
 };
 
 } // namespace engine

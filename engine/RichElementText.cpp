@@ -18,9 +18,9 @@ bool RichElementText::init(int tag, const Color3B& color, uint8_t opacity, const
                            const std::string& fontName, float fontSize)
 {
     setBase(tag, color, opacity);
-    m_text = text;
-    m_fontName = fontName;
-    m_fontSize = fontSize > 0 ? fontSize : 0;
+    m_Text = text;
+    m_FontName = fontName;
+    m_FontSize = fontSize > 0 ? fontSize : 0;
     return true;
 }
 

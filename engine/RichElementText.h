@@ -14,16 +14,16 @@ public:
     bool init(int tag, const Color3B& color, uint8_t opacity, const std::string& text, const std::string& fontName,
               float fontSize);
 
-    const std::string& getText() const { return m_text; }
-    const std::string& getFontName() const { return m_fontName; }
-    float getFontSize() const { return m_fontSize; }
+    const std::string& getText() const { return m_Text; }
+    const std::string& getFontName() const { return m_FontName; }
+    float getFontSize() const { return m_FontSize; }
 
     RichElementText() : RichElement(Type::TEXT) {}
 
 private:
-    std::string m_text;
-    std::string m_fontName;
-    float m_fontSize = 0;
+    std::string m_Text;
+    std::string m_FontName;
+    float m_FontSize = 0;
 };
 
 } // namespace engine

@@ -30,7 +30,7 @@ bool RichText::init()
 void RichText::pushBackElement(RichElement* element)
 {
     if (element != nullptr) {
-        m_elements.pushBack(element);
+        m_Elements.pushBack(element);
         formatText();
     }
 }
@@ -40,45 +40,45 @@ void RichText::insertElement(RichElement* element, int index)
     if (element == nullptr) {
         return;
     }
-    const size_t at = index < 0 ? 0 : std::min(static_cast<size_t>(index), m_elements.size());
-    m_elements.insert(at, element);
+    const size_t at = index < 0 ? 0 : std::min(static_cast<size_t>(index), m_Elements.size());
+    m_Elements.insert(at, element);
     formatText();
 }
 
 void RichText::removeElement(int index)
 {
-    if (index >= 0 && static_cast<size_t>(index) < m_elements.size()) {
-        m_elements.erase(static_cast<size_t>(index));
+    if (index >= 0 && static_cast<size_t>(index) < m_Elements.size()) {
+        m_Elements.erase(static_cast<size_t>(index));
         formatText();
     }
 }
 
 void RichText::removeElement(RichElement* element)
 {
-    if (m_elements.eraseObject(element)) {
+    if (m_Elements.eraseObject(element)) {
         formatText();
     }
 }
 
 void RichText::ignoreContentAdaptWithSize(bool ignore)
 {
-    m_ignoreSize = ignore;
+    m_IgnoreSize = ignore;
     if (!ignore) {
-        Node::setContentSize(m_box);
+        Node::setContentSize(m_Box);
     }
     formatText();
 }
 
 void RichText::setContentSize(const Size& size)
 {
-    m_box = size;
+    m_Box = size;
     Node::setContentSize(size);
     formatText();
 }
 
 void RichText::formatText()
 {
-    const float wrapWidth = m_ignoreSize ? 0 : m_box.width;
+    const float wrapWidth = m_IgnoreSize ? 0 : m_Box.width;
     float rowWidth = 0;
     float rowSize = 0;
     float widest = 0;
@@ -93,7 +93,7 @@ void RichText::formatText()
         rowSize = 0;
         rowOpen = false;
     };
-    for (RichElement* element : m_elements) {
+    for (RichElement* element : m_Elements) {
         if (element->getType() == RichElement::Type::NEWLINE) {
             closeRow();
             continue;
@@ -121,8 +121,8 @@ void RichText::formatText()
     if (rowOpen) {
         closeRow();
     }
-    m_rowCount = rows;
-    if (m_ignoreSize) {
+    m_RowCount = rows;
+    if (m_IgnoreSize) {
         Node::setContentSize(Size(widest, height));
     }
 }

@@ -24,27 +24,27 @@ public:
     void insertElement(RichElement* element, int index);
     void removeElement(int index);
     void removeElement(RichElement* element);
-    const Vector<RichElement*>& getElements() const { return m_elements; }
+    const Vector<RichElement*>& getElements() const { return m_Elements; }
 
     void ignoreContentAdaptWithSize(bool ignore);
-    bool isIgnoreContentAdaptWithSize() const { return m_ignoreSize; }
+    bool isIgnoreContentAdaptWithSize() const { return m_IgnoreSize; }
     void setContentSize(const Size& size) override;
 
-    void setTouchEnabled(bool enabled) { m_touchEnabled = enabled; }
-    bool isTouchEnabled() const { return m_touchEnabled; }
+    void setTouchEnabled(bool enabled) { m_TouchEnabled = enabled; }
+    bool isTouchEnabled() const { return m_TouchEnabled; }
 
     // Lays the elements out now (also done on every change).
     void formatText();
-    int getRenderedRowCount() const { return m_rowCount; }
+    int getRenderedRowCount() const { return m_RowCount; }
 
     RichText() = default;
 
 private:
-    Vector<RichElement*> m_elements;
-    bool m_ignoreSize = true;
-    bool m_touchEnabled = false;
-    Size m_box;
-    int m_rowCount = 0;
+    Vector<RichElement*> m_Elements;
+    bool m_IgnoreSize = true;
+    bool m_TouchEnabled = false;
+    Size m_Box;
+    int m_RowCount = 0;
 };
 
 } // namespace engine

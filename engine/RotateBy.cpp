@@ -8,7 +8,7 @@ RotateBy* RotateBy::create(float duration, float degrees)
 {
     auto* action = new RotateBy();
     action->initWithDuration(duration);
-    action->m_degrees = degrees;
+    action->m_Degrees = degrees;
     action->autorelease();
     return action;
 }
@@ -16,13 +16,13 @@ RotateBy* RotateBy::create(float duration, float degrees)
 void RotateBy::startWithTarget(Node* target)
 {
     ActionInterval::startWithTarget(target);
-    m_start = target->getRotation();
+    m_Start = target->getRotation();
 }
 
 void RotateBy::update(float t)
 {
-    if (m_target) {
-        m_target->setRotation(m_start + m_degrees * t);
+    if (m_Target) {
+        m_Target->setRotation(m_Start + m_Degrees * t);
     }
 }
 

@@ -10,16 +10,16 @@ public:
     static RotateBy* create(float duration, float degrees);
 
     const char* getKind() const override { return "RotateBy"; }
-    std::vector<float> getParameters() const override { return {m_degrees}; }
-    RotateBy* clone() const override { return create(m_duration, m_degrees); }
-    RotateBy* reverse() const override { return create(m_duration, -m_degrees); }
+    std::vector<float> getParameters() const override { return {m_Degrees}; }
+    RotateBy* clone() const override { return create(m_Duration, m_Degrees); }
+    RotateBy* reverse() const override { return create(m_Duration, -m_Degrees); }
 
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
 private:
-    float m_degrees = 0;
-    float m_start = 0;
+    float m_Degrees = 0;
+    float m_Start = 0;
 };
 
 } // namespace engine

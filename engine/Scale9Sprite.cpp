@@ -58,7 +58,7 @@ bool Scale9Sprite::initWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets
     }
     setSpriteFrame(frame);
     setContentSize(frame->getOriginalSize());
-    m_capInsets = capInsets;
+    m_CapInsets = capInsets;
     return true;
 }
 
@@ -68,7 +68,7 @@ bool Scale9Sprite::initWithSpriteFrameName(const std::string& frameName, const R
     if (!initWithSpriteFrame(frame, capInsets)) {
         return false;
     }
-    m_frameName = frameName;
+    m_FrameName = frameName;
     return true;
 }
 
@@ -85,8 +85,8 @@ bool Scale9Sprite::initWithFile(const std::string& fileName, const Rect& capInse
 
 Scale9Sprite::~Scale9Sprite()
 {
-    if (m_frame != nullptr) {
-        m_frame->release();
+    if (m_Frame != nullptr) {
+        m_Frame->release();
     }
 }
 
@@ -96,11 +96,11 @@ void Scale9Sprite::setSpriteFrame(SpriteFrame* frame)
         return;
     }
     frame->retain();
-    if (m_frame != nullptr) {
-        m_frame->release();
+    if (m_Frame != nullptr) {
+        m_Frame->release();
     }
-    m_frame = frame;
-    m_frameName = frame->getName();
+    m_Frame = frame;
+    m_FrameName = frame->getName();
 }
 
 void Scale9Sprite::setSpriteFrame(const std::string& frameName)
@@ -108,20 +108,20 @@ void Scale9Sprite::setSpriteFrame(const std::string& frameName)
     SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(frameName);
     if (frame != nullptr) {
         setSpriteFrame(frame);
-        m_frameName = frameName;
+        m_FrameName = frameName;
     }
 }
 
 Size Scale9Sprite::getOriginalSize() const
 {
-    return m_frame != nullptr ? m_frame->getOriginalSize() : Size::ZERO;
+    return m_Frame != nullptr ? m_Frame->getOriginalSize() : Size::ZERO;
 }
 
 std::string Scale9Sprite::getDescription() const
 {
     std::string text = Node::getDescription();
-    if (!m_frameName.empty()) {
-        text += (text.empty() ? "" : " ") + std::string("frame=") + m_frameName;
+    if (!m_FrameName.empty()) {
+        text += (text.empty() ? "" : " ") + std::string("frame=") + m_FrameName;
     }
     return text;
 }

@@ -30,13 +30,13 @@ public:
     // Keeps the preferred size; unknown names keep the current frame.
     void setSpriteFrame(SpriteFrame* frame);
     void setSpriteFrame(const std::string& frameName);
-    SpriteFrame* getSpriteFrame() const { return m_frame; }
-    const std::string& getSpriteFrameName() const { return m_frameName; }
+    SpriteFrame* getSpriteFrame() const { return m_Frame; }
+    const std::string& getSpriteFrameName() const { return m_FrameName; }
 
-    void setCapInsets(const Rect& insets) { m_capInsets = insets; }
-    const Rect& getCapInsets() const { return m_capInsets; }
-    void setInsetLeft(float v) { m_capInsets.origin.x = v; }
-    void setInsetTop(float v) { m_capInsets.origin.y = v; }
+    void setCapInsets(const Rect& insets) { m_CapInsets = insets; }
+    const Rect& getCapInsets() const { return m_CapInsets; }
+    void setInsetLeft(float v) { m_CapInsets.origin.x = v; }
+    void setInsetTop(float v) { m_CapInsets.origin.y = v; }
 
     // Same as setContentSize.
     void setPreferredSize(const Size& size) { setContentSize(size); }
@@ -49,9 +49,9 @@ public:
     Scale9Sprite() = default;
 
 private:
-    SpriteFrame* m_frame = nullptr; // retained
-    std::string m_frameName;
-    Rect m_capInsets;
+    SpriteFrame* m_Frame = nullptr; // retained
+    std::string m_FrameName;
+    Rect m_CapInsets;
 };
 
 } // namespace engine

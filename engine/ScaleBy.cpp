@@ -19,17 +19,17 @@ ScaleBy* ScaleBy::create(float duration, float factorX, float factorY)
 
 ScaleBy* ScaleBy::reverse() const
 {
-    if (m_endScaleX == 0 || m_endScaleY == 0) {
+    if (m_EndScaleX == 0 || m_EndScaleY == 0) {
         return nullptr;
     }
-    return create(m_duration, 1 / m_endScaleX, 1 / m_endScaleY);
+    return create(m_Duration, 1 / m_EndScaleX, 1 / m_EndScaleY);
 }
 
 void ScaleBy::startWithTarget(Node* target)
 {
     ScaleTo::startWithTarget(target);
-    m_deltaX = m_startScaleX * m_endScaleX - m_startScaleX;
-    m_deltaY = m_startScaleY * m_endScaleY - m_startScaleY;
+    m_DeltaX = m_StartScaleX * m_EndScaleX - m_StartScaleX;
+    m_DeltaY = m_StartScaleY * m_EndScaleY - m_StartScaleY;
 }
 
 } // namespace engine

@@ -11,7 +11,7 @@ public:
     static ScaleBy* create(float duration, float factorX, float factorY);
 
     const char* getKind() const override { return "ScaleBy"; }
-    ScaleBy* clone() const override { return create(m_duration, m_endScaleX, m_endScaleY); }
+    ScaleBy* clone() const override { return create(m_Duration, m_EndScaleX, m_EndScaleY); }
     // Divides by the factor (a zero factor has no reverse).
     ScaleBy* reverse() const override;
 

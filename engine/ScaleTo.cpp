@@ -20,24 +20,24 @@ ScaleTo* ScaleTo::create(float duration, float scaleX, float scaleY)
 void ScaleTo::initScale(float duration, float scaleX, float scaleY)
 {
     initWithDuration(duration);
-    m_endScaleX = scaleX;
-    m_endScaleY = scaleY;
+    m_EndScaleX = scaleX;
+    m_EndScaleY = scaleY;
 }
 
 void ScaleTo::startWithTarget(Node* target)
 {
     ActionInterval::startWithTarget(target);
-    m_startScaleX = target->getScaleX();
-    m_startScaleY = target->getScaleY();
-    m_deltaX = m_endScaleX - m_startScaleX;
-    m_deltaY = m_endScaleY - m_startScaleY;
+    m_StartScaleX = target->getScaleX();
+    m_StartScaleY = target->getScaleY();
+    m_DeltaX = m_EndScaleX - m_StartScaleX;
+    m_DeltaY = m_EndScaleY - m_StartScaleY;
 }
 
 void ScaleTo::update(float t)
 {
-    if (m_target) {
-        m_target->setScaleX(m_startScaleX + m_deltaX * t);
-        m_target->setScaleY(m_startScaleY + m_deltaY * t);
+    if (m_Target) {
+        m_Target->setScaleX(m_StartScaleX + m_DeltaX * t);
+        m_Target->setScaleY(m_StartScaleY + m_DeltaY * t);
     }
 }
 

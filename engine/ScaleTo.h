@@ -11,8 +11,8 @@ public:
     static ScaleTo* create(float duration, float scaleX, float scaleY);
 
     const char* getKind() const override { return "ScaleTo"; }
-    std::vector<float> getParameters() const override { return {m_endScaleX, m_endScaleY}; }
-    ScaleTo* clone() const override { return create(m_duration, m_endScaleX, m_endScaleY); }
+    std::vector<float> getParameters() const override { return {m_EndScaleX, m_EndScaleY}; }
+    ScaleTo* clone() const override { return create(m_Duration, m_EndScaleX, m_EndScaleY); }
 
     void startWithTarget(Node* target) override;
     void update(float t) override;
@@ -21,12 +21,12 @@ protected:
     ScaleTo() = default;
     void initScale(float duration, float scaleX, float scaleY);
 
-    float m_endScaleX = 1;
-    float m_endScaleY = 1;
-    float m_startScaleX = 1;
-    float m_startScaleY = 1;
-    float m_deltaX = 0;
-    float m_deltaY = 0;
+    float m_EndScaleX = 1;
+    float m_EndScaleY = 1;
+    float m_StartScaleX = 1;
+    float m_StartScaleY = 1;
+    float m_DeltaX = 0;
+    float m_DeltaY = 0;
 };
 
 } // namespace engine

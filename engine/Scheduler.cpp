@@ -32,12 +32,12 @@ Scheduler::~Scheduler() = default;
 
 Scheduler::Entry* Scheduler::addEntry(Ref* target, bool paused)
 {
-    auto [it, inserted] = m_targets.try_emplace(target);
+    auto [it, inserted] = m_Targets.try_emplace(target);
     if (inserted) {
         it->second.paused = paused;
     }
-    m_entries.push_back(std::make_unique<Entry>());
-    Entry* entry = m_entries.back().get();
+    m_Entries.push_back(std::make_unique<Entry>());
+    Entry* entry = m_Entries.back().get();
     entry->target = target;
     entry->state = &it->second;
     it->second.entries.push_back(entry);
@@ -50,41 +50,41 @@ void Scheduler::removeEntry(Entry* entry)
         return;
     }
     entry->dead = true;
-    auto it = m_targets.find(entry->target);
-    if (it != m_targets.end()) {
+    auto it = m_Targets.find(entry->target);
+    if (it != m_Targets.end()) {
         auto& list = it->second.entries;
         list.erase(std::find(list.begin(), list.end(), entry));
         if (list.empty() && !it->second.paused) {
-            m_targets.erase(it);
+            m_Targets.erase(it);
         }
     }
-    m_needsCompact = true;
-    if (!m_inPass) {
+    m_NeedsCompact = true;
+    if (!m_InPass) {
         compact();
     }
 }
 
 void Scheduler::compact()
 {
-    if (!m_needsCompact || m_inPass) {
+    if (!m_NeedsCompact || m_InPass) {
         return;
     }
-    m_needsCompact = false;
+    m_NeedsCompact = false;
     // Destroying callbacks may release objects whose destructors unschedule: take the dead
     // entries out first, destroy them after.
     std::vector<std::unique_ptr<Entry>> dead;
-    auto keep = std::stable_partition(m_entries.begin(), m_entries.end(),
+    auto keep = std::stable_partition(m_Entries.begin(), m_Entries.end(),
                                       [](const std::unique_ptr<Entry>& e) { return !e->dead; });
-    for (auto it = keep; it != m_entries.end(); ++it) {
+    for (auto it = keep; it != m_Entries.end(); ++it) {
         dead.push_back(std::move(*it));
     }
-    m_entries.erase(keep, m_entries.end());
+    m_Entries.erase(keep, m_Entries.end());
 }
 
 Scheduler::Entry* Scheduler::findKeyed(const std::string& key, const Ref* target) const
 {
-    auto it = m_targets.find(target);
-    if (it == m_targets.end()) {
+    auto it = m_Targets.find(target);
+    if (it == m_Targets.end()) {
         return nullptr;
     }
     for (Entry* entry : it->second.entries) {
@@ -97,8 +97,8 @@ Scheduler::Entry* Scheduler::findKeyed(const std::string& key, const Ref* target
 
 Scheduler::Entry* Scheduler::findSelector(SEL_SCHEDULE selector, const Ref* target) const
 {
-    auto it = m_targets.find(target);
-    if (it == m_targets.end()) {
+    auto it = m_Targets.find(target);
+    if (it == m_Targets.end()) {
         return nullptr;
     }
     for (Entry* entry : it->second.entries) {
@@ -111,8 +111,8 @@ Scheduler::Entry* Scheduler::findSelector(SEL_SCHEDULE selector, const Ref* targ
 
 Scheduler::Entry* Scheduler::findUpdate(const Ref* target) const
 {
-    auto it = m_targets.find(target);
-    if (it == m_targets.end()) {
+    auto it = m_Targets.find(target);
+    if (it == m_Targets.end()) {
         return nullptr;
     }
     for (Entry* entry : it->second.entries) {
@@ -214,50 +214,50 @@ bool Scheduler::isScheduled(SEL_SCHEDULE selector, const Ref* target) const
 
 void Scheduler::unscheduleAllForTarget(const Ref* target)
 {
-    auto it = m_targets.find(target);
-    if (it == m_targets.end()) {
+    auto it = m_Targets.find(target);
+    if (it == m_Targets.end()) {
         return;
     }
     std::vector<Entry*> entries = it->second.entries;
     for (Entry* entry : entries) {
         entry->dead = true;
     }
-    m_targets.erase(it);
-    m_needsCompact = true;
+    m_Targets.erase(it);
+    m_NeedsCompact = true;
     compact();
 }
 
 void Scheduler::unscheduleAll()
 {
-    for (auto& entry : m_entries) {
+    for (auto& entry : m_Entries) {
         entry->dead = true;
     }
-    m_targets.clear();
-    m_needsCompact = true;
+    m_Targets.clear();
+    m_NeedsCompact = true;
     compact();
 }
 
 void Scheduler::pauseTarget(const Ref* target)
 {
-    m_targets[target].paused = true;
+    m_Targets[target].paused = true;
 }
 
 void Scheduler::resumeTarget(const Ref* target)
 {
-    auto it = m_targets.find(target);
-    if (it == m_targets.end()) {
+    auto it = m_Targets.find(target);
+    if (it == m_Targets.end()) {
         return;
     }
     it->second.paused = false;
     if (it->second.entries.empty()) {
-        m_targets.erase(it);
+        m_Targets.erase(it);
     }
 }
 
 bool Scheduler::isTargetPaused(const Ref* target) const
 {
-    auto it = m_targets.find(target);
-    return it != m_targets.end() && it->second.paused;
+    auto it = m_Targets.find(target);
+    return it != m_Targets.end() && it->second.paused;
 }
 
 namespace {
@@ -284,14 +284,14 @@ float Scheduler::getTimeUntilNext(SEL_SCHEDULE selector, const Ref* target) cons
 
 size_t Scheduler::getEntryCount(const Ref* target) const
 {
-    auto it = m_targets.find(target);
-    return it == m_targets.end() ? 0 : it->second.entries.size();
+    auto it = m_Targets.find(target);
+    return it == m_Targets.end() ? 0 : it->second.entries.size();
 }
 
 size_t Scheduler::getEntryCount() const
 {
     size_t count = 0;
-    for (const auto& entry : m_entries) {
+    for (const auto& entry : m_Entries) {
         count += entry->dead ? 0 : 1;
     }
     return count;
@@ -300,7 +300,7 @@ size_t Scheduler::getEntryCount() const
 std::vector<std::string> Scheduler::describeEntries(const Ref* target) const
 {
     std::vector<std::string> keys;
-    for (const auto& entry : m_entries) {
+    for (const auto& entry : m_Entries) {
         if (entry->dead || (target && entry->target != target)) {
             continue;
         }
@@ -315,13 +315,13 @@ std::vector<std::string> Scheduler::describeEntries(const Ref* target) const
 
 void Scheduler::update(float dt)
 {
-    if (m_inPass) {
+    if (m_InPass) {
         return; // a nested pass from inside a callback would run entries twice
     }
-    m_inPass = true;
-    const size_t count = m_entries.size(); // entries made during the pass wait for the next one
+    m_InPass = true;
+    const size_t count = m_Entries.size(); // entries made during the pass wait for the next one
     for (size_t i = 0; i < count; ++i) {
-        Entry* entry = m_entries[i].get();
+        Entry* entry = m_Entries[i].get();
         if (entry->dead || entry->state->paused) {
             continue;
         }
@@ -351,7 +351,7 @@ void Scheduler::update(float dt)
             removeEntry(entry);
         }
     }
-    m_inPass = false;
+    m_InPass = false;
     compact();
 }
 

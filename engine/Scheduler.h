@@ -79,10 +79,10 @@ private:
     void removeEntry(Entry* entry);
     void compact();
 
-    std::vector<std::unique_ptr<Entry>> m_entries; // in scheduling order
-    std::unordered_map<const Ref*, TargetState> m_targets;
-    bool m_inPass = false;
-    bool m_needsCompact = false;
+    std::vector<std::unique_ptr<Entry>> m_Entries; // in scheduling order
+    std::unordered_map<const Ref*, TargetState> m_Targets;
+    bool m_InPass = false;
+    bool m_NeedsCompact = false;
 };
 
 } // namespace engine

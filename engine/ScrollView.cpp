@@ -26,8 +26,8 @@ bool ScrollView::init()
         return false;
     }
     setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
-    m_inner = Layout::create();
-    Node::addChild(m_inner, 0);
+    m_Inner = Layout::create();
+    Node::addChild(m_Inner, 0);
     setTouchEnabled(true);
     return true;
 }
@@ -35,37 +35,37 @@ bool ScrollView::init()
 void ScrollView::setContentSize(const Size& size)
 {
     Widget::setContentSize(size);
-    if (m_inner) {
-        setInnerContainerSize(m_inner->getContentSize());
+    if (m_Inner) {
+        setInnerContainerSize(m_Inner->getContentSize());
     }
 }
 
 void ScrollView::setInnerContainerSize(const Size& size)
 {
     const Size& view = getContentSize();
-    const Size old = m_inner->getContentSize();
+    const Size old = m_Inner->getContentSize();
     const Size fitted(std::max(size.width, view.width), std::max(size.height, view.height));
     // Keep the content's top where it was relative to the view's top.
-    const float topGap = view.height - (m_inner->getPositionY() + old.height);
-    m_inner->setContentSize(fitted);
-    Vec2 position(m_inner->getPositionX(), view.height - fitted.height - topGap);
-    m_inner->setPosition(clampOffset(position));
+    const float topGap = view.height - (m_Inner->getPositionY() + old.height);
+    m_Inner->setContentSize(fitted);
+    Vec2 position(m_Inner->getPositionX(), view.height - fitted.height - topGap);
+    m_Inner->setPosition(clampOffset(position));
 }
 
 const Size& ScrollView::getInnerContainerSize() const
 {
-    return m_inner->getContentSize();
+    return m_Inner->getContentSize();
 }
 
 const Vec2& ScrollView::getInnerContainerPosition() const
 {
-    return m_inner->getPosition();
+    return m_Inner->getPosition();
 }
 
 Vec2 ScrollView::getMinOffset() const
 {
     const Size& view = getContentSize();
-    const Size& inner = m_inner->getContentSize();
+    const Size& inner = m_Inner->getContentSize();
     return Vec2(std::min(0.0f, view.width - inner.width), std::min(0.0f, view.height - inner.height));
 }
 
@@ -77,10 +77,10 @@ Vec2 ScrollView::clampOffset(const Vec2& offset) const
 
 void ScrollView::setInnerContainerPosition(const Vec2& position)
 {
-    if (position == m_inner->getPosition()) {
+    if (position == m_Inner->getPosition()) {
         return;
     }
-    m_inner->setPosition(position);
+    m_Inner->setPosition(position);
     RefPtr<ScrollView> keep(this);
     fire(EventType::SCROLLING);
     const Vec2 min = getMinOffset();
@@ -101,13 +101,13 @@ void ScrollView::setInnerContainerPosition(const Vec2& position)
 float ScrollView::getScrolledPercentVertical() const
 {
     const float min = getMinOffset().y;
-    return min < 0 ? (1 - m_inner->getPositionY() / min) * 100 : 0;
+    return min < 0 ? (1 - m_Inner->getPositionY() / min) * 100 : 0;
 }
 
 Vec2 ScrollView::offsetForPercent(float percentX, float percentY) const
 {
     const Vec2 min = getMinOffset();
-    const Vec2 now = m_inner->getPosition();
+    const Vec2 now = m_Inner->getPosition();
     Vec2 target(percentX < 0 ? now.x : min.x * std::clamp(percentX, 0.0f, 100.0f) / 100,
                 percentY < 0 ? now.y : min.y * (1 - std::clamp(percentY, 0.0f, 100.0f) / 100));
     return target;
@@ -163,23 +163,23 @@ void ScrollView::startAutoScroll(const Vec2& target, float seconds, bool attenua
         fire(EventType::AUTOSCROLL_ENDED);
         return;
     }
-    m_autoScrolling = true;
-    m_autoFrom = m_inner->getPosition();
-    m_autoTo = target;
-    m_autoDuration = seconds;
-    m_autoElapsed = 0;
-    m_autoAttenuated = attenuated;
+    m_AutoScrolling = true;
+    m_AutoFrom = m_Inner->getPosition();
+    m_AutoTo = target;
+    m_AutoDuration = seconds;
+    m_AutoElapsed = 0;
+    m_AutoAttenuated = attenuated;
     schedule([this](float dt) { stepAutoScroll(dt); }, kAutoScrollKey);
 }
 
 void ScrollView::stepAutoScroll(float dt)
 {
-    m_autoElapsed += dt;
-    float t = std::min(1.0f, m_autoElapsed / m_autoDuration);
-    const float eased = m_autoAttenuated ? 1 - std::pow(1 - t, 3.0f) : t;
+    m_AutoElapsed += dt;
+    float t = std::min(1.0f, m_AutoElapsed / m_AutoDuration);
+    const float eased = m_AutoAttenuated ? 1 - std::pow(1 - t, 3.0f) : t;
     const bool done = t >= 1;
     RefPtr<ScrollView> keep(this);
-    setInnerContainerPosition(done ? m_autoTo : m_autoFrom + (m_autoTo - m_autoFrom) * eased);
+    setInnerContainerPosition(done ? m_AutoTo : m_AutoFrom + (m_AutoTo - m_AutoFrom) * eased);
     if (done) {
         stopAutoScroll();
         fire(EventType::AUTOSCROLL_ENDED);
@@ -188,16 +188,16 @@ void ScrollView::stepAutoScroll(float dt)
 
 void ScrollView::stopAutoScroll()
 {
-    if (m_autoScrolling) {
-        m_autoScrolling = false;
+    if (m_AutoScrolling) {
+        m_AutoScrolling = false;
         unschedule(kAutoScrollKey);
     }
 }
 
 void ScrollView::fire(EventType type)
 {
-    if (m_callback) {
-        ccScrollViewCallback callback = m_callback;
+    if (m_Callback) {
+        ccScrollViewCallback callback = m_Callback;
         callback(this, type);
     }
 }
@@ -221,13 +221,13 @@ void ScrollView::onTouchMoved(Touch* touch, Event* event)
     Widget::onTouchMoved(touch, event);
     // The finger's movement in the view's own space.
     const Vec2 delta = convertToNodeSpace(touch->getLocation()) - convertToNodeSpace(touch->getPreviousLocation());
-    Vec2 moved = m_inner->getPosition();
+    Vec2 moved = m_Inner->getPosition();
     const Vec2 min = getMinOffset();
     if (movesX()) {
-        moved.x = followFinger(moved.x, delta.x, min.x, 0, m_bounceEnabled);
+        moved.x = followFinger(moved.x, delta.x, min.x, 0, m_BounceEnabled);
     }
     if (movesY()) {
-        moved.y = followFinger(moved.y, delta.y, min.y, 0, m_bounceEnabled);
+        moved.y = followFinger(moved.y, delta.y, min.y, 0, m_BounceEnabled);
     }
     setInnerContainerPosition(moved);
 }
@@ -246,7 +246,7 @@ void ScrollView::onTouchCancelled(Touch* touch, Event* event)
 
 void ScrollView::releaseDrag()
 {
-    const Vec2 now = m_inner->getPosition();
+    const Vec2 now = m_Inner->getPosition();
     const Vec2 inRange = clampOffset(now);
     if (inRange == now) {
         return;
@@ -265,62 +265,62 @@ void ScrollView::releaseDrag()
 
 void ScrollView::addChild(Node* child)
 {
-    m_inner->addChild(child);
+    m_Inner->addChild(child);
 }
 
 void ScrollView::addChild(Node* child, int localZOrder)
 {
-    m_inner->addChild(child, localZOrder);
+    m_Inner->addChild(child, localZOrder);
 }
 
 void ScrollView::addChild(Node* child, int localZOrder, int tag)
 {
-    m_inner->addChild(child, localZOrder, tag);
+    m_Inner->addChild(child, localZOrder, tag);
 }
 
 void ScrollView::addChild(Node* child, int localZOrder, const std::string& name)
 {
-    m_inner->addChild(child, localZOrder, name);
+    m_Inner->addChild(child, localZOrder, name);
 }
 
 void ScrollView::removeChild(Node* child, bool cleanup)
 {
-    m_inner->removeChild(child, cleanup);
+    m_Inner->removeChild(child, cleanup);
 }
 
 void ScrollView::removeChildByTag(int tag, bool cleanup)
 {
-    m_inner->removeChildByTag(tag, cleanup);
+    m_Inner->removeChildByTag(tag, cleanup);
 }
 
 void ScrollView::removeAllChildrenWithCleanup(bool cleanup)
 {
-    m_inner->removeAllChildrenWithCleanup(cleanup);
+    m_Inner->removeAllChildrenWithCleanup(cleanup);
 }
 
 Node* ScrollView::getChildByTag(int tag) const
 {
-    return m_inner->getChildByTag(tag);
+    return m_Inner->getChildByTag(tag);
 }
 
 const Vector<Node*>& ScrollView::getChildren() const
 {
-    return m_inner->getChildren();
+    return m_Inner->getChildren();
 }
 
 size_t ScrollView::getChildrenCount() const
 {
-    return m_inner->getChildrenCount();
+    return m_Inner->getChildrenCount();
 }
 
 std::string ScrollView::getDescription() const
 {
     std::string text = Widget::getDescription();
-    const Size& inner = m_inner->getContentSize();
+    const Size& inner = m_Inner->getContentSize();
     char line[96];
     std::snprintf(line, sizeof line, "inner=(%gx%g) offset=(%g,%g)", static_cast<double>(inner.width),
-                  static_cast<double>(inner.height), static_cast<double>(m_inner->getPositionX()),
-                  static_cast<double>(m_inner->getPositionY()));
+                  static_cast<double>(inner.height), static_cast<double>(m_Inner->getPositionX()),
+                  static_cast<double>(m_Inner->getPositionY()));
     return line + (text.empty() ? "" : " " + text);
 }
 

@@ -43,16 +43,16 @@ public:
     static ScrollView* create();
     bool init() override;
 
-    void setDirection(Direction direction) { m_direction = direction; }
-    Direction getDirection() const { return m_direction; }
-    void setBounceEnabled(bool enabled) { m_bounceEnabled = enabled; }
-    bool isBounceEnabled() const { return m_bounceEnabled; }
+    void setDirection(Direction direction) { m_Direction = direction; }
+    Direction getDirection() const { return m_Direction; }
+    void setBounceEnabled(bool enabled) { m_BounceEnabled = enabled; }
+    bool isBounceEnabled() const { return m_BounceEnabled; }
 
     // The view's size.
     void setContentSize(const Size& size) override;
     void setInnerContainerSize(const Size& size);
     const Size& getInnerContainerSize() const;
-    Layout* getInnerContainer() const { return m_inner; }
+    Layout* getInnerContainer() const { return m_Inner; }
     // Moves the container (no clamp) and fires the events.
     void setInnerContainerPosition(const Vec2& position);
     const Vec2& getInnerContainerPosition() const;
@@ -69,11 +69,11 @@ public:
     void scrollToBottom(float seconds, bool attenuated);
     void scrollToPercentVertical(float percent, float seconds, bool attenuated);
     void scrollToPercentHorizontal(float percent, float seconds, bool attenuated);
-    bool isAutoScrolling() const { return m_autoScrolling; }
+    bool isAutoScrolling() const { return m_AutoScrolling; }
     // The vertical percent shown now (0 at the top), 0 when nothing can scroll.
     float getScrolledPercentVertical() const;
 
-    void addEventListener(const ccScrollViewCallback& callback) { m_callback = callback; }
+    void addEventListener(const ccScrollViewCallback& callback) { m_Callback = callback; }
 
     // Children go to the inner container.
     void addChild(Node* child) override;
@@ -107,8 +107,8 @@ protected:
     bool interceptsDrag(const Vec2& movement) const override;
 
 private:
-    bool movesX() const { return m_direction == Direction::HORIZONTAL || m_direction == Direction::BOTH; }
-    bool movesY() const { return m_direction == Direction::VERTICAL || m_direction == Direction::BOTH; }
+    bool movesX() const { return m_Direction == Direction::HORIZONTAL || m_Direction == Direction::BOTH; }
+    bool movesY() const { return m_Direction == Direction::VERTICAL || m_Direction == Direction::BOTH; }
     Vec2 offsetForPercent(float percentX, float percentY) const;
     void startAutoScroll(const Vec2& target, float seconds, bool attenuated);
     void stepAutoScroll(float dt);
@@ -116,16 +116,16 @@ private:
     void releaseDrag();
     void fire(EventType type);
 
-    Layout* m_inner = nullptr; // a child
-    Direction m_direction = Direction::VERTICAL;
-    bool m_bounceEnabled = false;
-    ccScrollViewCallback m_callback;
-    bool m_autoScrolling = false;
-    Vec2 m_autoFrom;
-    Vec2 m_autoTo;
-    float m_autoDuration = 0;
-    float m_autoElapsed = 0;
-    bool m_autoAttenuated = false;
+    Layout* m_Inner = nullptr; // a child
+    Direction m_Direction = Direction::VERTICAL;
+    bool m_BounceEnabled = false;
+    ccScrollViewCallback m_Callback;
+    bool m_AutoScrolling = false;
+    Vec2 m_AutoFrom;
+    Vec2 m_AutoTo;
+    float m_AutoDuration = 0;
+    float m_AutoElapsed = 0;
+    bool m_AutoAttenuated = false;
 };
 
 } // namespace engine

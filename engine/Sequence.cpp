@@ -22,7 +22,7 @@ Sequence* Sequence::createWithList(const std::vector<FiniteTimeAction*>& actions
         if (action) {
             sum += action->getDuration();
             const double end = total > 0 ? sum / total : 1.0;
-            sequence->m_parts.push_back({RefPtr<FiniteTimeAction>(action), start, end});
+            sequence->m_Parts.push_back({RefPtr<FiniteTimeAction>(action), start, end});
             start = end;
         }
     }
@@ -38,7 +38,7 @@ Sequence* Sequence::create(const Vector<FiniteTimeAction*>& actions)
 std::vector<Action*> Sequence::getChildren() const
 {
     std::vector<Action*> children;
-    for (const Part& part : m_parts) {
+    for (const Part& part : m_Parts) {
         children.push_back(part.action.get());
     }
     return children;
@@ -47,7 +47,7 @@ std::vector<Action*> Sequence::getChildren() const
 Sequence* Sequence::clone() const
 {
     std::vector<FiniteTimeAction*> copies;
-    for (const Part& part : m_parts) {
+    for (const Part& part : m_Parts) {
         copies.push_back(part.action->clone());
     }
     return createWithList(copies);
@@ -56,8 +56,8 @@ Sequence* Sequence::clone() const
 Sequence* Sequence::reverse() const
 {
     std::vector<FiniteTimeAction*> reversed;
-    for (size_t i = m_parts.size(); i-- > 0;) {
-        FiniteTimeAction* action = m_parts[i].action->reverse();
+    for (size_t i = m_Parts.size(); i-- > 0;) {
+        FiniteTimeAction* action = m_Parts[i].action->reverse();
         if (!action) {
             return nullptr;
         }
@@ -69,36 +69,36 @@ Sequence* Sequence::reverse() const
 void Sequence::startWithTarget(Node* target)
 {
     ActionInterval::startWithTarget(target);
-    m_current = 0;
-    m_currentStarted = false;
+    m_Current = 0;
+    m_CurrentStarted = false;
 }
 
 void Sequence::stop()
 {
-    if (m_currentStarted && m_current < m_parts.size()) {
-        m_parts[m_current].action->stop();
+    if (m_CurrentStarted && m_Current < m_Parts.size()) {
+        m_Parts[m_Current].action->stop();
     }
-    m_currentStarted = false;
+    m_CurrentStarted = false;
     ActionInterval::stop();
 }
 
 void Sequence::update(float t)
 {
-    Node* target = m_target;
-    while (m_current < m_parts.size()) {
-        const Part& part = m_parts[m_current];
+    Node* target = m_Target;
+    while (m_Current < m_Parts.size()) {
+        const Part& part = m_Parts[m_Current];
         FiniteTimeAction* action = part.action.get();
         const double start = part.start;
         const double end = part.end;
-        if (!m_currentStarted) {
+        if (!m_CurrentStarted) {
             action->startWithTarget(target);
-            m_currentStarted = true;
+            m_CurrentStarted = true;
         }
         if (t + kTolerance >= end) {
             action->update(1);
             action->stop();
-            ++m_current;
-            m_currentStarted = false;
+            ++m_Current;
+            m_CurrentStarted = false;
             continue;
         }
         double span = end - start;

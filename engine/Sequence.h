@@ -38,9 +38,9 @@ private:
         double start;
         double end;
     };
-    std::vector<Part> m_parts;
-    size_t m_current = 0;
-    bool m_currentStarted = false;
+    std::vector<Part> m_Parts;
+    size_t m_Current = 0;
+    bool m_CurrentStarted = false;
 };
 
 } // namespace engine

@@ -19,8 +19,8 @@ ActionInstant* Show::reverse() const
 
 void Show::update(float)
 {
-    if (m_target) {
-        m_target->setVisible(true);
+    if (m_Target) {
+        m_Target->setVisible(true);
     }
 }
 

@@ -23,16 +23,16 @@ bool Slider::init()
 
 void Slider::loadBarTexture(const std::string& name, TextureResType type)
 {
-    m_bar = name;
+    m_Bar = name;
     setContentSize(textureSize(name, type));
 }
 
 void Slider::loadSlidBallTextures(const std::string& normal, const std::string& pressed, const std::string& disabled,
                                   TextureResType type)
 {
-    m_ballNormal = normal;
-    m_ballPressed = pressed;
-    m_ballDisabled = disabled;
+    m_BallNormal = normal;
+    m_BallPressed = pressed;
+    m_BallDisabled = disabled;
     for (const std::string* name : {&normal, &pressed, &disabled}) {
         textureSize(*name, type); // a missing picture is logged by its cache
     }
@@ -40,20 +40,20 @@ void Slider::loadSlidBallTextures(const std::string& normal, const std::string& 
 
 void Slider::loadProgressBarTexture(const std::string& name, TextureResType type)
 {
-    m_progress = name;
+    m_Progress = name;
     textureSize(name, type);
 }
 
 void Slider::setPercent(int percent)
 {
-    m_percent = std::clamp(percent, 0, 100);
+    m_Percent = std::clamp(percent, 0, 100);
 }
 
 int Slider::percentForWorldPoint(const Vec2& worldPoint) const
 {
     const float width = getContentSize().width;
     if (width <= 0) {
-        return m_percent;
+        return m_Percent;
     }
     const float x = convertToNodeSpace(worldPoint).x;
     return std::clamp(static_cast<int>(std::lround(x / width * 100)), 0, 100);
@@ -98,18 +98,18 @@ void Slider::onTouchCancelled(Touch* touch, Event* event)
 
 void Slider::percentChangedEvent(EventType type)
 {
-    if (!m_callback) {
+    if (!m_Callback) {
         return;
     }
     RefPtr<Slider> keep(this);
-    ccSliderCallback callback = m_callback;
+    ccSliderCallback callback = m_Callback;
     callback(this, type);
 }
 
 std::string Slider::getDescription() const
 {
     std::string text = Widget::getDescription();
-    return "percent=" + std::to_string(m_percent) + (text.empty() ? "" : " ") + text;
+    return "percent=" + std::to_string(m_Percent) + (text.empty() ? "" : " ") + text;
 }
 
 } // namespace engine

@@ -28,21 +28,21 @@ public:
     void loadSlidBallTextures(const std::string& normal, const std::string& pressed = "",
                               const std::string& disabled = "", TextureResType type = TextureResType::LOCAL);
     void loadProgressBarTexture(const std::string& name, TextureResType type = TextureResType::LOCAL);
-    const std::string& getBarTextureName() const { return m_bar; }
-    const std::string& getBallNormalTextureName() const { return m_ballNormal; }
-    const std::string& getBallPressedTextureName() const { return m_ballPressed; }
-    const std::string& getBallDisabledTextureName() const { return m_ballDisabled; }
-    const std::string& getProgressBarTextureName() const { return m_progress; }
+    const std::string& getBarTextureName() const { return m_Bar; }
+    const std::string& getBallNormalTextureName() const { return m_BallNormal; }
+    const std::string& getBallPressedTextureName() const { return m_BallPressed; }
+    const std::string& getBallDisabledTextureName() const { return m_BallDisabled; }
+    const std::string& getProgressBarTextureName() const { return m_Progress; }
 
     void setPercent(int percent);
-    int getPercent() const { return m_percent; }
+    int getPercent() const { return m_Percent; }
     // The percent a finger at the world point would set.
     int percentForWorldPoint(const Vec2& worldPoint) const;
     // The world point of the ball's centre for a percent.
     Vec2 worldPointForPercent(int percent) const;
 
-    void addEventListener(const ccSliderCallback& callback) { m_callback = callback; }
-    bool hasEventListener() const { return static_cast<bool>(m_callback); }
+    void addEventListener(const ccSliderCallback& callback) { m_Callback = callback; }
+    bool hasEventListener() const { return static_cast<bool>(m_Callback); }
 
     bool onTouchBegan(Touch* touch, Event* event) override;
     void onTouchMoved(Touch* touch, Event* event) override;
@@ -57,13 +57,13 @@ protected:
     void percentChangedEvent(EventType type = EventType::ON_PERCENTAGE_CHANGED);
 
 private:
-    std::string m_bar;
-    std::string m_ballNormal;
-    std::string m_ballPressed;
-    std::string m_ballDisabled;
-    std::string m_progress;
-    int m_percent = 0;
-    ccSliderCallback m_callback;
+    std::string m_Bar;
+    std::string m_BallNormal;
+    std::string m_BallPressed;
+    std::string m_BallDisabled;
+    std::string m_Progress;
+    int m_Percent = 0;
+    ccSliderCallback m_Callback;
 };
 
 } // namespace engine

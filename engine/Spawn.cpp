@@ -10,7 +10,7 @@ Spawn* Spawn::createWithList(const std::vector<FiniteTimeAction*>& actions)
     float longest = 0;
     for (FiniteTimeAction* action : actions) {
         if (action) {
-            spawn->m_parts.push_back({RefPtr<FiniteTimeAction>(action)});
+            spawn->m_Parts.push_back({RefPtr<FiniteTimeAction>(action)});
             longest = std::max(longest, action->getDuration());
         }
     }
@@ -22,7 +22,7 @@ Spawn* Spawn::createWithList(const std::vector<FiniteTimeAction*>& actions)
 std::vector<Action*> Spawn::getChildren() const
 {
     std::vector<Action*> children;
-    for (const Part& part : m_parts) {
+    for (const Part& part : m_Parts) {
         children.push_back(part.action.get());
     }
     return children;
@@ -31,7 +31,7 @@ std::vector<Action*> Spawn::getChildren() const
 Spawn* Spawn::clone() const
 {
     std::vector<FiniteTimeAction*> copies;
-    for (const Part& part : m_parts) {
+    for (const Part& part : m_Parts) {
         copies.push_back(part.action->clone());
     }
     return createWithList(copies);
@@ -40,7 +40,7 @@ Spawn* Spawn::clone() const
 Spawn* Spawn::reverse() const
 {
     std::vector<FiniteTimeAction*> reversed;
-    for (const Part& part : m_parts) {
+    for (const Part& part : m_Parts) {
         FiniteTimeAction* r = part.action->reverse();
         if (!r) {
             return nullptr;
@@ -53,8 +53,8 @@ Spawn* Spawn::reverse() const
 void Spawn::startWithTarget(Node* target)
 {
     ActionInterval::startWithTarget(target);
-    m_started = true;
-    for (Part& part : m_parts) {
+    m_Started = true;
+    for (Part& part : m_Parts) {
         part.duration = part.action->getDuration();
         part.finished = false;
         part.action->startWithTarget(target);
@@ -63,10 +63,10 @@ void Spawn::startWithTarget(Node* target)
 
 void Spawn::stop()
 {
-    for (size_t i = 0; m_started && i < m_parts.size(); ++i) {
-        if (!m_parts[i].finished) {
-            m_parts[i].action->stop();
-            m_parts[i].finished = true;
+    for (size_t i = 0; m_Started && i < m_Parts.size(); ++i) {
+        if (!m_Parts[i].finished) {
+            m_Parts[i].action->stop();
+            m_Parts[i].finished = true;
         }
     }
     ActionInterval::stop();
@@ -74,16 +74,16 @@ void Spawn::stop()
 
 void Spawn::update(float t)
 {
-    if (!m_started) {
+    if (!m_Started) {
         return;
     }
-    for (Part& part : m_parts) {
+    for (Part& part : m_Parts) {
         if (part.finished) {
             continue;
         }
         FiniteTimeAction* action = part.action.get();
         const float d = part.duration;
-        float local = d > 0 ? std::min(1.0f, t * m_duration / d) : 1.0f;
+        float local = d > 0 ? std::min(1.0f, t * m_Duration / d) : 1.0f;
         if (t >= 1 || local + 1e-6f >= 1) {
             local = 1;
         }

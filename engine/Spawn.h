@@ -34,8 +34,8 @@ private:
         float duration = 0;
         bool finished = false;
     };
-    std::vector<Part> m_parts;
-    bool m_started = false; // the durations and flags hold only once started
+    std::vector<Part> m_Parts;
+    bool m_Started = false; // the durations and flags hold only once started
 };
 
 } // namespace engine

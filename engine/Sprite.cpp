@@ -80,7 +80,7 @@ bool Sprite::initWithFile(const std::string& fileName)
     if (texture == nullptr || !initWithTexture(texture)) {
         return false;
     }
-    m_fileName = fileName;
+    m_FileName = fileName;
     return true;
 }
 
@@ -90,7 +90,7 @@ bool Sprite::initWithFile(const std::string& fileName, const Rect& rect)
     if (texture == nullptr || !initWithTexture(texture, rect, false)) {
         return false;
     }
-    m_fileName = fileName;
+    m_FileName = fileName;
     return true;
 }
 
@@ -132,10 +132,10 @@ void Sprite::holdFrame(SpriteFrame* frame)
     if (frame != nullptr) {
         frame->retain();
     }
-    if (m_frame != nullptr) {
-        m_frame->release();
+    if (m_Frame != nullptr) {
+        m_Frame->release();
     }
-    m_frame = frame;
+    m_Frame = frame;
 }
 
 void Sprite::setSpriteFrame(SpriteFrame* frame)
@@ -144,8 +144,8 @@ void Sprite::setSpriteFrame(SpriteFrame* frame)
         return;
     }
     holdFrame(frame);
-    m_frameName = frame->getName();
-    m_fileName.clear();
+    m_FrameName = frame->getName();
+    m_FileName.clear();
     setTexture(frame->getTexture());
     setTextureRect(frame->getRect(), frame->isRotated(), frame->getOriginalSize());
 }
@@ -157,15 +157,15 @@ void Sprite::setSpriteFrame(const std::string& frameName)
         return;
     }
     setSpriteFrame(frame);
-    m_frameName = frameName; // an alias shows under the name it was asked by
+    m_FrameName = frameName; // an alias shows under the name it was asked by
 }
 
 SpriteFrame* Sprite::getSpriteFrame()
 {
-    if (m_frame == nullptr && m_texture != nullptr) {
-        holdFrame(SpriteFrame::create(m_texture, m_rect, m_rotated, Vec2::ZERO, getContentSize()));
+    if (m_Frame == nullptr && m_Texture != nullptr) {
+        holdFrame(SpriteFrame::create(m_Texture, m_Rect, m_Rotated, Vec2::ZERO, getContentSize()));
     }
-    return m_frame;
+    return m_Frame;
 }
 
 void Sprite::setDisplayFrameName(const std::string& frameName)
@@ -179,16 +179,16 @@ void Sprite::setDisplayFrameName(const std::string& frameName)
 
 void Sprite::setTexture(Texture2D* texture)
 {
-    if (texture == m_texture) {
+    if (texture == m_Texture) {
         return;
     }
     if (texture != nullptr) {
         texture->retain();
     }
-    if (m_texture != nullptr) {
-        m_texture->release();
+    if (m_Texture != nullptr) {
+        m_Texture->release();
     }
-    m_texture = texture;
+    m_Texture = texture;
 }
 
 void Sprite::setTexture(const std::string& fileName)
@@ -198,8 +198,8 @@ void Sprite::setTexture(const std::string& fileName)
         return;
     }
     holdFrame(nullptr);
-    m_frameName.clear();
-    m_fileName = fileName;
+    m_FrameName.clear();
+    m_FileName = fileName;
     setTexture(texture);
     setTextureRect(Rect(Vec2::ZERO, texture->getContentSize()));
 }
@@ -211,18 +211,18 @@ void Sprite::setTextureRect(const Rect& rect)
 
 void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize)
 {
-    m_rect = rect;
-    m_rotated = rotated;
+    m_Rect = rect;
+    m_Rotated = rotated;
     setContentSize(untrimmedSize);
 }
 
 std::string Sprite::getDescription() const
 {
     std::string text = Node::getDescription();
-    if (!m_frameName.empty()) {
-        text += (text.empty() ? "" : " ") + std::string("frame=") + m_frameName;
-    } else if (!m_fileName.empty()) {
-        text += (text.empty() ? "" : " ") + std::string("file=") + m_fileName;
+    if (!m_FrameName.empty()) {
+        text += (text.empty() ? "" : " ") + std::string("frame=") + m_FrameName;
+    } else if (!m_FileName.empty()) {
+        text += (text.empty() ? "" : " ") + std::string("file=") + m_FileName;
     }
     return text;
 }

@@ -41,30 +41,30 @@ public:
     // The frame shown; for a sprite made from a file, a frame of its texture and rectangle
     // (so the picture can be copied onto another sprite). Null for an empty sprite.
     SpriteFrame* getSpriteFrame();
-    bool isFrameDisplayed(SpriteFrame* frame) const { return frame != nullptr && frame == m_frame; }
+    bool isFrameDisplayed(SpriteFrame* frame) const { return frame != nullptr && frame == m_Frame; }
     // The name of the frame shown ("" for a picture by file or an empty sprite).
-    const std::string& getSpriteFrameName() const { return m_frameName; }
+    const std::string& getSpriteFrameName() const { return m_FrameName; }
     // The picture file it was made from ("" for frames).
-    const std::string& getFileName() const { return m_fileName; }
+    const std::string& getFileName() const { return m_FileName; }
 
     // The animation hook: Animate shows each frame by name.
     void setDisplayFrameName(const std::string& frameName) override;
-    std::string getDisplayFrameName() const override { return m_frameName; }
+    std::string getDisplayFrameName() const override { return m_FrameName; }
 
     // Texture and rectangle. setTextureRect also sets the content size, which is how a plain
     // sprite becomes a solid rectangle of a given size (colour and opacity as set).
     virtual void setTexture(Texture2D* texture);
     virtual void setTexture(const std::string& fileName);
-    Texture2D* getTexture() const { return m_texture; }
+    Texture2D* getTexture() const { return m_Texture; }
     virtual void setTextureRect(const Rect& rect);
     virtual void setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize);
-    const Rect& getTextureRect() const { return m_rect; }
-    bool isTextureRectRotated() const { return m_rotated; }
+    const Rect& getTextureRect() const { return m_Rect; }
+    bool isTextureRectRotated() const { return m_Rotated; }
 
-    void setFlippedX(bool flipped) { m_flippedX = flipped; }
-    void setFlippedY(bool flipped) { m_flippedY = flipped; }
-    bool isFlippedX() const { return m_flippedX; }
-    bool isFlippedY() const { return m_flippedY; }
+    void setFlippedX(bool flipped) { m_FlippedX = flipped; }
+    void setFlippedY(bool flipped) { m_FlippedY = flipped; }
+    bool isFlippedX() const { return m_FlippedX; }
+    bool isFlippedY() const { return m_FlippedY; }
 
     std::string getDescription() const override;
 
@@ -74,14 +74,14 @@ public:
 private:
     void holdFrame(SpriteFrame* frame);
 
-    SpriteFrame* m_frame = nullptr; // retained
-    Texture2D* m_texture = nullptr; // retained
-    Rect m_rect;
-    bool m_rotated = false;
-    bool m_flippedX = false;
-    bool m_flippedY = false;
-    std::string m_frameName;
-    std::string m_fileName;
+    SpriteFrame* m_Frame = nullptr; // retained
+    Texture2D* m_Texture = nullptr; // retained
+    Rect m_Rect;
+    bool m_Rotated = false;
+    bool m_FlippedX = false;
+    bool m_FlippedY = false;
+    std::string m_FrameName;
+    std::string m_FileName;
 };
 
 } // namespace engine

@@ -32,7 +32,7 @@ bool SpriteBatchNode::initWithFile(const std::string& fileName, unsigned capacit
     if (!initWithTexture(TextureCache::getInstance()->addImage(fileName), capacity)) {
         return false;
     }
-    m_fileName = fileName;
+    m_FileName = fileName;
     return true;
 }
 
@@ -42,19 +42,19 @@ bool SpriteBatchNode::initWithTexture(Texture2D* texture, unsigned capacity)
         return false;
     }
     texture->retain();
-    if (m_texture != nullptr) {
-        m_texture->release();
+    if (m_Texture != nullptr) {
+        m_Texture->release();
     }
-    m_texture = texture;
-    m_capacity = capacity;
-    m_fileName = texture->getFileName();
+    m_Texture = texture;
+    m_Capacity = capacity;
+    m_FileName = texture->getFileName();
     return true;
 }
 
 SpriteBatchNode::~SpriteBatchNode()
 {
-    if (m_texture != nullptr) {
-        m_texture->release();
+    if (m_Texture != nullptr) {
+        m_Texture->release();
     }
 }
 

@@ -22,16 +22,16 @@ public:
     bool initWithTexture(Texture2D* texture, unsigned capacity);
     ~SpriteBatchNode() override;
 
-    Texture2D* getTexture() const { return m_texture; }
-    const std::string& getFileName() const { return m_fileName; }
-    unsigned getCapacity() const { return m_capacity; }
+    Texture2D* getTexture() const { return m_Texture; }
+    const std::string& getFileName() const { return m_FileName; }
+    unsigned getCapacity() const { return m_Capacity; }
 
     SpriteBatchNode() = default;
 
 private:
-    Texture2D* m_texture = nullptr; // retained
-    std::string m_fileName;
-    unsigned m_capacity = kDefaultCapacity;
+    Texture2D* m_Texture = nullptr; // retained
+    std::string m_FileName;
+    unsigned m_Capacity = kDefaultCapacity;
 };
 
 } // namespace engine

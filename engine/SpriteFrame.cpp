@@ -27,10 +27,10 @@ bool SpriteFrame::init(Texture2D* texture, const Rect& rect, bool rotated, const
         return false;
     }
     setTexture(texture);
-    m_rect = rect;
-    m_rotated = rotated;
-    m_offset = offset;
-    m_originalSize = originalSize;
+    m_Rect = rect;
+    m_Rotated = rotated;
+    m_Offset = offset;
+    m_OriginalSize = originalSize;
     return true;
 }
 
@@ -44,10 +44,10 @@ void SpriteFrame::setTexture(Texture2D* texture)
     if (texture != nullptr) {
         texture->retain();
     }
-    if (m_texture != nullptr) {
-        m_texture->release();
+    if (m_Texture != nullptr) {
+        m_Texture->release();
     }
-    m_texture = texture;
+    m_Texture = texture;
 }
 
 } // namespace engine

@@ -23,29 +23,29 @@ public:
     ~SpriteFrame() override;
 
     // Set by the frame cache when the frame is added under a name.
-    const std::string& getName() const { return m_name; }
-    void setName(const std::string& name) { m_name = name; }
+    const std::string& getName() const { return m_Name; }
+    void setName(const std::string& name) { m_Name = name; }
 
-    Texture2D* getTexture() const { return m_texture; }
+    Texture2D* getTexture() const { return m_Texture; }
     void setTexture(Texture2D* texture);
-    const Rect& getRect() const { return m_rect; }
-    void setRect(const Rect& rect) { m_rect = rect; }
-    bool isRotated() const { return m_rotated; }
-    void setRotated(bool rotated) { m_rotated = rotated; }
-    const Vec2& getOffset() const { return m_offset; }
-    const Size& getOriginalSize() const { return m_originalSize; }
-    void setOriginalSize(const Size& size) { m_originalSize = size; }
+    const Rect& getRect() const { return m_Rect; }
+    void setRect(const Rect& rect) { m_Rect = rect; }
+    bool isRotated() const { return m_Rotated; }
+    void setRotated(bool rotated) { m_Rotated = rotated; }
+    const Vec2& getOffset() const { return m_Offset; }
+    const Size& getOriginalSize() const { return m_OriginalSize; }
+    void setOriginalSize(const Size& size) { m_OriginalSize = size; }
 
 private:
     SpriteFrame() = default;
     friend class SpriteFrameCache;
 
-    std::string m_name;
-    Texture2D* m_texture = nullptr; // retained
-    Rect m_rect;
-    bool m_rotated = false;
-    Vec2 m_offset;
-    Size m_originalSize;
+    std::string m_Name;
+    Texture2D* m_Texture = nullptr; // retained
+    Rect m_Rect;
+    bool m_Rotated = false;
+    Vec2 m_Offset;
+    Size m_OriginalSize;
 };
 
 } // namespace engine

@@ -119,7 +119,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture
 
 bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& plist) const
 {
-    return m_framesOfSheet.count(FileUtils::shared().fullPathForFilename(plist)) != 0;
+    return m_FramesOfSheet.count(FileUtils::shared().fullPathForFilename(plist)) != 0;
 }
 
 bool SpriteFrameCache::parseFrames(const PlistValue& frames, std::vector<ParsedFrame>& out, std::string& error)
@@ -236,7 +236,7 @@ Texture2D* SpriteFrameCache::sheetTexture(const std::string& plistPath, const st
             return texture;
         }
     }
-    if (m_loggedTextures.insert(textureName).second) {
+    if (m_LoggedTextures.insert(textureName).second) {
         Log::write("SpriteFrameCache: texture of %s not found: %s", plist.c_str(), textureName.c_str());
     }
     return Texture2D::create(textureName, std::string(), static_cast<int>(sheetSize.width),
@@ -246,7 +246,7 @@ Texture2D* SpriteFrameCache::sheetTexture(const std::string& plistPath, const st
 bool SpriteFrameCache::addSheet(const std::string& plist, const std::string* textureFileName, Texture2D* texture)
 {
     const std::string path = FileUtils::shared().fullPathForFilename(plist);
-    if (m_framesOfSheet.count(path) != 0) {
+    if (m_FramesOfSheet.count(path) != 0) {
         return true;
     }
     PlistValue root;
@@ -255,7 +255,7 @@ bool SpriteFrameCache::addSheet(const std::string& plist, const std::string* tex
         Log::write("SpriteFrameCache: cannot read sheet %s: %s", plist.c_str(), error.c_str());
         return false;
     }
-    ++m_sheetReads[path];
+    ++m_SheetReads[path];
     const PlistValue* frames = root.find("frames");
     std::vector<ParsedFrame> parsed;
     if (frames == nullptr || !frames->isDict()) {
@@ -273,7 +273,7 @@ bool SpriteFrameCache::addSheet(const std::string& plist, const std::string* tex
         }
     }
 
-    std::vector<std::string>& names = m_framesOfSheet[path];
+    std::vector<std::string>& names = m_FramesOfSheet[path];
     for (const ParsedFrame& entry : parsed) {
         SpriteFrame* frame = SpriteFrame::create(texture, entry.rect, entry.rotated, entry.offset, entry.originalSize);
         addSpriteFrame(frame, entry.name);
@@ -295,7 +295,7 @@ void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& nam
     if (frame->getName().empty()) {
         frame->setName(name);
     }
-    auto [it, inserted] = m_frames.emplace(name, frame);
+    auto [it, inserted] = m_Frames.emplace(name, frame);
     if (!inserted) {
         it->second->release();
         it->second = frame;
@@ -304,10 +304,10 @@ void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& nam
 
 SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name)
 {
-    if (auto found = m_frames.find(name); found != m_frames.end()) {
+    if (auto found = m_Frames.find(name); found != m_Frames.end()) {
         return found->second;
     }
-    if (m_loggedMisses.insert(name).second) {
+    if (m_LoggedMisses.insert(name).second) {
         Log::write("SpriteFrameCache: frame not found: %s", name.c_str());
     }
     return nullptr;
@@ -315,9 +315,9 @@ SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name)
 
 void SpriteFrameCache::removeSpriteFrameByName(const std::string& name)
 {
-    if (auto found = m_frames.find(name); found != m_frames.end()) {
+    if (auto found = m_Frames.find(name); found != m_Frames.end()) {
         SpriteFrame* frame = found->second;
-        m_frames.erase(found);
+        m_Frames.erase(found);
         frame->release();
     }
 }
@@ -325,12 +325,12 @@ void SpriteFrameCache::removeSpriteFrameByName(const std::string& name)
 void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist)
 {
     const std::string path = FileUtils::shared().fullPathForFilename(plist);
-    auto sheet = m_framesOfSheet.find(path);
-    if (sheet == m_framesOfSheet.end()) {
+    auto sheet = m_FramesOfSheet.find(path);
+    if (sheet == m_FramesOfSheet.end()) {
         return;
     }
     const std::vector<std::string> names = std::move(sheet->second);
-    m_framesOfSheet.erase(sheet);
+    m_FramesOfSheet.erase(sheet);
     for (const std::string& name : names) {
         removeSpriteFrameByName(name);
     }
@@ -338,30 +338,30 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist)
 
 void SpriteFrameCache::removeUnusedSpriteFrames()
 {
-    for (auto it = m_frames.begin(); it != m_frames.end();) {
+    for (auto it = m_Frames.begin(); it != m_Frames.end();) {
         if (it->second->getReferenceCount() == 1) {
             SpriteFrame* frame = it->second;
-            it = m_frames.erase(it);
+            it = m_Frames.erase(it);
             frame->release();
         } else {
             ++it;
         }
     }
     // A sheet with frames gone must be read again next time it is added.
-    for (auto sheet = m_framesOfSheet.begin(); sheet != m_framesOfSheet.end();) {
+    for (auto sheet = m_FramesOfSheet.begin(); sheet != m_FramesOfSheet.end();) {
         bool complete = true;
         for (const std::string& name : sheet->second) {
-            complete = complete && m_frames.count(name) != 0;
+            complete = complete && m_Frames.count(name) != 0;
         }
-        sheet = complete ? std::next(sheet) : m_framesOfSheet.erase(sheet);
+        sheet = complete ? std::next(sheet) : m_FramesOfSheet.erase(sheet);
     }
 }
 
 void SpriteFrameCache::removeSpriteFrames()
 {
     std::unordered_map<std::string, SpriteFrame*> old;
-    old.swap(m_frames);
-    m_framesOfSheet.clear();
+    old.swap(m_Frames);
+    m_FramesOfSheet.clear();
     for (auto& entry : old) {
         entry.second->release();
     }
@@ -385,8 +385,8 @@ bool SpriteFrameCache::readFrameKeys(const std::string& plist, std::vector<std::
 std::vector<std::string> SpriteFrameCache::getSpriteFrameNames() const
 {
     std::vector<std::string> names;
-    names.reserve(m_frames.size());
-    for (const auto& entry : m_frames) {
+    names.reserve(m_Frames.size());
+    for (const auto& entry : m_Frames) {
         names.push_back(entry.first);
     }
     std::sort(names.begin(), names.end());
@@ -395,16 +395,16 @@ std::vector<std::string> SpriteFrameCache::getSpriteFrameNames() const
 
 int SpriteFrameCache::getSheetReadCount(const std::string& plist) const
 {
-    auto found = m_sheetReads.find(FileUtils::shared().fullPathForFilename(plist));
-    return found == m_sheetReads.end() ? 0 : found->second;
+    auto found = m_SheetReads.find(FileUtils::shared().fullPathForFilename(plist));
+    return found == m_SheetReads.end() ? 0 : found->second;
 }
 
 void SpriteFrameCache::reset()
 {
     removeSpriteFrames();
-    m_sheetReads.clear();
-    m_loggedMisses.clear();
-    m_loggedTextures.clear();
+    m_SheetReads.clear();
+    m_LoggedMisses.clear();
+    m_LoggedTextures.clear();
 }
 
 } // namespace engine

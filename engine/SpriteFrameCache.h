@@ -40,7 +40,7 @@ public:
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
     SpriteFrame* getSpriteFrameByName(const std::string& name);
     // Same lookup without logging a miss (for "frame, else file" fallbacks).
-    bool hasSpriteFrame(const std::string& name) const { return m_frames.count(name) != 0; }
+    bool hasSpriteFrame(const std::string& name) const { return m_Frames.count(name) != 0; }
 
     void removeSpriteFrameByName(const std::string& name);
     void removeSpriteFramesFromFile(const std::string& plist);
@@ -52,11 +52,11 @@ public:
     static bool readFrameKeys(const std::string& plist, std::vector<std::string>& keys);
 
     // Test reads.
-    size_t getSpriteFrameCount() const { return m_frames.size(); }
+    size_t getSpriteFrameCount() const { return m_Frames.size(); }
     std::vector<std::string> getSpriteFrameNames() const;
     // How often the sheet file was actually read and parsed.
     int getSheetReadCount(const std::string& plist) const;
-    const std::set<std::string>& getMissingNamesLogged() const { return m_loggedMisses; }
+    const std::set<std::string>& getMissingNamesLogged() const { return m_LoggedMisses; }
 
     // Empties the cache and forgets logged names and read counts.
     void reset();
@@ -71,11 +71,11 @@ private:
     Texture2D* sheetTexture(const std::string& plistPath, const std::string& plist, const PlistValue& root,
                             const std::string* textureFileName, bool& refused);
 
-    std::unordered_map<std::string, SpriteFrame*> m_frames;          // retained
-    std::map<std::string, std::vector<std::string>> m_framesOfSheet; // resolved plist -> names
-    std::map<std::string, int> m_sheetReads;
-    std::set<std::string> m_loggedMisses;
-    std::set<std::string> m_loggedTextures;
+    std::unordered_map<std::string, SpriteFrame*> m_Frames;          // retained
+    std::map<std::string, std::vector<std::string>> m_FramesOfSheet; // resolved plist -> names
+    std::map<std::string, int> m_SheetReads;
+    std::set<std::string> m_LoggedMisses;
+    std::set<std::string> m_LoggedTextures;
 };
 
 } // namespace engine

@@ -24,23 +24,23 @@ bool TMXLayer::initWithMap(std::shared_ptr<const TMXMapInfo> map, size_t layerIn
     if (!map || layerIndex >= map->getLayers().size() || !Node::init()) {
         return false;
     }
-    m_map = std::move(map);
-    m_index = layerIndex;
+    m_Map = std::move(map);
+    m_Index = layerIndex;
     const TMXLayerInfo& layer = info();
     for (uint32_t gid : layer.gids) {
         if ((gid & ~kTMXTileFlipBits) != 0) {
-            m_tileset = m_map->getTilesetForGid(gid);
+            m_Tileset = m_Map->getTilesetForGid(gid);
             break;
         }
     }
-    if (m_tileset == nullptr && !m_map->getTilesets().empty()) {
-        m_tileset = &m_map->getTilesets().front();
+    if (m_Tileset == nullptr && !m_Map->getTilesets().empty()) {
+        m_Tileset = &m_Map->getTilesets().front();
     }
-    m_texture.reset(m_tileset ? TextureCache::getInstance()->addImageNamedBy(
-                                    m_tileset->describingFile, m_tileset->imageSource, m_tileset->imageSize)
+    m_Texture.reset(m_Tileset ? TextureCache::getInstance()->addImageNamedBy(
+                                    m_Tileset->describingFile, m_Tileset->imageSource, m_Tileset->imageSize)
                               : Texture2D::create(std::string(), std::string(), 0, 0, Texture2D::SizeSource::Default));
 
-    const Size& tile = m_map->getTileSize();
+    const Size& tile = m_Map->getTileSize();
     setContentSize(Size(layer.width * tile.width, layer.height * tile.height));
     setPosition(Vec2(layer.offset.x, -layer.offset.y)); // the file's offsets point down
     setVisible(layer.visible);

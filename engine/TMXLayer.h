@@ -20,7 +20,7 @@ public:
 
     const std::string& getLayerName() const { return info().name; }
     Size getLayerSize() const { return Size(static_cast<float>(info().width), static_cast<float>(info().height)); }
-    const Size& getMapTileSize() const { return m_map->getTileSize(); }
+    const Size& getMapTileSize() const { return m_Map->getTileSize(); }
 
     // The tile's id with its flip bits masked (written to `flags` when given); 0 for no tile,
     // and 0 with a log line for a coordinate outside the layer.
@@ -28,20 +28,20 @@ public:
 
     // The tileset of the layer's first tile (the map's first tileset for an empty layer), and
     // its picture: never null, a stand-in of the tileset's picture size when the file is missing.
-    const TMXTilesetInfo* getTileSet() const { return m_tileset; }
-    Texture2D* getTexture() const { return m_texture.get(); }
+    const TMXTilesetInfo* getTileSet() const { return m_Tileset; }
+    Texture2D* getTexture() const { return m_Texture.get(); }
 
     std::string getDescription() const override;
 
     TMXLayer() = default;
 
 private:
-    const TMXLayerInfo& info() const { return m_map->getLayers()[m_index]; }
+    const TMXLayerInfo& info() const { return m_Map->getLayers()[m_Index]; }
 
-    std::shared_ptr<const TMXMapInfo> m_map;
-    size_t m_index = 0;
-    const TMXTilesetInfo* m_tileset = nullptr;
-    RefPtr<Texture2D> m_texture;
+    std::shared_ptr<const TMXMapInfo> m_Map;
+    size_t m_Index = 0;
+    const TMXTilesetInfo* m_Tileset = nullptr;
+    RefPtr<Texture2D> m_Texture;
 };
 
 } // namespace engine

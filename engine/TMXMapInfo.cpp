@@ -70,7 +70,7 @@ std::string siblingPath(const std::string& describingFile, const std::string& na
 // Reads one map document; every check that fails sets the message and ends the read.
 class TMXReader {
 public:
-    TMXReader(TMXMapInfo& map, const TMXMapInfo::FileReader& readFile) : m_map(map), m_readFile(readFile) {}
+    TMXReader(TMXMapInfo& map, const TMXMapInfo::FileReader& readFile) : m_Map(map), m_ReadFile(readFile) {}
 
     std::string message;
 
@@ -88,11 +88,11 @@ public:
         }
         int tileWidth = 0;
         int tileHeight = 0;
-        if (!side(root, "width", m_map.m_width) || !side(root, "height", m_map.m_height) ||
+        if (!side(root, "width", m_Map.m_Width) || !side(root, "height", m_Map.m_Height) ||
             !side(root, "tilewidth", tileWidth) || !side(root, "tileheight", tileHeight)) {
             return false;
         }
-        m_map.m_tileSize = Size(static_cast<float>(tileWidth), static_cast<float>(tileHeight));
+        m_Map.m_TileSize = Size(static_cast<float>(tileWidth), static_cast<float>(tileHeight));
 
         for (const XMLElement* child = root->FirstChildElement(); child; child = child->NextSiblingElement()) {
             const char* name = child->Name();
@@ -106,7 +106,7 @@ public:
                 }
             }
         }
-        std::stable_sort(m_map.m_tilesets.begin(), m_map.m_tilesets.end(),
+        std::stable_sort(m_Map.m_Tilesets.begin(), m_Map.m_Tilesets.end(),
                          [](const TMXTilesetInfo& a, const TMXTilesetInfo& b) { return a.firstGid < b.firstGid; });
         return true;
     }
@@ -138,13 +138,13 @@ private:
         tileset.firstGid = static_cast<uint32_t>(firstGid);
         const char* source = element->Attribute("source");
         if (source == nullptr) {
-            tileset.describingFile = m_map.m_path;
+            tileset.describingFile = m_Map.m_Path;
             return readTileset(element, tileset);
         }
         // External tileset: a file of its own, relative to the map; its picture is relative to it.
-        const std::string path = siblingPath(m_map.m_path, source);
+        const std::string path = siblingPath(m_Map.m_Path, source);
         std::string text;
-        if (!m_readFile || !m_readFile(path, text)) {
+        if (!m_ReadFile || !m_ReadFile(path, text)) {
             return fail("external tileset cannot be read: " + std::string(source));
         }
         tinyxml2::XMLDocument document;
@@ -208,7 +208,7 @@ private:
             }
             tileset.tileProperties[id] = std::move(dict);
         }
-        m_map.m_tilesets.push_back(std::move(tileset));
+        m_Map.m_Tilesets.push_back(std::move(tileset));
         return true;
     }
 
@@ -218,17 +218,17 @@ private:
         if (const char* name = element->Attribute("name")) {
             layer.name = name;
         }
-        layer.width = m_map.m_width;
-        layer.height = m_map.m_height;
+        layer.width = m_Map.m_Width;
+        layer.height = m_Map.m_Height;
         if (element->IntAttribute("width", layer.width) != layer.width ||
             element->IntAttribute("height", layer.height) != layer.height) {
             return fail("layer \"" + layer.name + "\" is not the map's size");
         }
         const size_t count = static_cast<size_t>(layer.width) * static_cast<size_t>(layer.height);
-        if (count > TMXMapInfo::kMaxTiles - m_tileTotal) {
+        if (count > TMXMapInfo::kMaxTiles - m_TileTotal) {
             return fail("too many tiles");
         }
-        m_tileTotal += count;
+        m_TileTotal += count;
         layer.visible = element->IntAttribute("visible", 1) != 0;
         const float opacity = element->FloatAttribute("opacity", 1.0f);
         layer.opacity = static_cast<uint8_t>(std::isfinite(opacity) ? std::clamp(opacity, 0.0f, 1.0f) * 255 : 255);
@@ -259,7 +259,7 @@ private:
             return fail("layer \"" + layer.name + "\": data not " + std::to_string(layer.width) + " x " +
                         std::to_string(layer.height) + " tiles in a known encoding");
         }
-        m_map.m_layers.push_back(std::move(layer));
+        m_Map.m_Layers.push_back(std::move(layer));
         return true;
     }
 
@@ -333,16 +333,16 @@ private:
         return true;
     }
 
-    TMXMapInfo& m_map;
-    const TMXMapInfo::FileReader& m_readFile;
-    size_t m_tileTotal = 0;
+    TMXMapInfo& m_Map;
+    const TMXMapInfo::FileReader& m_ReadFile;
+    size_t m_TileTotal = 0;
 };
 
 std::shared_ptr<const TMXMapInfo> TMXMapInfo::parse(const std::string& text, const std::string& mapPath,
                                                     const FileReader& readFile, std::string* error)
 {
     auto map = std::make_shared<TMXMapInfo>();
-    map->m_path = mapPath;
+    map->m_Path = mapPath;
     tinyxml2::XMLDocument document;
     std::string message;
     if (text.empty()) {
@@ -407,9 +407,9 @@ const TMXTilesetInfo* TMXMapInfo::getTilesetForGid(uint32_t gid) const
     if (gid == 0) {
         return nullptr;
     }
-    auto after = std::upper_bound(m_tilesets.begin(), m_tilesets.end(), gid,
+    auto after = std::upper_bound(m_Tilesets.begin(), m_Tilesets.end(), gid,
                                   [](uint32_t value, const TMXTilesetInfo& set) { return value < set.firstGid; });
-    return after == m_tilesets.begin() ? nullptr : &*(after - 1);
+    return after == m_Tilesets.begin() ? nullptr : &*(after - 1);
 }
 
 const PlistValue* TMXMapInfo::getPropertiesForGid(uint32_t gid) const

@@ -71,13 +71,13 @@ public:
                                                    const FileReader& readFile, std::string* error = nullptr);
     static void purgeCache();
 
-    const std::string& getPath() const { return m_path; }
-    int getWidth() const { return m_width; }
-    int getHeight() const { return m_height; }
-    const Size& getTileSize() const { return m_tileSize; }
+    const std::string& getPath() const { return m_Path; }
+    int getWidth() const { return m_Width; }
+    int getHeight() const { return m_Height; }
+    const Size& getTileSize() const { return m_TileSize; }
     // Sorted by first gid (stable: of two with the same first gid the later one counts).
-    const std::vector<TMXTilesetInfo>& getTilesets() const { return m_tilesets; }
-    const std::vector<TMXLayerInfo>& getLayers() const { return m_layers; }
+    const std::vector<TMXTilesetInfo>& getTilesets() const { return m_Tilesets; }
+    const std::vector<TMXLayerInfo>& getLayers() const { return m_Layers; }
 
     // The tileset with the largest first gid not above the gid (flip bits masked), or null.
     const TMXTilesetInfo* getTilesetForGid(uint32_t gid) const;
@@ -87,12 +87,12 @@ public:
 private:
     friend class TMXReader;
 
-    std::string m_path;
-    int m_width = 0;
-    int m_height = 0;
-    Size m_tileSize;
-    std::vector<TMXTilesetInfo> m_tilesets;
-    std::vector<TMXLayerInfo> m_layers;
+    std::string m_Path;
+    int m_Width = 0;
+    int m_Height = 0;
+    Size m_TileSize;
+    std::vector<TMXTilesetInfo> m_Tilesets;
+    std::vector<TMXLayerInfo> m_Layers;
 };
 
 } // namespace engine

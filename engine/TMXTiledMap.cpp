@@ -20,15 +20,15 @@ bool TMXTiledMap::initWithTMXFile(const std::string& tmxFile)
     if (!Node::init()) {
         return false;
     }
-    m_map = TMXMapInfo::load(tmxFile);
-    if (!m_map) {
+    m_Map = TMXMapInfo::load(tmxFile);
+    if (!m_Map) {
         return false;
     }
-    m_fileName = tmxFile;
-    const Size& tile = m_map->getTileSize();
-    setContentSize(Size(m_map->getWidth() * tile.width, m_map->getHeight() * tile.height));
-    for (size_t i = 0; i < m_map->getLayers().size(); ++i) {
-        TMXLayer* layer = TMXLayer::create(m_map, i);
+    m_FileName = tmxFile;
+    const Size& tile = m_Map->getTileSize();
+    setContentSize(Size(m_Map->getWidth() * tile.width, m_Map->getHeight() * tile.height));
+    for (size_t i = 0; i < m_Map->getLayers().size(); ++i) {
+        TMXLayer* layer = TMXLayer::create(m_Map, i);
         if (layer == nullptr) {
             return false;
         }
@@ -39,12 +39,12 @@ bool TMXTiledMap::initWithTMXFile(const std::string& tmxFile)
 
 Size TMXTiledMap::getMapSize() const
 {
-    return Size(static_cast<float>(m_map->getWidth()), static_cast<float>(m_map->getHeight()));
+    return Size(static_cast<float>(m_Map->getWidth()), static_cast<float>(m_Map->getHeight()));
 }
 
 const Size& TMXTiledMap::getTileSize() const
 {
-    return m_map->getTileSize();
+    return m_Map->getTileSize();
 }
 
 TMXLayer* TMXTiledMap::getLayer(const std::string& layerName) const
@@ -71,13 +71,13 @@ std::vector<TMXLayer*> TMXTiledMap::getLayers() const
 
 const PlistValue* TMXTiledMap::getPropertiesForGID(uint32_t gid) const
 {
-    return m_map->getPropertiesForGid(gid);
+    return m_Map->getPropertiesForGid(gid);
 }
 
 std::string TMXTiledMap::getDescription() const
 {
     std::string text = Node::getDescription();
-    return text + (text.empty() ? "" : " ") + "map=\"" + m_fileName + "\"";
+    return text + (text.empty() ? "" : " ") + "map=\"" + m_FileName + "\"";
 }
 
 } // namespace engine

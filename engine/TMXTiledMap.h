@@ -22,7 +22,7 @@ public:
     static TMXTiledMap* create(const std::string& tmxFile);
     bool initWithTMXFile(const std::string& tmxFile);
 
-    const std::string& getFileName() const { return m_fileName; }
+    const std::string& getFileName() const { return m_FileName; }
     // In tiles.
     Size getMapSize() const;
     const Size& getTileSize() const;
@@ -38,15 +38,15 @@ public:
     const PlistValue* getPropertiesForGID(uint32_t gid) const;
 
     // The shared parse (lets a test see that two maps of one file share it).
-    const TMXMapInfo* getMapInfo() const { return m_map.get(); }
+    const TMXMapInfo* getMapInfo() const { return m_Map.get(); }
 
     std::string getDescription() const override;
 
     TMXTiledMap() = default;
 
 private:
-    std::string m_fileName;
-    std::shared_ptr<const TMXMapInfo> m_map;
+    std::string m_FileName;
+    std::shared_ptr<const TMXMapInfo> m_Map;
 };
 
 } // namespace engine

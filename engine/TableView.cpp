@@ -18,7 +18,7 @@ Size TableViewDataSource::tableCellSizeForIndex(TableView* table, ssize_t)
 TableView* TableView::create(TableViewDataSource* dataSource, const Size& viewSize)
 {
     auto* table = new TableView();
-    table->m_dataSource = dataSource;
+    table->m_DataSource = dataSource;
     if (!table->initWithViewSize(viewSize)) {
         delete table;
         return nullptr;
@@ -38,15 +38,15 @@ bool TableView::initWithViewSize(const Size& viewSize, Node* container)
 
 void TableView::setDelegate(TableViewDelegate* delegate)
 {
-    m_tableDelegate = delegate;
+    m_TableDelegate = delegate;
     DelegateScrollView::setDelegate(delegate);
 }
 
 void TableView::setVerticalFillOrder(VerticalFillOrder order)
 {
-    if (order != m_fillOrder) {
-        m_fillOrder = order;
-        if (m_reloaded) {
+    if (order != m_FillOrder) {
+        m_FillOrder = order;
+        if (m_Reloaded) {
             reloadData();
         }
     }
@@ -58,9 +58,9 @@ Rect TableView::rowRect(ssize_t idx) const
         return Rect::ZERO;
     }
     const auto row = static_cast<size_t>(idx);
-    const float height = m_rowHeights[row];
+    const float height = m_RowHeights[row];
     const float total = getContentSize().height;
-    const float y = m_fillOrder == VerticalFillOrder::TOP_DOWN ? total - m_rowStarts[row] - height : m_rowStarts[row];
+    const float y = m_FillOrder == VerticalFillOrder::TOP_DOWN ? total - m_RowStarts[row] - height : m_RowStarts[row];
     return Rect(0, y, getViewSize().width, height);
 }
 
@@ -79,26 +79,26 @@ ssize_t TableView::rowAtWorldPoint(const Vec2& worldPoint) const
 void TableView::reloadData()
 {
     RefPtr<TableView> keep(this);
-    auto live = std::move(m_liveCells);
-    m_liveCells.clear();
+    auto live = std::move(m_LiveCells);
+    m_LiveCells.clear();
     for (auto& [idx, cell] : live) {
         recycle(cell.get());
     }
-    m_rowStarts.clear();
-    m_rowHeights.clear();
-    const ssize_t count = m_dataSource ? std::max<ssize_t>(0, m_dataSource->numberOfCellsInTableView(this)) : 0;
+    m_RowStarts.clear();
+    m_RowHeights.clear();
+    const ssize_t count = m_DataSource ? std::max<ssize_t>(0, m_DataSource->numberOfCellsInTableView(this)) : 0;
     float total = 0;
     for (ssize_t idx = 0; idx < count; ++idx) {
-        const float height = std::max(0.0f, m_dataSource->tableCellSizeForIndex(this, idx).height);
-        m_rowStarts.push_back(total);
-        m_rowHeights.push_back(height);
+        const float height = std::max(0.0f, m_DataSource->tableCellSizeForIndex(this, idx).height);
+        m_RowStarts.push_back(total);
+        m_RowHeights.push_back(height);
         total += height;
     }
     const bool heightChanged = getContentSize().height != total;
     setContentSize(Size(getViewSize().width, total));
     const Vec2 offset =
-        !m_reloaded || heightChanged ? Vec2(0, minContainerOffset().y) : clampOffset(getContentOffset());
-    m_reloaded = true;
+        !m_Reloaded || heightChanged ? Vec2(0, minContainerOffset().y) : clampOffset(getContentOffset());
+    m_Reloaded = true;
     if (offset == getContentOffset()) {
         updateCells();
     } else {
@@ -108,17 +108,17 @@ void TableView::reloadData()
 
 void TableView::containerMoved()
 {
-    if (m_reloaded) {
+    if (m_Reloaded) {
         updateCells();
     }
 }
 
 void TableView::updateCells()
 {
-    if (m_updating || !m_dataSource) {
+    if (m_Updating || !m_DataSource) {
         return; // a data source that scrolls the table from tableCellAtIndex
     }
-    m_updating = true;
+    m_Updating = true;
     // The container's band inside the view.
     const float bottom = -getContentOffset().y;
     const float top = bottom + getViewSize().height;
@@ -126,28 +126,28 @@ void TableView::updateCells()
         const Rect rect = rowRect(idx);
         return rect.size.height > 0 && rect.origin.y < top && rect.origin.y + rect.size.height > bottom;
     };
-    for (auto it = m_liveCells.begin(); it != m_liveCells.end();) {
+    for (auto it = m_LiveCells.begin(); it != m_LiveCells.end();) {
         if (visible(it->first)) {
             ++it;
             continue;
         }
         RefPtr<TableViewCell> cell = it->second;
-        it = m_liveCells.erase(it);
+        it = m_LiveCells.erase(it);
         recycle(cell.get());
     }
     for (ssize_t idx = 0; idx < getNumberOfRows(); ++idx) {
-        if (visible(idx) && m_liveCells.count(idx) == 0) {
-            if (TableViewCell* cell = m_dataSource->tableCellAtIndex(this, idx)) {
+        if (visible(idx) && m_LiveCells.count(idx) == 0) {
+            if (TableViewCell* cell = m_DataSource->tableCellAtIndex(this, idx)) {
                 placeCell(cell, idx);
             }
         }
     }
-    m_updating = false;
+    m_Updating = false;
 }
 
 void TableView::placeCell(TableViewCell* cell, ssize_t idx)
 {
-    m_freeCells.eraseObject(cell);
+    m_FreeCells.eraseObject(cell);
     cell->setIdx(idx);
     cell->setPosition(rowRect(idx).origin);
     if (cell->getParent() != getContainer()) {
@@ -156,15 +156,15 @@ void TableView::placeCell(TableViewCell* cell, ssize_t idx)
         }
         getContainer()->addChild(cell);
     }
-    m_liveCells[idx].reset(cell);
+    m_LiveCells[idx].reset(cell);
 }
 
 void TableView::recycle(TableViewCell* cell)
 {
-    if (m_tableDelegate) {
-        m_tableDelegate->tableCellWillRecycle(this, cell);
+    if (m_TableDelegate) {
+        m_TableDelegate->tableCellWillRecycle(this, cell);
     }
-    m_freeCells.pushBack(cell);
+    m_FreeCells.pushBack(cell);
     if (cell->getParent()) {
         cell->removeFromParentAndCleanup(false);
     }
@@ -173,32 +173,32 @@ void TableView::recycle(TableViewCell* cell)
 
 TableViewCell* TableView::dequeueCell()
 {
-    if (m_freeCells.empty()) {
+    if (m_FreeCells.empty()) {
         return nullptr;
     }
-    TableViewCell* cell = m_freeCells.back();
+    TableViewCell* cell = m_FreeCells.back();
     cell->retain();
     cell->autorelease();
-    m_freeCells.popBack();
+    m_FreeCells.popBack();
     return cell;
 }
 
 TableViewCell* TableView::cellAtIndex(ssize_t idx) const
 {
-    auto it = m_liveCells.find(idx);
-    return it == m_liveCells.end() ? nullptr : it->second.get();
+    auto it = m_LiveCells.find(idx);
+    return it == m_LiveCells.end() ? nullptr : it->second.get();
 }
 
 void TableView::updateCellAtIndex(ssize_t idx)
 {
-    if (!m_dataSource || idx < 0 || idx >= getNumberOfRows()) {
+    if (!m_DataSource || idx < 0 || idx >= getNumberOfRows()) {
         return;
     }
     if (RefPtr<TableViewCell> old(cellAtIndex(idx)); old) {
-        m_liveCells.erase(idx);
+        m_LiveCells.erase(idx);
         recycle(old.get());
     }
-    if (TableViewCell* cell = m_dataSource->tableCellAtIndex(this, idx)) {
+    if (TableViewCell* cell = m_DataSource->tableCellAtIndex(this, idx)) {
         placeCell(cell, idx);
     }
 }
@@ -206,7 +206,7 @@ void TableView::updateCellAtIndex(ssize_t idx)
 std::vector<ssize_t> TableView::getLiveRows() const
 {
     std::vector<ssize_t> rows;
-    for (const auto& [idx, cell] : m_liveCells) {
+    for (const auto& [idx, cell] : m_LiveCells) {
         rows.push_back(idx);
     }
     return rows;
@@ -226,11 +226,11 @@ void TableView::onTouchEnded(Touch* touch, Event* event)
     if (!cell) {
         return;
     }
-    ++m_touchedCount;
-    m_lastTouchedRow = row;
-    if (m_tableDelegate) {
+    ++m_TouchedCount;
+    m_LastTouchedRow = row;
+    if (m_TableDelegate) {
         RefPtr<TableViewCell> keepCell(cell);
-        m_tableDelegate->tableCellTouched(this, cell);
+        m_TableDelegate->tableCellTouched(this, cell);
     }
 }
 

@@ -49,30 +49,30 @@ public:
     static TableView* create(TableViewDataSource* dataSource, const Size& viewSize);
     bool initWithViewSize(const Size& viewSize, Node* container = nullptr) override;
 
-    void setDataSource(TableViewDataSource* dataSource) { m_dataSource = dataSource; }
-    TableViewDataSource* getDataSource() const { return m_dataSource; }
+    void setDataSource(TableViewDataSource* dataSource) { m_DataSource = dataSource; }
+    TableViewDataSource* getDataSource() const { return m_DataSource; }
     void setDelegate(TableViewDelegate* delegate);
-    TableViewDelegate* getDelegate() const { return m_tableDelegate; }
+    TableViewDelegate* getDelegate() const { return m_TableDelegate; }
     void setVerticalFillOrder(VerticalFillOrder order);
-    VerticalFillOrder getVerticalFillOrder() const { return m_fillOrder; }
+    VerticalFillOrder getVerticalFillOrder() const { return m_FillOrder; }
 
     void reloadData();
     TableViewCell* dequeueCell();
     // The live cell of a row, or null when the row is out of view.
     TableViewCell* cellAtIndex(ssize_t idx) const;
     void updateCellAtIndex(ssize_t idx);
-    ssize_t getNumberOfRows() const { return static_cast<ssize_t>(m_rowStarts.size()); }
+    ssize_t getNumberOfRows() const { return static_cast<ssize_t>(m_RowStarts.size()); }
     // A row's rectangle in the container.
     Rect rowRect(ssize_t idx) const;
     // The row under a world point, or -1.
     ssize_t rowAtWorldPoint(const Vec2& worldPoint) const;
     // Rows that have a live cell, ascending.
     std::vector<ssize_t> getLiveRows() const;
-    size_t getFreeCellCount() const { return m_freeCells.size(); }
+    size_t getFreeCellCount() const { return m_FreeCells.size(); }
 
     // Test reads: how often a cell was reported touched, and the last row.
-    int getTouchedCount() const { return m_touchedCount; }
-    ssize_t getLastTouchedRow() const { return m_lastTouchedRow; }
+    int getTouchedCount() const { return m_TouchedCount; }
+    ssize_t getLastTouchedRow() const { return m_LastTouchedRow; }
 
     void onTouchEnded(Touch* touch, Event* event) override;
 
@@ -86,17 +86,17 @@ private:
     void recycle(TableViewCell* cell);
     void placeCell(TableViewCell* cell, ssize_t idx);
 
-    TableViewDataSource* m_dataSource = nullptr;
-    TableViewDelegate* m_tableDelegate = nullptr;
-    VerticalFillOrder m_fillOrder = VerticalFillOrder::BOTTOM_UP;
-    std::vector<float> m_rowStarts; // total height of the rows before each row
-    std::vector<float> m_rowHeights;
-    std::map<ssize_t, RefPtr<TableViewCell>> m_liveCells; // held: the game may remove one itself
-    Vector<TableViewCell*> m_freeCells;
-    bool m_reloaded = false;
-    bool m_updating = false;
-    int m_touchedCount = 0;
-    ssize_t m_lastTouchedRow = -1;
+    TableViewDataSource* m_DataSource = nullptr;
+    TableViewDelegate* m_TableDelegate = nullptr;
+    VerticalFillOrder m_FillOrder = VerticalFillOrder::BOTTOM_UP;
+    std::vector<float> m_RowStarts; // total height of the rows before each row
+    std::vector<float> m_RowHeights;
+    std::map<ssize_t, RefPtr<TableViewCell>> m_LiveCells; // held: the game may remove one itself
+    Vector<TableViewCell*> m_FreeCells;
+    bool m_Reloaded = false;
+    bool m_Updating = false;
+    int m_TouchedCount = 0;
+    ssize_t m_LastTouchedRow = -1;
 };
 
 } // namespace engine

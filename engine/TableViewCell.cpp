@@ -11,7 +11,7 @@ TableViewCell* TableViewCell::create()
 
 std::string TableViewCell::getDescription() const
 {
-    return "row=" + std::to_string(m_idx);
+    return "row=" + std::to_string(m_Idx);
 }
 
 } // namespace engine

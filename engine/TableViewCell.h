@@ -11,16 +11,16 @@ class TableViewCell : public Node {
 public:
     static TableViewCell* create();
 
-    ssize_t getIdx() const { return m_idx; }
-    void setIdx(ssize_t idx) { m_idx = idx; }
-    void reset() { m_idx = -1; }
+    ssize_t getIdx() const { return m_Idx; }
+    void setIdx(ssize_t idx) { m_Idx = idx; }
+    void reset() { m_Idx = -1; }
 
     std::string getDescription() const override;
 
     TableViewCell() = default;
 
 private:
-    ssize_t m_idx = -1;
+    ssize_t m_Idx = -1;
 };
 
 } // namespace engine

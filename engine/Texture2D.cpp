@@ -20,11 +20,11 @@ bool Texture2D::init(const std::string& fileName, const std::string& path, int p
     if (pixelsWide < 0 || pixelsHigh < 0) {
         return false;
     }
-    m_fileName = fileName;
-    m_path = path;
-    m_pixelsWide = pixelsWide;
-    m_pixelsHigh = pixelsHigh;
-    m_sizeSource = source;
+    m_FileName = fileName;
+    m_Path = path;
+    m_PixelsWide = pixelsWide;
+    m_PixelsHigh = pixelsHigh;
+    m_SizeSource = source;
     return true;
 }
 

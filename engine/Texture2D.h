@@ -22,29 +22,29 @@ public:
     bool init(const std::string& fileName, const std::string& path, int pixelsWide, int pixelsHigh, SizeSource source);
 
     // The name it was asked for, and the resolved path ("" when it was not found on disk).
-    const std::string& getFileName() const { return m_fileName; }
-    const std::string& getPath() const { return m_path; }
-    int getPixelsWide() const { return m_pixelsWide; }
-    int getPixelsHigh() const { return m_pixelsHigh; }
+    const std::string& getFileName() const { return m_FileName; }
+    const std::string& getPath() const { return m_Path; }
+    int getPixelsWide() const { return m_PixelsWide; }
+    int getPixelsHigh() const { return m_PixelsHigh; }
     // In points; the headless layer uses one pixel per point.
-    Size getContentSize() const { return Size(static_cast<float>(m_pixelsWide), static_cast<float>(m_pixelsHigh)); }
-    SizeSource getSizeSource() const { return m_sizeSource; }
+    Size getContentSize() const { return Size(static_cast<float>(m_PixelsWide), static_cast<float>(m_PixelsHigh)); }
+    SizeSource getSizeSource() const { return m_SizeSource; }
 
     // Nearest-neighbour sampling (alias) or linear (anti-alias, the default).
-    void setAliasTexParameters() { m_alias = true; }
-    void setAntiAliasTexParameters() { m_alias = false; }
-    bool isAliasTexParameters() const { return m_alias; }
+    void setAliasTexParameters() { m_Alias = true; }
+    void setAntiAliasTexParameters() { m_Alias = false; }
+    bool isAliasTexParameters() const { return m_Alias; }
 
 private:
     friend class TextureCache; // builds its textures unpooled, owning the first reference
     Texture2D() = default;
 
-    std::string m_fileName;
-    std::string m_path;
-    int m_pixelsWide = 0;
-    int m_pixelsHigh = 0;
-    SizeSource m_sizeSource = SizeSource::Default;
-    bool m_alias = false;
+    std::string m_FileName;
+    std::string m_Path;
+    int m_PixelsWide = 0;
+    int m_PixelsHigh = 0;
+    SizeSource m_SizeSource = SizeSource::Default;
+    bool m_Alias = false;
 };
 
 } // namespace engine

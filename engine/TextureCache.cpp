@@ -41,11 +41,11 @@ TextureCache::~TextureCache()
 
 std::string TextureCache::findKey(const std::string& key) const
 {
-    if (m_textures.count(key) != 0) {
+    if (m_Textures.count(key) != 0) {
         return key;
     }
     const std::string resolved = FileUtils::shared().fullPathForFilename(key);
-    return m_textures.count(resolved) != 0 ? resolved : std::string();
+    return m_Textures.count(resolved) != 0 ? resolved : std::string();
 }
 
 Texture2D* TextureCache::addImage(const std::string& fileName)
@@ -84,16 +84,16 @@ Texture2D* TextureCache::load(const std::string& fileName, const Size* sheetSize
         return nullptr;
     }
     const std::string path = FileUtils::shared().fullPathForFilename(fileName);
-    if (auto found = m_textures.find(path); found != m_textures.end()) {
+    if (auto found = m_Textures.find(path); found != m_Textures.end()) {
         return found->second;
     }
     if (!isRegularFile(path)) {
-        if (m_loggedNames.insert(fileName).second) {
+        if (m_LoggedNames.insert(fileName).second) {
             Log::write("TextureCache: picture not found: %s", fileName.c_str());
         }
         return nullptr;
     }
-    ++m_fileReads;
+    ++m_FileReads;
     int width = 0;
     int height = 0;
     Texture2D::SizeSource source = Texture2D::SizeSource::PngHeader;
@@ -106,28 +106,28 @@ Texture2D* TextureCache::load(const std::string& fileName, const Size* sheetSize
         width = Texture2D::kDefaultSide;
         height = Texture2D::kDefaultSide;
         source = Texture2D::SizeSource::Default;
-        if (m_loggedNames.insert(fileName).second) {
+        if (m_LoggedNames.insert(fileName).second) {
             Log::write("TextureCache: size of %s unknown, using %d x %d", fileName.c_str(), width, height);
         }
     }
     auto* texture = new Texture2D();
     texture->init(fileName, path, width, height, source);
-    m_textures.emplace(path, texture);
+    m_Textures.emplace(path, texture);
     return texture;
 }
 
 Texture2D* TextureCache::getTextureForKey(const std::string& key) const
 {
     const std::string found = findKey(key);
-    return found.empty() ? nullptr : m_textures.at(found);
+    return found.empty() ? nullptr : m_Textures.at(found);
 }
 
 void TextureCache::removeTexture(Texture2D* texture)
 {
-    for (auto it = m_textures.begin(); it != m_textures.end(); ++it) {
+    for (auto it = m_Textures.begin(); it != m_Textures.end(); ++it) {
         if (it->second == texture) {
             Texture2D* held = it->second;
-            m_textures.erase(it);
+            m_Textures.erase(it);
             held->release();
             return;
         }
@@ -140,17 +140,17 @@ void TextureCache::removeTextureForKey(const std::string& key)
     if (found.empty()) {
         return;
     }
-    Texture2D* held = m_textures.at(found);
-    m_textures.erase(found);
+    Texture2D* held = m_Textures.at(found);
+    m_Textures.erase(found);
     held->release();
 }
 
 void TextureCache::removeUnusedTextures()
 {
-    for (auto it = m_textures.begin(); it != m_textures.end();) {
+    for (auto it = m_Textures.begin(); it != m_Textures.end();) {
         if (it->second->getReferenceCount() == 1) {
             Texture2D* held = it->second;
-            it = m_textures.erase(it);
+            it = m_Textures.erase(it);
             held->release();
         } else {
             ++it;
@@ -161,7 +161,7 @@ void TextureCache::removeUnusedTextures()
 void TextureCache::removeAllTextures()
 {
     std::map<std::string, Texture2D*> old;
-    old.swap(m_textures);
+    old.swap(m_Textures);
     for (auto& entry : old) {
         entry.second->release();
     }
@@ -170,8 +170,8 @@ void TextureCache::removeAllTextures()
 std::vector<std::string> TextureCache::getKeys() const
 {
     std::vector<std::string> keys;
-    keys.reserve(m_textures.size());
-    for (const auto& entry : m_textures) {
+    keys.reserve(m_Textures.size());
+    for (const auto& entry : m_Textures) {
         keys.push_back(entry.first);
     }
     return keys;
@@ -183,14 +183,14 @@ int TextureCache::getUseCount(const std::string& key) const
     if (found.empty()) {
         return -1;
     }
-    return static_cast<int>(m_textures.at(found)->getReferenceCount()) - 1;
+    return static_cast<int>(m_Textures.at(found)->getReferenceCount()) - 1;
 }
 
 void TextureCache::reset()
 {
     removeAllTextures();
-    m_loggedNames.clear();
-    m_fileReads = 0;
+    m_LoggedNames.clear();
+    m_FileReads = 0;
 }
 
 } // namespace engine

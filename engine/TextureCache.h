@@ -44,8 +44,8 @@ public:
     // many picture files were opened so far.
     std::vector<std::string> getKeys() const;
     int getUseCount(const std::string& key) const;
-    size_t getTextureCount() const { return m_textures.size(); }
-    int getFileReadCount() const { return m_fileReads; }
+    size_t getTextureCount() const { return m_Textures.size(); }
+    int getFileReadCount() const { return m_FileReads; }
 
     // Drops every texture and forgets which names were logged.
     void reset();
@@ -56,9 +56,9 @@ private:
     std::string findKey(const std::string& key) const;
     Texture2D* load(const std::string& fileName, const Size* sheetSize);
 
-    std::map<std::string, Texture2D*> m_textures; // retained
-    std::set<std::string> m_loggedNames;
-    int m_fileReads = 0;
+    std::map<std::string, Texture2D*> m_Textures; // retained
+    std::set<std::string> m_LoggedNames;
+    int m_FileReads = 0;
 };
 
 } // namespace engine

@@ -15,19 +15,19 @@ public:
     const char* getKind() const override { return "TintBy"; }
     std::vector<float> getParameters() const override
     {
-        return {static_cast<float>(m_deltaR), static_cast<float>(m_deltaG), static_cast<float>(m_deltaB)};
+        return {static_cast<float>(m_DeltaR), static_cast<float>(m_DeltaG), static_cast<float>(m_DeltaB)};
     }
-    TintBy* clone() const override { return create(m_duration, m_deltaR, m_deltaG, m_deltaB); }
+    TintBy* clone() const override { return create(m_Duration, m_DeltaR, m_DeltaG, m_DeltaB); }
     TintBy* reverse() const override;
 
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
 private:
-    int16_t m_deltaR = 0;
-    int16_t m_deltaG = 0;
-    int16_t m_deltaB = 0;
-    Color3B m_from;
+    int16_t m_DeltaR = 0;
+    int16_t m_DeltaG = 0;
+    int16_t m_DeltaB = 0;
+    Color3B m_From;
 };
 
 } // namespace engine

@@ -13,16 +13,16 @@ public:
     const char* getKind() const override { return "TintTo"; }
     std::vector<float> getParameters() const override
     {
-        return {static_cast<float>(m_to.r), static_cast<float>(m_to.g), static_cast<float>(m_to.b)};
+        return {static_cast<float>(m_To.r), static_cast<float>(m_To.g), static_cast<float>(m_To.b)};
     }
-    TintTo* clone() const override { return create(m_duration, m_to.r, m_to.g, m_to.b); }
+    TintTo* clone() const override { return create(m_Duration, m_To.r, m_To.g, m_To.b); }
 
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
 private:
-    Color3B m_to;
-    Color3B m_from;
+    Color3B m_To;
+    Color3B m_From;
 };
 
 } // namespace engine

@@ -4,14 +4,14 @@ namespace engine {
 
 void Touch::setTouchInfo(int id, const Vec2& location, bool began)
 {
-    m_id = id;
+    m_Id = id;
     if (began) {
-        m_startLocation = location;
-        m_previousLocation = location;
+        m_StartLocation = location;
+        m_PreviousLocation = location;
     } else {
-        m_previousLocation = m_location;
+        m_PreviousLocation = m_Location;
     }
-    m_location = location;
+    m_Location = location;
 }
 
 } // namespace engine

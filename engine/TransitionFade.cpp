@@ -27,15 +27,15 @@ bool TransitionFade::initWithDuration(float duration, Scene* incoming, const Col
     if (!incoming || incoming->isTransition() || !Scene::init()) {
         return false;
     }
-    m_duration = duration < 0 ? 0 : duration;
-    m_fadeColor = color;
-    m_inScene.reset(incoming);
+    m_Duration = duration < 0 ? 0 : duration;
+    m_FadeColor = color;
+    m_InScene.reset(incoming);
     return true;
 }
 
 void TransitionFade::setOutScene(Scene* outgoing)
 {
-    m_outScene.reset(outgoing);
+    m_OutScene.reset(outgoing);
 }
 
 void TransitionFade::onEnter()
@@ -51,38 +51,38 @@ void TransitionFade::onExit()
 
 void TransitionFade::begin()
 {
-    if (m_started) {
+    if (m_Started) {
         return;
     }
-    m_started = true;
-    m_elapsed = 0;
-    if (m_outScene) {
-        m_outScene->onExitTransitionDidStart();
+    m_Started = true;
+    m_Elapsed = 0;
+    if (m_OutScene) {
+        m_OutScene->onExitTransitionDidStart();
     }
-    if (m_inScene && !m_inScene->isRunning()) {
-        m_inScene->onEnter();
+    if (m_InScene && !m_InScene->isRunning()) {
+        m_InScene->onEnter();
     }
 }
 
 bool TransitionFade::advance(float dt)
 {
-    if (!m_started || m_finished) {
-        return m_finished;
+    if (!m_Started || m_Finished) {
+        return m_Finished;
     }
-    m_elapsed += dt;
-    return m_elapsed + kDoneTolerance >= m_duration;
+    m_Elapsed += dt;
+    return m_Elapsed + kDoneTolerance >= m_Duration;
 }
 
 void TransitionFade::finish()
 {
-    if (m_finished) {
+    if (m_Finished) {
         return;
     }
-    m_finished = true;
-    m_elapsed = m_duration;
-    if (m_outScene) {
-        RefPtr<Scene> outgoing = m_outScene;
-        m_outScene.reset(nullptr);
+    m_Finished = true;
+    m_Elapsed = m_Duration;
+    if (m_OutScene) {
+        RefPtr<Scene> outgoing = m_OutScene;
+        m_OutScene.reset(nullptr);
         if (outgoing->isRunning()) {
             outgoing->onExit();
         }

@@ -20,12 +20,12 @@ public:
 
     bool isTransition() const override { return true; }
 
-    float getDuration() const { return m_duration; }
-    float getElapsed() const { return static_cast<float>(m_elapsed); }
-    const Color3B& getFadeColor() const { return m_fadeColor; }
-    Scene* getInScene() const { return m_inScene.get(); }
-    Scene* getOutScene() const { return m_outScene.get(); }
-    bool isFinished() const { return m_finished; }
+    float getDuration() const { return m_Duration; }
+    float getElapsed() const { return static_cast<float>(m_Elapsed); }
+    const Color3B& getFadeColor() const { return m_FadeColor; }
+    Scene* getInScene() const { return m_InScene.get(); }
+    Scene* getOutScene() const { return m_OutScene.get(); }
+    bool isFinished() const { return m_Finished; }
 
     // Driven by the director.
     void setOutScene(Scene* outgoing);
@@ -41,13 +41,13 @@ protected:
     bool initWithDuration(float duration, Scene* incoming, const Color3B& color);
 
 private:
-    float m_duration = 0;
-    double m_elapsed = 0;
-    bool m_started = false;
-    bool m_finished = false;
-    Color3B m_fadeColor = Color3B::BLACK;
-    RefPtr<Scene> m_inScene;
-    RefPtr<Scene> m_outScene;
+    float m_Duration = 0;
+    double m_Elapsed = 0;
+    bool m_Started = false;
+    bool m_Finished = false;
+    Color3B m_FadeColor = Color3B::BLACK;
+    RefPtr<Scene> m_InScene;
+    RefPtr<Scene> m_OutScene;
 };
 
 } // namespace engine

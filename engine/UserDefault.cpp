@@ -99,8 +99,8 @@ UserDefault::UserDefault()
 
 bool UserDefault::getBool(const std::string& key, bool defaultValue) const
 {
-    const auto it = m_values.find(key);
-    if (it == m_values.end() || !std::holds_alternative<bool>(it->second)) {
+    const auto it = m_Values.find(key);
+    if (it == m_Values.end() || !std::holds_alternative<bool>(it->second)) {
         return defaultValue;
     }
     return std::get<bool>(it->second);
@@ -108,8 +108,8 @@ bool UserDefault::getBool(const std::string& key, bool defaultValue) const
 
 int UserDefault::getInteger(const std::string& key, int defaultValue) const
 {
-    const auto it = m_values.find(key);
-    if (it == m_values.end() || !std::holds_alternative<int>(it->second)) {
+    const auto it = m_Values.find(key);
+    if (it == m_Values.end() || !std::holds_alternative<int>(it->second)) {
         return defaultValue;
     }
     return std::get<int>(it->second);
@@ -117,8 +117,8 @@ int UserDefault::getInteger(const std::string& key, int defaultValue) const
 
 std::string UserDefault::getString(const std::string& key, const std::string& defaultValue) const
 {
-    const auto it = m_values.find(key);
-    if (it == m_values.end() || !std::holds_alternative<std::string>(it->second)) {
+    const auto it = m_Values.find(key);
+    if (it == m_Values.end() || !std::holds_alternative<std::string>(it->second)) {
         return defaultValue;
     }
     return std::get<std::string>(it->second);
@@ -126,28 +126,28 @@ std::string UserDefault::getString(const std::string& key, const std::string& de
 
 void UserDefault::setBool(const std::string& key, bool value)
 {
-    m_values[key] = value;
-    m_dirty = true;
+    m_Values[key] = value;
+    m_Dirty = true;
 }
 
 void UserDefault::setInteger(const std::string& key, int value)
 {
-    m_values[key] = value;
-    m_dirty = true;
+    m_Values[key] = value;
+    m_Dirty = true;
 }
 
 void UserDefault::setString(const std::string& key, const std::string& value)
 {
-    m_values[key] = value;
-    m_dirty = true;
+    m_Values[key] = value;
+    m_Dirty = true;
 }
 
 bool UserDefault::flush()
 {
-    ++m_flushCount;
+    ++m_FlushCount;
     std::string text = kHeader;
     text.push_back('\n');
-    for (const auto& [key, value] : m_values) {
+    for (const auto& [key, value] : m_Values) {
         if (std::holds_alternative<bool>(value)) {
             text += "b ";
             appendEscaped(text, key);
@@ -165,11 +165,11 @@ bool UserDefault::flush()
         }
         text.push_back('\n');
     }
-    if (!FileUtils::writeFileAtomically(m_path, text.data(), text.size())) {
-        Log::write("UserDefault: could not write %s", m_path.c_str());
+    if (!FileUtils::writeFileAtomically(m_Path, text.data(), text.size())) {
+        Log::write("UserDefault: could not write %s", m_Path.c_str());
         return false;
     }
-    m_dirty = false;
+    m_Dirty = false;
     return true;
 }
 
@@ -180,22 +180,22 @@ void UserDefault::reload()
 
 void UserDefault::reset()
 {
-    m_values.clear();
-    m_dirty = false;
-    m_flushCount = 0;
-    m_path = FileUtils::shared().getWritablePath() + kFileName;
-    std::remove(m_path.c_str());
+    m_Values.clear();
+    m_Dirty = false;
+    m_FlushCount = 0;
+    m_Path = FileUtils::shared().getWritablePath() + kFileName;
+    std::remove(m_Path.c_str());
 }
 
 void UserDefault::load()
 {
-    m_values.clear();
-    m_dirty = false;
-    m_path = FileUtils::shared().getWritablePath() + kFileName;
+    m_Values.clear();
+    m_Dirty = false;
+    m_Path = FileUtils::shared().getWritablePath() + kFileName;
 
     // Read directly, not through the search-path lookup: the store is no resource.
     std::vector<uint8_t> bytes;
-    if (!FileUtils::readRegularFile(m_path, bytes)) {
+    if (!FileUtils::readRegularFile(m_Path, bytes)) {
         return; // first run, or a path that is no file: the store starts empty
     }
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -265,13 +265,13 @@ void UserDefault::load()
     if (corrupt) {
         // Keep the unreadable file aside for inspection instead of letting the next flush
         // overwrite it; the store starts from the defaults.
-        const std::string aside = m_path + ".corrupt";
-        std::rename(m_path.c_str(), aside.c_str());
-        Log::write("UserDefault: ignoring corrupt file %s (line %zu), moved to %s", m_path.c_str(), lineNumber,
+        const std::string aside = m_Path + ".corrupt";
+        std::rename(m_Path.c_str(), aside.c_str());
+        Log::write("UserDefault: ignoring corrupt file %s (line %zu), moved to %s", m_Path.c_str(), lineNumber,
                    aside.c_str());
         return;
     }
-    m_values = std::move(values);
+    m_Values = std::move(values);
 }
 
 } // namespace engine

@@ -29,7 +29,7 @@ public:
     void setInteger(const std::string& key, int value);
     void setString(const std::string& key, const std::string& value);
 
-    bool hasKey(const std::string& key) const { return m_values.count(key) != 0; }
+    bool hasKey(const std::string& key) const { return m_Values.count(key) != 0; }
 
     // Writes every value; false (values kept, still dirty) when the file cannot be written.
     bool flush();
@@ -39,9 +39,9 @@ public:
     // Empties the store and deletes its file (test set-up).
     void reset();
 
-    int getFlushCount() const { return m_flushCount; }
-    bool isDirty() const { return m_dirty; }
-    const std::string& getFilePath() const { return m_path; }
+    int getFlushCount() const { return m_FlushCount; }
+    bool isDirty() const { return m_Dirty; }
+    const std::string& getFilePath() const { return m_Path; }
 
 private:
     using Value = std::variant<bool, int, std::string>;
@@ -49,10 +49,10 @@ private:
     UserDefault();
     void load();
 
-    std::map<std::string, Value> m_values;
-    std::string m_path;
-    int m_flushCount = 0;
-    bool m_dirty = false;
+    std::map<std::string, Value> m_Values;
+    std::string m_Path;
+    int m_FlushCount = 0;
+    bool m_Dirty = false;
 };
 
 } // namespace engine

@@ -27,8 +27,8 @@ public:
             pushBack(item);
         }
     }
-    Vector(const Vector& other) : m_data(other.m_data) { retainAll(); }
-    Vector(Vector&& other) noexcept : m_data(std::move(other.m_data)) { other.m_data.clear(); }
+    Vector(const Vector& other) : m_Data(other.m_Data) { retainAll(); }
+    Vector(Vector&& other) noexcept : m_Data(std::move(other.m_Data)) { other.m_Data.clear(); }
     Vector& operator=(const Vector& other)
     {
         if (this != &other) {
@@ -41,42 +41,42 @@ public:
     {
         if (this != &other) {
             clear();
-            m_data = std::move(other.m_data);
-            other.m_data.clear();
+            m_Data = std::move(other.m_Data);
+            other.m_Data.clear();
         }
         return *this;
     }
     ~Vector() { clear(); }
 
-    void swap(Vector& other) noexcept { m_data.swap(other.m_data); }
+    void swap(Vector& other) noexcept { m_Data.swap(other.m_Data); }
 
-    size_t size() const { return m_data.size(); }
-    bool empty() const { return m_data.empty(); }
-    void reserve(size_t n) { m_data.reserve(n); }
-    size_t capacity() const { return m_data.capacity(); }
+    size_t size() const { return m_Data.size(); }
+    bool empty() const { return m_Data.empty(); }
+    void reserve(size_t n) { m_Data.reserve(n); }
+    size_t capacity() const { return m_Data.capacity(); }
 
-    T at(size_t index) const { return m_data.at(index); }
-    T operator[](size_t index) const { return m_data[index]; }
-    T front() const { return m_data.front(); }
-    T back() const { return m_data.back(); }
+    T at(size_t index) const { return m_Data.at(index); }
+    T operator[](size_t index) const { return m_Data[index]; }
+    T front() const { return m_Data.front(); }
+    T back() const { return m_Data.back(); }
 
-    iterator begin() { return m_data.begin(); }
-    iterator end() { return m_data.end(); }
-    const_iterator begin() const { return m_data.begin(); }
-    const_iterator end() const { return m_data.end(); }
+    iterator begin() { return m_Data.begin(); }
+    iterator end() { return m_Data.end(); }
+    const_iterator begin() const { return m_Data.begin(); }
+    const_iterator end() const { return m_Data.end(); }
 
-    bool contains(T object) const { return std::find(m_data.begin(), m_data.end(), object) != m_data.end(); }
+    bool contains(T object) const { return std::find(m_Data.begin(), m_Data.end(), object) != m_Data.end(); }
     // -1 when absent.
     long getIndex(T object) const
     {
-        auto it = std::find(m_data.begin(), m_data.end(), object);
-        return it == m_data.end() ? -1 : static_cast<long>(it - m_data.begin());
+        auto it = std::find(m_Data.begin(), m_Data.end(), object);
+        return it == m_Data.end() ? -1 : static_cast<long>(it - m_Data.begin());
     }
 
     void pushBack(T object)
     {
         object->retain();
-        m_data.push_back(object);
+        m_Data.push_back(object);
     }
     void pushBack(const Vector& other)
     {
@@ -87,18 +87,18 @@ public:
     void insert(size_t index, T object)
     {
         object->retain();
-        m_data.insert(m_data.begin() + static_cast<std::ptrdiff_t>(index), object);
+        m_Data.insert(m_Data.begin() + static_cast<std::ptrdiff_t>(index), object);
     }
     void popBack()
     {
-        T object = m_data.back();
-        m_data.pop_back();
+        T object = m_Data.back();
+        m_Data.pop_back();
         object->release();
     }
     void erase(size_t index)
     {
-        T object = m_data[index];
-        m_data.erase(m_data.begin() + static_cast<std::ptrdiff_t>(index));
+        T object = m_Data[index];
+        m_Data.erase(m_Data.begin() + static_cast<std::ptrdiff_t>(index));
         object->release();
     }
     // Removes the first occurrence; false when absent.
@@ -114,35 +114,35 @@ public:
     void replace(size_t index, T object)
     {
         object->retain();
-        m_data[index]->release();
-        m_data[index] = object;
+        m_Data[index]->release();
+        m_Data[index] = object;
     }
     void clear()
     {
         std::vector<T> old;
-        old.swap(m_data);
+        old.swap(m_Data);
         for (T object : old) {
             object->release();
         }
     }
 
-    const std::vector<T>& data() const { return m_data; }
+    const std::vector<T>& data() const { return m_Data; }
     // Rearranges the elements in place: f gets the list and may only change its order.
     template <class F>
     void rearrange(F&& f)
     {
-        f(m_data);
+        f(m_Data);
     }
 
 private:
     void retainAll()
     {
-        for (T object : m_data) {
+        for (T object : m_Data) {
             object->retain();
         }
     }
 
-    std::vector<T> m_data;
+    std::vector<T> m_Data;
 };
 
 // Holds one reference for its lifetime (keeps a callback's target alive across the call).
@@ -150,16 +150,16 @@ template <class T>
 class RefPtr {
 public:
     RefPtr() = default;
-    explicit RefPtr(T* object) : m_object(object)
+    explicit RefPtr(T* object) : m_Object(object)
     {
-        if (m_object) {
-            m_object->retain();
+        if (m_Object) {
+            m_Object->retain();
         }
     }
-    RefPtr(const RefPtr& other) : RefPtr(other.m_object) {}
+    RefPtr(const RefPtr& other) : RefPtr(other.m_Object) {}
     RefPtr& operator=(const RefPtr& other)
     {
-        reset(other.m_object);
+        reset(other.m_Object);
         return *this;
     }
     ~RefPtr() { reset(nullptr); }
@@ -169,17 +169,17 @@ public:
         if (object) {
             object->retain();
         }
-        if (m_object) {
-            m_object->release();
+        if (m_Object) {
+            m_Object->release();
         }
-        m_object = object;
+        m_Object = object;
     }
-    T* get() const { return m_object; }
-    T* operator->() const { return m_object; }
-    explicit operator bool() const { return m_object != nullptr; }
+    T* get() const { return m_Object; }
+    T* operator->() const { return m_Object; }
+    explicit operator bool() const { return m_Object != nullptr; }
 
 private:
-    T* m_object = nullptr;
+    T* m_Object = nullptr;
 };
 
 } // namespace engine

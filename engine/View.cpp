@@ -21,9 +21,9 @@ Size View::getDefaultFrameSize()
 View* View::create(const std::string& name)
 {
     auto* view = new View();
-    view->m_name = name;
-    view->m_frameSize = g_defaultFrameSize;
-    view->m_designSize = g_defaultFrameSize;
+    view->m_Name = name;
+    view->m_FrameSize = g_defaultFrameSize;
+    view->m_DesignSize = g_defaultFrameSize;
     view->updateScale();
     view->autorelease();
     return view;
@@ -31,7 +31,7 @@ View* View::create(const std::string& name)
 
 void View::setFrameSize(float width, float height)
 {
-    m_frameSize = Size(width, height);
+    m_FrameSize = Size(width, height);
     updateScale();
 }
 
@@ -40,19 +40,19 @@ void View::setDesignResolutionSize(float width, float height, ResolutionPolicy p
     if (width <= 0 || height <= 0) {
         return;
     }
-    m_designSize = Size(width, height);
-    m_policy = policy;
+    m_DesignSize = Size(width, height);
+    m_Policy = policy;
     updateScale();
 }
 
 void View::updateScale()
 {
-    if (m_designSize.width <= 0 || m_designSize.height <= 0) {
+    if (m_DesignSize.width <= 0 || m_DesignSize.height <= 0) {
         return;
     }
-    float sx = m_frameSize.width / m_designSize.width;
-    float sy = m_frameSize.height / m_designSize.height;
-    switch (m_policy) {
+    float sx = m_FrameSize.width / m_DesignSize.width;
+    float sy = m_FrameSize.height / m_DesignSize.height;
+    switch (m_Policy) {
     case ResolutionPolicy::ShowAll: sx = sy = std::min(sx, sy); break;
     case ResolutionPolicy::NoBorder: sx = sy = std::max(sx, sy); break;
     case ResolutionPolicy::FixedHeight: sx = sy; break;
@@ -60,26 +60,26 @@ void View::updateScale()
     case ResolutionPolicy::ExactFit:
     case ResolutionPolicy::Unknown: break;
     }
-    m_scaleX = sx;
-    m_scaleY = sy;
-    float w = m_designSize.width * sx;
-    float h = m_designSize.height * sy;
-    m_viewPort = Rect((m_frameSize.width - w) / 2, (m_frameSize.height - h) / 2, w, h);
+    m_ScaleX = sx;
+    m_ScaleY = sy;
+    float w = m_DesignSize.width * sx;
+    float h = m_DesignSize.height * sy;
+    m_ViewPort = Rect((m_FrameSize.width - w) / 2, (m_FrameSize.height - h) / 2, w, h);
 }
 
 Size View::getVisibleSize() const
 {
-    if (m_policy == ResolutionPolicy::NoBorder) {
-        return Size(m_frameSize.width / m_scaleX, m_frameSize.height / m_scaleY);
+    if (m_Policy == ResolutionPolicy::NoBorder) {
+        return Size(m_FrameSize.width / m_ScaleX, m_FrameSize.height / m_ScaleY);
     }
-    return m_designSize;
+    return m_DesignSize;
 }
 
 Vec2 View::getVisibleOrigin() const
 {
-    if (m_policy == ResolutionPolicy::NoBorder) {
+    if (m_Policy == ResolutionPolicy::NoBorder) {
         Size visible = getVisibleSize();
-        return Vec2((m_designSize.width - visible.width) / 2, (m_designSize.height - visible.height) / 2);
+        return Vec2((m_DesignSize.width - visible.width) / 2, (m_DesignSize.height - visible.height) / 2);
     }
     return Vec2::ZERO;
 }

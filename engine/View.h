@@ -19,16 +19,16 @@ public:
 
     static View* create(const std::string& name);
 
-    const std::string& getViewName() const { return m_name; }
+    const std::string& getViewName() const { return m_Name; }
     void setFrameSize(float width, float height);
-    const Size& getFrameSize() const { return m_frameSize; }
+    const Size& getFrameSize() const { return m_FrameSize; }
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
-    const Size& getDesignResolutionSize() const { return m_designSize; }
-    ResolutionPolicy getResolutionPolicy() const { return m_policy; }
-    float getScaleX() const { return m_scaleX; }
-    float getScaleY() const { return m_scaleY; }
+    const Size& getDesignResolutionSize() const { return m_DesignSize; }
+    ResolutionPolicy getResolutionPolicy() const { return m_Policy; }
+    float getScaleX() const { return m_ScaleX; }
+    float getScaleY() const { return m_ScaleY; }
     // The part of the frame (pixels) the design area covers.
-    const Rect& getViewPortRect() const { return m_viewPort; }
+    const Rect& getViewPortRect() const { return m_ViewPort; }
     // The part of the design area that is on screen.
     Size getVisibleSize() const;
     Vec2 getVisibleOrigin() const;
@@ -37,13 +37,13 @@ private:
     View() = default;
     void updateScale();
 
-    std::string m_name;
-    Size m_frameSize;
-    Size m_designSize;
-    ResolutionPolicy m_policy = ResolutionPolicy::Unknown;
-    float m_scaleX = 1;
-    float m_scaleY = 1;
-    Rect m_viewPort;
+    std::string m_Name;
+    Size m_FrameSize;
+    Size m_DesignSize;
+    ResolutionPolicy m_Policy = ResolutionPolicy::Unknown;
+    float m_ScaleX = 1;
+    float m_ScaleY = 1;
+    Rect m_ViewPort;
 };
 
 } // namespace engine

@@ -24,7 +24,7 @@ Registry& registry()
 WebView* WebView::create()
 {
     auto* view = new WebView();
-    view->m_id = registry().nextId++;
+    view->m_Id = registry().nextId++;
     registry().open.push_back(view);
     return view;
 }
@@ -33,27 +33,27 @@ void WebView::destroy()
 {
     auto& views = registry();
     std::erase(views.open, this);
-    views.closed.push_back({m_id, m_url});
+    views.closed.push_back({m_Id, m_Url});
     delete this;
 }
 
 void WebView::loadURL(const std::string& url)
 {
-    m_url = url;
-    m_loaded.push_back(url);
+    m_Url = url;
+    m_Loaded.push_back(url);
 }
 
 void WebView::deliverMessage(const std::string& message)
 {
-    if (m_delegate) {
+    if (m_Delegate) {
         // Nothing of this view is touched after the call: the delegate may destroy it.
-        m_delegate->callbackFromJS(this, message);
+        m_Delegate->callbackFromJS(this, message);
     }
 }
 
 void WebView::pushMessageFromPage(const std::string& message)
 {
-    const uint64_t id = m_id;
+    const uint64_t id = m_Id;
     MainQueue::shared().post([id, message] {
         if (WebView* view = findOpenView(id)) {
             view->deliverMessage(message);
@@ -69,7 +69,7 @@ std::vector<WebView*> WebView::openViews()
 WebView* WebView::findOpenView(uint64_t id)
 {
     const auto& open = registry().open;
-    const auto it = std::find_if(open.begin(), open.end(), [id](const WebView* view) { return view->m_id == id; });
+    const auto it = std::find_if(open.begin(), open.end(), [id](const WebView* view) { return view->m_Id == id; });
     return it == open.end() ? nullptr : *it;
 }
 

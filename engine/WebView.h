@@ -40,21 +40,21 @@ public:
     // callbackFromJS (the usual way to close it); the pointer is dangling afterwards.
     void destroy();
 
-    void setDelegate(WebViewDelegate* delegate) { m_delegate = delegate; }
-    WebViewDelegate* getDelegate() const { return m_delegate; }
+    void setDelegate(WebViewDelegate* delegate) { m_Delegate = delegate; }
+    WebViewDelegate* getDelegate() const { return m_Delegate; }
 
     // Screen pixels from the top left of the window.
-    void setFrame(int left, int top, int width, int height) { m_frame = {left, top, width, height}; }
-    const PixelRect& getFrame() const { return m_frame; }
+    void setFrame(int left, int top, int width, int height) { m_Frame = {left, top, width, height}; }
+    const PixelRect& getFrame() const { return m_Frame; }
 
     void loadURL(const std::string& url);
-    const std::string& getURL() const { return m_url; }
-    const std::vector<std::string>& getLoadedURLs() const { return m_loaded; }
+    const std::string& getURL() const { return m_Url; }
+    const std::vector<std::string>& getLoadedURLs() const { return m_Loaded; }
 
-    void setVisible(bool visible) { m_visible = visible; }
-    bool isVisible() const { return m_visible; }
+    void setVisible(bool visible) { m_Visible = visible; }
+    bool isVisible() const { return m_Visible; }
 
-    uint64_t getId() const { return m_id; }
+    uint64_t getId() const { return m_Id; }
 
     // The page called the game: hands the message to the delegate now. The view may be
     // destroyed by the delegate during the call.
@@ -76,12 +76,12 @@ private:
     WebView() = default;
     ~WebView() = default;
 
-    uint64_t m_id = 0;
-    WebViewDelegate* m_delegate = nullptr;
-    PixelRect m_frame;
-    std::string m_url;
-    std::vector<std::string> m_loaded;
-    bool m_visible = false;
+    uint64_t m_Id = 0;
+    WebViewDelegate* m_Delegate = nullptr;
+    PixelRect m_Frame;
+    std::string m_Url;
+    std::vector<std::string> m_Loaded;
+    bool m_Visible = false;
 };
 
 } // namespace engine

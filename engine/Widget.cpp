@@ -74,44 +74,44 @@ Widget::~Widget()
 
 void Widget::setTouchEnabled(bool enabled)
 {
-    if (enabled == m_touchEnabled) {
+    if (enabled == m_TouchEnabled) {
         return;
     }
-    m_touchEnabled = enabled;
+    m_TouchEnabled = enabled;
     if (enabled && isRunning()) {
         registerListener();
     } else if (!enabled) {
         unregisterListener();
-        m_highlighted = false;
+        m_Highlighted = false;
     }
 }
 
 void Widget::setEnabled(bool enabled)
 {
-    m_enabled = enabled;
+    m_Enabled = enabled;
     if (!enabled) {
-        m_highlighted = false;
+        m_Highlighted = false;
     }
     onStateChanged();
 }
 
 void Widget::setBright(bool bright)
 {
-    m_bright = bright;
+    m_Bright = bright;
     onStateChanged();
 }
 
 void Widget::setHighlighted(bool highlighted)
 {
-    m_highlighted = highlighted;
+    m_Highlighted = highlighted;
     onStateChanged();
 }
 
 void Widget::setSwallowTouches(bool swallow)
 {
-    m_swallowTouches = swallow;
-    if (m_listener) {
-        m_listener->setSwallowTouches(swallow);
+    m_SwallowTouches = swallow;
+    if (m_Listener) {
+        m_Listener->setSwallowTouches(swallow);
     }
 }
 
@@ -123,7 +123,7 @@ bool Widget::hitTest(const Vec2& worldPoint) const
 bool Widget::isEnabledInTree() const
 {
     for (const Node* node = this; node; node = node->getParent()) {
-        if (const auto* widget = dynamic_cast<const Widget*>(node); widget && !widget->m_enabled) {
+        if (const auto* widget = dynamic_cast<const Widget*>(node); widget && !widget->m_Enabled) {
             return false;
         }
     }
@@ -132,7 +132,7 @@ bool Widget::isEnabledInTree() const
 
 bool Widget::wouldClaim(const Vec2& worldPoint) const
 {
-    return m_touchEnabled && isRunning() && isEnabledInTree() && hitTest(worldPoint);
+    return m_TouchEnabled && isRunning() && isEnabledInTree() && hitTest(worldPoint);
 }
 
 bool Widget::onTouchBegan(Touch* touch, Event*)
@@ -140,7 +140,7 @@ bool Widget::onTouchBegan(Touch* touch, Event*)
     if (!wouldClaim(touch->getLocation())) {
         return false;
     }
-    m_touchBeganPosition = touch->getLocation();
+    m_TouchBeganPosition = touch->getLocation();
     setHighlighted(true);
     fireTouchEvent(TouchEventType::BEGAN);
     return true;
@@ -148,16 +148,16 @@ bool Widget::onTouchBegan(Touch* touch, Event*)
 
 void Widget::onTouchMoved(Touch* touch, Event*)
 {
-    m_touchMovePosition = touch->getLocation();
-    setHighlighted(m_enabled && hitTest(m_touchMovePosition));
+    m_TouchMovePosition = touch->getLocation();
+    setHighlighted(m_Enabled && hitTest(m_TouchMovePosition));
     fireTouchEvent(TouchEventType::MOVED);
 }
 
 void Widget::onTouchEnded(Touch* touch, Event*)
 {
     RefPtr<Widget> keep(this);
-    m_touchEndPosition = touch->getLocation();
-    const bool inside = m_enabled && hitTest(m_touchEndPosition);
+    m_TouchEndPosition = touch->getLocation();
+    const bool inside = m_Enabled && hitTest(m_TouchEndPosition);
     setHighlighted(false);
     fireTouchEvent(inside ? TouchEventType::ENDED : TouchEventType::CANCELED);
 }
@@ -171,53 +171,53 @@ void Widget::onTouchCancelled(Touch*, Event*)
 
 void Widget::fireTouchEvent(TouchEventType type)
 {
-    if (!m_touchCallback) {
+    if (!m_TouchCallback) {
         return;
     }
     // The callback may remove the widget; both it and the callback live until it returns.
     RefPtr<Widget> keep(this);
-    ccWidgetTouchCallback callback = m_touchCallback;
+    ccWidgetTouchCallback callback = m_TouchCallback;
     callback(this, type);
 }
 
 void Widget::onEnter()
 {
     Node::onEnter();
-    if (m_touchEnabled) {
+    if (m_TouchEnabled) {
         registerListener();
     }
 }
 
 void Widget::onExit()
 {
-    m_highlighted = false;
-    m_dragParent.reset(nullptr); // an ancestor: holding it past the touch would keep the subtree alive
-    m_dragHandedOver = false;
+    m_Highlighted = false;
+    m_DragParent.reset(nullptr); // an ancestor: holding it past the touch would keep the subtree alive
+    m_DragHandedOver = false;
     Node::onExit();
 }
 
 void Widget::cleanup()
 {
-    m_dragParent.reset(nullptr);
+    m_DragParent.reset(nullptr);
     Node::cleanup();
 }
 
 void Widget::registerListener()
 {
-    if (m_listener && m_listener->isRegistered()) {
+    if (m_Listener && m_Listener->isRegistered()) {
         return;
     }
     unregisterListener();
     // A fresh listener each time: cleanup drops the old one from the dispatcher.
-    m_listener = EventListenerTouchOneByOne::create();
-    m_listener->retain();
-    m_listener->setSwallowTouches(m_swallowTouches);
-    m_listener->onTouchBegan = [this](Touch* touch, Event* event) { return listenerBegan(touch, event); };
-    m_listener->onTouchMoved = [this](Touch* touch, Event* event) { listenerMoved(touch, event); };
-    m_listener->onTouchEnded = [this](Touch* touch, Event* event) { listenerFinished(touch, event, true); };
-    m_listener->onTouchCancelled = [this](Touch* touch, Event* event) { listenerFinished(touch, event, false); };
-    m_listener->claimProbe = [this](const Vec2& point) { return wouldClaim(point); };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_listener, this);
+    m_Listener = EventListenerTouchOneByOne::create();
+    m_Listener->retain();
+    m_Listener->setSwallowTouches(m_SwallowTouches);
+    m_Listener->onTouchBegan = [this](Touch* touch, Event* event) { return listenerBegan(touch, event); };
+    m_Listener->onTouchMoved = [this](Touch* touch, Event* event) { listenerMoved(touch, event); };
+    m_Listener->onTouchEnded = [this](Touch* touch, Event* event) { listenerFinished(touch, event, true); };
+    m_Listener->onTouchCancelled = [this](Touch* touch, Event* event) { listenerFinished(touch, event, false); };
+    m_Listener->claimProbe = [this](const Vec2& point) { return wouldClaim(point); };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_Listener, this);
 }
 
 bool Widget::interceptsDrag(const Vec2&) const
@@ -239,20 +239,20 @@ Widget* Widget::findDragParent(const Vec2& worldPoint) const
 bool Widget::listenerBegan(Touch* touch, Event* event)
 {
     RefPtr<Widget> keep(this);
-    m_dragHandedOver = false;
-    m_dragParent.reset(nullptr);
+    m_DragHandedOver = false;
+    m_DragParent.reset(nullptr);
     if (!onTouchBegan(touch, event)) {
         return false;
     }
-    m_dragParent.reset(findDragParent(touch->getLocation()));
+    m_DragParent.reset(findDragParent(touch->getLocation()));
     return true;
 }
 
 void Widget::listenerMoved(Touch* touch, Event* event)
 {
     RefPtr<Widget> keep(this);
-    RefPtr<Widget> parent = m_dragParent;
-    if (m_dragHandedOver) {
+    RefPtr<Widget> parent = m_DragParent;
+    if (m_DragHandedOver) {
         if (parent) {
             parent->onTouchMoved(touch, event);
         }
@@ -261,9 +261,9 @@ void Widget::listenerMoved(Touch* touch, Event* event)
     if (parent && parent->interceptsDrag(touch->getLocation() - touch->getStartLocation()) &&
         parent->wouldClaim(touch->getLocation())) {
         onTouchCancelled(touch, event);
-        m_dragHandedOver = true; // from now on the touch is the container's, or nobody's
+        m_DragHandedOver = true; // from now on the touch is the container's, or nobody's
         if (!parent->onTouchBegan(touch, event)) {
-            m_dragParent.reset(nullptr);
+            m_DragParent.reset(nullptr);
         }
         return;
     }
@@ -273,10 +273,10 @@ void Widget::listenerMoved(Touch* touch, Event* event)
 void Widget::listenerFinished(Touch* touch, Event* event, bool ended)
 {
     RefPtr<Widget> keep(this);
-    RefPtr<Widget> parent = m_dragParent;
-    const bool handedOver = m_dragHandedOver;
-    m_dragParent.reset(nullptr);
-    m_dragHandedOver = false;
+    RefPtr<Widget> parent = m_DragParent;
+    const bool handedOver = m_DragHandedOver;
+    m_DragParent.reset(nullptr);
+    m_DragHandedOver = false;
     Widget* target = handedOver ? parent.get() : this;
     if (!target) {
         return;
@@ -290,14 +290,14 @@ void Widget::listenerFinished(Touch* touch, Event* event, bool ended)
 
 void Widget::unregisterListener()
 {
-    if (!m_listener) {
+    if (!m_Listener) {
         return;
     }
-    if (m_listener->isRegistered()) {
-        Director::getInstance()->getEventDispatcher()->removeEventListener(m_listener);
+    if (m_Listener->isRegistered()) {
+        Director::getInstance()->getEventDispatcher()->removeEventListener(m_Listener);
     }
-    m_listener->release();
-    m_listener = nullptr;
+    m_Listener->release();
+    m_Listener = nullptr;
 }
 
 Size Widget::textureSize(const std::string& name, TextureResType type)
@@ -317,13 +317,13 @@ std::string Widget::getDescription() const
 {
     std::string text = Node::getDescription();
     auto add = [&text](const char* word) { text += (text.empty() ? "" : " ") + std::string(word); };
-    if (!m_enabled) {
+    if (!m_Enabled) {
         add("disabled");
     }
-    if (!m_bright) {
+    if (!m_Bright) {
         add("dim");
     }
-    if (m_highlighted) {
+    if (m_Highlighted) {
         add("pressed");
     }
     return text;

@@ -61,21 +61,21 @@ public:
     bool init() override;
     ~Widget() override;
 
-    void addTouchEventListener(const ccWidgetTouchCallback& callback) { m_touchCallback = callback; }
-    bool hasTouchEventListener() const { return static_cast<bool>(m_touchCallback); }
+    void addTouchEventListener(const ccWidgetTouchCallback& callback) { m_TouchCallback = callback; }
+    bool hasTouchEventListener() const { return static_cast<bool>(m_TouchCallback); }
 
     virtual void setTouchEnabled(bool enabled);
-    bool isTouchEnabled() const { return m_touchEnabled; }
+    bool isTouchEnabled() const { return m_TouchEnabled; }
     virtual void setEnabled(bool enabled);
-    bool isEnabled() const { return m_enabled; }
+    bool isEnabled() const { return m_Enabled; }
     // False when the widget or an enclosing widget (a scroll view, a page) is disabled.
     bool isEnabledInTree() const;
     virtual void setBright(bool bright);
-    bool isBright() const { return m_bright; }
+    bool isBright() const { return m_Bright; }
     virtual void setHighlighted(bool highlighted);
-    bool isHighlighted() const { return m_highlighted; }
+    bool isHighlighted() const { return m_Highlighted; }
     void setSwallowTouches(bool swallow);
-    bool isSwallowTouches() const { return m_swallowTouches; }
+    bool isSwallowTouches() const { return m_SwallowTouches; }
 
     // Content rectangle hit in world space (see above).
     virtual bool hitTest(const Vec2& worldPoint) const;
@@ -88,9 +88,9 @@ public:
     virtual void onTouchEnded(Touch* touch, Event* event);
     virtual void onTouchCancelled(Touch* touch, Event* event);
 
-    const Vec2& getTouchBeganPosition() const { return m_touchBeganPosition; }
-    const Vec2& getTouchMovePosition() const { return m_touchMovePosition; }
-    const Vec2& getTouchEndPosition() const { return m_touchEndPosition; }
+    const Vec2& getTouchBeganPosition() const { return m_TouchBeganPosition; }
+    const Vec2& getTouchMovePosition() const { return m_TouchMovePosition; }
+    const Vec2& getTouchEndPosition() const { return m_TouchEndPosition; }
 
     // Reports a touch event to the registered callback as the touch handling does (drivers
     // use it through the input hooks, which check first that a finger could do it).
@@ -123,18 +123,18 @@ private:
     void listenerFinished(Touch* touch, Event* event, bool ended);
     Widget* findDragParent(const Vec2& worldPoint) const;
 
-    ccWidgetTouchCallback m_touchCallback;
-    RefPtr<Widget> m_dragParent; // the scroll container that may take the touch over
-    bool m_dragHandedOver = false;
-    EventListenerTouchOneByOne* m_listener = nullptr; // retained
-    bool m_touchEnabled = false;
-    bool m_enabled = true;
-    bool m_bright = true;
-    bool m_highlighted = false;
-    bool m_swallowTouches = true;
-    Vec2 m_touchBeganPosition;
-    Vec2 m_touchMovePosition;
-    Vec2 m_touchEndPosition;
+    ccWidgetTouchCallback m_TouchCallback;
+    RefPtr<Widget> m_DragParent; // the scroll container that may take the touch over
+    bool m_DragHandedOver = false;
+    EventListenerTouchOneByOne* m_Listener = nullptr; // retained
+    bool m_TouchEnabled = false;
+    bool m_Enabled = true;
+    bool m_Bright = true;
+    bool m_Highlighted = false;
+    bool m_SwallowTouches = true;
+    Vec2 m_TouchBeganPosition;
+    Vec2 m_TouchMovePosition;
+    Vec2 m_TouchEndPosition;
 };
 
 } // namespace engine

@@ -23,45 +23,45 @@ const char* const kStringType = "Ljava/lang/String;";
 // is released when the lookup goes out of scope.
 class StaticMethod {
 public:
-    StaticMethod(const char* name, const char* signature) : m_env(Env::shared())
+    StaticMethod(const char* name, const char* signature) : m_Env(Env::shared())
     {
         AndroidJni::registerNatives();
-        m_class = m_env.findClass(AndroidJni::kActivityClass);
-        if (m_class != nullptr) {
-            m_method = m_env.getStaticMethodId(m_class, name, signature);
+        m_Class = m_Env.findClass(AndroidJni::kActivityClass);
+        if (m_Class != nullptr) {
+            m_Method = m_Env.getStaticMethodId(m_Class, name, signature);
         }
     }
-    ~StaticMethod() { m_env.deleteLocalRef(m_class); }
+    ~StaticMethod() { m_Env.deleteLocalRef(m_Class); }
     StaticMethod(const StaticMethod&) = delete;
     StaticMethod& operator=(const StaticMethod&) = delete;
 
-    bool found() const { return m_method != nullptr; }
-    Env& env() { return m_env; }
+    bool found() const { return m_Method != nullptr; }
+    Env& env() { return m_Env; }
 
-    void callVoid(std::initializer_list<JValue> args) { m_env.callStaticVoidMethod(m_class, m_method, args); }
-    bool callBool(std::initializer_list<JValue> args) { return m_env.callStaticBooleanMethod(m_class, m_method, args); }
+    void callVoid(std::initializer_list<JValue> args) { m_Env.callStaticVoidMethod(m_Class, m_Method, args); }
+    bool callBool(std::initializer_list<JValue> args) { return m_Env.callStaticBooleanMethod(m_Class, m_Method, args); }
     JObject* callObject(std::initializer_list<JValue> args)
     {
-        return m_env.callStaticObjectMethod(m_class, m_method, args);
+        return m_Env.callStaticObjectMethod(m_Class, m_Method, args);
     }
 
 private:
-    Env& m_env;
-    activity::JClass* m_class = nullptr;
-    activity::MethodId m_method = nullptr;
+    Env& m_Env;
+    activity::JClass* m_Class = nullptr;
+    activity::MethodId m_Method = nullptr;
 };
 
 // A local reference released at the end of its scope.
 class LocalRef {
 public:
-    explicit LocalRef(JObject* object) : m_object(object) {}
-    ~LocalRef() { Env::shared().deleteLocalRef(m_object); }
+    explicit LocalRef(JObject* object) : m_Object(object) {}
+    ~LocalRef() { Env::shared().deleteLocalRef(m_Object); }
     LocalRef(const LocalRef&) = delete;
     LocalRef& operator=(const LocalRef&) = delete;
-    JObject* get() const { return m_object; }
+    JObject* get() const { return m_Object; }
 
 private:
-    JObject* m_object;
+    JObject* m_Object;
 };
 
 JObject* newByteArray(Env& env, const unsigned char* data, size_t size)

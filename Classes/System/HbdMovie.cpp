@@ -62,7 +62,7 @@ std::string Movie::getFileName(EMovie movie) const
 
 bool Movie::play(EMovie movie, bool flag)
 {
-    if (m_playing || movie != Movie001) {
+    if (m_Playing || movie != Movie001) {
         return false;
     }
     const std::string name = getFileName(movie);
@@ -85,16 +85,16 @@ bool Movie::play(EMovie movie, bool flag)
         }
         return false;
     }
-    m_pausedDirector = pausing;
-    m_playing = true;
+    m_PausedDirector = pausing;
+    m_Playing = true;
     return true;
 }
 
 void Movie::onFinish()
 {
-    if (isAndroid() && m_pausedDirector) {
+    if (isAndroid() && m_PausedDirector) {
         engine::Director::getInstance()->resume();
     }
-    m_pausedDirector = false;
-    m_playing = false;
+    m_PausedDirector = false;
+    m_Playing = false;
 }

@@ -20,7 +20,7 @@ public:
     // True when the activity took the request. A refused request leaves neither the director
     // paused nor the playing flag set: no end would ever be reported for it.
     virtual bool play(EMovie movie, bool flag);
-    virtual bool getPlaying() const { return m_playing; }
+    virtual bool getPlaying() const { return m_Playing; }
     void onFinish() override;
 
     // The name with ".mp4" on Android; empty for a number without a movie.
@@ -39,6 +39,6 @@ protected:
     Movie() = default;
 
 private:
-    bool m_playing = false;
-    bool m_pausedDirector = false; // this movie paused it (so the end resumes it)
+    bool m_Playing = false;
+    bool m_PausedDirector = false; // this movie paused it (so the end resumes it)
 };

@@ -75,22 +75,22 @@ Playdata::Playdata()
 
 Playdata::~Playdata()
 {
-    m_quest.reset();
+    m_Quest.reset();
 }
 
 // ---- User record ----
 
 void Playdata::setUserName(const std::string& name)
 {
-    m_user.name = name;
+    m_User.name = name;
     saveSetFlag();
 }
 
 void Playdata::setUserUUID(const std::string& uuid)
 {
-    if (m_user.uuid == uuid)
+    if (m_User.uuid == uuid)
         return;
-    m_user.uuid = uuid;
+    m_User.uuid = uuid;
     saveSetFlag();
 }
 
@@ -106,19 +106,19 @@ void Playdata::setString(std::string& text, const char* characters)
 
 int Playdata::getValItemConsum(int no) const
 {
-    return countOf(m_itemConsum, no);
+    return countOf(m_ItemConsum, no);
 }
 
 int Playdata::getValItemMaterial(int no) const
 {
-    return countOf(m_itemMaterial, no);
+    return countOf(m_ItemMaterial, no);
 }
 
 void Playdata::addValItemConsum(int no, int count)
 {
     if (no < 1)
         return;
-    auto [it, inserted] = m_itemConsum.try_emplace(no, count);
+    auto [it, inserted] = m_ItemConsum.try_emplace(no, count);
     if (inserted)
         return;
     it->second = addSaturated(it->second, count);
@@ -129,7 +129,7 @@ void Playdata::setValItemConsum(int no, int count)
 {
     if (no < 1)
         return;
-    auto [it, inserted] = m_itemConsum.try_emplace(no, count);
+    auto [it, inserted] = m_ItemConsum.try_emplace(no, count);
     if (inserted)
         return;
     it->second = count;
@@ -140,7 +140,7 @@ void Playdata::setValItemMaterial(int no, int count)
 {
     if (no < 1 || count < 0)
         return;
-    auto [it, inserted] = m_itemMaterial.try_emplace(no, count);
+    auto [it, inserted] = m_ItemMaterial.try_emplace(no, count);
     if (inserted)
         return;
     it->second = count;
@@ -152,7 +152,7 @@ void Playdata::addValItemMaterial(int no, int count)
     if (no < 1)
         return;
     // A count held is never below 0: a sale or a broken reward of more than is held leaves none.
-    auto [it, inserted] = m_itemMaterial.try_emplace(no, std::max(count, 0));
+    auto [it, inserted] = m_ItemMaterial.try_emplace(no, std::max(count, 0));
     if (!inserted) {
         it->second = std::max(addSaturated(it->second, count), 0);
         saveSetFlag();
@@ -162,24 +162,24 @@ void Playdata::addValItemMaterial(int no, int count)
 
 unsigned Playdata::getItemConsumNum() const
 {
-    return sumOf(m_itemConsum);
+    return sumOf(m_ItemConsum);
 }
 
 unsigned Playdata::getItemMaterialNum() const
 {
-    return sumOf(m_itemMaterial);
+    return sumOf(m_ItemMaterial);
 }
 
 void Playdata::initValItemMaterial()
 {
-    m_itemMaterial.clear();
+    m_ItemMaterial.clear();
 }
 
 void Playdata::addValItemMaterialSell(int no, int count)
 {
     if (no < 1)
         return;
-    auto& sell = m_itemMaterialSell[no];
+    auto& sell = m_ItemMaterialSell[no];
     sell = addSaturated(sell, count);
 }
 
@@ -196,58 +196,58 @@ bool Playdata::markId(std::vector<int32_t>& list, int id)
 
 void Playdata::compTutorial(int id)
 {
-    markId(m_compTutorial, id);
+    markId(m_CompTutorial, id);
 }
 bool Playdata::isCompTutorial(int id) const
 {
-    return contains(m_compTutorial, id);
+    return contains(m_CompTutorial, id);
 }
 void Playdata::readNotice(int id)
 {
-    markId(m_readNotice, id);
+    markId(m_ReadNotice, id);
 }
 bool Playdata::isReadNotice(int id) const
 {
-    return contains(m_readNotice, id);
+    return contains(m_ReadNotice, id);
 }
 void Playdata::readMaterial(int id)
 {
-    markId(m_readMaterial, id);
+    markId(m_ReadMaterial, id);
 }
 bool Playdata::isReadMaterial(int id) const
 {
-    return contains(m_readMaterial, id);
+    return contains(m_ReadMaterial, id);
 }
 void Playdata::getMaterial(int id)
 {
-    markId(m_getMaterial, id);
+    markId(m_GetMaterial, id);
 }
 bool Playdata::isGetMaterial(int id) const
 {
-    return contains(m_getMaterial, id);
+    return contains(m_GetMaterial, id);
 }
 void Playdata::getHero(int id)
 {
-    markId(m_bookHero, id);
+    markId(m_BookHero, id);
 }
 bool Playdata::isGetHero(int id) const
 {
-    return contains(m_bookHero, id);
+    return contains(m_BookHero, id);
 }
 void Playdata::getEnemy(int id)
 {
-    markId(m_bookEnemy, id);
+    markId(m_BookEnemy, id);
 }
 bool Playdata::isGetEnemy(int id) const
 {
-    return contains(m_bookEnemy, id);
+    return contains(m_BookEnemy, id);
 }
 
 void Playdata::clearTutorial()
 {
-    if (m_compTutorial.empty())
+    if (m_CompTutorial.empty())
         return;
-    m_compTutorial.clear();
+    m_CompTutorial.clear();
     saveSetFlag();
 }
 
@@ -267,7 +267,7 @@ void Playdata::addClearQuest(int stage)
 {
     if (stage < 1)
         return;
-    auto& count = m_clearQuest[stage];
+    auto& count = m_ClearQuest[stage];
     count = addSaturated(count, 1);
     saveSetFlag();
 }
@@ -276,13 +276,13 @@ void Playdata::setClearQuest(int stage, int count)
 {
     if (stage < 1 || count < 0)
         return;
-    m_clearQuest[stage] = count;
+    m_ClearQuest[stage] = count;
     saveSetFlag();
 }
 
 int Playdata::getQuestClearNum(int stage) const
 {
-    return countOf(m_clearQuest, stage);
+    return countOf(m_ClearQuest, stage);
 }
 
 int Playdata::getQuestMaxNum(int stage) const
@@ -350,88 +350,88 @@ std::optional<SPlaydataFriend> Playdata::getDataFriend(int index) const
 
 void Playdata::saveDoIfFlag()
 {
-    if (!m_saveFlag)
+    if (!m_SaveFlag)
         return;
     if (save())
-        m_saveFlag = false;
+        m_SaveFlag = false;
     else
         KPLOG("save failed; the state stays marked for the next save");
 }
 
 void Playdata::clearData()
 {
-    m_user = SPlaydataUser{};
-    m_heroes.clear();
-    m_clearQuest.clear();
-    m_sortHero = CharSortLevel;
-    m_useParty = 0;
-    m_decks.assign(kDeckCount, std::vector<int32_t>(kDeckSlots, -1));
-    m_itemConsum.clear();
-    m_itemMaterial.clear();
-    m_sortMaterial = ItemSortMaterialType;
-    m_spGauge = 0.0f;
-    m_compTutorial.clear();
-    m_readNotice.clear();
-    m_readMaterial.clear();
-    m_getMaterial.clear();
-    m_bookHero.clear();
-    m_bookEnemy.clear();
-    m_bgmVol = 50;
-    m_seVol = 50;
-    m_msgSpeed = 50;
-    m_debugCmMenu = 3;
-    m_debugFlags.fill(false);
-    m_debugQuest = 1;
+    m_User = SPlaydataUser{};
+    m_Heroes.clear();
+    m_ClearQuest.clear();
+    m_SortHero = CharSortLevel;
+    m_UseParty = 0;
+    m_Decks.assign(kDeckCount, std::vector<int32_t>(kDeckSlots, -1));
+    m_ItemConsum.clear();
+    m_ItemMaterial.clear();
+    m_SortMaterial = ItemSortMaterialType;
+    m_SpGauge = 0.0f;
+    m_CompTutorial.clear();
+    m_ReadNotice.clear();
+    m_ReadMaterial.clear();
+    m_GetMaterial.clear();
+    m_BookHero.clear();
+    m_BookEnemy.clear();
+    m_BgmVol = 50;
+    m_SeVol = 50;
+    m_MsgSpeed = 50;
+    m_DebugCmMenu = 3;
+    m_DebugFlags.fill(false);
+    m_DebugQuest = 1;
 }
 
 void Playdata::resetData()
 {
-    m_user.name.clear();
-    m_user.mail.clear();
-    m_user.level = 1;
-    m_user.gold = 0;
-    m_user.charge = 0;
-    m_user.totalExp = 0;
-    m_user.nextExp = 0;
-    m_user.stockHeroEx = 0;
-    m_user.stockMaterialEx = 0;
-    m_clearQuest.clear();
-    m_heroes.clear();
-    m_itemConsum.clear();
-    m_itemMaterial.clear();
-    m_itemMaterialList.clear();
-    m_compTutorial.clear();
-    m_bookHero.clear();
-    m_bookEnemy.clear();
-    m_useParty = 0;
-    m_decks.assign(kDeckCount, std::vector<int32_t>(kDeckSlots, -1));
-    m_spGauge = 0.0f;
+    m_User.name.clear();
+    m_User.mail.clear();
+    m_User.level = 1;
+    m_User.gold = 0;
+    m_User.charge = 0;
+    m_User.totalExp = 0;
+    m_User.nextExp = 0;
+    m_User.stockHeroEx = 0;
+    m_User.stockMaterialEx = 0;
+    m_ClearQuest.clear();
+    m_Heroes.clear();
+    m_ItemConsum.clear();
+    m_ItemMaterial.clear();
+    m_ItemMaterialList.clear();
+    m_CompTutorial.clear();
+    m_BookHero.clear();
+    m_BookEnemy.clear();
+    m_UseParty = 0;
+    m_Decks.assign(kDeckCount, std::vector<int32_t>(kDeckSlots, -1));
+    m_SpGauge = 0.0f;
 }
 
 // ---- Debug values ----
 
 void Playdata::setDebugCmMenu(int menu)
 {
-    m_debugCmMenu = menu;
+    m_DebugCmMenu = menu;
     KPLOG("set Menu = %d", menu);
 }
 
 int Playdata::getDebugCmMenu()
 {
-    KPLOG("get Menu = %d", m_debugCmMenu);
-    return m_debugCmMenu;
+    KPLOG("get Menu = %d", m_DebugCmMenu);
+    return m_DebugCmMenu;
 }
 
 bool Playdata::getDebugFlag(int index) const
 {
     if (index < DebugFlagFirst || index > DebugFlagLast)
         return false;
-    return m_debugFlags[static_cast<size_t>(index)];
+    return m_DebugFlags[static_cast<size_t>(index)];
 }
 
 void Playdata::setDebugFlag(int index, bool on)
 {
     if (index < DebugFlagFirst || index > DebugFlagLast)
         return;
-    m_debugFlags[static_cast<size_t>(index)] = on;
+    m_DebugFlags[static_cast<size_t>(index)] = on;
 }

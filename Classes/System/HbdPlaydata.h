@@ -48,62 +48,62 @@ public:
     Playdata& operator=(const Playdata&) = delete;
 
     // ---- Plain properties (memory only; the setters never set the save flag) ----
-    virtual std::string getUserID() const { return m_userID; }
-    virtual void setUserID(const std::string& v) { m_userID = v; }
-    virtual std::string getUserCode() const { return m_userCode; }
-    virtual void setUserCode(const std::string& v) { m_userCode = v; }
-    virtual std::string getInviteCode() const { return m_inviteCode; }
-    virtual void setInviteCode(const std::string& v) { m_inviteCode = v; }
-    virtual std::string getMyHeroID() const { return m_myHeroID; }
-    virtual void setMyHeroID(const std::string& v) { m_myHeroID = v; }
-    virtual bool getspAtk() const { return m_spAtk; }
-    virtual void setspAtk(bool v) { m_spAtk = v; }
-    virtual int getSceneStartIndex() const { return m_sceneStartIndex; }
-    virtual void setSceneStartIndex(int v) { m_sceneStartIndex = v; }
-    virtual int getSceneTableIndex() const { return m_sceneTableIndex; }
-    virtual void setSceneTableIndex(int v) { m_sceneTableIndex = v; }
+    virtual std::string getUserID() const { return m_UserID; }
+    virtual void setUserID(const std::string& v) { m_UserID = v; }
+    virtual std::string getUserCode() const { return m_UserCode; }
+    virtual void setUserCode(const std::string& v) { m_UserCode = v; }
+    virtual std::string getInviteCode() const { return m_InviteCode; }
+    virtual void setInviteCode(const std::string& v) { m_InviteCode = v; }
+    virtual std::string getMyHeroID() const { return m_MyHeroID; }
+    virtual void setMyHeroID(const std::string& v) { m_MyHeroID = v; }
+    virtual bool getspAtk() const { return m_SpAtk; }
+    virtual void setspAtk(bool v) { m_SpAtk = v; }
+    virtual int getSceneStartIndex() const { return m_SceneStartIndex; }
+    virtual void setSceneStartIndex(int v) { m_SceneStartIndex = v; }
+    virtual int getSceneTableIndex() const { return m_SceneTableIndex; }
+    virtual void setSceneTableIndex(int v) { m_SceneTableIndex = v; }
     // One material number per unit held, in the order of the last sortMaterial.
-    virtual std::vector<int32_t> getItemMaterialList() const { return m_itemMaterialList; }
-    virtual int getQuestUseFriendIndex() const { return m_questUseFriendIndex; }
-    virtual void setQuestUseFriendIndex(int v) { m_questUseFriendIndex = v; }
-    virtual bool getReadGameNotice() const { return m_readGameNotice; }
-    virtual void setReadGameNotice(bool v) { m_readGameNotice = v; }
-    virtual bool getReadReceiveFriend() const { return m_readReceiveFriend; }
-    virtual void setReadReceiveFriend(bool v) { m_readReceiveFriend = v; }
-    virtual bool getStaminaAutoRecovery() const { return m_staminaAutoRecovery; }
-    virtual void setStaminaAutoRecovery(bool v) { m_staminaAutoRecovery = v; }
-    virtual int getHiScore() const { return m_hiScore; }
-    virtual void setHiScore(int v) { m_hiScore = v; }
-    virtual int getUserExpPointCheck() const { return m_userExpPointCheck; }
-    virtual void setUserExpPointCheck(int v) { m_userExpPointCheck = v; }
-    virtual bool getNewInfoRentalHero() const { return m_newInfoRentalHero; }
-    virtual void setNewInfoRentalHero(bool v) { m_newInfoRentalHero = v; }
-    virtual bool getNewInfoNotice() const { return m_newInfoNotice; }
-    virtual void setNewInfoNotice(bool v) { m_newInfoNotice = v; }
-    virtual bool getNewInfoGift() const { return m_newInfoGift; }
-    virtual void setNewInfoGift(bool v) { m_newInfoGift = v; }
-    virtual float getQuestDistance() const { return m_questDistance; }
-    virtual void setQuestDistance(float v) { m_questDistance = v; }
-    virtual bool getIsChargeShow() const { return m_isChargeShow; }
-    virtual void setIsChargeShow(bool v) { m_isChargeShow = v; }
-    virtual bool getIsGoldShow() const { return m_isGoldShow; }
-    virtual void setIsGoldShow(bool v) { m_isGoldShow = v; }
-    virtual bool getTimerVisible() const { return m_timerVisible; }
-    virtual void setTimerVisible(bool v) { m_timerVisible = v; }
-    virtual bool getIsMante() const { return m_isMante; }
-    virtual void setIsMante(bool v) { m_isMante = v; }
+    virtual std::vector<int32_t> getItemMaterialList() const { return m_ItemMaterialList; }
+    virtual int getQuestUseFriendIndex() const { return m_QuestUseFriendIndex; }
+    virtual void setQuestUseFriendIndex(int v) { m_QuestUseFriendIndex = v; }
+    virtual bool getReadGameNotice() const { return m_ReadGameNotice; }
+    virtual void setReadGameNotice(bool v) { m_ReadGameNotice = v; }
+    virtual bool getReadReceiveFriend() const { return m_ReadReceiveFriend; }
+    virtual void setReadReceiveFriend(bool v) { m_ReadReceiveFriend = v; }
+    virtual bool getStaminaAutoRecovery() const { return m_StaminaAutoRecovery; }
+    virtual void setStaminaAutoRecovery(bool v) { m_StaminaAutoRecovery = v; }
+    virtual int getHiScore() const { return m_HiScore; }
+    virtual void setHiScore(int v) { m_HiScore = v; }
+    virtual int getUserExpPointCheck() const { return m_UserExpPointCheck; }
+    virtual void setUserExpPointCheck(int v) { m_UserExpPointCheck = v; }
+    virtual bool getNewInfoRentalHero() const { return m_NewInfoRentalHero; }
+    virtual void setNewInfoRentalHero(bool v) { m_NewInfoRentalHero = v; }
+    virtual bool getNewInfoNotice() const { return m_NewInfoNotice; }
+    virtual void setNewInfoNotice(bool v) { m_NewInfoNotice = v; }
+    virtual bool getNewInfoGift() const { return m_NewInfoGift; }
+    virtual void setNewInfoGift(bool v) { m_NewInfoGift = v; }
+    virtual float getQuestDistance() const { return m_QuestDistance; }
+    virtual void setQuestDistance(float v) { m_QuestDistance = v; }
+    virtual bool getIsChargeShow() const { return m_IsChargeShow; }
+    virtual void setIsChargeShow(bool v) { m_IsChargeShow = v; }
+    virtual bool getIsGoldShow() const { return m_IsGoldShow; }
+    virtual void setIsGoldShow(bool v) { m_IsGoldShow = v; }
+    virtual bool getTimerVisible() const { return m_TimerVisible; }
+    virtual void setTimerVisible(bool v) { m_TimerVisible = v; }
+    virtual bool getIsMante() const { return m_IsMante; }
+    virtual void setIsMante(bool v) { m_IsMante = v; }
 
     // ---- User record ----
-    const SPlaydataUser& getUserInfo() const { return m_user; }
-    std::string getUserName() const { return m_user.name; }
+    const SPlaydataUser& getUserInfo() const { return m_User; }
+    std::string getUserName() const { return m_User.name; }
     void setUserName(const std::string& name);
-    std::string getUserUUID() const { return m_user.uuid; }
+    std::string getUserUUID() const { return m_User.uuid; }
     void setUserUUID(const std::string& uuid);                        // flags only when it differs
     static void setString(std::string& text, const char* characters); // null empties
 
     // ---- Item counts ----
-    const std::map<int32_t, int32_t>& getItemConsum() const { return m_itemConsum; }
-    const std::map<int32_t, int32_t>& getItemMaterial() const { return m_itemMaterial; }
+    const std::map<int32_t, int32_t>& getItemConsum() const { return m_ItemConsum; }
+    const std::map<int32_t, int32_t>& getItemMaterial() const { return m_ItemMaterial; }
     int getValItemConsum(int no) const;
     int getValItemMaterial(int no) const;
     void addValItemConsum(int no, int count);
@@ -114,8 +114,8 @@ public:
     unsigned getItemMaterialNum() const;
     void initValItemMaterial();
     void addValItemMaterialSell(int no, int count);
-    std::map<int32_t, int32_t> getItemMaterialSell() const { return m_itemMaterialSell; }
-    void clearItemMaterialSell() { m_itemMaterialSell.clear(); }
+    std::map<int32_t, int32_t> getItemMaterialSell() const { return m_ItemMaterialSell; }
+    void clearItemMaterialSell() { m_ItemMaterialSell.clear(); }
 
     // ---- Id lists (each id at most once, in the order of first addition) ----
     void compTutorial(int id);
@@ -132,9 +132,9 @@ public:
     bool isGetHero(int id) const;
     void getEnemy(int id);
     bool isGetEnemy(int id) const;
-    const std::vector<int32_t>& getReadNoticeList() const { return m_readNotice; }
-    const std::vector<int32_t>& getReadMaterialList() const { return m_readMaterial; }
-    const std::vector<int32_t>& getGetMaterialList() const { return m_getMaterial; }
+    const std::vector<int32_t>& getReadNoticeList() const { return m_ReadNotice; }
+    const std::vector<int32_t>& getReadMaterialList() const { return m_ReadMaterial; }
+    const std::vector<int32_t>& getGetMaterialList() const { return m_GetMaterial; }
 
     // ---- Stage clears ----
     void addClearQuest(int stage);
@@ -155,8 +155,8 @@ public:
     std::optional<SPlaydataFriend> getDataFriend(int index) const;
 
     // ---- Save flag and resets ----
-    bool getSaveFlag() const { return m_saveFlag; }
-    void saveSetFlag() { m_saveFlag = true; }
+    bool getSaveFlag() const { return m_SaveFlag; }
+    void saveSetFlag() { m_SaveFlag = true; }
     // Writes the save document when the flag is set; the flag is cleared only once the write
     // succeeded, so a failed write is tried again at the next call.
     void saveDoIfFlag();
@@ -169,11 +169,11 @@ public:
     int getDebugCmMenu();
     bool getDebugFlag(int index) const;
     void setDebugFlag(int index, bool on);
-    int getDebugQuest() const { return m_debugQuest; }
-    void setDebugQuest(int no) { m_debugQuest = no; }
+    int getDebugQuest() const { return m_DebugQuest; }
+    void setDebugQuest(int no) { m_DebugQuest = no; }
 
     // ---- Stamina ----
-    int getValStamina() const { return m_user.stamina; }
+    int getValStamina() const { return m_User.stamina; }
     int getValStaminaMax() const;
     void addValStamina(int delta);
     void setValStamina(int value);
@@ -189,44 +189,44 @@ public:
     // ---- Gold, gems, places, level, experience ----
     void addValGold(int delta);
     void setValGold(unsigned value);
-    unsigned getValGold() const { return m_user.gold; }
+    unsigned getValGold() const { return m_User.gold; }
     void addValCharge(int delta);
     void setValCharge(unsigned value);
-    unsigned getValCharge() const { return m_user.charge; }
+    unsigned getValCharge() const { return m_User.charge; }
     // Charge logs not yet accepted, oldest first (saved; no reset of the player data drops them).
-    const std::vector<SPendingChargeLog>& getPendingChargeLogs() const { return m_pendingChargeLogs; }
+    const std::vector<SPendingChargeLog>& getPendingChargeLogs() const { return m_PendingChargeLogs; }
     void addPendingChargeLog(const SPendingChargeLog& log);
     void removeFirstPendingChargeLog();
     // Store purchases not yet consumed, one per product (saved).
-    const std::vector<SPendingPurchase>& getPendingPurchases() const { return m_pendingPurchases; }
+    const std::vector<SPendingPurchase>& getPendingPurchases() const { return m_PendingPurchases; }
     const SPendingPurchase* findPendingPurchase(const std::string& sku) const;
     // Adds the product's purchase, or updates the one kept for it.
     void setPendingPurchase(const SPendingPurchase& purchase);
     void removePendingPurchase(const std::string& sku);
     // The price texts of the store's product details read at the boot (not saved).
-    void setStorePrice(const std::string& sku, const std::string& price) { m_storePrices[sku] = price; }
+    void setStorePrice(const std::string& sku, const std::string& price) { m_StorePrices[sku] = price; }
     std::string getStorePrice(const std::string& sku) const;
     // Quest reports not yet accepted, in sending order (saved, like the charge logs).
-    const std::vector<SKeptReport>& getKeptReports() const { return m_keptReports; }
+    const std::vector<SKeptReport>& getKeptReports() const { return m_KeptReports; }
     void setKeptReports(std::vector<SKeptReport> reports);
     void removeFirstKeptReport();
     void addValStockHeroEx(int delta);
     void setValStockHeroEx(int value);
-    int getValStockHeroEx() const { return m_user.stockHeroEx; }
+    int getValStockHeroEx() const { return m_User.stockHeroEx; }
     int getValStockHero() const;
     void addValStockMaterialEx(int delta);
     void setValStockMaterialEx(int value);
-    int getValStockMaterialEx() const { return m_user.stockMaterialEx; }
+    int getValStockMaterialEx() const { return m_User.stockMaterialEx; }
     int getValStockMaterial() const;
     void addValLevel(int delta);
     void setValLevel(int value);
-    int getValLevel() const { return m_user.level; }
+    int getValLevel() const { return m_User.level; }
     void addValTotalExp(int delta);
     void setValTotalExp(unsigned value); // 0 is ignored
-    unsigned getValTotalExp() const { return m_user.totalExp; }
+    unsigned getValTotalExp() const { return m_User.totalExp; }
     void addValNextExp(int delta);
     void setValNextExp(unsigned value); // 0 is ignored
-    unsigned getValNextExp() const { return m_user.nextExp; }
+    unsigned getValNextExp() const { return m_User.nextExp; }
     bool addDataUserExp(unsigned amount);                      // true when the level rose
     bool addDataHeroExp(SPlaydataHero* hero, unsigned amount); // never sets the save flag
     bool addDataHeroExp(const std::string& trnHeroId, unsigned amount);
@@ -236,22 +236,22 @@ public:
 
     // ---- Volumes and message speed (0 to 100; anything else is ignored) ----
     void setBgmVol(int v);
-    int getBgmVol() const { return m_bgmVol; }
+    int getBgmVol() const { return m_BgmVol; }
     void setSeVol(int v);
-    int getSeVol() const { return m_seVol; }
+    int getSeVol() const { return m_SeVol; }
     void setMsgSpeed(int v);
-    int getMsgSpeed() const { return m_msgSpeed; }
+    int getMsgSpeed() const { return m_MsgSpeed; }
 
     // ---- SP gauge (0 to 100, memory only) ----
     void addSpGaugeValue(float delta);
     void setSpGaugeValue(float value);
-    float getSpGaugeValue() const { return m_spGauge; }
+    float getSpGaugeValue() const { return m_SpGauge; }
 
     // ---- Held heroes ----
-    std::vector<SPlaydataHero>& getDataHero() { return m_heroes; }
+    std::vector<SPlaydataHero>& getDataHero() { return m_Heroes; }
     SPlaydataHero* getDataHero(int index);
     SPlaydataHero* getDataHero(const std::string& trnHeroId);
-    int getHeroNum() const { return static_cast<int>(m_heroes.size()); }
+    int getHeroNum() const { return static_cast<int>(m_Heroes.size()); }
     int getHeroIndex(const std::string& trnHeroId) const;
     int getUserHeroNo() const;
     int getUserHeroIndex() const;
@@ -266,30 +266,30 @@ public:
     int getNextSynthItemNo(int kind, const std::string& trnHeroId, int* position = nullptr) const;
 
     // ---- Decks (slots hold held-hero indices, -1 empty) ----
-    int getUnitNum() const { return static_cast<int>(m_decks.size()); }
-    int getDataUseParty() const { return m_useParty; }
+    int getUnitNum() const { return static_cast<int>(m_Decks.size()); }
+    int getDataUseParty() const { return m_UseParty; }
     void setDataUseParty(int deck);
     int getPartyHeroNum(int deck) const;
-    int getPartyHeroNum() const { return getPartyHeroNum(m_useParty); }
+    int getPartyHeroNum() const { return getPartyHeroNum(m_UseParty); }
     int getHeroIndex(int deck, int slot) const;
     SPlaydataHero* getDataPartyHero(int deck, int slot);
-    SPlaydataHero* getDataPartyHero(int slot) { return getDataPartyHero(m_useParty, slot); }
+    SPlaydataHero* getDataPartyHero(int slot) { return getDataPartyHero(m_UseParty, slot); }
     void setDataPartyHero(int value, int deck, int slot);
-    void setDataPartyHero(int value, int slot) { setDataPartyHero(value, m_useParty, slot); }
+    void setDataPartyHero(int value, int slot) { setDataPartyHero(value, m_UseParty, slot); }
     int addDataUnit(const std::vector<int32_t>& deck);
-    const std::vector<std::vector<int32_t>>& getDecks() const { return m_decks; }
+    const std::vector<std::vector<int32_t>>& getDecks() const { return m_Decks; }
 
     // ---- Sorting ----
     void sortHero(int kind);
-    void sortHero() { sortHero(m_sortHero); }
-    int getHeroSortKind() const { return m_sortHero; }
+    void sortHero() { sortHero(m_SortHero); }
+    int getHeroSortKind() const { return m_SortHero; }
     void sortMaterial(int kind);
-    int getMaterialSortKind() const { return m_sortMaterial; }
+    int getMaterialSortKind() const { return m_SortMaterial; }
 
     // ---- Quest in progress (none of these sets the save flag) ----
     SPlaydataQuest* initDataQuest(int questId, const SPlaydataFriend& helper);
     SPlaydataQuest* initDataQuestPrologue();
-    SPlaydataQuest* getDataQuest() { return m_quest.get(); }
+    SPlaydataQuest* getDataQuest() { return m_Quest.get(); }
     void setQuestClear();
     bool getQuestClear() const;
     void runQuestTutorial();
@@ -344,62 +344,62 @@ private:
     bool addHeroExpTo(SPlaydataHero& hero, unsigned amount);
 
     // Plain properties.
-    std::string m_userID;
-    std::string m_userCode;
-    std::string m_inviteCode;
-    std::string m_myHeroID;
-    bool m_spAtk = false;
-    int m_sceneStartIndex = -1;
-    int m_sceneTableIndex = -1;
-    std::vector<int32_t> m_itemMaterialList;
-    int m_questUseFriendIndex = 0;
-    bool m_readGameNotice = false;
-    bool m_readReceiveFriend = false;
-    bool m_staminaAutoRecovery = true;
-    int m_hiScore = 0;
-    int m_userExpPointCheck = 0;
-    bool m_newInfoRentalHero = false;
-    bool m_newInfoNotice = false;
-    bool m_newInfoGift = false;
-    float m_questDistance = 0.0f;
-    bool m_isChargeShow = true;
-    bool m_isGoldShow = true;
-    bool m_timerVisible = false;
-    bool m_isMante = false;
+    std::string m_UserID;
+    std::string m_UserCode;
+    std::string m_InviteCode;
+    std::string m_MyHeroID;
+    bool m_SpAtk = false;
+    int m_SceneStartIndex = -1;
+    int m_SceneTableIndex = -1;
+    std::vector<int32_t> m_ItemMaterialList;
+    int m_QuestUseFriendIndex = 0;
+    bool m_ReadGameNotice = false;
+    bool m_ReadReceiveFriend = false;
+    bool m_StaminaAutoRecovery = true;
+    int m_HiScore = 0;
+    int m_UserExpPointCheck = 0;
+    bool m_NewInfoRentalHero = false;
+    bool m_NewInfoNotice = false;
+    bool m_NewInfoGift = false;
+    float m_QuestDistance = 0.0f;
+    bool m_IsChargeShow = true;
+    bool m_IsGoldShow = true;
+    bool m_TimerVisible = false;
+    bool m_IsMante = false;
 
-    std::map<int32_t, int32_t> m_itemMaterialSell;
+    std::map<int32_t, int32_t> m_ItemMaterialSell;
 
     // The body.
-    SPlaydataUser m_user;
-    std::vector<SPlaydataHero> m_heroes;
-    std::vector<std::vector<int32_t>> m_decks;
-    int32_t m_useParty = 0;
-    std::map<int32_t, int32_t> m_itemConsum;
-    std::map<int32_t, int32_t> m_itemMaterial;
-    std::map<int32_t, int32_t> m_clearQuest;
-    int32_t m_sortHero = CharSortLevel;
-    int32_t m_sortMaterial = ItemSortMaterialType;
-    std::vector<int32_t> m_compTutorial;
-    std::vector<int32_t> m_readNotice;
-    std::vector<int32_t> m_readMaterial;
-    std::vector<int32_t> m_getMaterial;
-    std::vector<SPendingChargeLog> m_pendingChargeLogs;
-    std::vector<SKeptReport> m_keptReports;
-    std::vector<SPendingPurchase> m_pendingPurchases;
-    std::map<std::string, std::string> m_storePrices;
-    std::vector<int32_t> m_bookHero;
-    std::vector<int32_t> m_bookEnemy;
-    int32_t m_bgmVol = 50;
-    int32_t m_seVol = 50;
-    int32_t m_msgSpeed = 50;
-    int32_t m_debugCmMenu = 3;
-    std::array<bool, 8> m_debugFlags{};
-    int32_t m_debugQuest = 1;
+    SPlaydataUser m_User;
+    std::vector<SPlaydataHero> m_Heroes;
+    std::vector<std::vector<int32_t>> m_Decks;
+    int32_t m_UseParty = 0;
+    std::map<int32_t, int32_t> m_ItemConsum;
+    std::map<int32_t, int32_t> m_ItemMaterial;
+    std::map<int32_t, int32_t> m_ClearQuest;
+    int32_t m_SortHero = CharSortLevel;
+    int32_t m_SortMaterial = ItemSortMaterialType;
+    std::vector<int32_t> m_CompTutorial;
+    std::vector<int32_t> m_ReadNotice;
+    std::vector<int32_t> m_ReadMaterial;
+    std::vector<int32_t> m_GetMaterial;
+    std::vector<SPendingChargeLog> m_PendingChargeLogs;
+    std::vector<SKeptReport> m_KeptReports;
+    std::vector<SPendingPurchase> m_PendingPurchases;
+    std::map<std::string, std::string> m_StorePrices;
+    std::vector<int32_t> m_BookHero;
+    std::vector<int32_t> m_BookEnemy;
+    int32_t m_BgmVol = 50;
+    int32_t m_SeVol = 50;
+    int32_t m_MsgSpeed = 50;
+    int32_t m_DebugCmMenu = 3;
+    std::array<bool, 8> m_DebugFlags{};
+    int32_t m_DebugQuest = 1;
 
-    std::unique_ptr<tinyxml2::XMLDocument> m_saveDoc;
-    std::unique_ptr<SPlaydataQuest> m_quest;
-    bool m_saveFlag = false;
-    float m_spGauge = 0.0f;
+    std::unique_ptr<tinyxml2::XMLDocument> m_SaveDoc;
+    std::unique_ptr<SPlaydataQuest> m_Quest;
+    bool m_SaveFlag = false;
+    float m_SpGauge = 0.0f;
 
     static Playdata* s_instance;
 };

@@ -27,21 +27,21 @@ constexpr size_t kMaterialUnitListMax = 1000000;
 
 SPlaydataHero* Playdata::getDataHero(int index)
 {
-    return inRange(index, m_heroes.size()) ? &m_heroes[static_cast<size_t>(index)] : nullptr;
+    return inRange(index, m_Heroes.size()) ? &m_Heroes[static_cast<size_t>(index)] : nullptr;
 }
 
 SPlaydataHero* Playdata::getDataHero(const std::string& trnHeroId)
 {
     const int index = getHeroIndex(trnHeroId);
-    return index >= 0 ? &m_heroes[static_cast<size_t>(index)] : nullptr;
+    return index >= 0 ? &m_Heroes[static_cast<size_t>(index)] : nullptr;
 }
 
 int Playdata::getHeroIndex(const std::string& trnHeroId) const
 {
     if (trnHeroId.empty())
         return -1;
-    for (size_t i = 0; i < m_heroes.size(); ++i) {
-        if (m_heroes[i].trnHeroId == trnHeroId)
+    for (size_t i = 0; i < m_Heroes.size(); ++i) {
+        if (m_Heroes[i].trnHeroId == trnHeroId)
             return static_cast<int>(i);
     }
     return -1;
@@ -49,8 +49,8 @@ int Playdata::getHeroIndex(const std::string& trnHeroId) const
 
 int Playdata::getUserHeroIndex() const
 {
-    for (size_t i = 0; i < m_heroes.size(); ++i) {
-        if (m_heroes[i].position == HeroPositionUser)
+    for (size_t i = 0; i < m_Heroes.size(); ++i) {
+        if (m_Heroes[i].position == HeroPositionUser)
             return static_cast<int>(i);
     }
     return -1;
@@ -59,19 +59,19 @@ int Playdata::getUserHeroIndex() const
 int Playdata::getUserHeroNo() const
 {
     const int index = getUserHeroIndex();
-    return index >= 0 ? m_heroes[static_cast<size_t>(index)].heroId : 0;
+    return index >= 0 ? m_Heroes[static_cast<size_t>(index)].heroId : 0;
 }
 
 int Playdata::getAgreeHeroNum() const
 {
-    return static_cast<int>(std::count_if(m_heroes.begin(), m_heroes.end(),
+    return static_cast<int>(std::count_if(m_Heroes.begin(), m_Heroes.end(),
                                           [](const SPlaydataHero& h) { return h.position == HeroPositionAgree; }));
 }
 
 SPlaydataHero* Playdata::getRentalEndHero()
 {
     const long long now = netTimeNowSec();
-    for (auto& hero : m_heroes) {
+    for (auto& hero : m_Heroes) {
         if (hero.position == HeroPositionRental && hero.rentalEndDate < now)
             return &hero;
     }
@@ -91,9 +91,9 @@ bool Playdata::isExistParty(const std::string& trnHeroId) const
 {
     if (trnHeroId.empty())
         return false;
-    for (const auto& deck : m_decks) {
+    for (const auto& deck : m_Decks) {
         for (int32_t slot : deck) {
-            if (inRange(slot, m_heroes.size()) && m_heroes[static_cast<size_t>(slot)].trnHeroId == trnHeroId)
+            if (inRange(slot, m_Heroes.size()) && m_Heroes[static_cast<size_t>(slot)].trnHeroId == trnHeroId)
                 return true;
         }
     }
@@ -102,23 +102,23 @@ bool Playdata::isExistParty(const std::string& trnHeroId) const
 
 void Playdata::addDataHero(const SPlaydataHero& hero, bool sort)
 {
-    m_heroes.push_back(hero);
+    m_Heroes.push_back(hero);
     if (sort)
-        sortHero(m_sortHero);
+        sortHero(m_SortHero);
     saveSetFlag();
 }
 
 void Playdata::deleteHero(int index)
 {
-    if (!inRange(index, m_heroes.size()))
+    if (!inRange(index, m_Heroes.size()))
         return;
-    for (auto& deck : m_decks) {
+    for (auto& deck : m_Decks) {
         for (auto& slot : deck) {
             if (slot == index)
                 slot = -1;
         }
     }
-    m_heroes[static_cast<size_t>(index)].trnHeroId.clear();
+    m_Heroes[static_cast<size_t>(index)].trnHeroId.clear();
     sortHero();
     // The sort leaves the list alone for fewer than two heroes; the deleted one still goes.
     compactHeroes();
@@ -132,8 +132,8 @@ void Playdata::deleteHero(const std::string& trnHeroId)
 
 void Playdata::clrDataHero()
 {
-    m_heroes.clear();
-    m_decks.assign(kDeckCount, std::vector<int32_t>(kDeckSlots, -1));
+    m_Heroes.clear();
+    m_Decks.assign(kDeckCount, std::vector<int32_t>(kDeckSlots, -1));
 }
 
 int Playdata::getNextSynthItemNo(int kind, const std::string& trnHeroId, int* position) const
@@ -141,7 +141,7 @@ int Playdata::getNextSynthItemNo(int kind, const std::string& trnHeroId, int* po
     const int index = getHeroIndex(trnHeroId);
     if (index < 0)
         return 0;
-    const SPlaydataHero& hero = m_heroes[static_cast<size_t>(index)];
+    const SPlaydataHero& hero = m_Heroes[static_cast<size_t>(index)];
     auto& master = MasterLookup::current();
     const auto* info = master.hero(hero.heroId);
     if (info == nullptr)
@@ -171,22 +171,22 @@ int Playdata::getNextSynthItemNo(int kind, const std::string& trnHeroId, int* po
 
 void Playdata::setDataUseParty(int deck)
 {
-    if (!inRange(deck, m_decks.size()) || deck == m_useParty)
+    if (!inRange(deck, m_Decks.size()) || deck == m_UseParty)
         return;
-    m_useParty = deck;
+    m_UseParty = deck;
     saveSetFlag();
 }
 
 int Playdata::getPartyHeroNum(int deck) const
 {
-    return inRange(deck, m_decks.size()) ? static_cast<int>(m_decks[static_cast<size_t>(deck)].size()) : 0;
+    return inRange(deck, m_Decks.size()) ? static_cast<int>(m_Decks[static_cast<size_t>(deck)].size()) : 0;
 }
 
 int Playdata::getHeroIndex(int deck, int slot) const
 {
-    if (!inRange(deck, m_decks.size()))
+    if (!inRange(deck, m_Decks.size()))
         return -1;
-    const auto& slots = m_decks[static_cast<size_t>(deck)];
+    const auto& slots = m_Decks[static_cast<size_t>(deck)];
     return inRange(slot, slots.size()) ? slots[static_cast<size_t>(slot)] : -1;
 }
 
@@ -197,9 +197,9 @@ SPlaydataHero* Playdata::getDataPartyHero(int deck, int slot)
 
 void Playdata::setDataPartyHero(int value, int deck, int slot)
 {
-    if (value < -1 || !inRange(deck, m_decks.size()))
+    if (value < -1 || !inRange(deck, m_Decks.size()))
         return;
-    auto& slots = m_decks[static_cast<size_t>(deck)];
+    auto& slots = m_Decks[static_cast<size_t>(deck)];
     if (!inRange(slot, slots.size()))
         return;
     slots[static_cast<size_t>(slot)] = value;
@@ -208,7 +208,7 @@ void Playdata::setDataPartyHero(int value, int deck, int slot)
 
 int Playdata::addDataUnit(const std::vector<int32_t>& deck)
 {
-    m_decks.push_back(deck);
+    m_Decks.push_back(deck);
     saveSetFlag();
     return getUnitNum();
 }
@@ -217,7 +217,7 @@ int Playdata::addDataUnit(const std::vector<int32_t>& deck)
 
 void Playdata::remapDecks(const std::vector<int>& newIndexOfOld)
 {
-    for (auto& deck : m_decks) {
+    for (auto& deck : m_Decks) {
         for (auto& slot : deck) {
             if (slot == -1)
                 continue;
@@ -229,24 +229,24 @@ void Playdata::remapDecks(const std::vector<int>& newIndexOfOld)
 void Playdata::compactHeroes()
 {
     std::vector<SPlaydataHero> kept;
-    std::vector<int> newIndexOfOld(m_heroes.size(), -1);
-    for (size_t i = 0; i < m_heroes.size(); ++i) {
-        if (m_heroes[i].trnHeroId.empty())
+    std::vector<int> newIndexOfOld(m_Heroes.size(), -1);
+    for (size_t i = 0; i < m_Heroes.size(); ++i) {
+        if (m_Heroes[i].trnHeroId.empty())
             continue;
         newIndexOfOld[i] = static_cast<int>(kept.size());
-        kept.push_back(std::move(m_heroes[i]));
+        kept.push_back(std::move(m_Heroes[i]));
     }
-    if (kept.size() == m_heroes.size()) {
-        m_heroes = std::move(kept);
+    if (kept.size() == m_Heroes.size()) {
+        m_Heroes = std::move(kept);
         return;
     }
-    m_heroes = std::move(kept);
+    m_Heroes = std::move(kept);
     remapDecks(newIndexOfOld);
 }
 
 void Playdata::sortHero(int kind)
 {
-    if (m_heroes.size() < 2 || kind < CharSortLevel || kind > CharSortMaxDef)
+    if (m_Heroes.size() < 2 || kind < CharSortLevel || kind > CharSortMaxDef)
         return;
     auto& master = MasterLookup::current();
     struct Key {
@@ -255,8 +255,8 @@ void Playdata::sortHero(int kind)
     };
     std::vector<Key> keys;
     std::vector<size_t> withoutMaster;
-    for (size_t i = 0; i < m_heroes.size(); ++i) {
-        const SPlaydataHero& hero = m_heroes[i];
+    for (size_t i = 0; i < m_Heroes.size(); ++i) {
+        const SPlaydataHero& hero = m_Heroes[i];
         if (kind == CharSortLevel) {
             keys.push_back({i, hero.lv});
             continue;
@@ -284,22 +284,22 @@ void Playdata::sortHero(int kind)
         keys.push_back({i, 0});
 
     std::vector<SPlaydataHero> sorted;
-    std::vector<int> newIndexOfOld(m_heroes.size(), -1);
+    std::vector<int> newIndexOfOld(m_Heroes.size(), -1);
     for (const Key& k : keys) {
-        if (m_heroes[k.index].trnHeroId.empty())
+        if (m_Heroes[k.index].trnHeroId.empty())
             continue;
         newIndexOfOld[k.index] = static_cast<int>(sorted.size());
-        sorted.push_back(m_heroes[k.index]);
+        sorted.push_back(m_Heroes[k.index]);
     }
-    m_heroes = std::move(sorted);
+    m_Heroes = std::move(sorted);
     remapDecks(newIndexOfOld);
-    m_sortHero = kind;
+    m_SortHero = kind;
     saveSetFlag();
 }
 
 void Playdata::sortMaterial(int kind)
 {
-    if (m_itemMaterial.empty() || kind < ItemSortRarity || kind > ItemSortSellPrice)
+    if (m_ItemMaterial.empty() || kind < ItemSortRarity || kind > ItemSortSellPrice)
         return;
     auto& master = MasterLookup::current();
     struct Key {
@@ -308,7 +308,7 @@ void Playdata::sortMaterial(int kind)
         int64_t key;
     };
     std::vector<Key> keys;
-    for (const auto& [no, count] : m_itemMaterial) {
+    for (const auto& [no, count] : m_ItemMaterial) {
         const auto* info = master.material(no);
         if (info == nullptr)
             continue;
@@ -325,18 +325,18 @@ void Playdata::sortMaterial(int kind)
     else
         std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.key < b.key; });
 
-    m_itemMaterialList.clear();
+    m_ItemMaterialList.clear();
     bool cut = false;
     for (const Key& k : keys) {
         if (k.count <= 0)
             continue;
-        const size_t room = kMaterialUnitListMax - m_itemMaterialList.size();
+        const size_t room = kMaterialUnitListMax - m_ItemMaterialList.size();
         const size_t units = std::min(static_cast<size_t>(k.count), room);
         cut = cut || units < static_cast<size_t>(k.count);
-        m_itemMaterialList.insert(m_itemMaterialList.end(), units, k.no);
+        m_ItemMaterialList.insert(m_ItemMaterialList.end(), units, k.no);
     }
     if (cut)
         KPLOG("material unit list cut at %zu units", kMaterialUnitListMax);
-    m_sortMaterial = kind;
+    m_SortMaterial = kind;
     saveSetFlag();
 }

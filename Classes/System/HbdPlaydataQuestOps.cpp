@@ -37,29 +37,29 @@ int32_t addSaturated(int32_t value, int32_t delta)
 
 SPlaydataQuest* Playdata::initDataQuest(int questId, const SPlaydataFriend& helper)
 {
-    m_quest = std::make_unique<SPlaydataQuest>();
-    m_quest->questId = questId;
-    m_quest->user = m_user;
+    m_Quest = std::make_unique<SPlaydataQuest>();
+    m_Quest->questId = questId;
+    m_Quest->user = m_User;
     for (int slot = 0; slot < kDeckSlots; ++slot) {
         // Callers check the deck first; an empty slot still takes its place so that the
         // helper stays the fourth hero.
         const SPlaydataHero* hero = getDataPartyHero(slot);
-        m_quest->heroes.push_back(hero != nullptr ? *hero : SPlaydataHero{});
+        m_Quest->heroes.push_back(hero != nullptr ? *hero : SPlaydataHero{});
         if (hero != nullptr && !hero->trnHeroId.empty())
-            m_quest->deadFlags.emplace(hero->trnHeroId, false);
+            m_Quest->deadFlags.emplace(hero->trnHeroId, false);
     }
-    m_quest->heroes.push_back(helper.hero);
-    m_quest->friendData = helper;
-    m_quest->deadFlags.emplace(helper.hero.trnHeroId, false);
-    m_quest->useItemConsum = m_itemConsum;
-    return m_quest.get();
+    m_Quest->heroes.push_back(helper.hero);
+    m_Quest->friendData = helper;
+    m_Quest->deadFlags.emplace(helper.hero.trnHeroId, false);
+    m_Quest->useItemConsum = m_ItemConsum;
+    return m_Quest.get();
 }
 
 SPlaydataQuest* Playdata::initDataQuestPrologue()
 {
-    m_quest = std::make_unique<SPlaydataQuest>();
-    m_quest->questId = 1;
-    m_quest->user = m_user;
+    m_Quest = std::make_unique<SPlaydataQuest>();
+    m_Quest->questId = 1;
+    m_Quest->user = m_User;
     auto& master = MasterLookup::current();
     for (int no = 1; no <= kQuestHeroMax; ++no) {
         SPlaydataHero hero;
@@ -83,177 +83,177 @@ SPlaydataQuest* Playdata::initDataQuestPrologue()
                 recipe != nullptr && !recipe->items.empty())
                 hero.armorId = recipe->items.front();
         }
-        m_quest->deadFlags.emplace(hero.trnHeroId, false);
-        m_quest->heroes.push_back(std::move(hero));
+        m_Quest->deadFlags.emplace(hero.trnHeroId, false);
+        m_Quest->heroes.push_back(std::move(hero));
     }
-    m_quest->useItemConsum = m_itemConsum;
-    return m_quest.get();
+    m_Quest->useItemConsum = m_ItemConsum;
+    return m_Quest.get();
 }
 
 void Playdata::setQuestClear()
 {
-    if (m_quest)
-        m_quest->clear = true;
+    if (m_Quest)
+        m_Quest->clear = true;
 }
 
 bool Playdata::getQuestClear() const
 {
-    return m_quest && m_quest->clear;
+    return m_Quest && m_Quest->clear;
 }
 
 void Playdata::runQuestTutorial()
 {
-    if (m_quest)
-        m_quest->tutorial = true;
+    if (m_Quest)
+        m_Quest->tutorial = true;
 }
 
 SPlaydataHero* Playdata::getDataQuestHero(int index)
 {
-    if (!m_quest || index < 0 || index >= kQuestHeroMax || static_cast<size_t>(index) >= m_quest->heroes.size())
+    if (!m_Quest || index < 0 || index >= kQuestHeroMax || static_cast<size_t>(index) >= m_Quest->heroes.size())
         return nullptr;
-    return &m_quest->heroes[static_cast<size_t>(index)];
+    return &m_Quest->heroes[static_cast<size_t>(index)];
 }
 
 void Playdata::setDeadHero(const std::string& trnHeroId, bool dead)
 {
-    if (!m_quest)
+    if (!m_Quest)
         return;
-    auto it = m_quest->deadFlags.find(trnHeroId);
-    if (it != m_quest->deadFlags.end())
+    auto it = m_Quest->deadFlags.find(trnHeroId);
+    if (it != m_Quest->deadFlags.end())
         it->second = dead;
 }
 
 void Playdata::addValQuestGold(int delta)
 {
-    if (m_quest)
-        m_quest->gold = addMoney(m_quest->gold, delta);
+    if (m_Quest)
+        m_Quest->gold = addMoney(m_Quest->gold, delta);
 }
 
 void Playdata::setValQuestGold(unsigned value)
 {
-    if (m_quest)
-        m_quest->gold = value;
+    if (m_Quest)
+        m_Quest->gold = value;
 }
 
 unsigned Playdata::getValQuestGold() const
 {
-    return m_quest ? m_quest->gold : 0;
+    return m_Quest ? m_Quest->gold : 0;
 }
 
 void Playdata::addValQuestCoin(int delta)
 {
-    if (m_quest)
-        m_quest->coin = addMoney(m_quest->coin, delta);
+    if (m_Quest)
+        m_Quest->coin = addMoney(m_Quest->coin, delta);
 }
 
 void Playdata::setValQuestCoin(unsigned value)
 {
-    if (m_quest)
-        m_quest->coin = value;
+    if (m_Quest)
+        m_Quest->coin = value;
 }
 
 unsigned Playdata::getValQuestCoin() const
 {
-    return m_quest ? m_quest->coin : 0;
+    return m_Quest ? m_Quest->coin : 0;
 }
 
 void Playdata::addValQuestCharge(int delta)
 {
-    if (!m_quest)
+    if (!m_Quest)
         return;
     if (delta > 0)
-        m_quest->chargeGet += static_cast<uint32_t>(delta);
+        m_Quest->chargeGet += static_cast<uint32_t>(delta);
     else
-        m_quest->chargeUse += static_cast<uint32_t>(-static_cast<int64_t>(delta));
+        m_Quest->chargeUse += static_cast<uint32_t>(-static_cast<int64_t>(delta));
 }
 
 void Playdata::setValQuestCharge(unsigned value)
 {
-    if (m_quest)
-        m_quest->chargeGet = value;
+    if (m_Quest)
+        m_Quest->chargeGet = value;
 }
 
 unsigned Playdata::getValQuestCharge() const
 {
-    return m_quest ? m_quest->chargeGet : 0;
+    return m_Quest ? m_Quest->chargeGet : 0;
 }
 
 void Playdata::setConsumItemAction(int action, bool on)
 {
-    if (m_quest && action >= kConsumActionMin && action <= kConsumActionMax)
-        m_quest->consumItemAction[static_cast<size_t>(action)] = on;
+    if (m_Quest && action >= kConsumActionMin && action <= kConsumActionMax)
+        m_Quest->consumItemAction[static_cast<size_t>(action)] = on;
 }
 
 bool Playdata::getConsumItemAction(int action) const
 {
-    if (!m_quest || action < kConsumActionMin || action > kConsumActionMax)
+    if (!m_Quest || action < kConsumActionMin || action > kConsumActionMax)
         return false;
-    return m_quest->consumItemAction[static_cast<size_t>(action)];
+    return m_Quest->consumItemAction[static_cast<size_t>(action)];
 }
 
 void Playdata::addEnemyKillCnt(int enemy)
 {
-    if (!m_quest || enemy < 1)
+    if (!m_Quest || enemy < 1)
         return;
-    auto& count = m_quest->enemyKillCnt[enemy];
+    auto& count = m_Quest->enemyKillCnt[enemy];
     count = addSaturated(count, 1);
 }
 
 int Playdata::getEnemyKillCnt(int enemy) const
 {
-    return m_quest ? countOf(m_quest->enemyKillCnt, enemy) : 0;
+    return m_Quest ? countOf(m_Quest->enemyKillCnt, enemy) : 0;
 }
 
 int Playdata::getEnemyKillCnt() const
 {
-    if (!m_quest)
+    if (!m_Quest)
         return 0;
     int64_t sum = 0;
-    for (const auto& entry : m_quest->enemyKillCnt)
+    for (const auto& entry : m_Quest->enemyKillCnt)
         sum += entry.second;
     return static_cast<int>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
 }
 
 void Playdata::clrEnemyKillCnt()
 {
-    if (m_quest)
-        m_quest->enemyKillCnt.clear();
+    if (m_Quest)
+        m_Quest->enemyKillCnt.clear();
 }
 
 void Playdata::addValQuestItemMaterial(int no, int count)
 {
-    if (!m_quest)
+    if (!m_Quest)
         return;
-    auto& held = m_quest->itemMaterial[no];
+    auto& held = m_Quest->itemMaterial[no];
     held = addSaturated(held, count);
 }
 
 void Playdata::setValQuestItemMaterial(int no, int count)
 {
-    if (m_quest && no >= 1 && count >= 0)
-        m_quest->itemMaterial[no] = count;
+    if (m_Quest && no >= 1 && count >= 0)
+        m_Quest->itemMaterial[no] = count;
 }
 
 int Playdata::getValQuestItemMaterial(int no) const
 {
-    return m_quest ? countOf(m_quest->itemMaterial, no) : 0;
+    return m_Quest ? countOf(m_Quest->itemMaterial, no) : 0;
 }
 
 void Playdata::addValQuestUseItemConsum(int no, int count)
 {
-    if (!m_quest)
+    if (!m_Quest)
         return;
-    auto& held = m_quest->useItemConsum[no];
+    auto& held = m_Quest->useItemConsum[no];
     held = addSaturated(held, count);
 }
 
 void Playdata::setValQuestUseItemConsum(int no, int count)
 {
-    if (m_quest && no >= 1 && count >= 0)
-        m_quest->useItemConsum[no] = count;
+    if (m_Quest && no >= 1 && count >= 0)
+        m_Quest->useItemConsum[no] = count;
 }
 
 int Playdata::getValQuestUseItemConsum(int no) const
 {
-    return m_quest ? countOf(m_quest->useItemConsum, no) : 0;
+    return m_Quest ? countOf(m_Quest->useItemConsum, no) : 0;
 }

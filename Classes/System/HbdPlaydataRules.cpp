@@ -81,9 +81,9 @@ LevelClimb climbLevels(int32_t& level, int64_t& inside, unsigned amount, NeedAt 
 int Playdata::getValStaminaMax() const
 {
     const auto* settings = MasterLookup::current().settings();
-    if (m_user.level < 1 || settings == nullptr || static_cast<size_t>(m_user.level - 1) >= settings->users.size())
+    if (m_User.level < 1 || settings == nullptr || static_cast<size_t>(m_User.level - 1) >= settings->users.size())
         return 10;
-    return settings->users[static_cast<size_t>(m_user.level - 1)].stamina;
+    return settings->users[static_cast<size_t>(m_User.level - 1)].stamina;
 }
 
 void Playdata::addValStamina(int delta)
@@ -91,39 +91,39 @@ void Playdata::addValStamina(int delta)
     if (delta == 0)
         return;
     const int64_t max = getValStaminaMax();
-    int64_t stamina = static_cast<int64_t>(m_user.stamina) + delta;
+    int64_t stamina = static_cast<int64_t>(m_User.stamina) + delta;
     if (stamina < 0)
         stamina = 0;
     if (stamina > max)
         stamina = max;
-    m_user.stamina = static_cast<int32_t>(stamina);
+    m_User.stamina = static_cast<int32_t>(stamina);
     const long long now = netTimeNowSec();
     if (now > 0)
-        m_user.staminaDate = toDate(now);
+        m_User.staminaDate = toDate(now);
     saveSetFlag();
 }
 
 void Playdata::setValStamina(int value)
 {
-    if (value < 0 || value == m_user.stamina)
+    if (value < 0 || value == m_User.stamina)
         return;
     const int max = getValStaminaMax();
-    m_user.stamina = value >= max ? max : value;
-    m_user.staminaDate = toDate(netTimeNowSec());
+    m_User.stamina = value >= max ? max : value;
+    m_User.staminaDate = toDate(netTimeNowSec());
     saveSetFlag();
 }
 
 void Playdata::updateStamina()
 {
-    if (!m_staminaAutoRecovery)
+    if (!m_StaminaAutoRecovery)
         return;
     const long long now = netTimeNowSec();
     // While the clock is stopped no point is regained, whatever date a document held.
     if (now <= 0)
         return;
-    if (m_user.staminaDate <= 0)
-        m_user.staminaDate = toDate(now);
-    const long long elapsed = now - m_user.staminaDate;
+    if (m_User.staminaDate <= 0)
+        m_User.staminaDate = toDate(now);
+    const long long elapsed = now - m_User.staminaDate;
     if (elapsed <= 0)
         return;
     const long long points = elapsed / kStaminaPeriodSec;
@@ -132,7 +132,7 @@ void Playdata::updateStamina()
     addValStamina(static_cast<int>(std::min<long long>(points, INT32_MAX)));
     const long long rest = elapsed % kStaminaPeriodSec;
     if (rest > 0)
-        m_user.staminaDate = toDate(m_user.staminaDate - rest);
+        m_User.staminaDate = toDate(m_User.staminaDate - rest);
 }
 
 int Playdata::getStaminaPercent()
@@ -141,7 +141,7 @@ int Playdata::getStaminaPercent()
     const int max = getValStaminaMax();
     if (max <= 0)
         return 0;
-    const float percent = static_cast<float>(m_user.stamina) / static_cast<float>(max) * 100.0f;
+    const float percent = static_cast<float>(m_User.stamina) / static_cast<float>(max) * 100.0f;
     return static_cast<int>(std::clamp(std::trunc(percent), 0.0f, 100.0f));
 }
 
@@ -149,11 +149,11 @@ std::string Playdata::getStaminaRestTime()
 {
     long long rest = 0;
     const long long now = netTimeNowSec();
-    if (m_staminaAutoRecovery && now > 0) {
+    if (m_StaminaAutoRecovery && now > 0) {
         updateStamina();
-        const long long deficit = static_cast<long long>(getValStaminaMax()) - m_user.stamina;
+        const long long deficit = static_cast<long long>(getValStaminaMax()) - m_User.stamina;
         if (deficit > 0)
-            rest = std::max(0LL, deficit * kStaminaPeriodSec + m_user.staminaDate - now);
+            rest = std::max(0LL, deficit * kStaminaPeriodSec + m_User.staminaDate - now);
     }
     char text[64];
     std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", rest / 3600, (rest % 3600) / 60, rest % 60);
@@ -164,73 +164,73 @@ std::string Playdata::getStaminaRestTime()
 
 bool Playdata::checkResetTodayGold() const
 {
-    if (m_user.todayGoldDate < 1)
+    if (m_User.todayGoldDate < 1)
         return true;
     const long long now = netTimeNowSec();
     if (now < 0)
         return false;
-    return !sameLocalDay(m_user.todayGoldDate, now);
+    return !sameLocalDay(m_User.todayGoldDate, now);
 }
 
 void Playdata::addValTodayGold(int amount)
 {
     if (checkResetTodayGold())
-        m_user.todayGold = 0;
+        m_User.todayGold = 0;
     if (amount < 0)
         return;
-    m_user.todayGold = static_cast<uint32_t>(
-        std::min<uint64_t>(static_cast<uint64_t>(m_user.todayGold) + static_cast<uint64_t>(amount), UINT32_MAX));
+    m_User.todayGold = static_cast<uint32_t>(
+        std::min<uint64_t>(static_cast<uint64_t>(m_User.todayGold) + static_cast<uint64_t>(amount), UINT32_MAX));
     saveSetFlag();
     // Stamping -1 while the clock is stopped would make the next check wipe today's count.
     const long long now = netTimeNowSec();
     if (now > 0)
-        m_user.todayGoldDate = toDate(now);
+        m_User.todayGoldDate = toDate(now);
 }
 
 unsigned Playdata::getValTodayGold() const
 {
-    return checkResetTodayGold() ? 0 : m_user.todayGold;
+    return checkResetTodayGold() ? 0 : m_User.todayGold;
 }
 
 // ---- Gold, gems, places ----
 
 void Playdata::addValGold(int delta)
 {
-    m_user.gold = clampMoney(static_cast<int64_t>(m_user.gold) + delta);
+    m_User.gold = clampMoney(static_cast<int64_t>(m_User.gold) + delta);
     saveSetFlag();
 }
 
 void Playdata::setValGold(unsigned value)
 {
-    if (value == m_user.gold)
+    if (value == m_User.gold)
         return;
-    m_user.gold = std::min<uint32_t>(value, kMoneyMax);
+    m_User.gold = std::min<uint32_t>(value, kMoneyMax);
     saveSetFlag();
 }
 
 void Playdata::addValCharge(int delta)
 {
-    m_user.charge = clampMoney(static_cast<int64_t>(m_user.charge) + delta);
+    m_User.charge = clampMoney(static_cast<int64_t>(m_User.charge) + delta);
     saveSetFlag();
 }
 
 void Playdata::setValCharge(unsigned value)
 {
-    if (value == m_user.charge)
+    if (value == m_User.charge)
         return;
-    m_user.charge = std::min<uint32_t>(value, kMoneyMax);
+    m_User.charge = std::min<uint32_t>(value, kMoneyMax);
     saveSetFlag();
 }
 
 void Playdata::addPendingChargeLog(const SPendingChargeLog& log)
 {
-    m_pendingChargeLogs.push_back(log);
+    m_PendingChargeLogs.push_back(log);
     saveSetFlag();
 }
 
 const SPendingPurchase* Playdata::findPendingPurchase(const std::string& sku) const
 {
-    for (const auto& purchase : m_pendingPurchases) {
+    for (const auto& purchase : m_PendingPurchases) {
         if (purchase.sku == sku)
             return &purchase;
     }
@@ -239,89 +239,89 @@ const SPendingPurchase* Playdata::findPendingPurchase(const std::string& sku) co
 
 void Playdata::setPendingPurchase(const SPendingPurchase& purchase)
 {
-    for (auto& kept : m_pendingPurchases) {
+    for (auto& kept : m_PendingPurchases) {
         if (kept.sku == purchase.sku) {
             kept = purchase;
             saveSetFlag();
             return;
         }
     }
-    m_pendingPurchases.push_back(purchase);
+    m_PendingPurchases.push_back(purchase);
     saveSetFlag();
 }
 
 void Playdata::removePendingPurchase(const std::string& sku)
 {
-    std::erase_if(m_pendingPurchases, [&sku](const SPendingPurchase& purchase) { return purchase.sku == sku; });
+    std::erase_if(m_PendingPurchases, [&sku](const SPendingPurchase& purchase) { return purchase.sku == sku; });
     saveSetFlag();
 }
 
 std::string Playdata::getStorePrice(const std::string& sku) const
 {
-    const auto found = m_storePrices.find(sku);
-    return found == m_storePrices.end() ? std::string() : found->second;
+    const auto found = m_StorePrices.find(sku);
+    return found == m_StorePrices.end() ? std::string() : found->second;
 }
 
 void Playdata::setKeptReports(std::vector<SKeptReport> reports)
 {
-    m_keptReports = std::move(reports);
+    m_KeptReports = std::move(reports);
     saveSetFlag();
 }
 
 void Playdata::removeFirstKeptReport()
 {
-    if (m_keptReports.empty())
+    if (m_KeptReports.empty())
         return;
-    m_keptReports.erase(m_keptReports.begin());
+    m_KeptReports.erase(m_KeptReports.begin());
     saveSetFlag();
 }
 
 void Playdata::removeFirstPendingChargeLog()
 {
-    if (m_pendingChargeLogs.empty())
+    if (m_PendingChargeLogs.empty())
         return;
-    m_pendingChargeLogs.erase(m_pendingChargeLogs.begin());
+    m_PendingChargeLogs.erase(m_PendingChargeLogs.begin());
     saveSetFlag();
 }
 
 void Playdata::addValStockHeroEx(int delta)
 {
-    m_user.stockHeroEx =
-        static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(m_user.stockHeroEx) + delta, 0, kStockHeroExMax));
+    m_User.stockHeroEx =
+        static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(m_User.stockHeroEx) + delta, 0, kStockHeroExMax));
     saveSetFlag();
 }
 
 void Playdata::setValStockHeroEx(int value)
 {
-    if (value < 0 || value == m_user.stockHeroEx)
+    if (value < 0 || value == m_User.stockHeroEx)
         return;
-    m_user.stockHeroEx = std::min(value, kStockHeroExMax);
+    m_User.stockHeroEx = std::min(value, kStockHeroExMax);
     saveSetFlag();
 }
 
 int Playdata::getValStockHero() const
 {
-    return std::min(kStockHeroBase + m_user.stockHeroEx, kStockMax);
+    return std::min(kStockHeroBase + m_User.stockHeroEx, kStockMax);
 }
 
 void Playdata::addValStockMaterialEx(int delta)
 {
-    m_user.stockMaterialEx = static_cast<int32_t>(
-        std::clamp<int64_t>(static_cast<int64_t>(m_user.stockMaterialEx) + delta, 0, kStockMaterialExMax));
+    m_User.stockMaterialEx = static_cast<int32_t>(
+        std::clamp<int64_t>(static_cast<int64_t>(m_User.stockMaterialEx) + delta, 0, kStockMaterialExMax));
     saveSetFlag();
 }
 
 void Playdata::setValStockMaterialEx(int value)
 {
-    if (value < 0 || value == m_user.stockMaterialEx)
+    if (value < 0 || value == m_User.stockMaterialEx)
         return;
-    m_user.stockMaterialEx = std::min(value, kStockMaterialExMax);
+    m_User.stockMaterialEx = std::min(value, kStockMaterialExMax);
     saveSetFlag();
 }
 
 int Playdata::getValStockMaterial() const
 {
-    return std::min(kStockMaterialBase + m_user.stockMaterialEx, kStockMax);
+    return std::min(kStockMaterialBase + m_User.stockMaterialEx, kStockMax);
 }
 
 // ---- Level and experience ----
@@ -330,7 +330,7 @@ void Playdata::addValLevel(int delta)
 {
     if (delta <= 0)
         return;
-    m_user.level = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(m_user.level) + delta, INT32_MAX));
+    m_User.level = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(m_User.level) + delta, INT32_MAX));
     saveSetFlag();
 }
 
@@ -338,7 +338,7 @@ void Playdata::setValLevel(int value)
 {
     if (value <= 0)
         return;
-    m_user.level = value;
+    m_User.level = value;
     saveSetFlag();
 }
 
@@ -346,7 +346,7 @@ void Playdata::addValTotalExp(int delta)
 {
     if (delta <= 0)
         return;
-    m_user.totalExp += static_cast<uint32_t>(delta);
+    m_User.totalExp += static_cast<uint32_t>(delta);
     saveSetFlag();
 }
 
@@ -354,7 +354,7 @@ void Playdata::setValTotalExp(unsigned value)
 {
     if (value == 0)
         return;
-    m_user.totalExp = value;
+    m_User.totalExp = value;
     saveSetFlag();
 }
 
@@ -362,7 +362,7 @@ void Playdata::addValNextExp(int delta)
 {
     if (delta <= 0)
         return;
-    m_user.nextExp += static_cast<uint32_t>(delta);
+    m_User.nextExp += static_cast<uint32_t>(delta);
     saveSetFlag();
 }
 
@@ -370,19 +370,19 @@ void Playdata::setValNextExp(unsigned value)
 {
     if (value == 0)
         return;
-    m_user.nextExp = value;
+    m_User.nextExp = value;
     saveSetFlag();
 }
 
 bool Playdata::addDataUserExp(unsigned amount)
 {
-    if (CmUtil::getUserNextLevelExp(m_user.level) <= 0)
+    if (CmUtil::getUserNextLevelExp(m_User.level) <= 0)
         return false;
-    int64_t inside = m_user.nextExp;
+    int64_t inside = m_User.nextExp;
     const LevelClimb climb =
-        climbLevels(m_user.level, inside, amount, [](int level) { return CmUtil::getUserNextLevelExp(level); });
-    m_user.nextExp = static_cast<uint32_t>(inside);
-    m_user.totalExp += static_cast<uint32_t>(climb.used);
+        climbLevels(m_User.level, inside, amount, [](int level) { return CmUtil::getUserNextLevelExp(level); });
+    m_User.nextExp = static_cast<uint32_t>(inside);
+    m_User.totalExp += static_cast<uint32_t>(climb.used);
     if (amount != 0)
         saveSetFlag();
     return climb.rose;
@@ -444,9 +444,9 @@ unsigned Playdata::getHeroSalePrice(const SPlaydataHero* hero) const
 
 unsigned Playdata::getHeroSalePrice(int index) const
 {
-    if (index < 0 || static_cast<size_t>(index) >= m_heroes.size())
+    if (index < 0 || static_cast<size_t>(index) >= m_Heroes.size())
         return 0;
-    return getHeroSalePrice(&m_heroes[static_cast<size_t>(index)]);
+    return getHeroSalePrice(&m_Heroes[static_cast<size_t>(index)]);
 }
 
 // ---- Volumes, message speed, SP gauge ----
@@ -465,30 +465,30 @@ bool setPercent(int32_t& field, int value)
 
 void Playdata::setBgmVol(int v)
 {
-    if (setPercent(m_bgmVol, v))
+    if (setPercent(m_BgmVol, v))
         saveSetFlag();
 }
 
 void Playdata::setSeVol(int v)
 {
-    if (setPercent(m_seVol, v))
+    if (setPercent(m_SeVol, v))
         saveSetFlag();
 }
 
 void Playdata::setMsgSpeed(int v)
 {
-    if (setPercent(m_msgSpeed, v))
+    if (setPercent(m_MsgSpeed, v))
         saveSetFlag();
 }
 
 void Playdata::addSpGaugeValue(float delta)
 {
-    setSpGaugeValue(m_spGauge + delta);
+    setSpGaugeValue(m_SpGauge + delta);
 }
 
 void Playdata::setSpGaugeValue(float value)
 {
     if (std::isnan(value))
         value = 0.0f;
-    m_spGauge = std::clamp(value, 0.0f, 100.0f);
+    m_SpGauge = std::clamp(value, 0.0f, 100.0f);
 }

@@ -293,10 +293,10 @@ bool Playdata::loadFromBytes(const char* data, size_t length)
 
 bool Playdata::makeNewXmlData()
 {
-    m_saveDoc = newDocument();
-    m_saveDoc->InsertFirstChild(m_saveDoc->NewDeclaration());
-    XMLElement* root = m_saveDoc->NewElement("root");
-    m_saveDoc->InsertEndChild(root);
+    m_SaveDoc = newDocument();
+    m_SaveDoc->InsertFirstChild(m_SaveDoc->NewDeclaration());
+    XMLElement* root = m_SaveDoc->NewElement("root");
+    m_SaveDoc->InsertEndChild(root);
     return savePlaydata(root);
 }
 
@@ -306,33 +306,33 @@ bool Playdata::savePlaydata(XMLElement* root)
         return false;
     auto* editor = XmlEditor::getInstance();
     XMLElement* user = editor->getNameTag(root, "user");
-    editor->setValueTag(user, "uuid", m_user.uuid);
-    editor->setValueTag(user, "stamina", static_cast<int>(m_user.stamina));
-    editor->setValueTag(user, "staminaDate", static_cast<unsigned>(m_user.staminaDate));
-    editor->setValueTag(user, "todayGold", static_cast<unsigned>(m_user.todayGold));
-    editor->setValueTag(user, "todayGoldDate", static_cast<unsigned>(m_user.todayGoldDate));
-    editor->setValueTag(root, "sortHero", static_cast<int>(m_sortHero));
-    editor->setValueTag(root, "sortMaterial", static_cast<int>(m_sortMaterial));
+    editor->setValueTag(user, "uuid", m_User.uuid);
+    editor->setValueTag(user, "stamina", static_cast<int>(m_User.stamina));
+    editor->setValueTag(user, "staminaDate", static_cast<unsigned>(m_User.staminaDate));
+    editor->setValueTag(user, "todayGold", static_cast<unsigned>(m_User.todayGold));
+    editor->setValueTag(user, "todayGoldDate", static_cast<unsigned>(m_User.todayGoldDate));
+    editor->setValueTag(root, "sortHero", static_cast<int>(m_SortHero));
+    editor->setValueTag(root, "sortMaterial", static_cast<int>(m_SortMaterial));
     // An empty list writes no element at all.
-    editor->setValueTagAry(root, "readNotice", m_readNotice);
-    editor->setValueTagAry(root, "readMaterial", m_readMaterial);
-    editor->setValueTagAry(root, "getMaterial", m_getMaterial);
-    savePendingChargeLogs(root, m_pendingChargeLogs);
-    saveKeptReports(root, m_keptReports);
-    savePendingPurchases(root, m_pendingPurchases);
+    editor->setValueTagAry(root, "readNotice", m_ReadNotice);
+    editor->setValueTagAry(root, "readMaterial", m_ReadMaterial);
+    editor->setValueTagAry(root, "getMaterial", m_GetMaterial);
+    savePendingChargeLogs(root, m_PendingChargeLogs);
+    saveKeptReports(root, m_KeptReports);
+    savePendingPurchases(root, m_PendingPurchases);
     XMLElement* system = editor->getNameTag(root, "system");
-    editor->setValueTag(system, "bgmVol", static_cast<int>(m_bgmVol));
-    editor->setValueTag(system, "seVol", static_cast<int>(m_seVol));
-    editor->setValueTag(system, "msgSpeed", static_cast<int>(m_msgSpeed));
+    editor->setValueTag(system, "bgmVol", static_cast<int>(m_BgmVol));
+    editor->setValueTag(system, "seVol", static_cast<int>(m_SeVol));
+    editor->setValueTag(system, "msgSpeed", static_cast<int>(m_MsgSpeed));
     return true;
 }
 
 std::string Playdata::getXmlText() const
 {
-    if (!m_saveDoc)
+    if (!m_SaveDoc)
         return {};
     tinyxml2::XMLPrinter printer(nullptr, false);
-    m_saveDoc->Print(&printer);
+    m_SaveDoc->Print(&printer);
     return printer.CStr();
 }
 
@@ -364,12 +364,12 @@ bool Playdata::readXmlFile()
 
 bool Playdata::parseXmlBytes(const char* data, size_t length)
 {
-    m_saveDoc = newDocument();
+    m_SaveDoc = newDocument();
     if (data == nullptr || length == 0) {
         KPLOG("save document: empty");
         return false;
     }
-    const tinyxml2::XMLError error = m_saveDoc->Parse(data, length);
+    const tinyxml2::XMLError error = m_SaveDoc->Parse(data, length);
     if (error != tinyxml2::XML_SUCCESS) {
         KPLOG("save document: unreadable (%s); the defaults stay", XMLDocument::ErrorIDToName(error));
         return false;
@@ -379,7 +379,7 @@ bool Playdata::parseXmlBytes(const char* data, size_t length)
 
 bool Playdata::loadPlaydata()
 {
-    XMLElement* root = m_saveDoc ? m_saveDoc->FirstChildElement("root") : nullptr;
+    XMLElement* root = m_SaveDoc ? m_SaveDoc->FirstChildElement("root") : nullptr;
     if (root == nullptr) {
         KPLOG("save document: no root element; the defaults stay");
         return false;
@@ -387,29 +387,29 @@ bool Playdata::loadPlaydata()
     auto* editor = XmlEditor::getInstance();
     if (XMLElement* user = root->FirstChildElement("user")) {
         const char* uuid = textOf(user->FirstChildElement("uuid"));
-        m_user.uuid = uuid != nullptr ? uuid : "";
-        m_user.stamina = readInt32(user, "stamina", 10);
-        m_user.staminaDate = readInt32(user, "staminaDate", 0);
-        m_user.todayGold = static_cast<uint32_t>(readInt32(user, "todayGold", 0));
-        m_user.todayGoldDate = readInt32(user, "todayGoldDate", 0);
+        m_User.uuid = uuid != nullptr ? uuid : "";
+        m_User.stamina = readInt32(user, "stamina", 10);
+        m_User.staminaDate = readInt32(user, "staminaDate", 0);
+        m_User.todayGold = static_cast<uint32_t>(readInt32(user, "todayGold", 0));
+        m_User.todayGoldDate = readInt32(user, "todayGoldDate", 0);
     }
     // A kind the sorts do not know would leave the lists unsorted for good: the default stands.
     const int sortHero = editor->getValueTag(root, "sortHero", static_cast<int>(CharSortLevel));
-    m_sortHero = sortHero >= CharSortLevel && sortHero <= CharSortMaxDef ? sortHero : CharSortLevel;
+    m_SortHero = sortHero >= CharSortLevel && sortHero <= CharSortMaxDef ? sortHero : CharSortLevel;
     const int sortMaterial = editor->getValueTag(root, "sortMaterial", static_cast<int>(ItemSortMaterialType));
-    m_sortMaterial =
+    m_SortMaterial =
         sortMaterial >= ItemSortRarity && sortMaterial <= ItemSortSellPrice ? sortMaterial : ItemSortMaterialType;
-    appendIds(m_readNotice, readIdArray(root->FirstChildElement("readNotice")), "readNotice");
-    appendIds(m_readMaterial, readIdArray(root->FirstChildElement("readMaterial")), "readMaterial");
-    appendIds(m_getMaterial, readIdArray(root->FirstChildElement("getMaterial")), "getMaterial");
-    m_pendingChargeLogs = readPendingChargeLogs(root->FirstChildElement(kPendingChargeTag));
-    m_keptReports = readKeptReports(root->FirstChildElement(kKeptReportTag));
-    m_pendingPurchases = readPendingPurchases(root->FirstChildElement(kPendingPurchaseTag));
+    appendIds(m_ReadNotice, readIdArray(root->FirstChildElement("readNotice")), "readNotice");
+    appendIds(m_ReadMaterial, readIdArray(root->FirstChildElement("readMaterial")), "readMaterial");
+    appendIds(m_GetMaterial, readIdArray(root->FirstChildElement("getMaterial")), "getMaterial");
+    m_PendingChargeLogs = readPendingChargeLogs(root->FirstChildElement(kPendingChargeTag));
+    m_KeptReports = readKeptReports(root->FirstChildElement(kKeptReportTag));
+    m_PendingPurchases = readPendingPurchases(root->FirstChildElement(kPendingPurchaseTag));
     if (XMLElement* system = root->FirstChildElement("system")) {
         // Volumes outside 0 to 100 are ignored as the setters ignore them.
-        m_bgmVol = percentOr(editor->getValueTag(system, "bgmVol", 50), m_bgmVol);
-        m_seVol = percentOr(editor->getValueTag(system, "seVol", 50), m_seVol);
-        m_msgSpeed = percentOr(editor->getValueTag(system, "msgSpeed", 50), m_msgSpeed);
+        m_BgmVol = percentOr(editor->getValueTag(system, "bgmVol", 50), m_BgmVol);
+        m_SeVol = percentOr(editor->getValueTag(system, "seVol", 50), m_SeVol);
+        m_MsgSpeed = percentOr(editor->getValueTag(system, "msgSpeed", 50), m_MsgSpeed);
     }
     return true;
 }

@@ -93,13 +93,13 @@ Sound::Sound() = default;
 const std::string& Sound::soundFile(const std::string& name)
 {
     const uint64_t version = engine::FileUtils::shared().getFilesVersion();
-    if (version != m_soundFilesVersion) {
-        m_soundFiles.clear();
-        m_soundFilesVersion = version;
+    if (version != m_SoundFilesVersion) {
+        m_SoundFiles.clear();
+        m_SoundFilesVersion = version;
     }
-    auto found = m_soundFiles.find(name);
-    if (found == m_soundFiles.end()) {
-        found = m_soundFiles.emplace(name, audio().resolve(name)).first;
+    auto found = m_SoundFiles.find(name);
+    if (found == m_SoundFiles.end()) {
+        found = m_SoundFiles.emplace(name, audio().resolve(name)).first;
     }
     return found->second;
 }
@@ -134,7 +134,7 @@ std::string Sound::getBgmFileName(ESoundBgm bgm)
 
 void Sound::playSe(ESoundSe se)
 {
-    if (se < SoundSeFirst || se > SoundSeLast || !m_enabledSe) {
+    if (se < SoundSeFirst || se > SoundSeLast || !m_EnabledSe) {
         return;
     }
     const SSoundRow& row = seTable()[static_cast<size_t>(se)];
@@ -145,21 +145,21 @@ void Sound::playSe(ESoundSe se)
     }
     const std::string name = getSeFileName(se, variant);
     const std::string& file = name.empty() ? name : soundFile(name);
-    m_seHandles[static_cast<size_t>(se)] =
+    m_SeHandles[static_cast<size_t>(se)] =
         file.empty() ? 0 : audio().playResolvedEffect(name, file, row.loop, 1.0f, 0.0f, 1.0f);
 }
 
 void Sound::stopSe(ESoundSe se)
 {
-    if (se < SoundSeFirst || se > SoundSeAll || !m_enabledSe) {
+    if (se < SoundSeFirst || se > SoundSeAll || !m_EnabledSe) {
         return;
     }
     if (se == SoundSeAll) {
         audio().stopAllEffects();
-        m_seHandles.fill(0);
+        m_SeHandles.fill(0);
         return;
     }
-    unsigned& handle = m_seHandles[static_cast<size_t>(se)];
+    unsigned& handle = m_SeHandles[static_cast<size_t>(se)];
     if (handle != 0) {
         audio().stopEffect(handle);
         handle = 0;
@@ -175,11 +175,11 @@ void Sound::playBgm(ESoundBgm bgm)
 {
     // A fade cut short leaves the engine's music volume lowered; the next track plays at the
     // stored volume.
-    if (m_fadeOutCount > 0) {
-        audio().setMusicVolume(m_bgmVolume);
+    if (m_FadeOutCount > 0) {
+        audio().setMusicVolume(m_BgmVolume);
     }
-    m_fadeOutCount = 0;
-    if (!m_enabledBgm || bgm < SoundBgmFirst) {
+    m_FadeOutCount = 0;
+    if (!m_EnabledBgm || bgm < SoundBgmFirst) {
         return;
     }
     const std::string name = getBgmFileName(bgm);
@@ -187,26 +187,26 @@ void Sound::playBgm(ESoundBgm bgm)
         return; // whatever plays goes on
     }
     audio().playMusic(name, bgmTable()[static_cast<size_t>(bgm)].loop);
-    m_playingBgm = bgm;
+    m_PlayingBgm = bgm;
 }
 
 void Sound::stopBgm()
 {
-    if (m_fadeInCount > 0) {
-        audio().setMusicVolume(m_bgmVolume);
+    if (m_FadeInCount > 0) {
+        audio().setMusicVolume(m_BgmVolume);
     }
-    m_fadeInCount = 0;
-    if (!m_enabledBgm) {
+    m_FadeInCount = 0;
+    if (!m_EnabledBgm) {
         return;
     }
     audio().stopMusic(true);
-    m_playingBgm = SoundBgmNone;
+    m_PlayingBgm = SoundBgmNone;
 }
 
 ESoundBgm Sound::getPlayingBgm() const
 {
-    if (m_enabledBgm && m_playingBgm != SoundBgmNone && audio().isMusicPlaying()) {
-        return m_playingBgm;
+    if (m_EnabledBgm && m_PlayingBgm != SoundBgmNone && audio().isMusicPlaying()) {
+        return m_PlayingBgm;
     }
     return SoundBgmNone;
 }
@@ -214,43 +214,43 @@ ESoundBgm Sound::getPlayingBgm() const
 void Sound::playBgmFadeIn(float seconds)
 {
     const int frames = static_cast<int>(seconds * 60.0f);
-    m_fadeOutCount = 0;
-    if (m_fadeInCount < frames) {
-        audio().setMusicVolume(static_cast<float>(m_fadeInCount) / static_cast<float>(frames) * m_bgmVolume);
-        ++m_fadeInCount;
+    m_FadeOutCount = 0;
+    if (m_FadeInCount < frames) {
+        audio().setMusicVolume(static_cast<float>(m_FadeInCount) / static_cast<float>(frames) * m_BgmVolume);
+        ++m_FadeInCount;
     }
 }
 
 void Sound::stopBgmFadeOut(float seconds)
 {
     const int frames = static_cast<int>(seconds * 60.0f);
-    m_fadeInCount = 0;
-    if (!m_enabledBgm) {
+    m_FadeInCount = 0;
+    if (!m_EnabledBgm) {
         return;
     }
-    if (m_fadeOutCount < frames) {
-        const float remaining = static_cast<float>(frames - m_fadeOutCount) / static_cast<float>(frames);
-        audio().setMusicVolume(remaining * m_bgmVolume);
-        ++m_fadeOutCount;
+    if (m_FadeOutCount < frames) {
+        const float remaining = static_cast<float>(frames - m_FadeOutCount) / static_cast<float>(frames);
+        audio().setMusicVolume(remaining * m_BgmVolume);
+        ++m_FadeOutCount;
         return;
     }
     // The counter stays where it is until playBgm clears it, so a second fade-out without a
     // new track stops at once.
     audio().stopMusic(true);
-    m_playingBgm = SoundBgmNone;
-    audio().setMusicVolume(m_bgmVolume);
+    m_PlayingBgm = SoundBgmNone;
+    audio().setMusicVolume(m_BgmVolume);
 }
 
 void Sound::setSeVolume(float volume)
 {
-    m_seVolume = clampVolume(volume);
-    audio().setEffectsVolume(m_seVolume);
+    m_SeVolume = clampVolume(volume);
+    audio().setEffectsVolume(m_SeVolume);
 }
 
 void Sound::setBgmVolume(float volume)
 {
-    m_bgmVolume = clampVolume(volume);
-    audio().setMusicVolume(m_bgmVolume);
+    m_BgmVolume = clampVolume(volume);
+    audio().setMusicVolume(m_BgmVolume);
 }
 
 void Sound::enterBackground()
@@ -261,7 +261,7 @@ void Sound::enterBackground()
 
 void Sound::enterForeground()
 {
-    if (m_playingBgm != SoundBgmNone) {
+    if (m_PlayingBgm != SoundBgmNone) {
         audio().resumeMusic();
     } else {
         audio().stopMusic(true);
@@ -282,9 +282,9 @@ void Sound::resume()
 void Sound::preload()
 {
     for (int i = SoundSeNone; i <= SoundSeLast; ++i) {
-        if (seTable()[static_cast<size_t>(i)].preload && m_preloadCount < kPreloadMax) {
+        if (seTable()[static_cast<size_t>(i)].preload && m_PreloadCount < kPreloadMax) {
             audio().preloadEffect(getSeFileName(static_cast<ESoundSe>(i), 1));
-            ++m_preloadCount;
+            ++m_PreloadCount;
         }
     }
 }
@@ -292,9 +292,9 @@ void Sound::preload()
 void Sound::unload()
 {
     for (int i = SoundSeNone; i <= SoundSeLast; ++i) {
-        if (seTable()[static_cast<size_t>(i)].preload && m_preloadCount > 0) {
+        if (seTable()[static_cast<size_t>(i)].preload && m_PreloadCount > 0) {
             audio().unloadEffect(getSeFileName(static_cast<ESoundSe>(i), 1));
-            --m_preloadCount;
+            --m_PreloadCount;
         }
     }
 }

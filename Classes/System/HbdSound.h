@@ -75,9 +75,9 @@ public:
     virtual void stopBgmFadeOut(float seconds);
 
     virtual void setSeVolume(float volume);
-    virtual float getSeVolume() const { return m_seVolume; }
+    virtual float getSeVolume() const { return m_SeVolume; }
     virtual void setBgmVolume(float volume);
-    virtual float getBgmVolume() const { return m_bgmVolume; }
+    virtual float getBgmVolume() const { return m_BgmVolume; }
 
     virtual void enterBackground();
     virtual void enterForeground();
@@ -109,17 +109,17 @@ private:
     // change it), so a play costs no walk over the search paths.
     const std::string& soundFile(const std::string& name);
 
-    bool m_enabledBgm = true;
-    bool m_enabledSe = true;
-    int32_t m_preloadCount = 0;
-    int32_t m_fadeInCount = 0;
-    int32_t m_fadeOutCount = 0;
-    float m_seVolume = 0.0f;
-    float m_bgmVolume = 0.0f;
-    ESoundBgm m_playingBgm = SoundBgmNone;
-    std::array<unsigned, SoundSeAll> m_seHandles{};
-    std::unordered_map<std::string, std::string> m_soundFiles;
-    uint64_t m_soundFilesVersion = 0;
+    bool m_EnabledBgm = true;
+    bool m_EnabledSe = true;
+    int32_t m_PreloadCount = 0;
+    int32_t m_FadeInCount = 0;
+    int32_t m_FadeOutCount = 0;
+    float m_SeVolume = 0.0f;
+    float m_BgmVolume = 0.0f;
+    ESoundBgm m_PlayingBgm = SoundBgmNone;
+    std::array<unsigned, SoundSeAll> m_SeHandles{};
+    std::unordered_map<std::string, std::string> m_SoundFiles;
+    uint64_t m_SoundFilesVersion = 0;
 };
 
 // The screens' one way to play an effect.

@@ -47,115 +47,115 @@ const T* VleIF::lookup(Cache<T>& cache, int no, Fill fill)
 
 const SSettingInfo* VleIF::getSettingInfo()
 {
-    if (!m_setting) {
-        m_setting = std::make_unique<SSettingInfo>();
-        VleManager::getInstance()->getDataSetting(m_setting.get());
+    if (!m_Setting) {
+        m_Setting = std::make_unique<SSettingInfo>();
+        VleManager::getInstance()->getDataSetting(m_Setting.get());
     }
-    return m_setting.get();
+    return m_Setting.get();
 }
 
 const SStageInfo* VleIF::getStageInfo(int no)
 {
-    return lookup(m_stage, no, &VleManager::getDataStage);
+    return lookup(m_Stage, no, &VleManager::getDataStage);
 }
 const SQuestInfo* VleIF::getQuestInfo(int no)
 {
-    return lookup(m_quest, no, &VleManager::getDataQuest);
+    return lookup(m_Quest, no, &VleManager::getDataQuest);
 }
 const SHeroInfo* VleIF::getHeroInfo(int no)
 {
-    return lookup(m_hero, no, &VleManager::getDataHero);
+    return lookup(m_Hero, no, &VleManager::getDataHero);
 }
 const SEnemyInfo* VleIF::getEnemyInfo(int no)
 {
-    return lookup(m_enemy, no, &VleManager::getDataEnemy);
+    return lookup(m_Enemy, no, &VleManager::getDataEnemy);
 }
 const SPeopleInfo* VleIF::getPeopleInfo(int no)
 {
-    return lookup(m_people, no, &VleManager::getDataPeople);
+    return lookup(m_People, no, &VleManager::getDataPeople);
 }
 const SWeaponInfo* VleIF::getWeaponInfo(int no)
 {
-    return lookup(m_weapon, no, &VleManager::getDataWeapon);
+    return lookup(m_Weapon, no, &VleManager::getDataWeapon);
 }
 const SArmorInfo* VleIF::getArmorInfo(int no)
 {
-    return lookup(m_armor, no, &VleManager::getDataArmor);
+    return lookup(m_Armor, no, &VleManager::getDataArmor);
 }
 const SConsumInfo* VleIF::getConsumInfo(int no)
 {
-    return lookup(m_consum, no, &VleManager::getDataConsum);
+    return lookup(m_Consum, no, &VleManager::getDataConsum);
 }
 const SMaterialInfo* VleIF::getMaterialInfo(int no)
 {
-    return lookup(m_material, no, &VleManager::getDataMaterial);
+    return lookup(m_Material, no, &VleManager::getDataMaterial);
 }
 const SSkillInfo* VleIF::getHeroSkillInfo(int no)
 {
-    return lookup(m_heroSkill, no, &VleManager::getDataHeroSkill);
+    return lookup(m_HeroSkill, no, &VleManager::getDataHeroSkill);
 }
 const SSkillInfo* VleIF::getEnemySkillInfo(int no)
 {
-    return lookup(m_enemySkill, no, &VleManager::getDataEnemySkill);
+    return lookup(m_EnemySkill, no, &VleManager::getDataEnemySkill);
 }
 const SSpAtkInfo* VleIF::getSpAtkInfo(int no)
 {
-    return lookup(m_spAtk, no, &VleManager::getDataSpAtk);
+    return lookup(m_SpAtk, no, &VleManager::getDataSpAtk);
 }
 const SLevelUpInfo* VleIF::getLevelUpInfo(int no)
 {
-    return lookup(m_levelUp, no, &VleManager::getDataLevelUp);
+    return lookup(m_LevelUp, no, &VleManager::getDataLevelUp);
 }
 const SRecipeLevelInfo* VleIF::getWeaponRecipeLevelInfo(int no)
 {
-    return lookup(m_recipeWeapon, no, &VleManager::getDataRecipeWeapon);
+    return lookup(m_RecipeWeapon, no, &VleManager::getDataRecipeWeapon);
 }
 const SRecipeLevelInfo* VleIF::getArmorRecipeLevelInfo(int no)
 {
-    return lookup(m_recipeArmor, no, &VleManager::getDataRecipeArmor);
+    return lookup(m_RecipeArmor, no, &VleManager::getDataRecipeArmor);
 }
 const SCreditInfo* VleIF::getCreditInfo(int no)
 {
-    return lookup(m_credit, no, &VleManager::getDataCredit);
+    return lookup(m_Credit, no, &VleManager::getDataCredit);
 }
 const SShopInfo* VleIF::getShopInfo(int no)
 {
-    return lookup(m_shop, no, &VleManager::getDataShop);
+    return lookup(m_Shop, no, &VleManager::getDataShop);
 }
 const STownInfo* VleIF::getTownInfo(int no)
 {
-    return lookup(m_town, no, &VleManager::getDataTown);
+    return lookup(m_Town, no, &VleManager::getDataTown);
 }
 
 const SEffectInfo* VleIF::getEffectInfo(int no)
 {
     // getDataEffect is overloaded (record and placement), so name the record form.
     void (VleManager::*fill)(int, SEffectInfo*) = &VleManager::getDataEffect;
-    return lookup(m_effect, no, fill);
+    return lookup(m_Effect, no, fill);
 }
 
 void VleIF::cacheClear()
 {
-    m_setting.reset();
-    m_stage.reset();
-    m_quest.reset();
-    m_hero.reset();
-    m_enemy.reset();
-    m_people.reset();
-    m_weapon.reset();
-    m_armor.reset();
-    m_consum.reset();
-    m_material.reset();
-    m_heroSkill.reset();
-    m_enemySkill.reset();
-    m_spAtk.reset();
-    m_effect.reset();
-    m_levelUp.reset();
-    m_recipeWeapon.reset();
-    m_recipeArmor.reset();
-    m_credit.reset();
-    m_shop.reset();
-    m_town.reset();
+    m_Setting.reset();
+    m_Stage.reset();
+    m_Quest.reset();
+    m_Hero.reset();
+    m_Enemy.reset();
+    m_People.reset();
+    m_Weapon.reset();
+    m_Armor.reset();
+    m_Consum.reset();
+    m_Material.reset();
+    m_HeroSkill.reset();
+    m_EnemySkill.reset();
+    m_SpAtk.reset();
+    m_Effect.reset();
+    m_LevelUp.reset();
+    m_RecipeWeapon.reset();
+    m_RecipeArmor.reset();
+    m_Credit.reset();
+    m_Shop.reset();
+    m_Town.reset();
 }
 
 } // namespace velorinengine

@@ -57,26 +57,26 @@ private:
     template <typename T, typename Fill>
     const T* lookup(Cache<T>& cache, int no, Fill fill);
 
-    std::unique_ptr<SSettingInfo> m_setting;
-    Cache<SStageInfo> m_stage;
-    Cache<SQuestInfo> m_quest;
-    Cache<SHeroInfo> m_hero;
-    Cache<SEnemyInfo> m_enemy;
-    Cache<SPeopleInfo> m_people;
-    Cache<SWeaponInfo> m_weapon;
-    Cache<SArmorInfo> m_armor;
-    Cache<SConsumInfo> m_consum;
-    Cache<SMaterialInfo> m_material;
-    Cache<SSkillInfo> m_heroSkill;
-    Cache<SSkillInfo> m_enemySkill;
-    Cache<SSpAtkInfo> m_spAtk;
-    Cache<SEffectInfo> m_effect;
-    Cache<SLevelUpInfo> m_levelUp;
-    Cache<SRecipeLevelInfo> m_recipeWeapon;
-    Cache<SRecipeLevelInfo> m_recipeArmor;
-    Cache<SCreditInfo> m_credit;
-    Cache<SShopInfo> m_shop;
-    Cache<STownInfo> m_town;
+    std::unique_ptr<SSettingInfo> m_Setting;
+    Cache<SStageInfo> m_Stage;
+    Cache<SQuestInfo> m_Quest;
+    Cache<SHeroInfo> m_Hero;
+    Cache<SEnemyInfo> m_Enemy;
+    Cache<SPeopleInfo> m_People;
+    Cache<SWeaponInfo> m_Weapon;
+    Cache<SArmorInfo> m_Armor;
+    Cache<SConsumInfo> m_Consum;
+    Cache<SMaterialInfo> m_Material;
+    Cache<SSkillInfo> m_HeroSkill;
+    Cache<SSkillInfo> m_EnemySkill;
+    Cache<SSpAtkInfo> m_SpAtk;
+    Cache<SEffectInfo> m_Effect;
+    Cache<SLevelUpInfo> m_LevelUp;
+    Cache<SRecipeLevelInfo> m_RecipeWeapon;
+    Cache<SRecipeLevelInfo> m_RecipeArmor;
+    Cache<SCreditInfo> m_Credit;
+    Cache<SShopInfo> m_Shop;
+    Cache<STownInfo> m_Town;
 };
 
 } // namespace velorinengine

@@ -148,7 +148,7 @@ void VleManager::resetSettings()
 
 void VleManager::setDocumentLoader(DocumentLoader loader)
 {
-    m_loader = std::move(loader);
+    m_Loader = std::move(loader);
 }
 
 std::string VleManager::getFileNameSetting()
@@ -245,8 +245,8 @@ bool VleManager::loadDocumentBytes(const std::string& fileName, std::vector<uint
     if (fileName.empty()) {
         return false;
     }
-    if (m_loader) {
-        return m_loader(fileName, xml);
+    if (m_Loader) {
+        return m_Loader(fileName, xml);
     }
     const std::string path = engine::FileUtils::shared().fullPathForFilename(fileName);
     AtcEntryResult entry = atcReadSingleEntryFile(path, archivePassword(), s_maxDocumentSize);
@@ -263,15 +263,15 @@ tinyxml2::XMLDocument* VleManager::getXmlDoc(const std::string& fileName)
     if (!loadDocumentBytes(fileName, xml)) {
         return nullptr; // the document held so far stays
     }
-    m_doc.reset();
+    m_Doc.reset();
     auto doc = std::make_unique<tinyxml2::XMLDocument>(true, tinyxml2::PRESERVE_WHITESPACE);
     const char* text = xml.empty() ? "" : reinterpret_cast<const char*>(xml.data());
     if (doc->Parse(text, xml.size()) != tinyxml2::XML_SUCCESS) {
         KPLOG("XML read error!! FileName=%s", fileName.c_str());
         return nullptr;
     }
-    m_doc = std::move(doc);
-    return m_doc.get();
+    m_Doc = std::move(doc);
+    return m_Doc.get();
 }
 
 tinyxml2::XMLElement* VleManager::getXmlElement(tinyxml2::XMLDocument* doc, const char* tag, int no)

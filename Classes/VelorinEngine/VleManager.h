@@ -154,8 +154,8 @@ private:
     bool loadDocumentBytes(const std::string& fileName, std::vector<uint8_t>& xml);
     void getDataSkillDocument(const std::string& fileName, int no, SSkillInfo* info);
 
-    std::unique_ptr<tinyxml2::XMLDocument> m_doc;
-    DocumentLoader m_loader;
+    std::unique_ptr<tinyxml2::XMLDocument> m_Doc;
+    DocumentLoader m_Loader;
 };
 
 } // namespace velorinengine

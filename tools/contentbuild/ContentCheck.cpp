@@ -31,7 +31,7 @@ namespace {
 
 class Checker {
 public:
-    explicit Checker(fs::path content) : m_content(std::move(content)) {}
+    explicit Checker(fs::path content) : m_Content(std::move(content)) {}
 
     bool run();
 
@@ -40,14 +40,14 @@ private:
     void fail(const std::string& where, const std::string& what)
     {
         std::fprintf(stderr, "contentcheck: %s: %s\n", where.c_str(), what.c_str());
-        ++m_errors;
+        ++m_Errors;
     }
     XMLElement* root(const std::string& stem)
     {
-        auto it = m_docs.find(stem);
-        return it == m_docs.end() ? nullptr : it->second->FirstChildElement("root");
+        auto it = m_Docs.find(stem);
+        return it == m_Docs.end() ? nullptr : it->second->FirstChildElement("root");
     }
-    bool has(const std::string& stem) const { return m_docs.count(stem) != 0; }
+    bool has(const std::string& stem) const { return m_Docs.count(stem) != 0; }
     void needRecord(const std::string& where, const char* prefix, int no, bool zeroAllowed = true)
     {
         if (no == 0 && zeroAllowed) {
@@ -62,7 +62,7 @@ private:
         if (key.empty()) {
             return;
         }
-        for (const auto& [lang, table] : m_texts) {
+        for (const auto& [lang, table] : m_Texts) {
             if (!table.count(key)) {
                 fail(where, "text key \"" + key + "\" is missing in " + lang);
             }
@@ -70,13 +70,13 @@ private:
     }
     void needFrame(const std::string& where, const std::string& frame)
     {
-        if (!m_pictures.count(frame)) {
+        if (!m_Pictures.count(frame)) {
             fail(where, "picture " + frame + " is not in the picture manifest");
         }
     }
     void needSheet(const std::string& where, const std::string& sheet)
     {
-        if (!m_sheets.count(sheet)) {
+        if (!m_Sheets.count(sheet)) {
             fail(where, "sprite sheet " + sheet + " is not in the picture manifest");
         }
     }
@@ -118,16 +118,16 @@ private:
     void checkCodePictures();
     static std::map<std::string, std::string> readStrings(const fs::path& path, bool& ok, int& brokenLine);
 
-    fs::path m_content;
-    std::map<std::string, std::unique_ptr<tinyxml2::XMLDocument>> m_docs; // file stem -> document
-    std::map<std::string, std::map<std::string, std::string>> m_texts;    // "en", "ja" -> main and in-app keys
-    std::set<std::string> m_pictures;                                     // frame and file names
-    std::set<std::string> m_sheets;
-    std::set<std::pair<std::string, std::string>> m_sheetFrames; // (sheet, frame name)
-    std::set<std::string> m_pictureFiles; // "folder/name" of pictures with files of their own
-    std::set<std::string> m_particles;
-    std::set<std::string> m_maps;
-    int m_errors = 0;
+    fs::path m_Content;
+    std::map<std::string, std::unique_ptr<tinyxml2::XMLDocument>> m_Docs; // file stem -> document
+    std::map<std::string, std::map<std::string, std::string>> m_Texts;    // "en", "ja" -> main and in-app keys
+    std::set<std::string> m_Pictures;                                     // frame and file names
+    std::set<std::string> m_Sheets;
+    std::set<std::pair<std::string, std::string>> m_SheetFrames; // (sheet, frame name)
+    std::set<std::string> m_PictureFiles; // "folder/name" of pictures with files of their own
+    std::set<std::string> m_Particles;
+    std::set<std::string> m_Maps;
+    int m_Errors = 0;
 };
 
 // Read with the game's own parser, so a line the game would skip fails the build here.
@@ -145,7 +145,7 @@ std::map<std::string, std::string> Checker::readStrings(const fs::path& path, bo
 
 bool Checker::load()
 {
-    const fs::path md = m_content / "masterdata";
+    const fs::path md = m_Content / "masterdata";
     std::error_code ec;
     for (fs::recursive_directory_iterator it(md, ec), end; !ec && it != end; it.increment(ec)) {
         if (!it->is_regular_file() || it->path().extension() != ".xml") {
@@ -157,7 +157,7 @@ bool Checker::load()
             fail(stem, "not a master-data document (" + std::string(doc->ErrorStr()) + ")");
             continue;
         }
-        if (!m_docs.emplace(stem, std::move(doc)).second) {
+        if (!m_Docs.emplace(stem, std::move(doc)).second) {
             fail(stem, "two documents of the same name");
         }
     }
@@ -165,19 +165,19 @@ bool Checker::load()
         for (const char* file : {"Localizable.strings", "LocalizableInApp.strings"}) {
             bool ok = true;
             int brokenLine = 0;
-            auto table = readStrings(m_content / "localized" / (std::string(lang) + ".lproj") / file, ok, brokenLine);
+            auto table = readStrings(m_Content / "localized" / (std::string(lang) + ".lproj") / file, ok, brokenLine);
             if (!ok) {
                 fail(lang, std::string("cannot read ") + file);
             } else if (brokenLine > 0) {
                 fail(std::string(lang) + ".lproj/" + file,
                      "line " + std::to_string(brokenLine) + " is not a \"key\" = \"text\"; entry");
             }
-            m_texts[lang].insert(table.begin(), table.end());
+            m_Texts[lang].insert(table.begin(), table.end());
         }
     }
     auto readManifest = [&](const char* name, auto&& row) {
         bool ok = false;
-        for (const auto& cells : readTsv((m_content / name).string(), ok)) {
+        for (const auto& cells : readTsv((m_Content / name).string(), ok)) {
             row(cells);
         }
         if (!ok) {
@@ -189,12 +189,12 @@ bool Checker::load()
             fail("pictures.tsv", "a line with fewer than four columns");
             return;
         }
-        m_pictures.insert(c[0]);
+        m_Pictures.insert(c[0]);
         if (c.size() > 4 && c[4] != "-") {
-            m_sheets.insert(c[4]);
-            m_sheetFrames.emplace(c[4], c[0]);
+            m_Sheets.insert(c[4]);
+            m_SheetFrames.emplace(c[4], c[0]);
         } else {
-            m_pictureFiles.insert(c[3] + "/" + c[0]);
+            m_PictureFiles.insert(c[3] + "/" + c[0]);
         }
     });
     readManifest("particles.tsv", [&](const std::vector<std::string>& c) {
@@ -202,17 +202,17 @@ bool Checker::load()
             fail("particles.tsv", "a line with fewer than four columns");
             return;
         }
-        m_particles.insert(c[0]);
-        if (!m_pictureFiles.count(c[1] + "/" + c[2])) {
+        m_Particles.insert(c[0]);
+        if (!m_PictureFiles.count(c[1] + "/" + c[2])) {
             fail(c[0], "texture " + c[2] + " is not a picture file in " + c[1]);
         }
     });
-    for (fs::recursive_directory_iterator it(m_content / "maps", ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::recursive_directory_iterator it(m_Content / "maps", ec), end; !ec && it != end; it.increment(ec)) {
         if (it->is_regular_file() && it->path().extension() == ".tmx") {
-            m_maps.insert(it->path().filename().string());
+            m_Maps.insert(it->path().filename().string());
         }
     }
-    return m_errors == 0;
+    return m_Errors == 0;
 }
 
 void Checker::checkCommon(const std::string& stem, XMLElement* r, bool unit)
@@ -442,7 +442,7 @@ void Checker::checkTown(const std::string& stem, const std::string&, int, XMLEle
     checkCommon(stem, r, false);
     XMLElement* town = r->FirstChildElement("town");
     const int map = attr(town ? town->FirstChildElement("map") : nullptr, "no");
-    if (!m_maps.count("map_no" + std::to_string(map) + ".tmx")) {
+    if (!m_Maps.count("map_no" + std::to_string(map) + ".tmx")) {
         fail(stem, "map_no" + std::to_string(map) + ".tmx is not among the maps");
     }
     for (XMLElement* p = town ? town->FirstChildElement("people") : nullptr; p; p = p->NextSiblingElement()) {
@@ -457,7 +457,7 @@ void Checker::checkStage(const std::string& stem, const std::string&, int no, XM
     for (XMLElement* q = normal ? normal->FirstChildElement("quest") : nullptr; q; q = q->NextSiblingElement("quest")) {
         needRecord(stem, "quest_no", attr(q, "no"), false);
     }
-    if (!m_maps.count("map_stage_no" + std::to_string(no) + ".tmx")) {
+    if (!m_Maps.count("map_stage_no" + std::to_string(no) + ".tmx")) {
         fail(stem, "its stage map is missing");
     }
 }
@@ -471,7 +471,7 @@ void Checker::checkEffectRecord(const std::string& stem, const std::string&, int
         if (name == "sprite") {
             needSheet(stem, "effect_no" + std::to_string(no));
             needFrame(stem, step + ".png");
-        } else if (name == "particle" && !m_particles.count(step)) {
+        } else if (name == "particle" && !m_Particles.count(step)) {
             fail(stem, "particle " + step + " is not in the particle manifest");
         }
     }
@@ -535,7 +535,7 @@ void Checker::checkQuest(const std::string& stem, const std::string&, int, XMLEl
     for (XMLElement* p = quest->FirstChildElement("phase"); p; p = p->NextSiblingElement("phase"), ++phases) {
         const std::string where = stem + " phase " + std::to_string(phases + 1);
         XMLElement* map = p->FirstChildElement("map");
-        if (!m_maps.count("map_no" + std::to_string(attr(map, "no")) + ".tmx")) {
+        if (!m_Maps.count("map_no" + std::to_string(attr(map, "no")) + ".tmx")) {
             fail(where, "map_no" + std::to_string(attr(map, "no")) + ".tmx is not among the maps");
         }
         XMLElement* enemy = p->FirstChildElement("enemy");
@@ -565,7 +565,7 @@ void Checker::checkQuest(const std::string& stem, const std::string&, int, XMLEl
 void Checker::checkMaps()
 {
     std::error_code ec;
-    for (fs::recursive_directory_iterator it(m_content / "maps", ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::recursive_directory_iterator it(m_Content / "maps", ec), end; !ec && it != end; it.increment(ec)) {
         if (!it->is_regular_file() || it->path().extension() != ".tmx") {
             continue;
         }
@@ -589,7 +589,7 @@ void Checker::checkMaps()
 
 void Checker::checkSeed()
 {
-    std::ifstream in(m_content / "server" / "seed.json");
+    std::ifstream in(m_Content / "server" / "seed.json");
     std::stringstream ss;
     ss << in.rdbuf();
     rapidjson::Document seed;
@@ -680,7 +680,7 @@ void Checker::checkSeed()
 
 void Checker::checkDocuments()
 {
-    for (auto& [stem, doc] : m_docs) {
+    for (auto& [stem, doc] : m_Docs) {
         checkKind(stem, doc->FirstChildElement("root"));
     }
     for (const char* required :
@@ -699,11 +699,11 @@ void Checker::checkCodePictures()
 {
     const char* manifest = "code-pictures.tsv";
     bool ok = false;
-    for (const auto& cells : readTsv((m_content / manifest).string(), ok)) {
+    for (const auto& cells : readTsv((m_Content / manifest).string(), ok)) {
         const std::string& name = cells[0];
-        if (!m_pictures.count(name)) {
+        if (!m_Pictures.count(name)) {
             fail(manifest, "picture " + name + " that the code names is in no package");
-        } else if (cells.size() > 1 && cells[1] != "-" && !m_sheetFrames.count({cells[1], name})) {
+        } else if (cells.size() > 1 && cells[1] != "-" && !m_SheetFrames.count({cells[1], name})) {
             fail(manifest, "picture " + name + " is not in the sheet " + cells[1] + " the code loads it from");
         }
     }
@@ -719,13 +719,13 @@ bool Checker::run()
     checkMaps();
     checkSeed();
     checkCodePictures();
-    m_errors += refuseBadContent(m_content, m_pictureFiles);
-    checkTextKeys(m_content / "textkeys.tsv", m_docs, m_texts,
+    m_Errors += refuseBadContent(m_Content, m_PictureFiles);
+    checkTextKeys(m_Content / "textkeys.tsv", m_Docs, m_Texts,
                   [this](const std::string& where, const std::string& what) { fail(where, what); });
-    if (m_errors) {
-        std::fprintf(stderr, "contentcheck: %d fault(s) in the content\n", m_errors);
+    if (m_Errors) {
+        std::fprintf(stderr, "contentcheck: %d fault(s) in the content\n", m_Errors);
     }
-    return m_errors == 0;
+    return m_Errors == 0;
 }
 
 } // namespace

@@ -88,20 +88,20 @@ const std::map<std::string, std::pair<long long, long long>> kSeedRanges = {
 
 class Refusals {
 public:
-    explicit Refusals(fs::path content) : m_content(std::move(content)) {}
+    explicit Refusals(fs::path content) : m_Content(std::move(content)) {}
 
     void refuse(const fs::path& file, const std::string& record, const std::string& reason)
     {
-        std::fprintf(stderr, "contentcheck: %s: %s: %s\n", fs::relative(file, m_content).generic_string().c_str(),
+        std::fprintf(stderr, "contentcheck: %s: %s: %s\n", fs::relative(file, m_Content).generic_string().c_str(),
                      record.c_str(), reason.c_str());
-        ++m_count;
+        ++m_Count;
     }
-    int count() const { return m_count; }
-    const fs::path& content() const { return m_content; }
+    int count() const { return m_Count; }
+    const fs::path& content() const { return m_Content; }
 
 private:
-    fs::path m_content;
-    int m_count = 0;
+    fs::path m_Content;
+    int m_Count = 0;
 };
 
 // A sign and digits; past 64 bits it reads as the largest number of its sign, out of every range.

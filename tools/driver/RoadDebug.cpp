@@ -46,9 +46,9 @@ bool RoadDebug::openEntry(int entry, const std::string& what)
                              ? top->getOverlay()->getChildByTag(LayerDebugTop::kMenuTag)
                              : nullptr;
     engine::Node* item = menu != nullptr ? menu->getChildByTag(LayerDebugTop::kFirstItemTag + entry) : nullptr;
-    if (!m_driver.tapNode(item, std::string("debug menu entry \"") + LayerDebugTop::getEntryText(entry) + "\""))
+    if (!m_Driver.tapNode(item, std::string("debug menu entry \"") + LayerDebugTop::getEntryText(entry) + "\""))
         return false;
-    m_say(std::string("    menu entry \"") + LayerDebugTop::getEntryText(entry) + "\": " + what);
+    m_Say(std::string("    menu entry \"") + LayerDebugTop::getEntryText(entry) + "\": " + what);
     return true;
 }
 
@@ -60,9 +60,9 @@ void RoadDebug::type(velorin::LayerDebugCheat* layer, int boxTag, const std::str
 
 bool RoadDebug::press(velorin::LayerDebugCheat* layer, int row, int column, const std::string& what)
 {
-    if (!m_driver.tapNode(layer->getItem(row, column), what))
+    if (!m_Driver.tapNode(layer->getItem(row, column), what))
         return false;
-    m_say("      " + what);
+    m_Say("      " + what);
     return true;
 }
 
@@ -70,9 +70,9 @@ bool RoadDebug::tapBack(const std::string& what)
 {
     engine::Node* layer = topLayer();
     engine::Node* back = layer != nullptr ? layer->getChildByTag(velorin::debugtools::kBackMenuTag) : nullptr;
-    if (!m_driver.tapNode(firstChild(back), "BACK of " + what))
+    if (!m_Driver.tapNode(firstChild(back), "BACK of " + what))
         return false;
-    return m_driver.runUntil([] { return topLayer() == nullptr; }, 60, what + " closed by BACK");
+    return m_Driver.runUntil([] { return topLayer() == nullptr; }, 60, what + " closed by BACK");
 }
 
 bool RoadDebug::playCheats()
@@ -108,14 +108,14 @@ bool RoadDebug::playCheats()
             return false;
         auto* layer = dynamic_cast<LayerDebugCheat*>(topLayer());
         if (layer == nullptr)
-            return m_driver.fail(cheat.layer + " did not open");
+            return m_Driver.fail(cheat.layer + " did not open");
         type(layer, LayerDebugCheat::kNoBoxTag, cheat.no);
         if (!cheat.value.empty())
             type(layer, LayerDebugCheat::kValueBoxTag, cheat.value);
         if (!press(layer, cheat.row, cheat.column, cheat.done))
             return false;
         if (!cheat.happened())
-            return m_driver.fail(cheat.layer + ": not done: " + cheat.done);
+            return m_Driver.fail(cheat.layer + ": not done: " + cheat.done);
         if (!tapBack(cheat.layer))
             return false;
     }
@@ -133,14 +133,14 @@ bool RoadDebug::playTester()
             if (dynamic_cast<engine::Menu*>(child) != nullptr && child->getChildByTag(tag) != nullptr)
                 button = child->getChildByTag(tag);
         }
-        if (!m_driver.tapNode(button, "request tester button " + std::to_string(tag)))
+        if (!m_Driver.tapNode(button, "request tester button " + std::to_string(tag)))
             return false;
-        if (!m_driver.runUntil([] { return !NetCom::getInstance()->getIsNetProcess(); }, kAnswerFrames,
+        if (!m_Driver.runUntil([] { return !NetCom::getInstance()->getIsNetProcess(); }, kAnswerFrames,
                                "the answer of tester button " + std::to_string(tag)))
             return false;
-        m_say("      tester button " + std::to_string(tag) + " fired its request");
+        m_Say("      tester button " + std::to_string(tag) + " fired its request");
         // Each button locks itself for half a second.
-        m_driver.step(31);
+        m_Driver.step(31);
     }
     return tapBack("the request tester");
 }
@@ -152,7 +152,7 @@ bool RoadDebug::playWebView()
     if (!openEntry(LayerDebugTop::EntryWebViewTest, "the web-view test scene"))
         return false;
     velorin::WebViewTestScene* test = nullptr;
-    if (!m_driver.runUntil(
+    if (!m_Driver.runUntil(
             [&] {
                 engine::Scene* running = director->getRunningScene();
                 test = running != nullptr && running != below
@@ -164,30 +164,30 @@ bool RoadDebug::playWebView()
         return false;
     engine::WebView* view = test->getWebView();
     if (view == nullptr || view->getURL().empty())
-        return m_driver.fail("the web-view test scene loaded no page");
-    m_say("      the test page " + view->getURL() + " loaded in the web view");
-    if (!m_driver.tapNode(firstChild(test->getChildByTag(velorin::debugtools::kBackMenuTag)), "BACK of the web-view test"))
+        return m_Driver.fail("the web-view test scene loaded no page");
+    m_Say("      the test page " + view->getURL() + " loaded in the web view");
+    if (!m_Driver.tapNode(firstChild(test->getChildByTag(velorin::debugtools::kBackMenuTag)), "BACK of the web-view test"))
         return false;
-    return m_driver.runUntil([&] { return director->getRunningScene() == below; }, 60, "the scene below again");
+    return m_Driver.runUntil([&] { return director->getRunningScene() == below; }, 60, "the scene below again");
 }
 
 bool RoadDebug::play()
 {
     velorin::DebugOverlay::attach();
-    bool walked = m_driver.runUntil([] { return velorin::DebugOverlay::current() != nullptr; }, 60, "the debug overlay");
+    bool walked = m_Driver.runUntil([] { return velorin::DebugOverlay::current() != nullptr; }, 60, "the debug overlay");
     LayerDebugTop* top = velorin::DebugOverlay::current();
     if (walked) {
-        walked = m_driver.tapNode(firstChild(top->getDebugButton()), "the DEBUG button") && top->getIsMenuOpen();
+        walked = m_Driver.tapNode(firstChild(top->getDebugButton()), "the DEBUG button") && top->getIsMenuOpen();
         if (walked)
-            m_say("  the DEBUG button opens the debug menu");
+            m_Say("  the DEBUG button opens the debug menu");
     }
     walked = walked && playCheats() && playTester() && playWebView();
     if (walked) {
         top = velorin::DebugOverlay::current();
-        walked = top != nullptr && m_driver.tapNode(firstChild(top->getDebugButton()), "the DEBUG button") &&
+        walked = top != nullptr && m_Driver.tapNode(firstChild(top->getDebugButton()), "the DEBUG button") &&
                  !top->getIsMenuOpen();
         if (walked)
-            m_say("  the DEBUG button closes the menu and saves the player state");
+            m_Say("  the DEBUG button closes the menu and saves the player state");
     }
     velorin::DebugOverlay::detach();
     return walked;

@@ -24,7 +24,7 @@ public:
     // The request tester's read-only buttons the road fires: the version, the date, the player.
     static constexpr int kTesterTags[] = {0, 2, 6};
 
-    RoadDebug(ScreenDriver& driver, Say say) : m_driver(driver), m_say(std::move(say)) {}
+    RoadDebug(ScreenDriver& driver, Say say) : m_Driver(driver), m_Say(std::move(say)) {}
 
     bool play();
 
@@ -38,8 +38,8 @@ private:
     bool playTester();
     bool playWebView();
 
-    ScreenDriver& m_driver;
-    Say m_say;
+    ScreenDriver& m_Driver;
+    Say m_Say;
 };
 
 } // namespace driver

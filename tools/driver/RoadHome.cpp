@@ -27,34 +27,34 @@ constexpr int kRentQuestion = 2800001;
 
 void RoadHome::settle()
 {
-    m_driver.step(30);
+    m_Driver.step(30);
 }
 
 bool RoadHome::openSide(int button, int sequence, int step)
 {
     settle();
-    engine::Node* menu = m_driver.findTag(button);
-    return m_driver.tapNode(menu != nullptr ? menu->getChildByTag(button) : nullptr,
+    engine::Node* menu = m_Driver.findTag(button);
+    return m_Driver.tapNode(menu != nullptr ? menu->getChildByTag(button) : nullptr,
                             "side button " + std::to_string(button)) &&
-           m_driver.waitFor<SceneHome>(sequence, step, kScreenFrames);
+           m_Driver.waitFor<SceneHome>(sequence, step, kScreenFrames);
 }
 
 bool RoadHome::backHome(int window)
 {
     settle();
-    return m_driver.tapNode(m_driver.findTag(SceneHome::kListBack, m_driver.findTag(window)), "the list's back") &&
-           m_driver.waitFor<SceneHome>(SceneHome::SeqInit, -1, kScreenFrames);
+    return m_Driver.tapNode(m_Driver.findTag(SceneHome::kListBack, m_Driver.findTag(window)), "the list's back") &&
+           m_Driver.waitFor<SceneHome>(SceneHome::SeqInit, -1, kScreenFrames);
 }
 
 bool RoadHome::answerMessage()
 {
-    if (!m_driver.runUntil([this] { return m_driver.findTag(kMessage) != nullptr; }, kScreenFrames, "the message"))
+    if (!m_Driver.runUntil([this] { return m_Driver.findTag(kMessage) != nullptr; }, kScreenFrames, "the message"))
         return false;
     settle();
-    engine::Node* menu = m_driver.findTag(velorin::NodeTagDialogButton, m_driver.findTag(kMessage));
-    return m_driver.tapNode(menu != nullptr ? menu->getChildByTag(velorin::NodeTagDialogButton) : nullptr,
+    engine::Node* menu = m_Driver.findTag(velorin::NodeTagDialogButton, m_Driver.findTag(kMessage));
+    return m_Driver.tapNode(menu != nullptr ? menu->getChildByTag(velorin::NodeTagDialogButton) : nullptr,
                             "the message's yes") &&
-           m_driver.runUntil([this] { return m_driver.findTag(kMessage) == nullptr; }, kScreenFrames,
+           m_Driver.runUntil([this] { return m_Driver.findTag(kMessage) == nullptr; }, kScreenFrames,
                              "the message closed");
 }
 
@@ -66,8 +66,8 @@ bool RoadHome::gifts()
     if (before > 0) {
         // The first present's own receive button (all at once may not fit the material box).
         settle();
-        if (!m_driver.tapButton("home_button_present_01_off.png") || !answerMessage() ||
-            !m_driver.waitFor<SceneHome>(SceneHome::SeqGift, 3, kScreenFrames))
+        if (!m_Driver.tapButton("home_button_present_01_off.png") || !answerMessage() ||
+            !m_Driver.waitFor<SceneHome>(SceneHome::SeqGift, 3, kScreenFrames))
             return false;
     }
     m_GiftsReceived = static_cast<int>(before - NetCom::getInstance()->getGiftData().size());
@@ -92,29 +92,29 @@ bool RoadHome::rentals()
             }
         }
         settle();
-        auto* table = dynamic_cast<engine::TableView*>(m_driver.findTag(SceneHome::kRentalTable));
+        auto* table = dynamic_cast<engine::TableView*>(m_Driver.findTag(SceneHome::kRentalTable));
         engine::Node* cell = table != nullptr ? table->cellAtIndex(static_cast<ssize_t>(row)) : nullptr;
         engine::Node* block = cell != nullptr ? cell->getChildByTag(SceneHome::kRentalBlock) : nullptr;
-        if (!m_driver.tapNode(block != nullptr ? block->getChildByTag(SceneHome::kRentalDetailButton) : nullptr,
+        if (!m_Driver.tapNode(block != nullptr ? block->getChildByTag(SceneHome::kRentalDetailButton) : nullptr,
                               "the detail of offer " + std::to_string(row + 1)))
             return false;
         auto action = [this]() -> engine::Node* {
-            engine::Node* detail = m_driver.findTag(velorin::LayerHeroDetail::kWindowTag);
+            engine::Node* detail = m_Driver.findTag(velorin::LayerHeroDetail::kWindowTag);
             engine::Node* menu =
                 detail != nullptr ? detail->getChildByTag(velorin::LayerHeroDetail::kActionTag) : nullptr;
             if (menu != nullptr && dynamic_cast<engine::Widget*>(menu) == nullptr)
                 return menu->getChildByTag(velorin::LayerHeroDetail::kActionTag);
             return menu;
         };
-        if (!m_driver.runUntil([&action] { return action() != nullptr; }, kScreenFrames, "the rental detail"))
+        if (!m_Driver.runUntil([&action] { return action() != nullptr; }, kScreenFrames, "the rental detail"))
             return false;
         settle();
-        if (!m_driver.tapNode(action(), "rent"))
+        if (!m_Driver.tapNode(action(), "rent"))
             return false;
-        m_driver.step(30);
-        if (m_driver.openYesNoWindow(kRentQuestion) != nullptr && !m_driver.answerYesNo(kRentQuestion, true))
+        m_Driver.step(30);
+        if (m_Driver.openYesNoWindow(kRentQuestion) != nullptr && !m_Driver.answerYesNo(kRentQuestion, true))
             return false;
-        if (!answerMessage() || !m_driver.waitFor<SceneHome>(SceneHome::SeqRentalHero, 4, kScreenFrames))
+        if (!answerMessage() || !m_Driver.waitFor<SceneHome>(SceneHome::SeqRentalHero, 4, kScreenFrames))
             return false;
         m_Rented = true;
     }

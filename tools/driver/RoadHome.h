@@ -15,7 +15,7 @@ class RoadHome {
 public:
     static constexpr int kScreenFrames = 900;
 
-    explicit RoadHome(ScreenDriver& driver) : m_driver(driver) {}
+    explicit RoadHome(ScreenDriver& driver) : m_Driver(driver) {}
 
     bool playGiftsAndRentals();
 
@@ -33,7 +33,7 @@ private:
     bool answerMessage();
     void settle();
 
-    ScreenDriver& m_driver;
+    ScreenDriver& m_Driver;
     int m_GiftsReceived = 0;
     bool m_Rented = false;
 };

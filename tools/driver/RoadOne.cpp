@@ -19,29 +19,29 @@ bool RoadOne::launch(std::unique_ptr<GameApp>& app, const std::string& serverUrl
     NetCom::getInstance()->setServerUrl(serverUrl);
     engine::HttpClient::getInstance()->setSynchronousDelivery(true);
     app = std::make_unique<GameApp>();
-    return m_driver.launch(*app);
+    return m_Driver.launch(*app);
 }
 
 bool RoadOne::toTitle()
 {
     using velorin::SceneBoot;
     using velorin::SceneTitle;
-    return m_driver.waitFor<SceneBoot>(SceneBoot::SeqWarning, 2, kBootFrames) &&
-           m_driver.tapNode(m_driver.screen(), "the caution screen") &&
-           m_driver.waitFor<SceneTitle>(SceneTitle::SeqPushStart, -1, kBootFrames);
+    return m_Driver.waitFor<SceneBoot>(SceneBoot::SeqWarning, 2, kBootFrames) &&
+           m_Driver.tapNode(m_Driver.screen(), "the caution screen") &&
+           m_Driver.waitFor<SceneTitle>(SceneTitle::SeqPushStart, -1, kBootFrames);
 }
 
 bool RoadOne::pressStart()
 {
     using velorin::SceneTitle;
-    return m_driver.tap({velorin::SceneBase::kScreenLayerTag, SceneTitle::kStartMenuTag, SceneTitle::kStartMenuTag});
+    return m_Driver.tap({velorin::SceneBase::kScreenLayerTag, SceneTitle::kStartMenuTag, SceneTitle::kStartMenuTag});
 }
 
 bool RoadOne::toArrival(int maxFrames)
 {
-    return m_driver.runUntil(
+    return m_Driver.runUntil(
         [this] {
-            return !engine::Director::getInstance()->isTransitionRunning() && m_driver.screenName() != "SceneTitle";
+            return !engine::Director::getInstance()->isTransitionRunning() && m_Driver.screenName() != "SceneTitle";
         },
         maxFrames, "the screen after the title");
 }

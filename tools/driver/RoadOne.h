@@ -18,7 +18,7 @@ public:
     static constexpr int kBootFrames = 600;
     static constexpr int kStartSequenceFrames = 3000;
 
-    explicit RoadOne(ScreenDriver& driver) : m_driver(driver) {}
+    explicit RoadOne(ScreenDriver& driver) : m_Driver(driver) {}
 
     // Ends the running game, if any (its teardown), and launches a new one on the same device,
     // with the API client pointed at the server and answers delivered frame by frame.
@@ -32,7 +32,7 @@ public:
     bool play(std::unique_ptr<GameApp>& app, const std::string& serverUrl);
 
 private:
-    ScreenDriver& m_driver;
+    ScreenDriver& m_Driver;
 };
 
 } // namespace driver

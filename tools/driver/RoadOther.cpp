@@ -30,45 +30,45 @@ engine::MenuItem* itemBelow(engine::Node* root, int tag)
 
 void RoadOther::settle()
 {
-    m_driver.step(30);
+    m_Driver.step(30);
 }
 
 bool RoadOther::openEntry(int button, int sequence, int step)
 {
     // The go-home item shares its tag with the help button: the entries' menu is the password's.
-    engine::MenuItem* password = itemBelow(m_driver.findTag(SceneOther::kMenuWindow), SceneOther::kPasswordButton);
+    engine::MenuItem* password = itemBelow(m_Driver.findTag(SceneOther::kMenuWindow), SceneOther::kPasswordButton);
     engine::Node* menu = password != nullptr ? password->getParent() : nullptr;
     engine::Node* entry = menu != nullptr ? menu->getChildByTag(button) : nullptr;
-    return m_driver.tapNode(entry, "menu entry " + std::to_string(button)) &&
-           m_driver.waitFor<SceneOther>(sequence, step, kScreenFrames);
+    return m_Driver.tapNode(entry, "menu entry " + std::to_string(button)) &&
+           m_Driver.waitFor<SceneOther>(sequence, step, kScreenFrames);
 }
 
 bool RoadOther::backToMenu(int window)
 {
     settle();
-    return m_driver.tapNode(itemBelow(m_driver.findTag(window), SceneOther::kBackButton), "back") &&
-           m_driver.waitFor<SceneOther>(SceneOther::SeqWelcome, 1, kScreenFrames);
+    return m_Driver.tapNode(itemBelow(m_Driver.findTag(window), SceneOther::kBackButton), "back") &&
+           m_Driver.waitFor<SceneOther>(SceneOther::SeqWelcome, 1, kScreenFrames);
 }
 
 bool RoadOther::toOtherMenu()
 {
-    return m_driver.tapTab(5) && m_driver.waitForScreen("SceneOther", kScreenFrames) &&
-           m_driver.waitFor<SceneOther>(SceneOther::SeqWelcome, 1, kScreenFrames);
+    return m_Driver.tapTab(5) && m_Driver.waitForScreen("SceneOther", kScreenFrames) &&
+           m_Driver.waitFor<SceneOther>(SceneOther::SeqWelcome, 1, kScreenFrames);
 }
 
 bool RoadOther::options()
 {
     if (!openEntry(SceneOther::kOptionButton, SceneOther::SeqOption, 2))
         return false;
-    engine::Node* window = m_driver.findTag(SceneOther::kOptionWindow);
+    engine::Node* window = m_Driver.findTag(SceneOther::kOptionWindow);
     const struct {
         int tag, percent;
     } moves[] = {{SceneOther::kBgmSlider, 40}, {SceneOther::kSeSlider, 70}};
     for (const auto& move : moves) {
-        auto* slider = dynamic_cast<engine::Slider*>(m_driver.findTag(move.tag, window));
+        auto* slider = dynamic_cast<engine::Slider*>(m_Driver.findTag(move.tag, window));
         if (slider == nullptr || !engine::InputHooks::dragSlider(slider, move.percent))
-            return m_driver.fail("the slider " + std::to_string(move.tag) + " did not move");
-        m_driver.step();
+            return m_Driver.fail("the slider " + std::to_string(move.tag) + " did not move");
+        m_Driver.step();
     }
     return backToMenu(SceneOther::kOptionWindow);
 }
@@ -76,10 +76,10 @@ bool RoadOther::options()
 bool RoadOther::switchBook(int window, int choice, int sequence)
 {
     settle();
-    if (!m_driver.tapNode(itemBelow(m_driver.findTag(window), 0), "book switch"))
+    if (!m_Driver.tapNode(itemBelow(m_Driver.findTag(window), 0), "book switch"))
         return false;
     settle();
-    engine::Node* popup = m_driver.findTag(SceneOther::kBookSwitchPopup, m_driver.findTag(window));
+    engine::Node* popup = m_Driver.findTag(SceneOther::kBookSwitchPopup, m_Driver.findTag(window));
     std::vector<engine::Node*> choices;
     if (popup != nullptr) {
         for (engine::Node* menu : popup->getChildren())
@@ -88,9 +88,9 @@ bool RoadOther::switchBook(int window, int choice, int sequence)
                     choices.push_back(item);
     }
     if (choices.size() != 3)
-        return m_driver.fail("the book switch has no three choices");
-    return m_driver.tapNode(choices[static_cast<size_t>(choice)], "book choice") &&
-           m_driver.waitFor<SceneOther>(sequence, SceneOther::ListShown, kScreenFrames);
+        return m_Driver.fail("the book switch has no three choices");
+    return m_Driver.tapNode(choices[static_cast<size_t>(choice)], "book choice") &&
+           m_Driver.waitFor<SceneOther>(sequence, SceneOther::ListShown, kScreenFrames);
 }
 
 bool RoadOther::books()
@@ -99,7 +99,7 @@ bool RoadOther::books()
         return false;
     // The first known hero's detail.
     auto* view = dynamic_cast<engine::ScrollView*>(
-        m_driver.findTag(SceneOther::kBookScrollView, m_driver.findTag(SceneOther::kHeroBookWindow)));
+        m_Driver.findTag(SceneOther::kBookScrollView, m_Driver.findTag(SceneOther::kHeroBookWindow)));
     engine::Node* known = nullptr;
     if (view != nullptr) {
         for (engine::Node* child : view->getInnerContainer()->getChildren()) {
@@ -111,13 +111,13 @@ bool RoadOther::books()
     }
     if (known != nullptr) {
         settle();
-        if (!m_driver.tapNode(known, "a known hero") ||
-            !m_driver.waitFor<SceneOther>(SceneOther::SeqHeroBook, SceneOther::DetailShown, kScreenFrames))
+        if (!m_Driver.tapNode(known, "a known hero") ||
+            !m_Driver.waitFor<SceneOther>(SceneOther::SeqHeroBook, SceneOther::DetailShown, kScreenFrames))
             return false;
         settle();
-        if (!m_driver.tapNode(itemBelow(m_driver.findTag(SceneOther::kHeroDetail), SceneOther::kBackButton),
+        if (!m_Driver.tapNode(itemBelow(m_Driver.findTag(SceneOther::kHeroDetail), SceneOther::kBackButton),
                               "the detail's back") ||
-            !m_driver.waitFor<SceneOther>(SceneOther::SeqHeroBook, SceneOther::ListShown, kScreenFrames))
+            !m_Driver.waitFor<SceneOther>(SceneOther::SeqHeroBook, SceneOther::ListShown, kScreenFrames))
             return false;
     }
     return switchBook(SceneOther::kHeroBookWindow, 1, SceneOther::SeqEnemyBook) &&
@@ -140,9 +140,9 @@ bool RoadOther::webPages()
                  {SceneOther::kTermsButton, SceneOther::SeqTerms, SceneOther::kTermsWindow}};
     for (const auto& page : pages) {
         if (!openEntry(page.button, page.sequence, 1) ||
-            !m_driver.runUntil(
+            !m_Driver.runUntil(
                 [this] {
-                    auto* other = dynamic_cast<SceneOther*>(m_driver.screen());
+                    auto* other = dynamic_cast<SceneOther*>(m_Driver.screen());
                     return other != nullptr && other->getWebView() != nullptr;
                 },
                 kScreenFrames, "the web page") ||
@@ -157,21 +157,21 @@ bool RoadOther::giftCode(const std::string& code)
     if (!openEntry(SceneOther::kPasswordButton, SceneOther::SeqPassword, -1))
         return false;
     settle();
-    auto* other = dynamic_cast<SceneOther*>(m_driver.screen());
+    auto* other = dynamic_cast<SceneOther*>(m_Driver.screen());
     if (other == nullptr || !engine::InputHooks::typeInto(other->getCodeEditBox(), code))
-        return m_driver.fail("no gift-code box to type into");
-    engine::Node* window = m_driver.findTag(SceneOther::kPasswordWindow);
-    if (!m_driver.tapNode(itemBelow(window, 0), "decide") ||
-        !m_driver.runUntil([this] { return m_driver.findTag(SceneOther::kMessage) != nullptr; }, kScreenFrames,
+        return m_Driver.fail("no gift-code box to type into");
+    engine::Node* window = m_Driver.findTag(SceneOther::kPasswordWindow);
+    if (!m_Driver.tapNode(itemBelow(window, 0), "decide") ||
+        !m_Driver.runUntil([this] { return m_Driver.findTag(SceneOther::kMessage) != nullptr; }, kScreenFrames,
                            "the gift code's answer"))
         return false;
     m_GiftReceived = Playdata::getInstance()->getNewInfoGift();
     settle();
-    engine::Node* message = m_driver.findTag(SceneOther::kMessage);
-    engine::Node* menu = m_driver.findTag(velorin::NodeTagDialogButton, message);
-    if (!m_driver.tapNode(menu != nullptr ? menu->getChildByTag(velorin::NodeTagDialogButton) : nullptr,
+    engine::Node* message = m_Driver.findTag(SceneOther::kMessage);
+    engine::Node* menu = m_Driver.findTag(velorin::NodeTagDialogButton, message);
+    if (!m_Driver.tapNode(menu != nullptr ? menu->getChildByTag(velorin::NodeTagDialogButton) : nullptr,
                           "the message's yes") ||
-        !m_driver.runUntil([this] { return m_driver.findTag(SceneOther::kMessage) == nullptr; }, kScreenFrames,
+        !m_Driver.runUntil([this] { return m_Driver.findTag(SceneOther::kMessage) == nullptr; }, kScreenFrames,
                            "the message closed"))
         return false;
     return backToMenu(SceneOther::kPasswordWindow);
@@ -180,9 +180,9 @@ bool RoadOther::giftCode(const std::string& code)
 bool RoadOther::home()
 {
     settle();
-    return m_driver.tapNode(itemBelow(m_driver.findTag(SceneOther::kMenuWindow), SceneOther::kGoHomeButton),
+    return m_Driver.tapNode(itemBelow(m_Driver.findTag(SceneOther::kMenuWindow), SceneOther::kGoHomeButton),
                             "go home") &&
-           m_driver.waitForScreen("SceneHome", kScreenFrames);
+           m_Driver.waitForScreen("SceneHome", kScreenFrames);
 }
 
 bool RoadOther::playOtherMenu(const std::string& code)

@@ -20,7 +20,7 @@ public:
     // A code the sample seed gives gems for.
     static constexpr const char* kGiftCode = "VELORIN-GEMS";
 
-    explicit RoadOther(ScreenDriver& driver) : m_driver(driver) {}
+    explicit RoadOther(ScreenDriver& driver) : m_Driver(driver) {}
 
     bool playOtherMenu(const std::string& giftCode = kGiftCode);
 
@@ -44,7 +44,7 @@ private:
     // Frames for a window to stand still after it slid or popped in.
     void settle();
 
-    ScreenDriver& m_driver;
+    ScreenDriver& m_Driver;
     bool m_GiftReceived = false;
 };
 

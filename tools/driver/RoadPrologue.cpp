@@ -11,19 +11,19 @@ using velorin::ScenePrologue;
 
 bool RoadPrologue::tapNextPicture()
 {
-    if (!m_driver.waitFor<ScenePrologue>(ScenePrologue::SeqInsert, ScenePrologue::InsertWaitTap, kPictureFrames))
+    if (!m_Driver.waitFor<ScenePrologue>(ScenePrologue::SeqInsert, ScenePrologue::InsertWaitTap, kPictureFrames))
         return false;
     const int shown = m_PicturesTapped + 1;
-    if (m_say) {
+    if (m_Say) {
         std::string talk;
-        if (engine::Node* dialog = m_driver.find({velorin::SceneBase::kOverlayLayerTag, dialogtag::kTalkDialog})) {
-            for (const std::string& text : m_driver.labelTexts(dialog))
+        if (engine::Node* dialog = m_Driver.find({velorin::SceneBase::kOverlayLayerTag, dialogtag::kTalkDialog})) {
+            for (const std::string& text : m_Driver.labelTexts(dialog))
                 talk += (talk.empty() ? "" : " ") + text;
         }
-        m_say("picture " + std::to_string(shown) + " of " + std::to_string(ScenePrologue::kPictureCount) +
+        m_Say("picture " + std::to_string(shown) + " of " + std::to_string(ScenePrologue::kPictureCount) +
               ", the guide: \"" + talk + "\"; a tap");
     }
-    if (!m_driver.tapNode(m_driver.find({velorin::SceneBase::kScreenLayerTag, ScenePrologue::kPictureTag}),
+    if (!m_Driver.tapNode(m_Driver.find({velorin::SceneBase::kScreenLayerTag, ScenePrologue::kPictureTag}),
                           "prologue picture " + std::to_string(shown)))
         return false;
     m_PicturesTapped = shown;
@@ -36,9 +36,9 @@ bool RoadPrologue::play()
         if (!tapNextPicture())
             return false;
     }
-    if (m_say)
-        m_say("the show is over: quest 1 starts on the server");
-    return m_driver.waitForScreen("SceneTutorialBasic", kQuestStartFrames);
+    if (m_Say)
+        m_Say("the show is over: quest 1 starts on the server");
+    return m_Driver.waitForScreen("SceneTutorialBasic", kQuestStartFrames);
 }
 
 } // namespace driver

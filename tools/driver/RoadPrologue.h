@@ -18,7 +18,7 @@ public:
     static constexpr int kQuestStartFrames = 1200;
 
     using Say = std::function<void(const std::string&)>;
-    explicit RoadPrologue(ScreenDriver& driver, Say say = {}) : m_driver(driver), m_say(std::move(say)) {}
+    explicit RoadPrologue(ScreenDriver& driver, Say say = {}) : m_Driver(driver), m_Say(std::move(say)) {}
 
     // From the prologue's start until the tutorial quest scene has taken over.
     bool play();
@@ -27,8 +27,8 @@ public:
     int getPicturesTapped() const { return m_PicturesTapped; }
 
 private:
-    ScreenDriver& m_driver;
-    Say m_say;
+    ScreenDriver& m_Driver;
+    Say m_Say;
     int m_PicturesTapped = 0;
 };
 

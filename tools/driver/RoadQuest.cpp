@@ -59,7 +59,7 @@ engine::Node* menuItem(const ScreenDriver& driver, int tag, engine::Node* root)
 
 engine::Node* RoadQuest::yesNoItem(int windowTag, bool yes) const
 {
-    engine::Node* window = m_driver.openYesNoWindow(windowTag);
+    engine::Node* window = m_Driver.openYesNoWindow(windowTag);
     engine::Node* menu = window != nullptr ? window->getChildByTag(velorin::LayerYesNo::kMenuTag) : nullptr;
     return menu != nullptr ? menu->getChildByTag(yes ? velorin::LayerYesNo::kYesTag : velorin::LayerYesNo::kNoTag)
                            : nullptr;
@@ -67,7 +67,7 @@ engine::Node* RoadQuest::yesNoItem(int windowTag, bool yes) const
 
 bool RoadQuest::idleAtHome() const
 {
-    const auto* home = dynamic_cast<const SceneHome*>(m_driver.screen());
+    const auto* home = dynamic_cast<const SceneHome*>(m_Driver.screen());
     return home != nullptr && !transitionRunning() && home->getSequence() == SceneHome::SeqInit &&
            home->getSeqStep() == -1 && !home->existConnectingLayer();
 }
@@ -90,13 +90,13 @@ bool RoadQuest::toIdleHome()
 {
     return answerAsks(
         {
-            {[this] { return m_driver.findTag(SceneHome::kListBack, m_driver.findTag(SceneHome::kNoticeWindow)); },
+            {[this] { return m_Driver.findTag(SceneHome::kListBack, m_Driver.findTag(SceneHome::kNoticeWindow)); },
              "notices back"},
             {[this] {
-                 engine::Node* popup = m_driver.findTag(SceneHome::kFriendPopup);
+                 engine::Node* popup = m_Driver.findTag(SceneHome::kFriendPopup);
                  engine::Node* window =
-                     popup != nullptr ? m_driver.findTag(velorin::LayerFriend::kWindowTag, popup) : nullptr;
-                 return window != nullptr ? menuItem(m_driver, velorin::LayerFriend::kBackTag, window) : nullptr;
+                     popup != nullptr ? m_Driver.findTag(velorin::LayerFriend::kWindowTag, popup) : nullptr;
+                 return window != nullptr ? menuItem(m_Driver, velorin::LayerFriend::kBackTag, window) : nullptr;
              },
              "friend requests back"},
         },
@@ -105,7 +105,7 @@ bool RoadQuest::toIdleHome()
 
 bool RoadQuest::toQuestQuestion(int position)
 {
-    QuestWalk walk(m_driver);
+    QuestWalk walk(m_Driver);
     if (!walk.toQuestQuestion(position))
         return false;
     m_QuestNo = walk.getQuestNo();
@@ -114,7 +114,7 @@ bool RoadQuest::toQuestQuestion(int position)
 
 bool RoadQuest::toQuestScene(const SQuestScript& script)
 {
-    QuestWalk walk(m_driver);
+    QuestWalk walk(m_Driver);
     if (!walk.toPartyConfirmation())
         return false;
     startReplayableRun(script.seed);
@@ -128,34 +128,34 @@ RoadQuest::QuestEnd RoadQuest::playQuest(const SQuestScript& script)
     size_t next = 0;
     int helpSteady = 0;
     for (m_QuestFrames = 0; m_QuestFrames < script.frameCap; ++m_QuestFrames) {
-        const auto* quest = dynamic_cast<const SceneGameBasic*>(m_driver.screen());
+        const auto* quest = dynamic_cast<const SceneGameBasic*>(m_Driver.screen());
         if (quest == nullptr || quest->getSequence() == SceneGameBasic::SeqClear)
             break;
         if (quest->getSequence() == SceneGameBasic::SeqGameOver)
             return QuestEnd::WipedOut;
         // A player holding start items meets the help page on them once: its button, once it
         // stands still.
-        engine::Node* help = m_driver.find(
+        engine::Node* help = m_Driver.find(
             {SceneBase::kScreenLayerTag, SceneGameBasic::kItemHelpTag, velorin::LayerDescription::kWindowTag});
         engine::Node* helpYes = help != nullptr ? help->getChildByTag(velorin::LayerDescription::kButtonTag) : nullptr;
         helpSteady = ScreenDriver::reachable(helpYes) ? helpSteady + 1 : 0;
         if (helpSteady >= kSteadyFrames) {
-            if (!m_driver.tapNode(helpYes, "item help yes"))
+            if (!m_Driver.tapNode(helpYes, "item help yes"))
                 return QuestEnd::None;
             helpSteady = 0;
         }
         for (; next < script.touches.size() && script.touches[next].frame <= m_QuestFrames; ++next) {
             const SQuestTouch& touch = script.touches[next];
-            m_driver.touch(kPhases[std::clamp(touch.phase, 0, 2)], touch.x, touch.y);
+            m_Driver.touch(kPhases[std::clamp(touch.phase, 0, 2)], touch.x, touch.y);
         }
-        m_driver.step();
+        m_Driver.step();
     }
-    const auto* quest = dynamic_cast<const SceneGameBasic*>(m_driver.screen());
+    const auto* quest = dynamic_cast<const SceneGameBasic*>(m_Driver.screen());
     if (quest != nullptr && quest->getSequence() == SceneGameBasic::SeqClear)
-        return m_driver.waitForScreen("SceneGameResult", kScreenFrames * 2) ? QuestEnd::Cleared : QuestEnd::None;
-    if (m_driver.screenName() == "SceneGameRetireResult")
+        return m_Driver.waitForScreen("SceneGameResult", kScreenFrames * 2) ? QuestEnd::Cleared : QuestEnd::None;
+    if (m_Driver.screenName() == "SceneGameRetireResult")
         return QuestEnd::WipedOut;
-    m_driver.fail("the quest did not end within " + std::to_string(script.frameCap) + " frames");
+    m_Driver.fail("the quest did not end within " + std::to_string(script.frameCap) + " frames");
     return QuestEnd::None;
 }
 
@@ -163,10 +163,10 @@ bool RoadQuest::clearResultToHome()
 {
     using R = SceneGameResult;
     const auto windowButton = [this](int window, int button) {
-        return [this, window, button] { return childOf(m_driver, window, button); };
+        return [this, window, button] { return childOf(m_Driver, window, button); };
     };
-    const auto atHome = [this] { return m_driver.screenName() == "SceneHome" && !transitionRunning(); };
-    const auto inBlacksmith = [this] { return m_driver.screenName() == "SceneBlacksmith" && !transitionRunning(); };
+    const auto atHome = [this] { return m_Driver.screenName() == "SceneHome" && !transitionRunning(); };
+    const auto inBlacksmith = [this] { return m_Driver.screenName() == "SceneBlacksmith" && !transitionRunning(); };
     // What the result asks a finger for, window by window; the home button last, on the totals. A
     // material box over capacity sends the player to the blacksmith, who sells the surplus and
     // comes back to the result.
@@ -179,29 +179,29 @@ bool RoadQuest::clearResultToHome()
             {windowButton(R::TagMaterialWindow, R::TagNextButton), "materials next"},
             // The score's count-up: a finger taps it through, as a player does.
             {[this]() -> engine::Node* {
-                 const auto* result = dynamic_cast<const R*>(m_driver.screen());
+                 const auto* result = dynamic_cast<const R*>(m_Driver.screen());
                  const bool counting =
                      result != nullptr && result->getSequence() == R::SeqScore &&
                      (result->getSeqStep() == R::ScoreReveal || result->getSeqStep() == R::ScoreCountUp);
-                 return counting ? m_driver.find({SceneBase::kOverlayLayerTag, R::TagTouchSkip}) : nullptr;
+                 return counting ? m_Driver.find({SceneBase::kOverlayLayerTag, R::TagTouchSkip}) : nullptr;
              },
              "score skip"},
             {[this] {
-                 engine::Node* dialog = m_driver.findTag(R::TagMessage);
-                 return dialog != nullptr ? menuItem(m_driver, R::TagMessageButton, dialog) : nullptr;
+                 engine::Node* dialog = m_Driver.findTag(R::TagMessage);
+                 return dialog != nullptr ? menuItem(m_Driver, R::TagMessageButton, dialog) : nullptr;
              },
              "points message"},
             {windowButton(R::TagThankYouWindow, R::TagNextButton), "thank-you next"},
             // The friend request to the helper: yes.
             {[this] {
-                 return m_driver.find({SceneBase::kScreenLayerTag, R::TagYesNo, R::TagYesNo, R::TagYesNo});
+                 return m_Driver.find({SceneBase::kScreenLayerTag, R::TagYesNo, R::TagYesNo, R::TagYesNo});
              },
              "friend request yes"},
             {[this] {
-                 const auto* result = dynamic_cast<const R*>(m_driver.screen());
+                 const auto* result = dynamic_cast<const R*>(m_Driver.screen());
                  return result != nullptr && result->getSequence() == R::SeqTotal &&
                                 result->getSeqStep() == R::TotalIdle
-                            ? childOf(m_driver, R::TagScoreWindow, R::TagHomeButton)
+                            ? childOf(m_Driver, R::TagScoreWindow, R::TagHomeButton)
                             : nullptr;
              },
              "home"},
@@ -209,16 +209,16 @@ bool RoadQuest::clearResultToHome()
         [&] { return atHome() || inBlacksmith(); },
         [this] {
             // Should the skip not take, the count-up's length: the score's gold, once it is known.
-            const auto* result = dynamic_cast<const R*>(m_driver.screen());
+            const auto* result = dynamic_cast<const R*>(m_Driver.screen());
             return kResultFrames + (result != nullptr ? std::max(0, static_cast<int>(result->getGold())) : 0);
         },
         "the clear result to go home");
         if (!walked || atHome())
             return walked;
-        if (!RoadBlacksmithShop(m_driver).sellSurplusForResult())
+        if (!RoadBlacksmithShop(m_Driver).sellSurplusForResult())
             return false;
     }
-    return m_driver.fail("the clear result sent the player to the blacksmith twice");
+    return m_Driver.fail("the clear result sent the player to the blacksmith twice");
 }
 
 bool RoadQuest::gameOverToRetireResult()
@@ -226,7 +226,7 @@ bool RoadQuest::gameOverToRetireResult()
     m_MetGameOverPopup = false;
     const auto inPopup = [this](const std::function<engine::Node*(engine::Node*)>& find) {
         return [this, find]() -> engine::Node* {
-            engine::Node* popup = m_driver.findTag(kGameOverPopup);
+            engine::Node* popup = m_Driver.findTag(kGameOverPopup);
             m_MetGameOverPopup = m_MetGameOverPopup || popup != nullptr;
             return popup != nullptr ? find(popup) : nullptr;
         };
@@ -234,14 +234,14 @@ bool RoadQuest::gameOverToRetireResult()
     return answerAsks(
         {
             {inPopup([this](engine::Node* popup) {
-                 engine::Node* help = m_driver.findTag(velorin::LayerDescription::kWindowTag, popup);
-                 return help != nullptr ? m_driver.findTag(velorin::LayerDescription::kButtonTag, help) : nullptr;
+                 engine::Node* help = m_Driver.findTag(velorin::LayerDescription::kWindowTag, popup);
+                 return help != nullptr ? m_Driver.findTag(velorin::LayerDescription::kButtonTag, help) : nullptr;
              }),
              "help page yes"},
             {inPopup([this](engine::Node*) { return yesNoItem(kRetireYesNo, true); }), "retire yes"},
             {inPopup([this](engine::Node*) { return yesNoItem(kRevivalYesNo, false); }), "revival no"},
         },
-        [this] { return m_driver.screenName() == "SceneGameRetireResult" && !transitionRunning(); }, kResultFrames,
+        [this] { return m_Driver.screenName() == "SceneGameRetireResult" && !transitionRunning(); }, kResultFrames,
         "the game over to reach the retire result");
 }
 
@@ -249,10 +249,10 @@ bool RoadQuest::retireResultToHome()
 {
     return answerAsks(
         {{[this] {
-              return childOf(m_driver, SceneGameRetireResult::TagResultWindow, SceneGameRetireResult::kHomeButtonTag);
+              return childOf(m_Driver, SceneGameRetireResult::TagResultWindow, SceneGameRetireResult::kHomeButtonTag);
           },
           "home"}},
-        [this] { return m_driver.screenName() == "SceneHome" && !transitionRunning(); }, kResultFrames,
+        [this] { return m_Driver.screenName() == "SceneHome" && !transitionRunning(); }, kResultFrames,
         "the retire result to go home");
 }
 
@@ -264,7 +264,7 @@ bool RoadQuest::playRoad(const SQuestScript& script, int position, QuestEnd expe
     if (end == QuestEnd::None)
         return false;
     if (end != expected)
-        return m_driver.fail(end == QuestEnd::Cleared ? "the party cleared the quest" : "the party was wiped out");
+        return m_Driver.fail(end == QuestEnd::Cleared ? "the party cleared the quest" : "the party was wiped out");
     const bool walked =
         end == QuestEnd::Cleared ? clearResultToHome() : gameOverToRetireResult() && retireResultToHome();
     return walked && toIdleHome();

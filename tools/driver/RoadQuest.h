@@ -50,7 +50,7 @@ public:
     // Where the run left the quest scene.
     enum class QuestEnd { None, Cleared, WipedOut };
 
-    explicit RoadQuest(ScreenDriver& driver) : m_driver(driver) {}
+    explicit RoadQuest(ScreenDriver& driver) : m_Driver(driver) {}
 
     // Until home idles, its start requests done: an unread notice list and the friend requests
     // popup are closed by their back buttons.
@@ -89,18 +89,18 @@ private:
     bool answerAsks(const std::vector<SAsk>& asks, const std::function<bool()>& done,
                     const std::function<int()>& maxFrames, const std::string& what)
     {
-        return m_driver.answerAsks(asks, done, maxFrames, what);
+        return m_Driver.answerAsks(asks, done, maxFrames, what);
     }
     bool answerAsks(const std::vector<SAsk>& asks, const std::function<bool()>& done, int maxFrames,
                     const std::string& what)
     {
-        return m_driver.answerAsks(asks, done, maxFrames, what);
+        return m_Driver.answerAsks(asks, done, maxFrames, what);
     }
     // The yes or no item of the open yes/no popup with the window tag.
     engine::Node* yesNoItem(int windowTag, bool yes) const;
     bool idleAtHome() const;
 
-    ScreenDriver& m_driver;
+    ScreenDriver& m_Driver;
     int m_QuestNo = 0;
     int m_QuestFrames = 0;
     bool m_MetGameOverPopup = false;

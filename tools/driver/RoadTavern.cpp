@@ -69,11 +69,11 @@ int firstSellable(Playdata& pd)
 
 bool RoadTavern::tapWhenReachable(const char* what, std::initializer_list<int> tagPath)
 {
-    auto find = [this, tagPath] { return m_driver.find(tagPath); };
-    if (!m_driver.runUntil([&find] { return ScreenDriver::reachable(find()); }, kScreenFrames, what))
+    auto find = [this, tagPath] { return m_Driver.find(tagPath); };
+    if (!m_Driver.runUntil([&find] { return ScreenDriver::reachable(find()); }, kScreenFrames, what))
         return false;
-    m_driver.step(kSteadyFrames);
-    return m_driver.tapNode(find(), what);
+    m_Driver.step(kSteadyFrames);
+    return m_Driver.tapNode(find(), what);
 }
 
 void RoadTavern::say(const std::string& line) const
@@ -92,28 +92,28 @@ std::string RoadTavern::figures() const
 
 bool RoadTavern::toTavern()
 {
-    return m_driver.tapTab(2) && m_driver.waitForScreen("SceneEdit", kScreenFrames) &&
-           m_driver.waitFor<SceneEdit>(SceneEdit::SeqInit, -1, kScreenFrames);
+    return m_Driver.tapTab(2) && m_Driver.waitForScreen("SceneEdit", kScreenFrames) &&
+           m_Driver.waitFor<SceneEdit>(SceneEdit::SeqInit, -1, kScreenFrames);
 }
 
 bool RoadTavern::toHome()
 {
-    return m_driver.tapTab(0) && m_driver.waitForScreen("SceneHome", kScreenFrames) &&
-           m_driver.waitFor<SceneHome>(SceneHome::SeqInit, -1, kScreenFrames);
+    return m_Driver.tapTab(0) && m_Driver.waitForScreen("SceneHome", kScreenFrames) &&
+           m_Driver.waitFor<SceneHome>(SceneHome::SeqInit, -1, kScreenFrames);
 }
 
 bool RoadTavern::openMenu(int button, int sequence, int step, const char* what)
 {
     return tapWhenReachable(what, {kScreen, SceneEdit::kWindowTag, SceneEdit::kMenuTag, button}) &&
-           m_driver.waitFor<SceneEdit>(sequence, step, kScreenFrames);
+           m_Driver.waitFor<SceneEdit>(sequence, step, kScreenFrames);
 }
 
 bool RoadTavern::tapListHero(int heroIndex)
 {
     return tapWhenSteady(
-        m_driver,
+        m_Driver,
         [this, heroIndex]() -> engine::Node* {
-            SceneEdit* tavern = tavernOf(m_driver);
+            SceneEdit* tavern = tavernOf(m_Driver);
             engine::Node* list = tavern != nullptr ? tavern->getHeroList() : nullptr;
             engine::ScrollView* view =
                 velorin::HeroGrid::viewOf(list != nullptr ? list->getChildByTag(LayerHeroList::kWindowTag) : nullptr);
@@ -125,9 +125,9 @@ bool RoadTavern::tapListHero(int heroIndex)
 bool RoadTavern::answerYes(int windowTag, const std::string& what)
 {
     return tapWhenSteady(
-        m_driver,
+        m_Driver,
         [this, windowTag]() -> engine::Node* {
-            engine::Node* window = m_driver.openYesNoWindow(windowTag);
+            engine::Node* window = m_Driver.openYesNoWindow(windowTag);
             engine::Node* menu = window != nullptr ? window->getChildByTag(velorin::LayerYesNo::kMenuTag) : nullptr;
             return menu != nullptr ? menu->getChildByTag(velorin::LayerYesNo::kYesTag) : nullptr;
         },
@@ -137,34 +137,34 @@ bool RoadTavern::answerYes(int windowTag, const std::string& what)
 bool RoadTavern::answerMessage(const std::string& what)
 {
     return tapWhenSteady(
-               m_driver, [this] { return messageButton(m_driver); }, what, kScreenFrames) &&
-           m_driver.runUntil([this] { return messageButton(m_driver) == nullptr; }, kScreenFrames, what + " closed");
+               m_Driver, [this] { return messageButton(m_Driver); }, what, kScreenFrames) &&
+           m_Driver.runUntil([this] { return messageButton(m_Driver) == nullptr; }, kScreenFrames, what + " closed");
 }
 
 bool RoadTavern::backFrom(const std::function<engine::Node*()>& window, const std::string& what)
 {
     return tapWhenSteady(
-               m_driver,
+               m_Driver,
                [&window]() -> engine::Node* {
                    engine::Node* menu = window() != nullptr ? window()->getChildByTag(kWindowBack) : nullptr;
                    return menu != nullptr ? menu->getChildByTag(kWindowBack) : nullptr;
                },
                what, kScreenFrames) &&
-           m_driver.waitFor<SceneEdit>(SceneEdit::SeqInit, -1, kScreenFrames);
+           m_Driver.waitFor<SceneEdit>(SceneEdit::SeqInit, -1, kScreenFrames);
 }
 
 int RoadTavern::friendRows() const
 {
-    SceneEdit* tavern = tavernOf(m_driver);
+    SceneEdit* tavern = tavernOf(m_Driver);
     LayerFriend* popup = tavern != nullptr ? tavern->getFriendPopup() : nullptr;
     return popup != nullptr ? popup->getRowCount() : 0;
 }
 
 bool RoadTavern::tapSlot(int slot)
 {
-    auto* tavern = dynamic_cast<SceneEdit*>(m_driver.screen());
+    auto* tavern = dynamic_cast<SceneEdit*>(m_Driver.screen());
     LayerHeroDeck* strip = tavern != nullptr ? tavern->getHeroDeck() : nullptr;
-    return m_driver.tapNode(strip != nullptr ? strip->slotButton(strip->getDeckIndex(), slot) : nullptr,
+    return m_Driver.tapNode(strip != nullptr ? strip->slotButton(strip->getDeckIndex(), slot) : nullptr,
                             "deck place " + std::to_string(slot + 1));
 }
 
@@ -174,16 +174,16 @@ bool RoadTavern::playDeckEditLeg()
         return false;
     if (!tapWhenReachable("the deck edit button", {velorin::SceneBase::kScreenLayerTag, SceneEdit::kWindowTag,
                                                    SceneEdit::kMenuTag, SceneEdit::kDeckButton}) ||
-        !m_driver.waitFor<SceneEdit>(SceneEdit::SeqEdit, -1, kScreenFrames))
+        !m_Driver.waitFor<SceneEdit>(SceneEdit::SeqEdit, -1, kScreenFrames))
         return false;
-    m_driver.step(kSteadyFrames);
+    m_Driver.step(kSteadyFrames);
     // The first two places swap their heroes.
     if (!tapSlot(0) || !tapSlot(1))
         return false;
     if (!tapWhenReachable("the editor's back",
                           {velorin::SceneBase::kScreenLayerTag, LayerHeroEdit::kLayerTag, LayerHeroEdit::kWindowTag,
                            SceneEdit::kHomeMenuTag, SceneEdit::kHomeMenuTag}) ||
-        !m_driver.waitFor<SceneEdit>(SceneEdit::SeqInit, -1, kScreenFrames))
+        !m_Driver.waitFor<SceneEdit>(SceneEdit::SeqInit, -1, kScreenFrames))
         return false;
     return toHome();
 }
@@ -199,20 +199,20 @@ bool RoadTavern::keepFirstRental()
             index = i;
     }
     if (index < 0)
-        return m_driver.fail("no rental hero to keep");
+        return m_Driver.fail("no rental hero to keep");
     const SPlaydataHero hero = *pd->getDataHero(index);
     const unsigned gems = pd->getValCharge();
     if (gems < static_cast<unsigned>(hero.gem))
-        return m_driver.fail("too few gems to keep the rental hero");
+        return m_Driver.fail("too few gems to keep the rental hero");
     if (!openMenu(SceneEdit::kAgreeButton, SceneEdit::SeqAgreeChange, SceneEdit::AgreeWaitChoice,
                   "the contract list") ||
         !tapListHero(index) || !answerYes(LayerHeroDetail::kYesNoTag, "keep for gems") ||
         !answerMessage("the joined message") ||
-        !m_driver.waitFor<SceneEdit>(SceneEdit::SeqAgreeChange, SceneEdit::AgreeWaitChoice, kScreenFrames))
+        !m_Driver.waitFor<SceneEdit>(SceneEdit::SeqAgreeChange, SceneEdit::AgreeWaitChoice, kScreenFrames))
         return false;
     const SPlaydataHero* kept = pd->getDataHero(hero.trnHeroId);
     if (kept == nullptr || kept->position != HeroPositionAgree || pd->getValCharge() != gems - hero.gem)
-        return m_driver.fail("the rental hero was not kept for its gems");
+        return m_Driver.fail("the rental hero was not kept for its gems");
     say("kept rental hero " + hero.trnHeroId + " (hero " + std::to_string(hero.heroId) + ") for " +
         std::to_string(hero.gem) + " gems: " + figures());
     return true;
@@ -223,16 +223,16 @@ bool RoadTavern::sellFirstAllowed()
     Playdata* pd = Playdata::getInstance();
     const int index = firstSellable(*pd);
     if (index < 0)
-        return m_driver.fail("no hero the tavern lets go");
+        return m_Driver.fail("no hero the tavern lets go");
     const SPlaydataHero hero = *pd->getDataHero(index);
     const unsigned price = pd->getHeroSalePrice(&hero);
     const unsigned gold = pd->getValGold();
     if (!tapListHero(index) || !answerYes(LayerHeroDetail::kYesNoTag, "sell") ||
         !answerYes(SceneEdit::kYesNo, "sell for the price") || !answerMessage("the sale message") ||
-        !m_driver.waitFor<SceneEdit>(SceneEdit::SeqAgreeChange, SceneEdit::AgreeWaitChoice, kScreenFrames))
+        !m_Driver.waitFor<SceneEdit>(SceneEdit::SeqAgreeChange, SceneEdit::AgreeWaitChoice, kScreenFrames))
         return false;
     if (pd->getDataHero(hero.trnHeroId) != nullptr || pd->getValGold() != gold + price)
-        return m_driver.fail("the hero was not sold for its price");
+        return m_Driver.fail("the hero was not sold for its price");
     say("sold hero " + hero.trnHeroId + " (hero " + std::to_string(hero.heroId) + ") for " + std::to_string(price) +
         " gold: " + figures());
     return true;
@@ -244,7 +244,7 @@ bool RoadTavern::playContractAndSaleLeg()
     return toTavern() && keepFirstRental() && sellFirstAllowed() &&
            backFrom(
                [this]() -> engine::Node* {
-                   SceneEdit* tavern = tavernOf(m_driver);
+                   SceneEdit* tavern = tavernOf(m_Driver);
                    engine::Node* list = tavern != nullptr ? tavern->getHeroList() : nullptr;
                    return list != nullptr ? list->getChildByTag(LayerHeroList::kWindowTag) : nullptr;
                },
@@ -262,11 +262,11 @@ bool RoadTavern::acceptFirstRequest()
         return false;
     const int rows = friendRows();
     if (rows < 1 || net->getReceiveFriend().empty())
-        return m_driver.fail("no friend request waits");
+        return m_Driver.fail("no friend request waits");
     const SPlaydataFriend asking = net->getReceiveFriend().front();
     const auto inPopup = [this](std::initializer_list<int> path) {
         return [this, tags = std::vector<int>(path)]() -> engine::Node* {
-            engine::Node* node = m_driver.find({kScreen, SceneEdit::kFriendPopup});
+            engine::Node* node = m_Driver.find({kScreen, SceneEdit::kFriendPopup});
             for (int tag : tags)
                 node = node != nullptr ? node->getChildByTag(tag) : nullptr;
             return node;
@@ -274,33 +274,33 @@ bool RoadTavern::acceptFirstRequest()
     };
     const auto detailButton = [this]() -> engine::Node* {
         auto* table = dynamic_cast<engine::TableView*>(
-            m_driver.find({kScreen, SceneEdit::kFriendPopup, LayerFriend::kWindowTag, LayerFriend::kTableTag}));
+            m_Driver.find({kScreen, SceneEdit::kFriendPopup, LayerFriend::kWindowTag, LayerFriend::kTableTag}));
         engine::Node* cell = table != nullptr ? table->cellAtIndex(0) : nullptr;
         return cell != nullptr ? cell->getChildByTag(LayerFriend::kDetailButtonTag) : nullptr;
     };
     // The accept is the second item of the detail's action menu.
     const auto accept = [this]() -> engine::Node* {
-        engine::Node* action = m_driver.find({kScreen, SceneEdit::kFriendPopup, LayerFriend::kDetailTag,
+        engine::Node* action = m_Driver.find({kScreen, SceneEdit::kFriendPopup, LayerFriend::kDetailTag,
                                               LayerHeroDetail::kWindowTag, LayerHeroDetail::kActionTag});
         return action != nullptr && dynamic_cast<engine::Widget*>(action) == nullptr
                    ? action->getChildByTag(LayerHeroDetail::kSecondActionTag)
                    : nullptr;
     };
-    if (!tapWhenSteady(m_driver, detailButton, "the first request's detail", kScreenFrames) ||
-        !tapWhenSteady(m_driver, accept, "accept", kScreenFrames) ||
-        !tapWhenSteady(m_driver,
+    if (!tapWhenSteady(m_Driver, detailButton, "the first request's detail", kScreenFrames) ||
+        !tapWhenSteady(m_Driver, accept, "accept", kScreenFrames) ||
+        !tapWhenSteady(m_Driver,
                        inPopup({LayerFriend::kYesNoTag, LayerFriend::kYesNoTag, velorin::LayerYesNo::kMenuTag,
                                 velorin::LayerYesNo::kYesTag}),
                        "accept yes", kScreenFrames) ||
         !answerMessage("the accepted message") ||
-        !m_driver.runUntil([this, rows] { return friendRows() == rows - 1 && m_driver.seqStep() == -1; }, kScreenFrames,
+        !m_Driver.runUntil([this, rows] { return friendRows() == rows - 1 && m_Driver.seqStep() == -1; }, kScreenFrames,
                            "the requests again"))
         return false;
     const auto mine = net->getMyFriend();
     if (mine.size() != friends + 1 || std::none_of(mine.begin(), mine.end(), [&asking](const SPlaydataFriend& f) {
             return f.userId == asking.userId;
         }))
-        return m_driver.fail("the accepted player is not a friend");
+        return m_Driver.fail("the accepted player is not a friend");
     say("accepted the friend request of " + asking.name + ": " + figures());
     return backFrom(inPopup({LayerFriend::kWindowTag}), "the requests' back");
 }
@@ -309,27 +309,27 @@ bool RoadTavern::searchAndAsk(const std::string& code)
 {
     if (!openMenu(SceneEdit::kSearchButton, SceneEdit::SeqFriendSearch, -1, "the friend search"))
         return false;
-    m_driver.step(kSteadyFrames);
-    SceneEdit* tavern = tavernOf(m_driver);
+    m_Driver.step(kSteadyFrames);
+    SceneEdit* tavern = tavernOf(m_Driver);
     auto* popup =
         tavern != nullptr ? dynamic_cast<LayerFriendSearch*>(tavern->getChildByTag(SceneEdit::kSearchPopup)) : nullptr;
     if (popup == nullptr || !engine::InputHooks::typeInto(popup->getEditBox(), code))
-        return m_driver.fail("no code box to type into");
+        return m_Driver.fail("no code box to type into");
     const std::string sent = Localization::getInstance()->getString("comment_edit_send_friend_request");
     if (!tapWhenReachable("search", {kScreen, SceneEdit::kSearchPopup, LayerFriendSearch::kWindowTag,
                                      LayerFriendSearch::kPanelTag, LayerFriendSearch::kSearchMenuTag,
                                      LayerFriendSearch::kSearchMenuTag}) ||
-        !m_driver.runUntil([this] { return messageButton(m_driver) != nullptr; }, kScreenFrames, "the search's answer"))
+        !m_Driver.runUntil([this] { return messageButton(m_Driver) != nullptr; }, kScreenFrames, "the search's answer"))
         return false;
-    if (!m_driver.showsText(sent))
-        return m_driver.fail("the search of " + code + " sent no friend request");
+    if (!m_Driver.showsText(sent))
+        return m_Driver.fail("the search of " + code + " sent no friend request");
     if (!answerMessage("the request's message"))
         return false;
     say("searched the code " + code + " and sent its player a friend request");
     // The popup stays for another search until its back.
     return backFrom(
         [this] {
-            return m_driver.find({kScreen, SceneEdit::kSearchPopup, LayerFriendSearch::kWindowTag});
+            return m_Driver.find({kScreen, SceneEdit::kSearchPopup, LayerFriendSearch::kWindowTag});
         },
         "the search's back");
 }

@@ -28,7 +28,7 @@ public:
     using Say = std::function<void(const std::string& line)>;
     static constexpr int kScreenFrames = 900;
 
-    explicit RoadTavern(ScreenDriver& driver, Say say = {}) : m_driver(driver), m_Say(std::move(say)) {}
+    explicit RoadTavern(ScreenDriver& driver, Say say = {}) : m_Driver(driver), m_Say(std::move(say)) {}
 
     bool playDeckEditLeg();
     bool playContractAndSaleLeg();
@@ -59,7 +59,7 @@ private:
     void say(const std::string& line) const;
     std::string figures() const;
 
-    ScreenDriver& m_driver;
+    ScreenDriver& m_Driver;
     Say m_Say;
 };
 

@@ -300,22 +300,22 @@ void GameServer::Impl::handlePackage(const std::string& path, const std::string&
     response.set_content(bytes, "application/zip");
 }
 
-GameServer::GameServer(Options options) : m_impl(std::make_unique<Impl>())
+GameServer::GameServer(Options options) : m_Impl(std::make_unique<Impl>())
 {
-    m_impl->options = std::move(options);
-    m_impl->fixedNow = m_impl->options.fixedNow;
-    m_impl->seedLoaded = loadSeed(m_impl->options.seedFile, m_impl->world.seed);
-    m_impl->world.startedAt = m_impl->nowLocked();
-    m_impl->world.finishedTutorial = m_impl->options.finishedTutorial;
-    m_impl->world.weakParty = m_impl->options.weakParty;
-    m_impl->world.master = ServerMaster(masterDataFolder(m_impl->options));
-    m_impl->world.generousGold = m_impl->options.generousGold ? kGenerousGold : 0;
+    m_Impl->options = std::move(options);
+    m_Impl->fixedNow = m_Impl->options.fixedNow;
+    m_Impl->seedLoaded = loadSeed(m_Impl->options.seedFile, m_Impl->world.seed);
+    m_Impl->world.startedAt = m_Impl->nowLocked();
+    m_Impl->world.finishedTutorial = m_Impl->options.finishedTutorial;
+    m_Impl->world.weakParty = m_Impl->options.weakParty;
+    m_Impl->world.master = ServerMaster(masterDataFolder(m_Impl->options));
+    m_Impl->world.generousGold = m_Impl->options.generousGold ? kGenerousGold : 0;
     for (const auto* table : {&accountRoutes(), &partyRoutes(), &shopRoutes(), &otherRoutes()}) {
         for (const auto& route : *table) {
-            m_impl->routes[route.path] = &route;
+            m_Impl->routes[route.path] = &route;
         }
     }
-    Impl* impl = m_impl.get();
+    Impl* impl = m_Impl.get();
     impl->http.set_tcp_nodelay(true); // no Nagle delay on loopback round trips
     impl->http.set_payload_max_length(kMaxBodyBytes); // bodies the library reads itself (a GET's)
     impl->http.set_socket_options([impl](int socket) {
@@ -364,24 +364,24 @@ GameServer::~GameServer()
 
 bool GameServer::start(int port, const std::string& host)
 {
-    if (m_impl->thread.joinable()) {
+    if (m_Impl->thread.joinable()) {
         return true;
     }
     {
-        std::lock_guard lock(m_impl->waitMutex);
-        m_impl->stopping = false;
+        std::lock_guard lock(m_Impl->waitMutex);
+        m_Impl->stopping = false;
     }
-    m_impl->port =
-        port == 0 ? m_impl->http.bind_to_any_port(host) : (m_impl->http.bind_to_port(host, port) ? port : -1);
-    if (m_impl->port <= 0) {
+    m_Impl->port =
+        port == 0 ? m_Impl->http.bind_to_any_port(host) : (m_Impl->http.bind_to_port(host, port) ? port : -1);
+    if (m_Impl->port <= 0) {
         return false;
     }
     // The library listens with a backlog of 5; listening again on the socket only raises it.
-    if (m_impl->listenSocket >= 0) {
-        ::listen(m_impl->listenSocket, kListenBacklog);
+    if (m_Impl->listenSocket >= 0) {
+        ::listen(m_Impl->listenSocket, kListenBacklog);
     }
-    m_impl->thread = std::thread([impl = m_impl.get()] { impl->http.listen_after_bind(); });
-    for (int i = 0; i < 2000 && !m_impl->http.is_running(); ++i) {
+    m_Impl->thread = std::thread([impl = m_Impl.get()] { impl->http.listen_after_bind(); });
+    for (int i = 0; i < 2000 && !m_Impl->http.is_running(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
@@ -390,49 +390,49 @@ bool GameServer::start(int port, const std::string& host)
 void GameServer::stop()
 {
     {
-        std::lock_guard lock(m_impl->waitMutex);
-        m_impl->stopping = true;
+        std::lock_guard lock(m_Impl->waitMutex);
+        m_Impl->stopping = true;
     }
-    m_impl->waitCondition.notify_all();
-    if (m_impl->thread.joinable()) {
-        m_impl->http.stop();
-        m_impl->thread.join();
+    m_Impl->waitCondition.notify_all();
+    if (m_Impl->thread.joinable()) {
+        m_Impl->http.stop();
+        m_Impl->thread.join();
     }
 }
 
 int GameServer::port() const
 {
-    return m_impl->port;
+    return m_Impl->port;
 }
 
 std::string GameServer::baseUrl() const
 {
-    return "http://127.0.0.1:" + std::to_string(m_impl->port);
+    return "http://127.0.0.1:" + std::to_string(m_Impl->port);
 }
 
 void GameServer::script(const std::string& path, WallClockAnswer answer)
 {
-    std::lock_guard lock(m_impl->mutex);
-    m_impl->scripts[path] = std::move(answer);
+    std::lock_guard lock(m_Impl->mutex);
+    m_Impl->scripts[path] = std::move(answer);
 }
 
 void GameServer::clearScripts()
 {
-    std::lock_guard lock(m_impl->mutex);
-    m_impl->scripts.clear();
+    std::lock_guard lock(m_Impl->mutex);
+    m_Impl->scripts.clear();
 }
 
 std::vector<SeenRequest> GameServer::requests() const
 {
-    std::lock_guard lock(m_impl->mutex);
-    return {m_impl->seen.begin(), m_impl->seen.end()};
+    std::lock_guard lock(m_Impl->mutex);
+    return {m_Impl->seen.begin(), m_Impl->seen.end()};
 }
 
 std::vector<std::string> GameServer::paths() const
 {
-    std::lock_guard lock(m_impl->mutex);
+    std::lock_guard lock(m_Impl->mutex);
     std::vector<std::string> out;
-    for (const auto& request : m_impl->seen) {
+    for (const auto& request : m_Impl->seen) {
         out.push_back(request.path);
     }
     return out;
@@ -440,15 +440,15 @@ std::vector<std::string> GameServer::paths() const
 
 void GameServer::clearRequests()
 {
-    std::lock_guard lock(m_impl->mutex);
-    m_impl->seen.clear();
-    m_impl->seenBytes = 0;
+    std::lock_guard lock(m_Impl->mutex);
+    m_Impl->seen.clear();
+    m_Impl->seenBytes = 0;
 }
 
 size_t GameServer::requestLogBytes() const
 {
-    std::lock_guard lock(m_impl->mutex);
-    return m_impl->seenBytes;
+    std::lock_guard lock(m_Impl->mutex);
+    return m_Impl->seenBytes;
 }
 
 GameServer::Reply GameServer::handle(const std::string& method, const std::string& path, const std::string& body,
@@ -457,9 +457,9 @@ GameServer::Reply GameServer::handle(const std::string& method, const std::strin
     static const std::string packagePrefix = "/public/package/";
     httplib::Response response;
     if (method == "POST") {
-        m_impl->handlePost(path, contentType, body, response);
+        m_Impl->handlePost(path, contentType, body, response);
     } else if (method == "GET" && path.rfind(packagePrefix, 0) == 0) {
-        m_impl->handlePackage(path, path.substr(packagePrefix.size()), contentType, response);
+        m_Impl->handlePackage(path, path.substr(packagePrefix.size()), contentType, response);
     } else {
         response.status = 404;
     }
@@ -468,39 +468,39 @@ GameServer::Reply GameServer::handle(const std::string& method, const std::strin
 
 void GameServer::withState(const std::function<void(Seed&, std::map<std::string, User>&)>& f)
 {
-    std::lock_guard lock(m_impl->mutex);
-    f(m_impl->world.seed, m_impl->world.users);
+    std::lock_guard lock(m_Impl->mutex);
+    f(m_Impl->world.seed, m_Impl->world.users);
 }
 
 void GameServer::setNow(int64_t now)
 {
-    std::lock_guard lock(m_impl->mutex);
-    m_impl->fixedNow = now;
+    std::lock_guard lock(m_Impl->mutex);
+    m_Impl->fixedNow = now;
 }
 
 int64_t GameServer::now() const
 {
-    std::lock_guard lock(m_impl->mutex);
-    return m_impl->nowLocked();
+    std::lock_guard lock(m_Impl->mutex);
+    return m_Impl->nowLocked();
 }
 
 bool GameServer::seedLoaded() const
 {
-    return m_impl->seedLoaded;
+    return m_Impl->seedLoaded;
 }
 
 void GameServer::setFinishedTutorial(bool finished)
 {
-    std::lock_guard lock(m_impl->mutex);
-    m_impl->world.finishedTutorial = finished;
+    std::lock_guard lock(m_Impl->mutex);
+    m_Impl->world.finishedTutorial = finished;
 }
 
 // ---- Seeding for the roads ----
 
 void GameServer::setWeakParty(bool weak)
 {
-    std::lock_guard lock(m_impl->mutex);
-    m_impl->world.weakParty = weak;
+    std::lock_guard lock(m_Impl->mutex);
+    m_Impl->world.weakParty = weak;
 }
 
 } // namespace gameserver

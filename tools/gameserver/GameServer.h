@@ -113,7 +113,7 @@ public:
 
 private:
     struct Impl;
-    std::unique_ptr<Impl> m_impl;
+    std::unique_ptr<Impl> m_Impl;
 };
 
 } // namespace gameserver

@@ -24,17 +24,17 @@ using Clock = std::chrono::steady_clock;
 // jobs no free thread is there for.
 class GrowingPool : public httplib::TaskQueue {
 public:
-    GrowingPool(size_t maxThreads, std::atomic<size_t>& waiting) : m_max(maxThreads), m_waiting(waiting) {}
+    GrowingPool(size_t maxThreads, std::atomic<size_t>& waiting) : m_Max(maxThreads), m_Waiting(waiting) {}
 
     void enqueue(std::function<void()> job) override
     {
-        std::lock_guard lock(m_mutex);
-        m_jobs.push_back(std::move(job));
+        std::lock_guard lock(m_Mutex);
+        m_Jobs.push_back(std::move(job));
         // A thread woken for an earlier job still counts as idle until it takes it.
-        if (m_jobs.size() > m_idle && m_threads.size() < m_max) {
-            m_threads.emplace_back([this] { work(); });
+        if (m_Jobs.size() > m_Idle && m_Threads.size() < m_Max) {
+            m_Threads.emplace_back([this] { work(); });
         } else {
-            m_wake.notify_one();
+            m_Wake.notify_one();
         }
         count();
     }
@@ -42,46 +42,46 @@ public:
     void shutdown() override
     {
         {
-            std::lock_guard lock(m_mutex);
-            m_stopping = true;
+            std::lock_guard lock(m_Mutex);
+            m_Stopping = true;
         }
-        m_wake.notify_all();
-        for (auto& thread : m_threads) {
+        m_Wake.notify_all();
+        for (auto& thread : m_Threads) {
             thread.join();
         }
     }
 
 private:
-    void count() { m_waiting = m_jobs.size() > m_idle + (m_max - m_threads.size()) ? m_jobs.size() - m_idle : 0; }
+    void count() { m_Waiting = m_Jobs.size() > m_Idle + (m_Max - m_Threads.size()) ? m_Jobs.size() - m_Idle : 0; }
 
     void work()
     {
         for (;;) {
             std::function<void()> job;
             {
-                std::unique_lock lock(m_mutex);
-                ++m_idle;
-                m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
-                --m_idle;
-                if (m_jobs.empty()) {
+                std::unique_lock lock(m_Mutex);
+                ++m_Idle;
+                m_Wake.wait(lock, [this] { return m_Stopping || !m_Jobs.empty(); });
+                --m_Idle;
+                if (m_Jobs.empty()) {
                     return; // stopping, and every accepted connection was served
                 }
-                job = std::move(m_jobs.front());
-                m_jobs.pop_front();
+                job = std::move(m_Jobs.front());
+                m_Jobs.pop_front();
                 count();
             }
             job();
         }
     }
 
-    const size_t m_max;
-    std::atomic<size_t>& m_waiting;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::deque<std::function<void()>> m_jobs;
-    std::vector<std::thread> m_threads;
-    size_t m_idle = 0;
-    bool m_stopping = false;
+    const size_t m_Max;
+    std::atomic<size_t>& m_Waiting;
+    std::mutex m_Mutex;
+    std::condition_variable m_Wake;
+    std::deque<std::function<void()>> m_Jobs;
+    std::vector<std::thread> m_Threads;
+    size_t m_Idle = 0;
+    bool m_Stopping = false;
 };
 
 int waitFor(socket_t sock, short events, int milliseconds)
@@ -99,35 +99,35 @@ int waitFor(socket_t sock, short events, int milliseconds)
 // A connection's stream whose reads end at the request's deadline as well as after a silence.
 class DeadlineStream : public httplib::Stream {
 public:
-    DeadlineStream(socket_t sock, const HttpFront::Limits& limits) : m_sock(sock), m_limits(limits) {}
+    DeadlineStream(socket_t sock, const HttpFront::Limits& limits) : m_Sock(sock), m_Limits(limits) {}
 
-    void startRequest() { m_deadline = Clock::now() + std::chrono::seconds(m_limits.requestSeconds); }
+    void startRequest() { m_Deadline = Clock::now() + std::chrono::seconds(m_Limits.requestSeconds); }
 
     // Whether the next request has begun to arrive within `milliseconds`.
-    bool awaitRequest(int milliseconds) const { return m_used < m_filled || waitFor(m_sock, POLLIN, milliseconds) > 0; }
-    bool is_readable() const override { return m_used < m_filled || waitFor(m_sock, POLLIN, readWait()) > 0; }
-    bool is_writable() const override { return waitFor(m_sock, POLLOUT, m_limits.writeSeconds * 1000) > 0; }
+    bool awaitRequest(int milliseconds) const { return m_Used < m_Filled || waitFor(m_Sock, POLLIN, milliseconds) > 0; }
+    bool is_readable() const override { return m_Used < m_Filled || waitFor(m_Sock, POLLIN, readWait()) > 0; }
+    bool is_writable() const override { return waitFor(m_Sock, POLLOUT, m_Limits.writeSeconds * 1000) > 0; }
 
     ssize_t read(char* ptr, size_t size) override
     {
-        if (m_used == m_filled) {
+        if (m_Used == m_Filled) {
             const int wait = readWait();
-            if (wait <= 0 || waitFor(m_sock, POLLIN, wait) <= 0) { // past the deadline, or silent
+            if (wait <= 0 || waitFor(m_Sock, POLLIN, wait) <= 0) { // past the deadline, or silent
                 return -1;
             }
             ssize_t got;
             do {
-                got = ::recv(m_sock, m_buffer, sizeof m_buffer, 0);
+                got = ::recv(m_Sock, m_Buffer, sizeof m_Buffer, 0);
             } while (got < 0 && errno == EINTR);
             if (got <= 0) {
                 return got;
             }
-            m_used = 0;
-            m_filled = static_cast<size_t>(got);
+            m_Used = 0;
+            m_Filled = static_cast<size_t>(got);
         }
-        const size_t n = std::min(size, m_filled - m_used);
-        std::copy(m_buffer + m_used, m_buffer + m_used + n, ptr);
-        m_used += n;
+        const size_t n = std::min(size, m_Filled - m_Used);
+        std::copy(m_Buffer + m_Used, m_Buffer + m_Used + n, ptr);
+        m_Used += n;
         return static_cast<ssize_t>(n);
     }
 
@@ -138,21 +138,21 @@ public:
         }
         ssize_t sent;
         do {
-            sent = ::send(m_sock, ptr, size, MSG_NOSIGNAL);
+            sent = ::send(m_Sock, ptr, size, MSG_NOSIGNAL);
         } while (sent < 0 && errno == EINTR);
         return sent;
     }
 
     void get_remote_ip_and_port(std::string& ip, int& port) const override { address(::getpeername, ip, port); }
     void get_local_ip_and_port(std::string& ip, int& port) const override { address(::getsockname, ip, port); }
-    socket_t socket() const override { return m_sock; }
+    socket_t socket() const override { return m_Sock; }
 
 private:
     // The silence allowed now: the read time-out, cut to what is left before the deadline.
     int readWait() const
     {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_deadline - Clock::now()).count();
-        return static_cast<int>(std::clamp<long long>(left, 0, m_limits.readSeconds * 1000LL));
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_Deadline - Clock::now()).count();
+        return static_cast<int>(std::clamp<long long>(left, 0, m_Limits.readSeconds * 1000LL));
     }
 
     void address(int (*query)(int, sockaddr*, socklen_t*), std::string& ip, int& port) const
@@ -161,7 +161,7 @@ private:
         socklen_t length = sizeof storage;
         ip.clear();
         port = 0;
-        if (query(m_sock, reinterpret_cast<sockaddr*>(&storage), &length) != 0) {
+        if (query(m_Sock, reinterpret_cast<sockaddr*>(&storage), &length) != 0) {
             return;
         }
         char text[INET6_ADDRSTRLEN] = {};
@@ -177,12 +177,12 @@ private:
         ip = text;
     }
 
-    socket_t m_sock;
-    const HttpFront::Limits& m_limits;
-    Clock::time_point m_deadline = Clock::now();
-    char m_buffer[4096];
-    size_t m_used = 0;
-    size_t m_filled = 0;
+    socket_t m_Sock;
+    const HttpFront::Limits& m_Limits;
+    Clock::time_point m_Deadline = Clock::now();
+    char m_Buffer[4096];
+    size_t m_Used = 0;
+    size_t m_Filled = 0;
 };
 
 // Set when the answer being written says "Connection: close" (each connection has its thread).
@@ -190,9 +190,9 @@ thread_local bool t_answerCloses = false;
 
 } // namespace
 
-HttpFront::HttpFront(Limits limits) : m_limits(limits)
+HttpFront::HttpFront(Limits limits) : m_Limits(limits)
 {
-    new_task_queue = [this] { return new GrowingPool(m_limits.maxThreads, m_waiting); };
+    new_task_queue = [this] { return new GrowingPool(m_Limits.maxThreads, m_Waiting); };
     set_post_routing_handler([](const httplib::Request&, httplib::Response& response) {
         t_answerCloses = response.get_header_value("Connection") == "close";
     });
@@ -200,14 +200,14 @@ HttpFront::HttpFront(Limits limits) : m_limits(limits)
 
 bool HttpFront::process_and_close_socket(socket_t sock)
 {
-    DeadlineStream stream(sock, m_limits);
+    DeadlineStream stream(sock, m_Limits);
     // An idle connection is let go at once while others wait for a thread.
     auto idleWait = [this] {
-        return m_waiting.load() > 0 ? m_limits.busyIdleMilliseconds : m_limits.idleSeconds * 1000;
+        return m_Waiting.load() > 0 ? m_Limits.busyIdleMilliseconds : m_Limits.idleSeconds * 1000;
     };
     bool ok = false;
     bool closed = false;
-    for (size_t left = m_limits.requestsPerConnection; left > 0 && is_running() && stream.awaitRequest(idleWait());
+    for (size_t left = m_Limits.requestsPerConnection; left > 0 && is_running() && stream.awaitRequest(idleWait());
          --left) {
         stream.startRequest();
         t_answerCloses = false;
@@ -221,9 +221,9 @@ bool HttpFront::process_and_close_socket(socket_t sock)
     // connection, which can lose the refusal on its way: the client gets a moment to stop sending.
     ::shutdown(sock, SHUT_WR);
     if (closed) {
-        const auto until = Clock::now() + std::chrono::milliseconds(m_limits.busyIdleMilliseconds * 2);
+        const auto until = Clock::now() + std::chrono::milliseconds(m_Limits.busyIdleMilliseconds * 2);
         char sink[16384];
-        while (Clock::now() < until && waitFor(sock, POLLIN, m_limits.busyIdleMilliseconds) > 0 &&
+        while (Clock::now() < until && waitFor(sock, POLLIN, m_Limits.busyIdleMilliseconds) > 0 &&
                ::recv(sock, sink, sizeof sink, 0) > 0) {
         }
     }

@@ -30,8 +30,8 @@ public:
 private:
     bool process_and_close_socket(socket_t sock) override;
 
-    Limits m_limits;
-    std::atomic<size_t> m_waiting{0}; // connections accepted for which no thread is free
+    Limits m_Limits;
+    std::atomic<size_t> m_Waiting{0}; // connections accepted for which no thread is free
 };
 
 } // namespace gameserver

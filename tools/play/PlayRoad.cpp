@@ -111,8 +111,8 @@ struct PlayRoad::Narration {
 };
 
 PlayRoad::PlayRoad(PlayOptions options, std::function<void(const std::string&)> say)
-    : m_options(std::move(options)), m_say(std::move(say)),
-      m_narration(std::make_unique<Narration>([this](const std::string& line) { m_say(line); }))
+    : m_Options(std::move(options)), m_Say(std::move(say)),
+      m_Narration(std::make_unique<Narration>([this](const std::string& line) { m_Say(line); }))
 {
 }
 
@@ -120,21 +120,21 @@ PlayRoad::~PlayRoad() = default;
 
 void PlayRoad::narrateFrame()
 {
-    Narration& n = *m_narration;
+    Narration& n = *m_Narration;
     const auto& sent = engine::HttpClient::getInstance()->getSentRequests();
     for (; n.requestsSaid < sent.size(); ++n.requestsSaid) {
         const auto& request = sent[n.requestsSaid];
         ++n.requestCount;
-        const std::string path = pathOf(request.url, m_serverUrl);
+        const std::string path = pathOf(request.url, m_ServerUrl);
         n.watch.countRequest(path);
-        m_say(std::string("    request ") + (request.method == engine::HttpRequest::Method::Get ? "GET  " : "POST ") +
+        m_Say(std::string("    request ") + (request.method == engine::HttpRequest::Method::Get ? "GET  " : "POST ") +
               path);
     }
     const std::string screen = n.driver.screenName();
     if (screen != n.screen && !engine::Director::getInstance()->isTransitionRunning()) {
         n.screen = screen;
         const bool standIn = dynamic_cast<velorin::SceneStandIn*>(n.driver.screen()) != nullptr;
-        m_say("  screen " + screen + ": " + screenWords(screen) +
+        m_Say("  screen " + screen + ": " + screenWords(screen) +
               (standIn ? " (a stand-in until that screen is built)" : ""));
         n.titleSequence = -1;
         n.watch.countScreen(screen);
@@ -145,17 +145,17 @@ void PlayRoad::narrateFrame()
         if (sequence != n.titleSequence) {
             n.titleSequence = sequence;
             if (const char* words = titleStepWords(sequence)) {
-                m_say(std::string("    the title ") + words);
+                m_Say(std::string("    the title ") + words);
             }
         }
         const bool download = n.driver.find({10, velorin::SceneTitle::kDownloadLayerTag}) != nullptr;
         if (download && !n.downloadShown) {
-            m_say("    window LayerDownload: fetching and installing the resource packages");
+            m_Say("    window LayerDownload: fetching and installing the resource packages");
         }
         n.downloadShown = download;
         const bool loading = n.driver.find({10, velorin::SceneTitle::kLoadingLayerTag}) != nullptr;
         if (loading && !n.loadingShown) {
-            m_say("    screen LayerLoading: the loading picture while the menu's sprite sheets load");
+            m_Say("    screen LayerLoading: the loading picture while the menu's sprite sheets load");
         }
         n.loadingShown = loading;
     }
@@ -175,24 +175,24 @@ void PlayRoad::describePlayer()
         line << (&hero == &pd->getDataHero().front() ? ": " : ", ")
              << (name.empty() ? "hero " + std::to_string(hero.heroId) : name) << " (level " << hero.lv << ")";
     }
-    m_say(line.str());
+    m_Say(line.str());
 }
 
 void PlayRoad::beginBackgroundRoad(const std::string& road)
 {
-    if (m_narration->away)
-        m_narration->away->beginRoad(road);
+    if (m_Narration->away)
+        m_Narration->away->beginRoad(road);
 }
 
 std::string PlayRoad::playLaunch(Device& device, const std::string& what)
 {
-    m_say(what);
+    m_Say(what);
     beginBackgroundRoad("road 1, " + what.substr(0, what.find(':')));
-    Narration& n = *m_narration;
+    Narration& n = *m_Narration;
     engine::FileUtils::shared().setWritablePath(device.folder);
     if (!device.activity) {
         device.activity = std::make_unique<activity::DesktopActivity>(activity::DesktopActivity::Settings{
-            .className = AndroidJni::kActivityClass, .appVersion = m_options.appVersion});
+            .className = AndroidJni::kActivityClass, .appVersion = m_Options.appVersion});
         AndroidJni::registerNatives();
     }
     n.activity = device.activity.get();
@@ -200,13 +200,13 @@ std::string PlayRoad::playLaunch(Device& device, const std::string& what)
     n.requestsSaid = 0;
     n.requestCount = 0;
     engine::HttpClient::getInstance()->clearSentRequests();
-    const bool walked = n.road.play(n.app, m_serverUrl);
+    const bool walked = n.road.play(n.app, m_ServerUrl);
     narrateFrame();
     if (!walked) {
-        m_say("play: the road stopped on " + n.driver.screenName());
+        m_Say("play: the road stopped on " + n.driver.screenName());
         return {};
     }
-    m_say("  arrived at " + n.driver.screenName() + " after " + std::to_string(n.driver.frame()) + " frames and " +
+    m_Say("  arrived at " + n.driver.screenName() + " after " + std::to_string(n.driver.frame()) + " frames and " +
           std::to_string(n.requestCount) + " requests");
     describePlayer();
     return n.driver.screenName();
@@ -214,7 +214,7 @@ std::string PlayRoad::playLaunch(Device& device, const std::string& what)
 
 std::string PlayRoad::questWords() const
 {
-    const int quest = m_narration->quest.getQuestNo();
+    const int quest = m_Narration->quest.getQuestNo();
     const auto* info = velorinengine::VleIF::getInstance()->getQuestInfo(quest);
     const std::string name = info != nullptr && info->no > 0 ? Localization::getInstance()->getString(info->name) : "";
     return "quest " + std::to_string(quest) + (name.empty() ? "" : " (" + name + ")");
@@ -222,18 +222,18 @@ std::string PlayRoad::questWords() const
 
 bool PlayRoad::playQuestRoad(const char* name, const char* course, bool cleared)
 {
-    Narration& n = *m_narration;
-    m_say(std::string(name) + ": " + course);
+    Narration& n = *m_Narration;
+    m_Say(std::string(name) + ": " + course);
     beginBackgroundRoad(name);
     n.watch.watchPlayer(name);
     const bool walked =
         cleared ? n.quest.playRoadTwo(driver::roadTwoScript()) : n.quest.playRoadThree(driver::roadThreeScript());
     n.watch.endRoad();
     if (!walked) {
-        m_say("play: " + std::string(name) + " stopped on " + n.driver.screenName());
+        m_Say("play: " + std::string(name) + " stopped on " + n.driver.screenName());
         return false;
     }
-    m_say("  " + std::string(name) + " ends at " + n.driver.screenName() + ": " + questWords() +
+    m_Say("  " + std::string(name) + " ends at " + n.driver.screenName() + ": " + questWords() +
           (cleared ? " cleared" : " lost") + " after " + std::to_string(n.quest.getQuestFrames()) + " frames of play");
     describePlayer();
     return true;
@@ -259,20 +259,20 @@ std::string activeDeckWords()
 
 bool PlayRoad::playPrologue()
 {
-    Narration& n = *m_narration;
+    Narration& n = *m_Narration;
     beginBackgroundRoad("the prologue");
-    m_say("the prologue: four pictures, each tapped once it has faded in; quest 1 started on the server; the "
+    m_Say("the prologue: four pictures, each tapped once it has faded in; quest 1 started on the server; the "
           "tutorial quest scene");
     const bool walked =
-        driver::RoadPrologue(n.driver, [this](const std::string& line) { m_say("    " + line); }).play();
+        driver::RoadPrologue(n.driver, [this](const std::string& line) { m_Say("    " + line); }).play();
     narrateFrame();
     if (!walked) {
-        m_say("play: the prologue stopped on " + n.driver.screenName());
+        m_Say("play: the prologue stopped on " + n.driver.screenName());
         return false;
     }
     const SPlaydataQuest* record = Playdata::getInstance()->getDataQuest();
     const velorin::SceneBase* screen = n.driver.screen();
-    m_say("  the prologue ends at " + n.driver.screenName() + ": the record of quest " +
+    m_Say("  the prologue ends at " + n.driver.screenName() + ": the record of quest " +
           std::to_string(record != nullptr ? record->questId : 0) + " with " +
           std::to_string(record != nullptr ? record->heroes.size() : 0) + " heroes, " +
           (screen != nullptr && screen->getSaveMode() == velorin::SaveModePrologue ? "the prologue save"
@@ -283,27 +283,27 @@ bool PlayRoad::playPrologue()
 
 bool PlayRoad::playLeg(const char* what, const std::function<bool()>& leg)
 {
-    m_say("  leg: " + std::string(what));
+    m_Say("  leg: " + std::string(what));
     if (leg())
         return true;
-    m_say("play: the leg stopped on " + m_narration->driver.screenName());
+    m_Say("play: the leg stopped on " + m_Narration->driver.screenName());
     return false;
 }
 
 bool PlayRoad::playRoadFive(const std::string& searchCode)
 {
-    Narration& n = *m_narration;
-    m_say("road 5: the menu screens, each a leg from home and back");
+    Narration& n = *m_Narration;
+    m_Say("road 5: the menu screens, each a leg from home and back");
     beginBackgroundRoad("road 5");
     n.watch.watchPlayer("road 5");
-    const auto say = [this](const std::string& line) { m_say("  " + line); };
+    const auto say = [this](const std::string& line) { m_Say("  " + line); };
     bool walked = n.quest.toIdleHome();
     walked = walked && playLeg("the tavern: the footer tab, the first two places of the party swapped, the home "
                                "tab, which saves the decks",
                                [this, &n] {
-                                   m_say("  the party before: " + activeDeckWords());
+                                   m_Say("  the party before: " + activeDeckWords());
                                    const bool played = driver::RoadTavern(n.driver).playDeckEditLeg();
-                                   m_say("  the party after: " + activeDeckWords());
+                                   m_Say("  the party after: " + activeDeckWords());
                                    return played;
                                });
     walked = walked &&
@@ -334,7 +334,7 @@ bool PlayRoad::playRoadFive(const std::string& searchCode)
                      [&n, &say, &searchCode] { return driver::RoadTavern(n.driver, say).playFriendsLeg(searchCode); });
     n.watch.endRoad();
     if (walked) {
-        m_say("  road 5 ends at " + n.driver.screenName() + "; the gift code " +
+        m_Say("  road 5 ends at " + n.driver.screenName() + "; the gift code " +
               (n.other.getGiftReceived() ? "gave a present" : "gave nothing") + ", " +
               std::to_string(n.home.getGiftsReceived()) + (n.home.getGiftsReceived() == 1 ? " present" : " presents") +
               " received, " + (n.home.getRented() ? "a rental hero taken" : "no rental hero offered"));
@@ -346,34 +346,34 @@ bool PlayRoad::playRoadFive(const std::string& searchCode)
 bool PlayRoad::playDebugRoad()
 {
 #ifdef VELORIN_DEBUG_TOOLS
-    Narration& n = *m_narration;
-    m_say("road 7: the debug overlay on " + n.driver.screenName() +
+    Narration& n = *m_Narration;
+    m_Say("road 7: the debug overlay on " + n.driver.screenName() +
           ": its menu, the hero, item, quest and monster book cheats, three read-only requests of the request "
           "tester, the web-view test page");
     n.watch.watchPlayer("road 7");
-    const bool walked = driver::RoadDebug(n.driver, m_say).play();
+    const bool walked = driver::RoadDebug(n.driver, m_Say).play();
     n.watch.endRoad();
     if (!walked) {
-        m_say("play: road 7 stopped on " + n.driver.screenName());
+        m_Say("play: road 7 stopped on " + n.driver.screenName());
         return false;
     }
-    m_say("  road 7 ends at " + n.driver.screenName());
+    m_Say("  road 7 ends at " + n.driver.screenName());
     describePlayer();
     return true;
 #else
-    m_say("play: road 7 is left out: this is a release build, which has no debug tools");
+    m_Say("play: road 7 is left out: this is a release build, which has no debug tools");
     return true;
 #endif
 }
 
 int PlayRoad::run()
 {
-    if (!prepareWorkDir(m_options.workDir)) {
-        m_say("play: " + m_options.workDir +
+    if (!prepareWorkDir(m_Options.workDir)) {
+        m_Say("play: " + m_Options.workDir +
               " is not empty and was not made by this runner; give another --work folder");
         return 1;
     }
-    engine::FileUtils::shared().setResourceRoot(m_options.contentDir + "/assets");
+    engine::FileUtils::shared().setResourceRoot(m_Options.contentDir + "/assets");
     // The runner plays far faster than real time: the game's clock (battle timers, stopwatches,
     // dates) is the frame clock from now on, so a quest plays as it would at 60 frames a second.
     // It starts on a whole second, as timers read whole milliseconds: the same seed and touches
@@ -382,54 +382,54 @@ int PlayRoad::run()
     engine::Clock::shared().useVirtual(now - now % 1000000);
 
     gameserver::Seed seed;
-    if (!gameserver::loadSeed(m_options.seedFile, seed) && m_options.appVersion.empty()) {
-        m_say("play: the seed " + m_options.seedFile + " could not be read; give --app-version");
+    if (!gameserver::loadSeed(m_Options.seedFile, seed) && m_Options.appVersion.empty()) {
+        m_Say("play: the seed " + m_Options.seedFile + " could not be read; give --app-version");
         return 1;
     }
-    if (m_options.appVersion.empty()) {
-        m_options.appVersion = seed.appVersion;
+    if (m_Options.appVersion.empty()) {
+        m_Options.appVersion = seed.appVersion;
     }
 
     std::unique_ptr<gameserver::GameServer> local;
-    if (m_options.serverUrl.empty()) {
+    if (m_Options.serverUrl.empty()) {
         local = std::make_unique<gameserver::GameServer>(
-            gameserver::GameServer::Options{m_options.seedFile, m_options.contentDir, 0, m_options.finishedTutorial});
+            gameserver::GameServer::Options{m_Options.seedFile, m_Options.contentDir, 0, m_Options.finishedTutorial});
         if (!local->seedLoaded() || !local->start()) {
-            m_say("play: the local game server could not start");
+            m_Say("play: the local game server could not start");
             return 1;
         }
-        m_serverUrl = local->baseUrl();
-        m_say("play: local game server at " + m_serverUrl + " (started by this run)");
+        m_ServerUrl = local->baseUrl();
+        m_Say("play: local game server at " + m_ServerUrl + " (started by this run)");
     } else {
-        m_serverUrl = m_options.serverUrl;
-        m_say("play: game server at " + m_serverUrl + " (running elsewhere)");
+        m_ServerUrl = m_Options.serverUrl;
+        m_Say("play: game server at " + m_ServerUrl + " (running elsewhere)");
     }
-    m_say("play: the application reports version " + m_options.appVersion + "; folders below " + m_options.workDir);
-    m_narration->driver = driver::ScreenDriver([this](const std::string& message) { m_say("play: " + message); });
-    m_narration->driver.setOnFrame([this] { narrateFrame(); });
-    if (m_options.background) {
-        m_say("road 6: roads 1, 2, 5 and 3 with the application sent to the background and back once at each "
+    m_Say("play: the application reports version " + m_Options.appVersion + "; folders below " + m_Options.workDir);
+    m_Narration->driver = driver::ScreenDriver([this](const std::string& message) { m_Say("play: " + message); });
+    m_Narration->driver.setOnFrame([this] { narrateFrame(); });
+    if (m_Options.background) {
+        m_Say("road 6: roads 1, 2, 5 and 3 with the application sent to the background and back once at each "
               "screen step that waits for a finger or an answer");
-        m_narration->away = std::make_unique<driver::RoadBackground>(
-            m_narration->driver, [this] { return m_narration->app.get(); },
-            [this](const std::string& line) { m_say(line); });
-        m_narration->away->setPendingAnswers(
-            [this] { return m_narration->activity != nullptr ? m_narration->activity->pendingAnswers() : 0; });
-        m_narration->away->attach();
+        m_Narration->away = std::make_unique<driver::RoadBackground>(
+            m_Narration->driver, [this] { return m_Narration->app.get(); },
+            [this](const std::string& line) { m_Say(line); });
+        m_Narration->away->setPendingAnswers(
+            [this] { return m_Narration->activity != nullptr ? m_Narration->activity->pendingAnswers() : 0; });
+        m_Narration->away->attach();
     }
 
     bool walked = true;
-    Device first{(fs::path(m_options.workDir) / "device-1").string() + "/", nullptr};
+    Device first{(fs::path(m_Options.workDir) / "device-1").string() + "/", nullptr};
     Device* player = &first;
-    Device second{(fs::path(m_options.workDir) / "device-2").string() + "/", nullptr};
+    Device second{(fs::path(m_Options.workDir) / "device-2").string() + "/", nullptr};
     const std::string arrival = playLaunch(first, "launch 1: a new device");
     walked = !arrival.empty() && (arrival != "ScenePrologue" || playPrologue());
     if (walked && arrival != "SceneHome") {
         if (!local) {
-            m_say("play: this server starts new devices at the tutorial, which is not built yet; start it with "
+            m_Say("play: this server starts new devices at the tutorial, which is not built yet; start it with "
                   "--finished-tutorial and give play --finished-tutorial to play on");
         } else {
-            m_say("play: the tutorial's battle is not built yet: playing on as a player who has finished the "
+            m_Say("play: the tutorial's battle is not built yet: playing on as a player who has finished the "
                   "tutorial (the local server seeds the next device so)");
             local->setFinishedTutorial(true);
             player = &second;
@@ -456,9 +456,9 @@ int PlayRoad::run()
         }
         walked = playRoadFive(searchCode);
     }
-    Device third{(fs::path(m_options.workDir) / "device-3").string() + "/", nullptr};
+    Device third{(fs::path(m_Options.workDir) / "device-3").string() + "/", nullptr};
     if (walked && !local) {
-        m_say("play: road 3 is left out: it needs a device with a weak party, which only the local game server seeds "
+        m_Say("play: road 3 is left out: it needs a device with a weak party, which only the local game server seeds "
               "on request");
     } else if (walked) {
         local->setWeakParty(true);
@@ -470,18 +470,18 @@ int PlayRoad::run()
                                false);
     }
     // Road 4, the tutorial, is not built yet; in road 6 it would be sent away here too.
-    if (walked && m_options.debug) {
+    if (walked && m_Options.debug) {
         beginBackgroundRoad("road 7");
         walked = playDebugRoad();
     }
-    m_narration->watch.summary();
-    if (m_narration->away) {
-        for (const std::string& line : m_narration->away->table())
-            m_say(line);
-        walked = walked && m_narration->away->allPassed();
-        m_narration->away->detach();
+    m_Narration->watch.summary();
+    if (m_Narration->away) {
+        for (const std::string& line : m_Narration->away->table())
+            m_Say(line);
+        walked = walked && m_Narration->away->allPassed();
+        m_Narration->away->detach();
     }
-    m_narration->app.reset();
+    m_Narration->app.reset();
     NetCom::deleteInstance();
     if (local) {
         local->stop();

@@ -51,11 +51,11 @@ private:
     void narrateFrame();
     void describePlayer();
 
-    PlayOptions m_options;
-    std::function<void(const std::string&)> m_say;
-    std::string m_serverUrl;
+    PlayOptions m_Options;
+    std::function<void(const std::string&)> m_Say;
+    std::string m_ServerUrl;
     struct Narration;
-    std::unique_ptr<Narration> m_narration;
+    std::unique_ptr<Narration> m_Narration;
 };
 
 } // namespace play

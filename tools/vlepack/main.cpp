@@ -152,8 +152,8 @@ bool openInput(const std::string& path, std::ifstream& in, std::string& why)
 // Writes straight to a file descriptor; the first failed write is kept.
 class FdStreambuf : public std::streambuf {
 public:
-    explicit FdStreambuf(int fd) : m_fd(fd) { setp(m_buffer, m_buffer + sizeof m_buffer); }
-    int failure() const { return m_failure; }
+    explicit FdStreambuf(int fd) : m_Fd(fd) { setp(m_Buffer, m_Buffer + sizeof m_Buffer); }
+    int failure() const { return m_Failure; }
 
 protected:
     int_type overflow(int_type ch) override
@@ -174,25 +174,25 @@ private:
     {
         const char* next = pbase();
         size_t left = static_cast<size_t>(pptr() - pbase());
-        while (left > 0 && m_failure == 0) {
-            const ssize_t written = ::write(m_fd, next, left);
+        while (left > 0 && m_Failure == 0) {
+            const ssize_t written = ::write(m_Fd, next, left);
             if (written < 0 && errno == EINTR) {
                 continue;
             }
             if (written <= 0) {
-                m_failure = written < 0 ? errno : EIO;
+                m_Failure = written < 0 ? errno : EIO;
                 break;
             }
             next += written;
             left -= static_cast<size_t>(written);
         }
-        setp(m_buffer, m_buffer + sizeof m_buffer);
-        return m_failure == 0;
+        setp(m_Buffer, m_Buffer + sizeof m_Buffer);
+        return m_Failure == 0;
     }
 
-    char m_buffer[64 * 1024];
-    int m_fd;
-    int m_failure = 0;
+    char m_Buffer[64 * 1024];
+    int m_Fd;
+    int m_Failure = 0;
 };
 
 // The output is written under a unique name created exclusively in the target's folder, then
@@ -201,14 +201,14 @@ private:
 // removed. The rename replaces a link at the target itself instead of writing through it.
 class TemporaryOutput {
 public:
-    explicit TemporaryOutput(std::string target) : m_target(std::move(target)) {}
+    explicit TemporaryOutput(std::string target) : m_Target(std::move(target)) {}
     ~TemporaryOutput()
     {
-        if (m_fd >= 0) {
-            ::close(m_fd);
+        if (m_Fd >= 0) {
+            ::close(m_Fd);
         }
-        if (!m_path.empty()) {
-            ::unlink(m_path.c_str());
+        if (!m_Path.empty()) {
+            ::unlink(m_Path.c_str());
         }
     }
     TemporaryOutput(const TemporaryOutput&) = delete;
@@ -216,47 +216,47 @@ public:
 
     bool create(std::string& why)
     {
-        m_fd = engine::FileUtils::createTemporaryBeside(m_target, m_path);
-        if (m_fd < 0) {
+        m_Fd = engine::FileUtils::createTemporaryBeside(m_Target, m_Path);
+        if (m_Fd < 0) {
             why = std::strerror(errno);
-            m_path.clear();
+            m_Path.clear();
             return false;
         }
-        m_buffer = std::make_unique<FdStreambuf>(m_fd);
-        m_stream = std::make_unique<std::ostream>(m_buffer.get());
+        m_Buffer = std::make_unique<FdStreambuf>(m_Fd);
+        m_Stream = std::make_unique<std::ostream>(m_Buffer.get());
         return true;
     }
-    std::ostream& stream() { return *m_stream; }
+    std::ostream& stream() { return *m_Stream; }
 
     bool commit(std::string& why)
     {
-        m_stream->flush();
-        if (m_buffer->failure() != 0 || !*m_stream) {
-            why = std::strerror(m_buffer->failure() != 0 ? m_buffer->failure() : EIO);
+        m_Stream->flush();
+        if (m_Buffer->failure() != 0 || !*m_Stream) {
+            why = std::strerror(m_Buffer->failure() != 0 ? m_Buffer->failure() : EIO);
             return false;
         }
-        const bool synced = ::fsync(m_fd) == 0;
+        const bool synced = ::fsync(m_Fd) == 0;
         const int syncError = errno;
-        const bool closed = ::close(m_fd) == 0;
-        m_fd = -1;
+        const bool closed = ::close(m_Fd) == 0;
+        m_Fd = -1;
         if (!synced || !closed) {
             why = std::strerror(!synced ? syncError : errno);
             return false;
         }
-        if (::rename(m_path.c_str(), m_target.c_str()) != 0) {
+        if (::rename(m_Path.c_str(), m_Target.c_str()) != 0) {
             why = std::strerror(errno);
             return false;
         }
-        m_path.clear();
+        m_Path.clear();
         return true;
     }
 
 private:
-    std::string m_target;
-    std::string m_path;
-    int m_fd = -1;
-    std::unique_ptr<FdStreambuf> m_buffer;
-    std::unique_ptr<std::ostream> m_stream;
+    std::string m_Target;
+    std::string m_Path;
+    int m_Fd = -1;
+    std::unique_ptr<FdStreambuf> m_Buffer;
+    std::unique_ptr<std::ostream> m_Stream;
 };
 
 int32_t fileTime(const std::string& path)

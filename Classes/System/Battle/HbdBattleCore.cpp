@@ -83,10 +83,10 @@ engine::Node* BattleCore::addParticle(engine::Node* parent, const char* file, co
 QuestHost& BattleCore::host() const
 {
     static QuestHost silent;
-    return m_pHost != nullptr ? *m_pHost : silent;
+    return m_PHost != nullptr ? *m_PHost : silent;
 }
 
-BattleCore::BattleCore(const BattleRules& rules, BattleServices* services) : m_Rules(rules), m_pServices(services)
+BattleCore::BattleCore(const BattleRules& rules, BattleServices* services) : m_Rules(rules), m_PServices(services)
 {
     resetGuards();
 }
@@ -101,12 +101,12 @@ BattleCore::~BattleCore()
 
 BattleServices& BattleCore::services() const
 {
-    return m_pServices != nullptr ? *m_pServices : BattleServices::current();
+    return m_PServices != nullptr ? *m_PServices : BattleServices::current();
 }
 
 void BattleCore::setHost(QuestHost* host)
 {
-    m_pHost = host;
+    m_PHost = host;
 }
 
 void BattleCore::allInitialize()

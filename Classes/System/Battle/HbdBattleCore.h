@@ -100,7 +100,7 @@ public:
 
     const BattleRules& rules() const { return m_Rules; }
     BattleServices& services() const;
-    void setServices(BattleServices* services) { m_pServices = services; }
+    void setServices(BattleServices* services) { m_PServices = services; }
 
     // --- run ---
     void init(EQuestManagerMode mode, int questId, engine::Node* scene);
@@ -314,7 +314,7 @@ protected:
     virtual void updateBattleItems() {}
 
     const BattleRules& m_Rules;
-    BattleServices* m_pServices = nullptr;
+    BattleServices* m_PServices = nullptr;
     bool m_Perfect = true;
     int m_DeadHeroCount = 0;
     EQuestSts m_Status = QuestStsIdle;
@@ -383,7 +383,7 @@ private:
     bool m_IsSkillInterrupted = false;
     int m_EnemyTagIndex = 0;
     engine::Node* m_CenterNode = nullptr;
-    QuestHost* m_pHost = nullptr;
+    QuestHost* m_PHost = nullptr;
     int m_TreasureTotal = 0;
     int m_DropTotal = 0;
 };

@@ -31,7 +31,7 @@ void NetTime::setManualTicking(bool manual)
     g_manualTicking = manual;
 }
 
-NetTime::NetTime() : m_counter(std::make_shared<Counter>()) {}
+NetTime::NetTime() : m_Counter(std::make_shared<Counter>()) {}
 
 NetTime::~NetTime()
 {
@@ -61,47 +61,47 @@ void NetTime::countLoop(std::shared_ptr<Counter> counter, uint64_t generation)
 
 void NetTime::startTime(int32_t when)
 {
-    m_isUsed = true;
-    m_base = when;
-    m_counter->elapsed.store(0);
-    if (m_counter->running.load() && m_hasThread) {
+    m_IsUsed = true;
+    m_Base = when;
+    m_Counter->elapsed.store(0);
+    if (m_Counter->running.load() && m_HasThread) {
         return; // the running thread goes on counting from the new base
     }
     uint64_t generation = 0;
     {
-        std::lock_guard lock(m_counter->mutex);
-        generation = ++m_counter->generation;
-        m_counter->running.store(true);
-        m_counter->elapsed.store(0);
+        std::lock_guard lock(m_Counter->mutex);
+        generation = ++m_Counter->generation;
+        m_Counter->running.store(true);
+        m_Counter->elapsed.store(0);
     }
-    m_hasThread = true;
+    m_HasThread = true;
     KPLOG("m_NetTimeBase=%ld", static_cast<long>(when));
     if (!g_manualTicking) {
-        std::thread(countLoop, m_counter, generation).detach();
+        std::thread(countLoop, m_Counter, generation).detach();
     }
 }
 
 void NetTime::stopTime()
 {
-    m_base = 0;
-    if (m_counter->running.load() && m_hasThread) {
-        std::lock_guard lock(m_counter->mutex);
-        m_counter->running.store(false);
-        ++m_counter->generation; // the released thread ends after its current sleep
+    m_Base = 0;
+    if (m_Counter->running.load() && m_HasThread) {
+        std::lock_guard lock(m_Counter->mutex);
+        m_Counter->running.store(false);
+        ++m_Counter->generation; // the released thread ends after its current sleep
     }
-    m_hasThread = false;
+    m_HasThread = false;
 }
 
 void NetTime::resetTime(int32_t when)
 {
-    m_base = when;
-    m_counter->elapsed.store(0);
+    m_Base = when;
+    m_Counter->elapsed.store(0);
 }
 
 long long NetTime::getTimeSec() const
 {
-    if (m_counter->running.load() && m_base > 0) {
-        return static_cast<long long>(m_base) + m_counter->elapsed.load();
+    if (m_Counter->running.load() && m_Base > 0) {
+        return static_cast<long long>(m_Base) + m_Counter->elapsed.load();
     }
     return -1;
 }
@@ -110,10 +110,10 @@ void NetTime::tickForTest(int seconds)
 {
     uint64_t generation = 0;
     {
-        std::lock_guard lock(m_counter->mutex);
-        generation = m_counter->generation;
+        std::lock_guard lock(m_Counter->mutex);
+        generation = m_Counter->generation;
     }
     for (int i = 0; i < seconds; ++i) {
-        m_counter->tickIfCurrent(generation);
+        m_Counter->tickIfCurrent(generation);
     }
 }

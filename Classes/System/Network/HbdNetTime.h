@@ -20,7 +20,7 @@ public:
     void stopTime();
     void resetTime(int32_t when);
     long long getTimeSec() const;
-    virtual bool getIsUsed() const { return m_isUsed; }
+    virtual bool getIsUsed() const { return m_IsUsed; }
 
     virtual ~NetTime();
 
@@ -39,8 +39,8 @@ private:
     NetTime();
     static void countLoop(std::shared_ptr<Counter> counter, uint64_t generation);
 
-    bool m_isUsed = false;
-    std::shared_ptr<Counter> m_counter;
-    bool m_hasThread = false;
-    int32_t m_base = 0;
+    bool m_IsUsed = false;
+    std::shared_ptr<Counter> m_Counter;
+    bool m_HasThread = false;
+    int32_t m_Base = 0;
 };

@@ -17,15 +17,15 @@ std::string jsonQuoted(std::string_view value)
 
 } // namespace
 
-NetJsonBody::NetJsonBody() : m_writer(m_buffer)
+NetJsonBody::NetJsonBody() : m_Writer(m_Buffer)
 {
-    m_writer.StartObject();
+    m_Writer.StartObject();
 }
 
 void NetJsonBody::key(const char* key)
 {
     if (key != nullptr)
-        m_writer.Key(key);
+        m_Writer.Key(key);
 }
 
 NetJsonBody& NetJsonBody::text(const char* key, std::string_view value)
@@ -55,7 +55,7 @@ NetJsonBody& NetJsonBody::unsignedNumber(const char* key, unsigned long long val
 
 void NetJsonBody::raw(const std::string& value, rapidjson::Type type)
 {
-    m_writer.RawValue(value.data(), value.size(), type);
+    m_Writer.RawValue(value.data(), value.size(), type);
 }
 
 NetJsonBody& NetJsonBody::bare(const char* key, std::string_view value)
@@ -70,26 +70,26 @@ NetJsonBody& NetJsonBody::bare(const char* key, std::string_view value)
 NetJsonBody& NetJsonBody::beginArray(const char* key)
 {
     this->key(key);
-    m_writer.StartArray();
+    m_Writer.StartArray();
     return *this;
 }
 
 NetJsonBody& NetJsonBody::endArray()
 {
-    m_writer.EndArray();
+    m_Writer.EndArray();
     return *this;
 }
 
 NetJsonBody& NetJsonBody::beginObject(const char* key)
 {
     this->key(key);
-    m_writer.StartObject();
+    m_Writer.StartObject();
     return *this;
 }
 
 NetJsonBody& NetJsonBody::endObject()
 {
-    m_writer.EndObject();
+    m_Writer.EndObject();
     return *this;
 }
 
@@ -105,11 +105,11 @@ NetJsonBody& NetJsonBody::bareElement(std::string_view value)
 
 std::string NetJsonBody::formBody()
 {
-    if (!m_closed) {
-        m_writer.EndObject();
-        m_closed = true;
+    if (!m_Closed) {
+        m_Writer.EndObject();
+        m_Closed = true;
     }
-    return "json_data=" + std::string(m_buffer.GetString(), m_buffer.GetSize());
+    return "json_data=" + std::string(m_Buffer.GetString(), m_Buffer.GetSize());
 }
 
 std::string NetJsonBody::percentEncode(std::string_view text)

@@ -49,7 +49,7 @@ private:
     void key(const char* key);
     void raw(const std::string& value, rapidjson::Type type);
 
-    rapidjson::StringBuffer m_buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> m_writer;
-    bool m_closed = false;
+    rapidjson::StringBuffer m_Buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> m_Writer;
+    bool m_Closed = false;
 };

@@ -9,7 +9,7 @@ const rapidjson::Value* NetJsonRead::member(const rapidjson::Value& object, cons
     if (object.IsNull())
         return nullptr;
     if (!object.IsObject()) {
-        m_ok = false;
+        m_Ok = false;
         return nullptr;
     }
     const auto found = object.FindMember(key);
@@ -42,7 +42,7 @@ int32_t NetJsonRead::integer(const rapidjson::Value& value)
             return INT_MIN;
         return static_cast<int32_t>(number);
     }
-    m_ok = false;
+    m_Ok = false;
     return 0;
 }
 
@@ -58,7 +58,7 @@ std::string NetJsonRead::text(const rapidjson::Value& object, const char* key)
     if (value == nullptr)
         return {};
     if (!value->IsString()) {
-        m_ok = false;
+        m_Ok = false;
         return {};
     }
     return std::string(value->GetString(), value->GetStringLength());
@@ -70,7 +70,7 @@ bool NetJsonRead::boolean(const rapidjson::Value& object, const char* key)
     if (value == nullptr)
         return false;
     if (!value->IsBool()) {
-        m_ok = false;
+        m_Ok = false;
         return false;
     }
     return value->GetBool();
@@ -92,9 +92,9 @@ const rapidjson::Value* NetJsonRead::array(const rapidjson::Value& object, const
     static const rapidjson::Value empty(rapidjson::kArrayType);
     const rapidjson::Value* value = member(object, key);
     if (value == nullptr)
-        return m_ok ? &empty : nullptr;
+        return m_Ok ? &empty : nullptr;
     if (!value->IsArray()) {
-        m_ok = false;
+        m_Ok = false;
         return nullptr;
     }
     return value;
@@ -104,7 +104,7 @@ const rapidjson::Value* NetJsonRead::optionalObject(const rapidjson::Value& obje
 {
     const rapidjson::Value* value = member(object, key);
     if (value != nullptr && !value->IsObject()) {
-        m_ok = false;
+        m_Ok = false;
         return nullptr;
     }
     return value;
@@ -113,6 +113,6 @@ const rapidjson::Value* NetJsonRead::optionalObject(const rapidjson::Value& obje
 bool NetJsonRead::isObject(const rapidjson::Value& value)
 {
     if (!value.IsObject())
-        m_ok = false;
+        m_Ok = false;
     return value.IsObject();
 }

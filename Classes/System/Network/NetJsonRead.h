@@ -13,8 +13,8 @@
 
 class NetJsonRead {
 public:
-    bool ok() const { return m_ok; }
-    void fail() { m_ok = false; }
+    bool ok() const { return m_Ok; }
+    void fail() { m_Ok = false; }
 
     static bool has(const rapidjson::Value& object, const char* key); // present and not null
 
@@ -35,5 +35,5 @@ public:
 private:
     const rapidjson::Value* member(const rapidjson::Value& object, const char* key);
 
-    bool m_ok = true;
+    bool m_Ok = true;
 };

@@ -4,95 +4,95 @@
 #include "Utility/archive/AtcFormat.h"
 #include "Utility/archive/AtcPassword.h"
 
-ATCLocker::ATCLocker() : m_impl(std::make_shared<ATCLocker_impl>()) {}
+ATCLocker::ATCLocker() : m_Impl(std::make_shared<ATCLocker_impl>()) {}
 
 void ATCLocker::set_passwd_try_limit(char limit)
 {
-    m_impl->m_tryLimit = int8_t(limit);
+    m_Impl->m_TryLimit = int8_t(limit);
 }
 
 void ATCLocker::set_self_destruction(bool flag)
 {
-    m_impl->m_selfDestruction = flag;
+    m_Impl->m_SelfDestruction = flag;
 }
 
 void ATCLocker::set_compression_level(int level)
 {
-    m_impl->m_compressionLevel = level;
+    m_Impl->m_CompressionLevel = level;
 }
 
 void ATCLocker::set_create_time(long seconds)
 {
-    m_impl->m_createTime = seconds;
+    m_Impl->m_CreateTime = seconds;
 }
 
 void ATCLocker::set_data_version(int32_t version)
 {
-    m_impl->m_dataVersion = atc::isRefusedVersion(version) ? atc::kDataVersion : version;
+    m_Impl->m_DataVersion = atc::isRefusedVersion(version) ? atc::kDataVersion : version;
 }
 
 char ATCLocker::passwd_try_limit() const
 {
-    return char(m_impl->m_tryLimit);
+    return char(m_Impl->m_TryLimit);
 }
 
 bool ATCLocker::self_destruction() const
 {
-    return m_impl->m_selfDestruction;
+    return m_Impl->m_SelfDestruction;
 }
 
 int ATCLocker::compression_level() const
 {
-    return m_impl->m_compressionLevel;
+    return m_Impl->m_CompressionLevel;
 }
 
 long ATCLocker::create_time() const
 {
-    return long(m_impl->m_createTime);
+    return long(m_Impl->m_CreateTime);
 }
 
 int32_t ATCLocker::data_version() const
 {
-    return m_impl->m_dataVersion;
+    return m_Impl->m_DataVersion;
 }
 
 int ATCLocker::open(std::ostream& out, const uint8_t* passwordBuffer)
 {
-    return m_impl->open(out, passwordBuffer);
+    return m_Impl->open(out, passwordBuffer);
 }
 
 int ATCLocker::open(std::ostream& out, const std::string& password)
 {
     const auto buffer = atcPasswordBuffer(password);
-    return m_impl->open(out, buffer.data());
+    return m_Impl->open(out, buffer.data());
 }
 
 int ATCLocker::addFileEntry(const ATCFileEntry& entry)
 {
-    return m_impl->addFileEntry(entry);
+    return m_Impl->addFileEntry(entry);
 }
 
 int ATCLocker::writeEncryptedHeader(std::ostream& out)
 {
-    return m_impl->writeEncryptedHeader(out);
+    return m_Impl->writeEncryptedHeader(out);
 }
 
 int ATCLocker::writeFileData(std::ostream& out, std::istream& in, int64_t size)
 {
-    return m_impl->writeFileData(out, in, size);
+    return m_Impl->writeFileData(out, in, size);
 }
 
 int ATCLocker::writeFileData(std::ostream& out, const uint8_t* data, size_t size)
 {
-    return m_impl->writeFileData(out, data, size);
+    return m_Impl->writeFileData(out, data, size);
 }
 
 int ATCLocker::close()
 {
-    return m_impl->close();
+    return m_Impl->close();
 }
 
 int64_t ATCLocker::total_size() const
 {
-    return m_impl->totalSize();
+    return m_Impl->totalSize();
 }

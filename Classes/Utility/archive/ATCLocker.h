@@ -46,5 +46,5 @@ public:
     int64_t total_size() const;
 
 private:
-    std::shared_ptr<ATCLocker_impl> m_impl;
+    std::shared_ptr<ATCLocker_impl> m_Impl;
 };

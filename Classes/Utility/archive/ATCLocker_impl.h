@@ -20,11 +20,11 @@ public:
     ATCLocker_impl(const ATCLocker_impl&) = delete;
     ATCLocker_impl& operator=(const ATCLocker_impl&) = delete;
 
-    int8_t m_tryLimit = 3;
-    bool m_selfDestruction = false;
-    int32_t m_compressionLevel = -1;
-    int64_t m_createTime = 0;
-    int32_t m_dataVersion = 105;
+    int8_t m_TryLimit = 3;
+    bool m_SelfDestruction = false;
+    int32_t m_CompressionLevel = -1;
+    int64_t m_CreateTime = 0;
+    int32_t m_DataVersion = 105;
 
     int open(std::ostream& out, const uint8_t* passwordBuffer);
     int addFileEntry(const ATCFileEntry& entry);
@@ -33,7 +33,7 @@ public:
     int writeFileData(std::ostream& out, const uint8_t* data, size_t size);
     int close();
 
-    int64_t totalSize() const { return m_totalSize; }
+    int64_t totalSize() const { return m_TotalSize; }
 
 private:
     bool rijndael() const;
@@ -43,22 +43,22 @@ private:
     int finish(std::ostream& out);
     bool writeOut(std::ostream& out, const uint8_t* data, size_t length);
 
-    int64_t m_totalSize = 0;
-    int64_t m_bytesRead = 0;
-    std::vector<ATCFileEntry> m_entries;
-    size_t m_headerEntries = 0;
-    size_t m_entriesWritten = 0;
+    int64_t m_TotalSize = 0;
+    int64_t m_BytesRead = 0;
+    std::vector<ATCFileEntry> m_Entries;
+    size_t m_HeaderEntries = 0;
+    size_t m_EntriesWritten = 0;
 
-    uint8_t m_passwordBuffer[32] = {};
-    atc::AtcRijndael m_rijndael;
-    atc::AtcBlowfish m_blowfish;
-    uint8_t m_chain[32] = {};
+    uint8_t m_PasswordBuffer[32] = {};
+    atc::AtcRijndael m_Rijndael;
+    atc::AtcBlowfish m_Blowfish;
+    uint8_t m_Chain[32] = {};
 
-    z_stream m_zstream{};
-    bool m_zstarted = false;
-    bool m_finished = false;
-    bool m_failed = false;
-    std::vector<uint8_t> m_block; // compressed bytes not yet enciphered (fewer than a block between calls)
-    size_t m_blockFill = 0;
-    std::vector<uint8_t> m_input;
+    z_stream m_Zstream{};
+    bool m_Zstarted = false;
+    bool m_Finished = false;
+    bool m_Failed = false;
+    std::vector<uint8_t> m_Block; // compressed bytes not yet enciphered (fewer than a block between calls)
+    size_t m_BlockFill = 0;
+    std::vector<uint8_t> m_Input;
 };

@@ -45,5 +45,5 @@ public:
     bool self_destruction() const;
 
 private:
-    std::shared_ptr<ATCUnlocker_impl> m_impl;
+    std::shared_ptr<ATCUnlocker_impl> m_Impl;
 };

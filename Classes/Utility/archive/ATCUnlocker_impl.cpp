@@ -135,29 +135,29 @@ int ATCUnlocker_impl::open(std::istream& in, const uint8_t* passwordBuffer)
     const int32_t version = int32_t(readLe32(prefix + kVersionOffset));
     if (isRefusedVersion(version))
         return fail(in, kAtcUnsupportedVersion);
-    m_dataVersion = version;
+    m_DataVersion = version;
 
     int64_t headerSize = 0;
     if (isRijndaelVersion(version)) {
         uint8_t fields[8];
-        if (!readExact(in, fields, sizeof(fields)) || !readExact(in, m_chain, sizeof(m_chain)))
+        if (!readExact(in, fields, sizeof(fields)) || !readExact(in, m_Chain, sizeof(m_Chain)))
             return fail(in, kAtcBadHeader);
-        m_algorismType = int32_t(readLe32(fields));
+        m_AlgorismType = int32_t(readLe32(fields));
         headerSize = int32_t(readLe32(fields + 4));
         const int8_t subVersion = int8_t(prefix[0]);
         if (subVersion <= 5) {
-            m_tryLimit = 3;
-            m_selfDestruction = false;
+            m_TryLimit = 3;
+            m_SelfDestruction = false;
         } else {
-            m_tryLimit = (prefix[2] >= 1 && prefix[2] <= 10) ? int8_t(prefix[2]) : int8_t(3);
-            m_selfDestruction = prefix[3] != 0;
+            m_TryLimit = (prefix[2] >= 1 && prefix[2] <= 10) ? int8_t(prefix[2]) : int8_t(3);
+            m_SelfDestruction = prefix[3] != 0;
         }
-        setRijndaelKey(m_rijndael, passwordBuffer);
+        setRijndaelKey(m_Rijndael, passwordBuffer);
     } else {
         headerSize = int32_t(readLe32(prefix));
         const std::vector<uint8_t> key = atcBlowfishKey(passwordBuffer);
-        m_blowfish.emplace();
-        m_blowfish->setKey(key.data(), key.size());
+        m_Blowfish.emplace();
+        m_Blowfish->setKey(key.data(), key.size());
     }
 
     // The header is read in whole cipher blocks; an input that ends inside it is refused rather
@@ -176,97 +176,97 @@ int ATCUnlocker_impl::open(std::istream& in, const uint8_t* passwordBuffer)
     if (std::string_view(text.data(), kBlock).find(std::string_view(kCheckWord, kCheckWordSize)) ==
         std::string_view::npos)
         return fail(in, kAtcWrongPassword, true);
-    if (!parseHeader(text, m_entries))
+    if (!parseHeader(text, m_Entries))
         return fail(in, kAtcBadHeader);
 
     const int64_t dataStart = headerStart + rounded;
     if (isRijndaelVersion(version)) {
-        if (end - dataStart < int64_t(kBlock) || !readExact(in, m_chain, sizeof(m_chain)))
+        if (end - dataStart < int64_t(kBlock) || !readExact(in, m_Chain, sizeof(m_Chain)))
             return fail(in, kAtcBadHeader);
-        m_dataSize = end - dataStart - int64_t(kBlock);
+        m_DataSize = end - dataStart - int64_t(kBlock);
     } else {
-        m_dataSize = end - dataStart;
+        m_DataSize = end - dataStart;
     }
-    m_bytesRead = 0;
+    m_BytesRead = 0;
 
-    if (m_zstarted)
-        inflateEnd(&m_zstream);
-    m_zstream = z_stream{};
-    m_zstarted = false;
-    m_streamEnded = false;
-    m_failed = false;
-    m_lastResult = inflateInit(&m_zstream);
-    if (m_lastResult != Z_OK)
+    if (m_Zstarted)
+        inflateEnd(&m_Zstream);
+    m_Zstream = z_stream{};
+    m_Zstarted = false;
+    m_StreamEnded = false;
+    m_Failed = false;
+    m_LastResult = inflateInit(&m_Zstream);
+    if (m_LastResult != Z_OK)
         return kAtcZlibError;
-    m_zstarted = true;
+    m_Zstarted = true;
     return kAtcOk;
 }
 
 int ATCUnlocker_impl::getEntry(ATCFileEntry* entry, int64_t index) const
 {
-    if (entry == nullptr || index < 0 || uint64_t(index) >= m_entries.size())
+    if (entry == nullptr || index < 0 || uint64_t(index) >= m_Entries.size())
         return kAtcIndexOutOfRange;
-    *entry = m_entries[size_t(index)];
+    *entry = m_Entries[size_t(index)];
     return kAtcOk;
 }
 
 void ATCUnlocker_impl::decipher(uint8_t* data, size_t length)
 {
-    if (isRijndaelVersion(m_dataVersion))
-        m_rijndael.decryptCbc(data, length, m_chain);
+    if (isRijndaelVersion(m_DataVersion))
+        m_Rijndael.decryptCbc(data, length, m_Chain);
     else
-        m_blowfish->decryptEcb(data, length);
+        m_Blowfish->decryptEcb(data, length);
 }
 
 bool ATCUnlocker_impl::refill(std::istream& in)
 {
-    const int64_t left = m_dataSize - m_bytesRead;
+    const int64_t left = m_DataSize - m_BytesRead;
     if (left < int64_t(kBlock))
         return false;
     const size_t want = size_t(std::min<int64_t>(left, int64_t(kInputChunk))) / kBlock * kBlock;
     // As large as the data asks for: a small document does not clear a whole chunk.
-    if (m_input.size() < want)
-        m_input.resize(want);
-    in.read(reinterpret_cast<char*>(m_input.data()), std::streamsize(want));
+    if (m_Input.size() < want)
+        m_Input.resize(want);
+    in.read(reinterpret_cast<char*>(m_Input.data()), std::streamsize(want));
     const size_t got = size_t(std::max<std::streamsize>(in.gcount(), 0));
-    m_bytesRead += int64_t(got);
+    m_BytesRead += int64_t(got);
     if (got < want)
-        m_bytesRead = m_dataSize; // the input ended early: nothing more will come
+        m_BytesRead = m_DataSize; // the input ended early: nothing more will come
     // Only whole blocks are deciphered. The filler of the last block is handed over too: inflate
     // stops at the stream's own end, so it is never read, and nothing genuine is ever cut.
     const size_t whole = got / kBlock * kBlock;
     if (whole == 0)
         return false;
-    decipher(m_input.data(), whole);
-    m_zstream.next_in = m_input.data();
-    m_zstream.avail_in = uInt(whole);
+    decipher(m_Input.data(), whole);
+    m_Zstream.next_in = m_Input.data();
+    m_Zstream.avail_in = uInt(whole);
     return true;
 }
 
 int ATCUnlocker_impl::extractFileData(uint8_t* dst, size_t capacity, size_t& produced, std::istream& in)
 {
     produced = 0;
-    if (!m_zstarted || m_failed)
+    if (!m_Zstarted || m_Failed)
         return kAtcZlibError;
     // Every pass either consumes input (bounded by the archive) or produces output (bounded by
     // the capacity), so this ends on any input.
-    while (produced < capacity && !m_streamEnded) {
-        if (m_zstream.avail_in == 0 && !refill(in)) {
-            m_failed = true; // the data ran out before the compressed stream ended
+    while (produced < capacity && !m_StreamEnded) {
+        if (m_Zstream.avail_in == 0 && !refill(in)) {
+            m_Failed = true; // the data ran out before the compressed stream ended
             in.clear();
             return kAtcZlibError;
         }
         const size_t room = std::min<size_t>(capacity - produced, std::numeric_limits<uInt>::max() / 2);
-        m_zstream.next_out = dst + produced;
-        m_zstream.avail_out = uInt(room);
-        m_lastResult = inflate(&m_zstream, Z_NO_FLUSH);
-        produced += room - m_zstream.avail_out;
-        if (m_lastResult == Z_STREAM_END) {
-            m_streamEnded = true;
-        } else if (m_lastResult == Z_BUF_ERROR && m_zstream.avail_in == 0) {
+        m_Zstream.next_out = dst + produced;
+        m_Zstream.avail_out = uInt(room);
+        m_LastResult = inflate(&m_Zstream, Z_NO_FLUSH);
+        produced += room - m_Zstream.avail_out;
+        if (m_LastResult == Z_STREAM_END) {
+            m_StreamEnded = true;
+        } else if (m_LastResult == Z_BUF_ERROR && m_Zstream.avail_in == 0) {
             continue; // wants more input
-        } else if (m_lastResult != Z_OK) {
-            m_failed = true;
+        } else if (m_LastResult != Z_OK) {
+            m_Failed = true;
             return kAtcZlibError;
         }
     }
@@ -275,11 +275,11 @@ int ATCUnlocker_impl::extractFileData(uint8_t* dst, size_t capacity, size_t& pro
 
 int ATCUnlocker_impl::extractFileData(std::vector<uint8_t>& out, std::istream& in, int64_t size)
 {
-    if (!m_zstarted || m_failed)
+    if (!m_Zstarted || m_Failed)
         return kAtcZlibError;
     const size_t start = out.size();
     uint64_t wanted = size > 0 ? uint64_t(size) : 0;
-    while (wanted > 0 && !m_streamEnded) {
+    while (wanted > 0 && !m_StreamEnded) {
         const size_t have = out.size() - start;
         const size_t grow = size_t(std::min<uint64_t>(wanted, std::max<uint64_t>(kOutputChunk, have)));
         out.resize(out.size() + grow);
@@ -295,16 +295,16 @@ int ATCUnlocker_impl::extractFileData(std::vector<uint8_t>& out, std::istream& i
 
 int ATCUnlocker_impl::extractFileData(std::ostream& out, std::istream& in, int64_t size)
 {
-    if (!m_zstarted || m_failed)
+    if (!m_Zstarted || m_Failed)
         return kAtcZlibError;
-    if (m_output.size() < kOutputChunk)
-        m_output.resize(kOutputChunk);
+    if (m_Output.size() < kOutputChunk)
+        m_Output.resize(kOutputChunk);
     uint64_t wanted = size > 0 ? uint64_t(size) : 0;
-    while (wanted > 0 && !m_streamEnded) {
+    while (wanted > 0 && !m_StreamEnded) {
         size_t produced = 0;
         const int code =
-            extractFileData(m_output.data(), size_t(std::min<uint64_t>(wanted, kOutputChunk)), produced, in);
-        out.write(reinterpret_cast<const char*>(m_output.data()), std::streamsize(produced));
+            extractFileData(m_Output.data(), size_t(std::min<uint64_t>(wanted, kOutputChunk)), produced, in);
+        out.write(reinterpret_cast<const char*>(m_Output.data()), std::streamsize(produced));
         if (code != kAtcOk)
             return code;
         if (!out)
@@ -316,8 +316,8 @@ int ATCUnlocker_impl::extractFileData(std::ostream& out, std::istream& in, int64
 
 int ATCUnlocker_impl::close()
 {
-    if (!m_zstarted)
+    if (!m_Zstarted)
         return kAtcOk;
-    m_zstarted = false;
-    return inflateEnd(&m_zstream) == Z_OK ? kAtcOk : kAtcZlibError;
+    m_Zstarted = false;
+    return inflateEnd(&m_Zstream) == Z_OK ? kAtcOk : kAtcZlibError;
 }

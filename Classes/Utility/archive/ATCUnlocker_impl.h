@@ -24,7 +24,7 @@ public:
     ATCUnlocker_impl& operator=(const ATCUnlocker_impl&) = delete;
 
     int open(std::istream& in, const uint8_t* passwordBuffer);
-    size_t getEntryLength() const { return m_entries.size(); }
+    size_t getEntryLength() const { return m_Entries.size(); }
     int getEntry(ATCFileEntry* entry, int64_t index) const;
 
     int extractFileData(std::ostream& out, std::istream& in, int64_t size);
@@ -33,11 +33,11 @@ public:
     int extractFileData(uint8_t* dst, size_t capacity, size_t& produced, std::istream& in);
     int close();
 
-    int32_t dataVersion() const { return m_dataVersion; }
-    int32_t algorismType() const { return m_algorismType; }
-    int8_t passwdTryLimit() const { return m_tryLimit; }
-    bool selfDestruction() const { return m_selfDestruction; }
-    bool streamEnded() const { return m_streamEnded; }
+    int32_t dataVersion() const { return m_DataVersion; }
+    int32_t algorismType() const { return m_AlgorismType; }
+    int8_t passwdTryLimit() const { return m_TryLimit; }
+    bool selfDestruction() const { return m_SelfDestruction; }
+    bool streamEnded() const { return m_StreamEnded; }
 
 private:
     int fail(std::istream& in, int code, bool rewind = false);
@@ -45,25 +45,25 @@ private:
     bool refill(std::istream& in);
     void decipher(uint8_t* data, size_t length);
 
-    int32_t m_dataVersion = 105;
-    int32_t m_algorismType = 1;
-    int8_t m_tryLimit = 3;
-    bool m_selfDestruction = false;
+    int32_t m_DataVersion = 105;
+    int32_t m_AlgorismType = 1;
+    int8_t m_TryLimit = 3;
+    bool m_SelfDestruction = false;
 
-    int64_t m_dataSize = 0;  // D: enciphered data bytes after the data IV
-    int64_t m_bytesRead = 0; // R
+    int64_t m_DataSize = 0;  // D: enciphered data bytes after the data IV
+    int64_t m_BytesRead = 0; // R
 
-    atc::AtcRijndael m_rijndael;
-    std::optional<atc::AtcBlowfish> m_blowfish; // made only for an archive of that cipher
-    uint8_t m_chain[32] = {};
+    atc::AtcRijndael m_Rijndael;
+    std::optional<atc::AtcBlowfish> m_Blowfish; // made only for an archive of that cipher
+    uint8_t m_Chain[32] = {};
 
-    z_stream m_zstream{};
-    bool m_zstarted = false;
-    bool m_streamEnded = false;
-    bool m_failed = false;
-    int m_lastResult = Z_OK;
+    z_stream m_Zstream{};
+    bool m_Zstarted = false;
+    bool m_StreamEnded = false;
+    bool m_Failed = false;
+    int m_LastResult = Z_OK;
 
-    std::vector<uint8_t> m_input;  // deciphered in place, handed to inflate without a copy
-    std::vector<uint8_t> m_output; // staging for the stream form of extraction
-    std::vector<ATCFileEntry> m_entries;
+    std::vector<uint8_t> m_Input;  // deciphered in place, handed to inflate without a copy
+    std::vector<uint8_t> m_Output; // staging for the stream form of extraction
+    std::vector<ATCFileEntry> m_Entries;
 };

@@ -25,13 +25,13 @@ void storeLe(uint8_t* p, uint32_t v)
 
 AtcBlowfish::AtcBlowfish()
 {
-    std::memcpy(m_p, kBlowfishInitP, sizeof(m_p));
-    std::memcpy(m_s, kBlowfishInitS, sizeof(m_s));
+    std::memcpy(m_P, kBlowfishInitP, sizeof(m_P));
+    std::memcpy(m_S, kBlowfishInitS, sizeof(m_S));
 }
 
 uint32_t AtcBlowfish::feistel(uint32_t x) const
 {
-    return ((m_s[0][x >> 24] + m_s[1][(x >> 16) & 0xff]) ^ m_s[2][(x >> 8) & 0xff]) + m_s[3][x & 0xff];
+    return ((m_S[0][x >> 24] + m_S[1][(x >> 16) & 0xff]) ^ m_S[2][(x >> 8) & 0xff]) + m_S[3][x & 0xff];
 }
 
 void AtcBlowfish::encryptWords(uint32_t& left, uint32_t& right) const
@@ -39,13 +39,13 @@ void AtcBlowfish::encryptWords(uint32_t& left, uint32_t& right) const
     uint32_t l = left;
     uint32_t r = right;
     for (int i = 0; i < 16; i += 2) {
-        l ^= m_p[i];
+        l ^= m_P[i];
         r ^= feistel(l);
-        r ^= m_p[i + 1];
+        r ^= m_P[i + 1];
         l ^= feistel(r);
     }
-    l ^= m_p[16];
-    r ^= m_p[17];
+    l ^= m_P[16];
+    r ^= m_P[17];
     left = r;
     right = l;
 }
@@ -55,25 +55,25 @@ void AtcBlowfish::decryptWords(uint32_t& left, uint32_t& right) const
     uint32_t l = left;
     uint32_t r = right;
     for (int i = 17; i > 1; i -= 2) {
-        l ^= m_p[i];
+        l ^= m_P[i];
         r ^= feistel(l);
-        r ^= m_p[i - 1];
+        r ^= m_P[i - 1];
         l ^= feistel(r);
     }
-    l ^= m_p[1];
-    r ^= m_p[0];
+    l ^= m_P[1];
+    r ^= m_P[0];
     left = r;
     right = l;
 }
 
 void AtcBlowfish::setKey(const uint8_t* key, size_t length)
 {
-    std::memcpy(m_p, kBlowfishInitP, sizeof(m_p));
-    std::memcpy(m_s, kBlowfishInitS, sizeof(m_s));
+    std::memcpy(m_P, kBlowfishInitP, sizeof(m_P));
+    std::memcpy(m_S, kBlowfishInitS, sizeof(m_S));
     if (key == nullptr || length == 0)
         return;
     size_t k = 0;
-    for (uint32_t& subkey : m_p) {
+    for (uint32_t& subkey : m_P) {
         uint32_t word = 0;
         for (int i = 0; i < 4; ++i) {
             word = (word << 8) | key[k];
@@ -85,10 +85,10 @@ void AtcBlowfish::setKey(const uint8_t* key, size_t length)
     uint32_t r = 0;
     for (int i = 0; i < 18; i += 2) {
         encryptWords(l, r);
-        m_p[i] = l;
-        m_p[i + 1] = r;
+        m_P[i] = l;
+        m_P[i + 1] = r;
     }
-    for (auto& box : m_s) {
+    for (auto& box : m_S) {
         for (int i = 0; i < 256; i += 2) {
             encryptWords(l, r);
             box[i] = l;

@@ -34,8 +34,8 @@ private:
     void encryptWords(uint32_t& left, uint32_t& right) const;
     void decryptWords(uint32_t& left, uint32_t& right) const;
 
-    uint32_t m_p[18];
-    uint32_t m_s[4][256];
+    uint32_t m_P[18];
+    uint32_t m_S[4][256];
 };
 
 } // namespace atc

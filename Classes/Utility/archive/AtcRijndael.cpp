@@ -111,27 +111,27 @@ void AtcRijndael::setKey(const uint8_t key[32])
     constexpr int kKeyWords = 8;
     constexpr int kTotal = kColumns * (kRounds + 1);
     for (int i = 0; i < kKeyWords; ++i)
-        m_encKeys[i] = load(key + 4 * i);
+        m_EncKeys[i] = load(key + 4 * i);
     uint8_t rcon = 1;
     for (int i = kKeyWords; i < kTotal; ++i) {
-        uint32_t temp = m_encKeys[i - 1];
+        uint32_t temp = m_EncKeys[i - 1];
         if (i % kKeyWords == 0) {
             temp = subWord(t, (temp >> 8) | (temp << 24)) ^ rcon;
             rcon = Tables::xtime(rcon);
         } else if (i % kKeyWords == 4) {
             temp = subWord(t, temp);
         }
-        m_encKeys[i] = m_encKeys[i - kKeyWords] ^ temp;
+        m_EncKeys[i] = m_EncKeys[i - kKeyWords] ^ temp;
     }
     // Equivalent inverse cipher: round keys in reverse order, inner ones through InvMixColumns.
     for (int round = 0; round <= kRounds; ++round) {
         for (int c = 0; c < kColumns; ++c) {
-            uint32_t w = m_encKeys[(kRounds - round) * kColumns + c];
+            uint32_t w = m_EncKeys[(kRounds - round) * kColumns + c];
             if (round != 0 && round != kRounds) {
                 w = t.invMix[0][w & 0xff] ^ t.invMix[1][(w >> 8) & 0xff] ^ t.invMix[2][(w >> 16) & 0xff] ^
                     t.invMix[3][w >> 24];
             }
-            m_decKeys[round * kColumns + c] = w;
+            m_DecKeys[round * kColumns + c] = w;
         }
     }
 }
@@ -142,9 +142,9 @@ void AtcRijndael::encryptBlock(const uint8_t in[32], uint8_t out[32]) const
     uint32_t s[kColumns];
     uint32_t n[kColumns];
     for (int c = 0; c < kColumns; ++c)
-        s[c] = load(in + 4 * c) ^ m_encKeys[c];
+        s[c] = load(in + 4 * c) ^ m_EncKeys[c];
     for (int round = 1; round < kRounds; ++round) {
-        const uint32_t* rk = m_encKeys + round * kColumns;
+        const uint32_t* rk = m_EncKeys + round * kColumns;
 #pragma GCC unroll 8
         for (int c = 0; c < kColumns; ++c) {
             n[c] = t.enc[0][s[c] & 0xff] ^ t.enc[1][(s[(c + kShift1) & 7] >> 8) & 0xff] ^
@@ -152,7 +152,7 @@ void AtcRijndael::encryptBlock(const uint8_t in[32], uint8_t out[32]) const
         }
         std::memcpy(s, n, sizeof(s));
     }
-    const uint32_t* rk = m_encKeys + kRounds * kColumns;
+    const uint32_t* rk = m_EncKeys + kRounds * kColumns;
     for (int c = 0; c < kColumns; ++c) {
         const uint32_t w = uint32_t(t.sbox[s[c] & 0xff]) | uint32_t(t.sbox[(s[(c + kShift1) & 7] >> 8) & 0xff]) << 8 |
                            uint32_t(t.sbox[(s[(c + kShift2) & 7] >> 16) & 0xff]) << 16 |
@@ -167,9 +167,9 @@ void AtcRijndael::decryptBlock(const uint8_t in[32], uint8_t out[32]) const
     uint32_t s[kColumns];
     uint32_t n[kColumns];
     for (int c = 0; c < kColumns; ++c)
-        s[c] = load(in + 4 * c) ^ m_decKeys[c];
+        s[c] = load(in + 4 * c) ^ m_DecKeys[c];
     for (int round = 1; round < kRounds; ++round) {
-        const uint32_t* rk = m_decKeys + round * kColumns;
+        const uint32_t* rk = m_DecKeys + round * kColumns;
 #pragma GCC unroll 8
         for (int c = 0; c < kColumns; ++c) {
             n[c] = t.dec[0][s[c] & 0xff] ^ t.dec[1][(s[(c - kShift1) & 7] >> 8) & 0xff] ^
@@ -177,7 +177,7 @@ void AtcRijndael::decryptBlock(const uint8_t in[32], uint8_t out[32]) const
         }
         std::memcpy(s, n, sizeof(s));
     }
-    const uint32_t* rk = m_decKeys + kRounds * kColumns;
+    const uint32_t* rk = m_DecKeys + kRounds * kColumns;
     for (int c = 0; c < kColumns; ++c) {
         const uint32_t w = uint32_t(t.inverseSbox[s[c] & 0xff]) |
                            uint32_t(t.inverseSbox[(s[(c - kShift1) & 7] >> 8) & 0xff]) << 8 |

@@ -24,8 +24,8 @@ public:
 private:
     static constexpr int kRounds = 14;
     static constexpr int kColumns = 8;
-    uint32_t m_encKeys[kColumns * (kRounds + 1)] = {};
-    uint32_t m_decKeys[kColumns * (kRounds + 1)] = {};
+    uint32_t m_EncKeys[kColumns * (kRounds + 1)] = {};
+    uint32_t m_DecKeys[kColumns * (kRounds + 1)] = {};
 };
 
 } // namespace atc

@@ -37,38 +37,38 @@ BatchNodeMng::~BatchNodeMng()
 
 void BatchNodeMng::releaseNodes()
 {
-    for (auto& entry : m_nodes) {
+    for (auto& entry : m_Nodes) {
         entry.second->release();
     }
-    m_nodes.clear();
+    m_Nodes.clear();
 }
 
 void BatchNodeMng::reset(engine::Node* layer, int z)
 {
     releaseNodes();
-    m_layer.reset(layer);
-    m_z = z;
+    m_Layer.reset(layer);
+    m_Z = z;
 }
 
 engine::SpriteBatchNode* BatchNodeMng::createSpriteBatchNode(const std::string& file)
 {
-    if (!m_layer) {
+    if (!m_Layer) {
         return nullptr;
     }
     // The lookup gives the name unchanged when no search path holds the file.
     if (engine::FileUtils::shared().fullPathForFilename(file).size() <= file.size()) {
         return nullptr;
     }
-    const auto found = m_nodes.find(file);
-    if (found != m_nodes.end()) {
+    const auto found = m_Nodes.find(file);
+    if (found != m_Nodes.end()) {
         return found->second;
     }
     engine::SpriteBatchNode* node = engine::SpriteBatchNode::create(file, kCapacity);
     if (node == nullptr) {
         return nullptr;
     }
-    m_layer->addChild(node, m_z);
+    m_Layer->addChild(node, m_Z);
     node->retain();
-    m_nodes[file] = node;
+    m_Nodes[file] = node;
     return node;
 }

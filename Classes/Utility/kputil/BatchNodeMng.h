@@ -32,7 +32,7 @@ private:
     BatchNodeMng() = default;
     void releaseNodes();
 
-    std::map<std::string, engine::SpriteBatchNode*> m_nodes; // retained
-    engine::RefPtr<engine::Node> m_layer;
-    int32_t m_z = 0;
+    std::map<std::string, engine::SpriteBatchNode*> m_Nodes; // retained
+    engine::RefPtr<engine::Node> m_Layer;
+    int32_t m_Z = 0;
 };

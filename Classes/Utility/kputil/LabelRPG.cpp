@@ -35,29 +35,29 @@ void LabelRPG::setStringWithRunText(const std::string& text, float interval)
 {
     if (!isMadeFromTTF())
         return;
-    m_shownBytes = 0;
-    m_runText = text;
+    m_ShownBytes = 0;
+    m_RunText = text;
     unschedule(kTimerKey);
     schedule([this](float) { typeNext(); }, interval, engine::REPEAT_FOREVER, 0.0f, kTimerKey);
 }
 
 void LabelRPG::typeNext()
 {
-    const size_t total = m_runText.size();
-    const size_t shown = static_cast<size_t>(m_shownBytes);
+    const size_t total = m_RunText.size();
+    const size_t shown = static_cast<size_t>(m_ShownBytes);
     // ">=" and the clamp below keep a text that ends inside a character (or holds a stray
     // continuation byte) from running the count past the end and the timer forever.
     if (shown >= total) {
         unschedule(kTimerKey);
         return;
     }
-    size_t next = shown + utf8Length(static_cast<unsigned char>(m_runText[shown]));
+    size_t next = shown + utf8Length(static_cast<unsigned char>(m_RunText[shown]));
     if (next > total)
         next = total;
-    m_shownBytes = static_cast<int>(next);
-    setString(m_runText.substr(0, next));
+    m_ShownBytes = static_cast<int>(next);
+    setString(m_RunText.substr(0, next));
     const float fontSize = getSystemFontSize();
     const engine::Size& size = getContentSize();
-    setPosition(m_referencePoint.x + fontSize / 2 + size.width / 2,
-                m_referencePoint.y - size.height / 2 - fontSize / 2);
+    setPosition(m_ReferencePoint.x + fontSize / 2 + size.width / 2,
+                m_ReferencePoint.y - size.height / 2 - fontSize / 2);
 }

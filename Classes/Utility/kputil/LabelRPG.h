@@ -18,16 +18,16 @@ public:
     // Does nothing for a label not made from a TrueType font.
     void setStringWithRunText(const std::string& text, float interval);
 
-    int getShownBytes() const { return m_shownBytes; }
-    const std::string& getRunText() const { return m_runText; }
-    const engine::Vec2& getReferencePoint() const { return m_referencePoint; }
+    int getShownBytes() const { return m_ShownBytes; }
+    const std::string& getRunText() const { return m_RunText; }
+    const engine::Vec2& getReferencePoint() const { return m_ReferencePoint; }
 
     LabelRPG() = default;
 
 private:
     void typeNext();
 
-    int m_shownBytes = 0;
-    std::string m_runText;
-    engine::Vec2 m_referencePoint; // (0, 0); nothing moves it
+    int m_ShownBytes = 0;
+    std::string m_RunText;
+    engine::Vec2 m_ReferencePoint; // (0, 0); nothing moves it
 };

@@ -187,9 +187,9 @@ std::string Localization::getString(const std::string& key)
 
 std::string Localization::getString(const std::string& key, const std::string& defaultText)
 {
-    std::string text = getString(key, defaultText, kMainTableFile, m_mainTable);
+    std::string text = getString(key, defaultText, kMainTableFile, m_MainTable);
     if (text.empty())
-        text = getString(key, defaultText, kInAppTableFile, m_inAppTable);
+        text = getString(key, defaultText, kInAppTableFile, m_InAppTable);
     return text;
 }
 

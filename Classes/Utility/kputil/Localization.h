@@ -46,6 +46,6 @@ private:
     Localization() = default;
     bool loadTable(const std::string& fileName, Table& table);
 
-    Table m_mainTable;
-    Table m_inAppTable;
+    Table m_MainTable;
+    Table m_InAppTable;
 };

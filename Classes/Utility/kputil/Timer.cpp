@@ -9,12 +9,12 @@ Timer::Timer()
 
 void Timer::reset()
 {
-    m_startMillis = nowMillis();
+    m_StartMillis = nowMillis();
 }
 
 int Timer::getMSec() const
 {
-    return static_cast<int>(nowMillis() - m_startMillis);
+    return static_cast<int>(nowMillis() - m_StartMillis);
 }
 
 uint32_t Timer::nowMillis()

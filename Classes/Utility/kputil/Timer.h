@@ -17,5 +17,5 @@ public:
 
 private:
     static uint32_t nowMillis();
-    uint32_t m_startMillis = 0;
+    uint32_t m_StartMillis = 0;
 };

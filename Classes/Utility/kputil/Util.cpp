@@ -180,14 +180,14 @@ std::string Util::changeCode(const std::string& text, const std::string& pattern
 
 int Util::getUniqueNumToPlus()
 {
-    m_uniquePlus = m_uniquePlus >= 999 ? 1 : m_uniquePlus + 1;
-    return m_uniquePlus;
+    m_UniquePlus = m_UniquePlus >= 999 ? 1 : m_UniquePlus + 1;
+    return m_UniquePlus;
 }
 
 int Util::getUniqueNumToMinus()
 {
-    m_uniqueMinus = m_uniqueMinus <= -999 ? -1 : m_uniqueMinus - 1;
-    return m_uniqueMinus;
+    m_UniqueMinus = m_UniqueMinus <= -999 ? -1 : m_UniqueMinus - 1;
+    return m_UniqueMinus;
 }
 
 bool Util::unzip(const std::string& folder, const std::string& zipName)

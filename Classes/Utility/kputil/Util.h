@@ -52,6 +52,6 @@ public:
 
 private:
     Util() = default;
-    int m_uniquePlus = 0;
-    int m_uniqueMinus = 0;
+    int m_UniquePlus = 0;
+    int m_UniqueMinus = 0;
 };

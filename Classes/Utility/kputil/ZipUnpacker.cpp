@@ -50,18 +50,18 @@ bool makeFolders(const std::string& folder, const std::string& relative, bool in
 
 class ZipHandle {
 public:
-    explicit ZipHandle(const std::string& path) : m_file(unzOpen64(path.c_str())) {}
+    explicit ZipHandle(const std::string& path) : m_File(unzOpen64(path.c_str())) {}
     ~ZipHandle()
     {
-        if (m_file != nullptr)
-            unzClose(m_file);
+        if (m_File != nullptr)
+            unzClose(m_File);
     }
     ZipHandle(const ZipHandle&) = delete;
     ZipHandle& operator=(const ZipHandle&) = delete;
-    unzFile get() const { return m_file; }
+    unzFile get() const { return m_File; }
 
 private:
-    unzFile m_file;
+    unzFile m_File;
 };
 
 struct TotalCount {
