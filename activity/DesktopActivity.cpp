@@ -28,9 +28,8 @@ std::string textArg(const std::vector<Value>& args, size_t index)
 std::optional<std::vector<uint8_t>> bytesArg(const std::vector<Value>& args, size_t index)
 {
     const auto* bytes = index < args.size() ? std::get_if<std::vector<uint8_t>>(&args[index]) : nullptr;
-    if (bytes == nullptr) {
+    if (bytes == nullptr)
         return std::nullopt;
-    }
     return *bytes;
 }
 
@@ -45,9 +44,8 @@ T scalarArg(const std::vector<Value>& args, size_t index)
 Value readWhole(const std::string& path)
 {
     std::vector<uint8_t> bytes;
-    if (!engine::FileUtils::readRegularFile(path, bytes) || bytes.empty()) {
+    if (!engine::FileUtils::readRegularFile(path, bytes) || bytes.empty())
         return nullptr;
-    }
     return bytes;
 }
 
@@ -62,21 +60,17 @@ bool writeWhole(const std::string& path, const std::vector<uint8_t>& bytes)
 DesktopActivity::DesktopActivity(Settings settings)
     : m_Settings(std::move(settings)), m_Life(std::make_shared<Life>(Life{this}))
 {
-    if (m_Settings.itemInfoClass.empty()) {
+    if (m_Settings.itemInfoClass.empty())
         m_Settings.itemInfoClass = m_Settings.className + "$ItemInfo";
-    }
     registerMethods();
 }
 
 DesktopActivity::~DesktopActivity()
 {
     Env& env = Env::shared();
-    for (const auto& registration : m_Registered) {
-        if (env.findStaticMethod(m_Settings.className, registration.name, registration.signature) ==
-            registration.entry) {
+    for (const auto& registration : m_Registered)
+        if (env.findStaticMethod(m_Settings.className, registration.name, registration.signature) == registration.entry)
             env.removeStaticMethod(m_Settings.className, registration.name, registration.signature);
-        }
-    }
     // Answers still queued find their activity gone and do nothing.
     m_Life.reset();
 }
@@ -84,9 +78,8 @@ DesktopActivity::~DesktopActivity()
 std::string DesktopActivity::filePath() const
 {
     std::string path = engine::FileUtils::shared().getWritablePath();
-    while (path.size() > 1 && path.back() == '/') {
+    while (path.size() > 1 && path.back() == '/')
         path.pop_back();
-    }
     return path;
 }
 
@@ -97,17 +90,15 @@ std::string DesktopActivity::playDataPath() const
 
 std::string DesktopActivity::deviceId()
 {
-    if (m_DeviceId.empty()) {
+    if (m_DeviceId.empty())
         m_DeviceId = DeviceId::loadOrCreate(filePath() + "/" + m_Settings.deviceIdFile);
-    }
     return m_DeviceId;
 }
 
 Reply DesktopActivity::take(std::deque<Reply>& queue, const Reply& fallback)
 {
-    if (queue.empty()) {
+    if (queue.empty())
         return fallback;
-    }
     const Reply reply = queue.front();
     queue.pop_front();
     return reply;
@@ -127,9 +118,8 @@ void DesktopActivity::schedule(const std::weak_ptr<Life>& life, uint64_t generat
 {
     engine::MainQueue::shared().post([life, generation, answer = std::move(answer), remaining]() mutable {
         const auto alive = life.lock();
-        if (!alive || alive->generation != generation) {
+        if (!alive || alive->generation != generation)
             return;
-        }
         if (remaining > 0) {
             schedule(life, generation, std::move(answer), remaining - 1);
             return;
@@ -165,12 +155,10 @@ void DesktopActivity::dropPendingAnswers()
 void DesktopActivity::answerStore(DesktopStore::Operation operation, const std::string& askedSku)
 {
     const auto [reply, sku, deliveries] = m_Store.nextAnswer(operation, askedSku);
-    if (reply.never) {
+    if (reply.never)
         return;
-    }
-    if (reply.code == DesktopStore::kSuccess) {
+    if (reply.code == DesktopStore::kSuccess)
         m_Store.recordSuccess(operation, sku);
-    }
     const int delay = reply.delayFrames < 0 ? std::max(0, m_Settings.answerDelayFrames) : reply.delayFrames;
     for (int i = 0; i < std::max(1, deliveries); ++i)
         postStoreAnswer(operation, sku, reply.code, delay + i);
@@ -210,9 +198,8 @@ void DesktopActivity::registerMethods()
 {
     Env& env = Env::shared();
     const auto add = [&](const char* name, const char* signature, Env::StaticMethod method) {
-        if (env.registerStaticMethod(m_Settings.className, name, signature, std::move(method))) {
+        if (env.registerStaticMethod(m_Settings.className, name, signature, std::move(method)))
             m_Registered.push_back({name, signature, env.findStaticMethod(m_Settings.className, name, signature)});
-        }
     };
     const Value none{};
 
@@ -221,18 +208,22 @@ void DesktopActivity::registerMethods()
         ++m_GameFeatWalls;
         return none;
     });
-    add("initGameFeatPopup", "()V", [this, none](const std::vector<Value>&) {
-        ++m_PopupInits;
-        return none;
-    });
-    add("showGameFeatPopup", "()V", [this, none](const std::vector<Value>&) {
-        ++m_PopupShows;
-        const Reply reply = take(m_PopupReplies, Reply::flag(true));
-        if (!reply.never) {
-            postAnswer("nativeGameFeatPopupResult", "(Z)V", {reply.code != 0}, reply.delayFrames);
-        }
-        return none;
-    });
+    add(
+        "initGameFeatPopup", "()V",
+        [this, none](const std::vector<Value>&) {
+            ++m_PopupInits;
+            return none;
+        });
+    add(
+        "showGameFeatPopup", "()V",
+        [this, none](const std::vector<Value>&) {
+            ++m_PopupShows;
+            const Reply reply = take(m_PopupReplies, Reply::flag(true));
+            if (!reply.never) {
+                postAnswer("nativeGameFeatPopupResult", "(Z)V", {reply.code != 0}, reply.delayFrames);
+            }
+            return none;
+        });
     add("viewGameFeatPopup", "()Z",
         [this](const std::vector<Value>&) { return Value(m_Settings.gameFeatPopupViewable); });
     add("showAppList", "()V", [this, none](const std::vector<Value>&) {
@@ -245,9 +236,11 @@ void DesktopActivity::registerMethods()
     });
 
     // Device.
-    add("getAppVersion", "()Ljava/lang/String;",
+    add(
+        "getAppVersion", "()Ljava/lang/String;",
         [this](const std::vector<Value>&) { return Value(m_Settings.appVersion); });
-    add("getUUID", "()Ljava/lang/String;", [this](const std::vector<Value>&) { return Value(deviceId()); });
+    add(
+        "getUUID", "()Ljava/lang/String;", [this](const std::vector<Value>&) { return Value(deviceId()); });
     add("isConnectedNetwork", "()Z", [this](const std::vector<Value>&) { return Value(m_Settings.networkConnected); });
     add("showBrowser", "(Ljava/lang/String;)V", [this, none](const std::vector<Value>& args) {
         m_BrowserUrls.push_back(textArg(args, 0));
@@ -277,42 +270,51 @@ void DesktopActivity::registerMethods()
         }
         return Value(writeWhole(path, *bytes));
     });
-    add("readFile", "(Ljava/lang/String;Ljava/lang/String;)[B", [this](const std::vector<Value>& args) {
-        std::string path;
-        if (!FileSandbox::resolve(filePath(), textArg(args, 0), textArg(args, 1), path)) {
-            engine::Log::write("activity: readFile refused\n");
-            return Value(nullptr);
-        }
-        return readWhole(path);
-    });
-    add("deleteFile", "(Ljava/lang/String;Ljava/lang/String;)V", [this, none](const std::vector<Value>& args) {
-        std::string path;
-        if (!FileSandbox::resolve(filePath(), textArg(args, 0), textArg(args, 1), path)) {
-            engine::Log::write("activity: deleteFile refused\n");
+    add(
+        "readFile", "(Ljava/lang/String;Ljava/lang/String;)[B",
+        [this](const std::vector<Value>& args) {
+            std::string path;
+            if (!FileSandbox::resolve(filePath(), textArg(args, 0), textArg(args, 1), path)) {
+                engine::Log::write("activity: readFile refused\n");
+                return Value(nullptr);
+            }
+            return readWhole(path);
+        });
+    add(
+        "deleteFile", "(Ljava/lang/String;Ljava/lang/String;)V",
+        [this, none](const std::vector<Value>& args) {
+            std::string path;
+            if (!FileSandbox::resolve(filePath(), textArg(args, 0), textArg(args, 1), path)) {
+                engine::Log::write("activity: deleteFile refused\n");
+                return none;
+            }
+            std::error_code ignored;
+            if (!std::filesystem::is_directory(path, ignored)) {
+                std::filesystem::remove(path, ignored);
+            }
             return none;
-        }
-        std::error_code ignored;
-        if (!std::filesystem::is_directory(path, ignored)) {
-            std::filesystem::remove(path, ignored);
-        }
-        return none;
-    });
-    add("getFilePath", "()Ljava/lang/String;", [this](const std::vector<Value>&) { return Value(filePath()); });
+        });
+    add(
+        "getFilePath", "()Ljava/lang/String;", [this](const std::vector<Value>&) { return Value(filePath()); });
     add("getStoragePath", "()Ljava/lang/String;",
         [this](const std::vector<Value>&) { return Value(filePath() + "/" + m_Settings.storageFolder); });
 
     // The save document.
-    add("existPlayData", "()Z", [this](const std::vector<Value>&) {
-        std::error_code ignored;
-        return Value(std::filesystem::is_regular_file(playDataPath(), ignored));
-    });
-    add("writePlayData", "([B)Z", [this](const std::vector<Value>& args) {
-        const auto bytes = bytesArg(args, 0);
-        if (!bytes) {
-            return Value(false);
-        }
-        return Value(writeWhole(playDataPath(), *bytes));
-    });
+    add(
+        "existPlayData", "()Z",
+        [this](const std::vector<Value>&) {
+            std::error_code ignored;
+            return Value(std::filesystem::is_regular_file(playDataPath(), ignored));
+        });
+    add(
+        "writePlayData", "([B)Z",
+        [this](const std::vector<Value>& args) {
+            const auto bytes = bytesArg(args, 0);
+            if (!bytes) {
+                return Value(false);
+            }
+            return Value(writeWhole(playDataPath(), *bytes));
+        });
     add("readPlayData", "()[B", [this](const std::vector<Value>&) { return readWhole(playDataPath()); });
 
     // Store.
@@ -348,15 +350,16 @@ void DesktopActivity::registerMethods()
 
     // SNS.
     add("isEnabledSns", "(I)Z", [this](const std::vector<Value>&) { return Value(m_Settings.snsEnabled); });
-    add("sendSns", "(ILjava/lang/String;[BII)V", [this, none](const std::vector<Value>& args) {
-        m_SnsPosts.push_back(SnsPost{scalarArg<int32_t>(args, 0), textArg(args, 1), bytesArg(args, 2),
-                                     scalarArg<int32_t>(args, 3), scalarArg<int32_t>(args, 4)});
-        const Reply reply = take(m_SnsPostReplies, Reply::withCode(1));
-        if (!reply.never) {
-            postAnswer("nativeSnsPostResult", "(I)V", {int32_t{reply.code}}, reply.delayFrames);
-        }
-        return none;
-    });
+    add(
+        "sendSns", "(ILjava/lang/String;[BII)V",
+        [this, none](const std::vector<Value>& args) {
+            m_SnsPosts.push_back(SnsPost{scalarArg<int32_t>(args, 0), textArg(args, 1), bytesArg(args, 2),
+                                         scalarArg<int32_t>(args, 3), scalarArg<int32_t>(args, 4)});
+            const Reply reply = take(m_SnsPostReplies, Reply::withCode(1));
+            if (!reply.never)
+                postAnswer("nativeSnsPostResult", "(I)V", {int32_t{reply.code}}, reply.delayFrames);
+            return none;
+        });
     add("isLoginFacebook", "()Z", [this](const std::vector<Value>&) { return Value(m_FacebookLoggedIn); });
     add("loginFacebook", "()V", [this, none](const std::vector<Value>&) {
         const Reply reply = take(m_LoginReplies, Reply::flag(true));

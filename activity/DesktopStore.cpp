@@ -15,11 +15,9 @@ void DesktopStore::addProduct(const Product& product)
 
 const DesktopStore::Product* DesktopStore::findProduct(const std::string& sku) const
 {
-    for (const auto& product : m_Products) {
-        if (product.sku == sku) {
+    for (const auto& product : m_Products)
+        if (product.sku == sku)
             return &product;
-        }
-    }
     return nullptr;
 }
 

@@ -13,15 +13,13 @@ namespace activity {
 
 bool DeviceId::isWellFormed(const std::string& id)
 {
-    if (id.size() != 36) {
+    if (id.size() != 36)
         return false;
-    }
     for (size_t i = 0; i < id.size(); ++i) {
         const char c = id[i];
         const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-        if (dash ? c != '-' : !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) {
+        if (dash ? c != '-' : !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
             return false;
-        }
     }
     return true;
 }
@@ -35,9 +33,8 @@ std::string DeviceId::make()
     static const char digits[] = "0123456789abcdef";
     std::string id;
     for (int i = 0; i < 16; ++i) {
-        if (i == 4 || i == 6 || i == 8 || i == 10) {
+        if (i == 4 || i == 6 || i == 8 || i == 10)
             id += '-';
-        }
         id += digits[bytes[i] >> 4];
         id += digits[bytes[i] & 0x0f];
     }
@@ -49,15 +46,13 @@ std::string DeviceId::loadOrCreate(const std::string& path)
     std::vector<uint8_t> bytes;
     if (engine::FileUtils::readRegularFile(path, bytes)) {
         const std::string stored(bytes.begin(), bytes.end());
-        if (isWellFormed(stored)) {
+        if (isWellFormed(stored))
             return stored;
-        }
         engine::Log::write("activity: device id file is not well formed; making a new id\n");
     }
     const std::string id = make();
-    if (!engine::FileUtils::writeFileAtomically(path, id.data(), id.size())) {
+    if (!engine::FileUtils::writeFileAtomically(path, id.data(), id.size()))
         engine::Log::write("activity: device id could not be stored\n");
-    }
     engine::Log::write("activity: new device id %s\n", FileSandbox::masked(id).c_str());
     return id;
 }

@@ -39,9 +39,8 @@ Env& Env::shared()
 void Env::reset()
 {
     m_Methods.clear();
-    for (auto& entry : m_MethodStore) {
+    for (auto& entry : m_MethodStore)
         entry->removed = true;
-    }
     m_Natives.clear();
     m_Refs.clear();
     m_Calls.clear();
@@ -79,9 +78,8 @@ bool Env::registerStaticMethod(const std::string& className, const std::string& 
 bool Env::removeStaticMethod(const std::string& className, const std::string& name, const std::string& signature)
 {
     const auto it = m_Methods.find({className, name, signature});
-    if (it == m_Methods.end()) {
+    if (it == m_Methods.end())
         return false;
-    }
     const_cast<StaticMethodEntry*>(it->second)->removed = true;
     m_Methods.erase(it);
     return true;
@@ -125,9 +123,8 @@ void Env::removeNative(const std::string& className, const std::string& name)
 bool Env::knowsClass(const std::string& name) const
 {
     const auto method = m_Methods.lower_bound({name, "", ""});
-    if (method != m_Methods.end() && std::get<0>(method->first) == name) {
+    if (method != m_Methods.end() && std::get<0>(method->first) == name)
         return true;
-    }
     const auto native = m_Natives.lower_bound({name, ""});
     return native != m_Natives.end() && native->first.first == name;
 }
@@ -159,9 +156,8 @@ template <typename T>
 T* Env::checkRefAs(JObject* object, JObject::Kind kind, const char* operation)
 {
     JObject* checked = checkRef(object, operation);
-    if (checked == nullptr) {
+    if (checked == nullptr)
         return nullptr;
-    }
     if (checked->kind() != kind) {
         error(std::string(operation) + ": reference of the wrong kind");
         return nullptr;
@@ -171,25 +167,20 @@ T* Env::checkRefAs(JObject* object, JObject::Kind kind, const char* operation)
 
 void Env::deleteLocalRef(JObject* object)
 {
-    if (object == nullptr) {
+    if (object == nullptr)
         return;
-    }
-    if (m_Refs.erase(object) == 0) {
+    if (m_Refs.erase(object) == 0)
         error("deleteLocalRef: stale or unknown reference");
-    }
 }
 
 JObject* Env::makeRef(const Value& value)
 {
-    if (const auto* text = std::get_if<std::string>(&value)) {
+    if (const auto* text = std::get_if<std::string>(&value))
         return addRef(std::unique_ptr<JString>(new JString(*text)));
-    }
-    if (const auto* bytes = std::get_if<std::vector<uint8_t>>(&value)) {
+    if (const auto* bytes = std::get_if<std::vector<uint8_t>>(&value))
         return addRef(std::unique_ptr<JByteArray>(new JByteArray(*bytes)));
-    }
-    if (const auto* record = std::get_if<Record>(&value)) {
+    if (const auto* record = std::get_if<Record>(&value))
         return addRef(std::unique_ptr<JRecord>(new JRecord(*record)));
-    }
     return nullptr;
 }
 
@@ -197,18 +188,16 @@ JObject* Env::makeRef(const Value& value)
 
 JClass* Env::findClass(const std::string& name)
 {
-    if (!knowsClass(name)) {
+    if (!knowsClass(name))
         return nullptr;
-    }
     return addRef(std::unique_ptr<JClass>(new JClass(name)));
 }
 
 MethodId Env::getStaticMethodId(JClass* cls, const std::string& name, const std::string& signature)
 {
     auto* checked = checkRefAs<JClass>(cls, JObject::Kind::Class, "getStaticMethodId");
-    if (checked == nullptr) {
+    if (checked == nullptr)
         return nullptr;
-    }
     const auto it = m_Methods.find({checked->m_Name, name, signature});
     return it == m_Methods.end() ? nullptr : it->second;
 }
@@ -217,9 +206,8 @@ bool Env::prepareCall(JClass* cls, MethodId method, std::initializer_list<JValue
                       std::vector<Value>& copied)
 {
     auto* checkedClass = checkRefAs<JClass>(cls, JObject::Kind::Class, form);
-    if (checkedClass == nullptr) {
+    if (checkedClass == nullptr)
         return false;
-    }
     if (method == nullptr || method->removed) {
         error(std::string(form) + ": no such method");
         return false;
@@ -262,9 +250,8 @@ bool Env::prepareCall(JClass* cls, MethodId method, std::initializer_list<JValue
                 copied.emplace_back(nullptr);
                 continue;
             }
-            if (checkRef(object, what.c_str()) == nullptr) {
+            if (checkRef(object, what.c_str()) == nullptr)
                 return false;
-            }
             if (object->kind() == JObject::Kind::String && (type == kStringType || type[0] == 'L')) {
                 copied.emplace_back(static_cast<JString*>(object)->m_Text);
             } else if (object->kind() == JObject::Kind::ByteArray && type == kByteArrayType) {
@@ -294,22 +281,19 @@ Value Env::invoke(MethodId method, std::vector<Value> args)
 void Env::callStaticVoidMethod(JClass* cls, MethodId method, std::initializer_list<JValue> args)
 {
     std::vector<Value> copied;
-    if (prepareCall(cls, method, args, "CallStaticVoidMethod", copied)) {
+    if (prepareCall(cls, method, args, "CallStaticVoidMethod", copied))
         invoke(method, std::move(copied));
-    }
 }
 
 bool Env::callStaticBooleanMethod(JClass* cls, MethodId method, std::initializer_list<JValue> args)
 {
     std::vector<Value> copied;
-    if (!prepareCall(cls, method, args, "CallStaticBooleanMethod", copied)) {
+    if (!prepareCall(cls, method, args, "CallStaticBooleanMethod", copied))
         return false;
-    }
     const std::string name = method->name;
     const Value result = invoke(method, std::move(copied));
-    if (const auto* flag = std::get_if<bool>(&result)) {
+    if (const auto* flag = std::get_if<bool>(&result))
         return *flag;
-    }
     error("CallStaticBooleanMethod: " + name + " gave no boolean");
     return false;
 }
@@ -317,15 +301,13 @@ bool Env::callStaticBooleanMethod(JClass* cls, MethodId method, std::initializer
 JObject* Env::callStaticObjectMethod(JClass* cls, MethodId method, std::initializer_list<JValue> args)
 {
     std::vector<Value> copied;
-    if (!prepareCall(cls, method, args, "CallStaticObjectMethod", copied)) {
+    if (!prepareCall(cls, method, args, "CallStaticObjectMethod", copied))
         return nullptr;
-    }
     const std::string name = method->name;
     const std::string ret = method->signature.returnType();
     const Value result = invoke(method, std::move(copied));
-    if (std::holds_alternative<std::nullptr_t>(result)) {
+    if (std::holds_alternative<std::nullptr_t>(result))
         return nullptr;
-    }
     const bool fits = (ret == kStringType && std::holds_alternative<std::string>(result)) ||
                       (ret == kByteArrayType && std::holds_alternative<std::vector<uint8_t>>(result)) ||
                       (ret[0] == 'L' && ret != kStringType && std::holds_alternative<Record>(result));
@@ -367,9 +349,8 @@ JByteArray* Env::newByteArray(int32_t length)
 void Env::setByteArrayRegion(JObject* array, int32_t start, int32_t length, const uint8_t* bytes)
 {
     auto* checked = checkRefAs<JByteArray>(array, JObject::Kind::ByteArray, "SetByteArrayRegion");
-    if (checked == nullptr) {
+    if (checked == nullptr)
         return;
-    }
     const auto size = static_cast<int64_t>(checked->m_Bytes.size());
     if (start < 0 || length < 0 || int64_t{start} + length > size || (length > 0 && bytes == nullptr)) {
         error("SetByteArrayRegion: region out of bounds");
@@ -387,9 +368,8 @@ int32_t Env::getArrayLength(JObject* array)
 void Env::getByteArrayRegion(JObject* array, int32_t start, int32_t length, uint8_t* out)
 {
     auto* checked = checkRefAs<JByteArray>(array, JObject::Kind::ByteArray, "GetByteArrayRegion");
-    if (checked == nullptr) {
+    if (checked == nullptr)
         return;
-    }
     const auto size = static_cast<int64_t>(checked->m_Bytes.size());
     if (start < 0 || length < 0 || int64_t{start} + length > size || (length > 0 && out == nullptr)) {
         error("GetByteArrayRegion: region out of bounds");
@@ -403,9 +383,8 @@ void Env::getByteArrayRegion(JObject* array, int32_t start, int32_t length, uint
 JClass* Env::getObjectClass(JObject* object)
 {
     JObject* checked = checkRef(object, "GetObjectClass");
-    if (checked == nullptr) {
+    if (checked == nullptr)
         return nullptr;
-    }
     switch (checked->kind()) {
     case JObject::Kind::Record:
         return addRef(std::unique_ptr<JClass>(new JClass(static_cast<JRecord*>(checked)->m_Record.className)));
@@ -419,19 +398,16 @@ JClass* Env::getObjectClass(JObject* object)
 FieldId Env::getFieldId(JClass* cls, const std::string& name, const std::string& signature)
 {
     auto* checked = checkRefAs<JClass>(cls, JObject::Kind::Class, "GetFieldID");
-    if (checked == nullptr) {
+    if (checked == nullptr)
         return nullptr;
-    }
     // Records only hold string fields.
     if (signature != kStringType) {
         error("GetFieldID: no field " + name + " " + signature + " in " + checked->m_Name);
         return nullptr;
     }
-    for (const auto& field : m_FieldStore) {
-        if (field->className == checked->m_Name && field->name == name && field->signature == signature) {
+    for (const auto& field : m_FieldStore)
+        if (field->className == checked->m_Name && field->name == name && field->signature == signature)
             return field.get();
-        }
-    }
     m_FieldStore.push_back(std::make_unique<FieldEntry>(FieldEntry{checked->m_Name, name, signature}));
     return m_FieldStore.back().get();
 }
@@ -439,18 +415,15 @@ FieldId Env::getFieldId(JClass* cls, const std::string& name, const std::string&
 JObject* Env::getObjectField(JObject* object, FieldId field)
 {
     auto* checked = checkRefAs<JRecord>(object, JObject::Kind::Record, "GetObjectField");
-    if (checked == nullptr) {
+    if (checked == nullptr)
         return nullptr;
-    }
     if (field == nullptr || field->className != checked->m_Record.className) {
         error("GetObjectField: field of another class");
         return nullptr;
     }
-    for (const auto& [name, value] : checked->m_Record.fields) {
-        if (name == field->name) {
+    for (const auto& [name, value] : checked->m_Record.fields)
+        if (name == field->name)
             return newStringUTF(value);
-        }
-    }
     error("GetObjectField: no field " + field->name + " in " + field->className);
     return nullptr;
 }
@@ -474,17 +447,15 @@ bool Env::callNative(const std::string& className, const std::string& name, cons
     const uint64_t mark = m_NextSerial;
     JClass* cls = addRef(std::unique_ptr<JClass>(new JClass(className)));
     std::vector<JValue> values;
-    for (const Value& value : args) {
-        if (const auto* i = std::get_if<int32_t>(&value)) {
+    for (const Value& value : args)
+        if (const auto* i = std::get_if<int32_t>(&value))
             values.emplace_back(*i);
-        } else if (const auto* f = std::get_if<float>(&value)) {
+        else if (const auto* f = std::get_if<float>(&value))
             values.emplace_back(*f);
-        } else if (const auto* b = std::get_if<bool>(&value)) {
+        else if (const auto* b = std::get_if<bool>(&value))
             values.emplace_back(*b);
-        } else {
+        else
             values.emplace_back(makeRef(value));
-        }
-    }
     const uint64_t argsEnd = m_NextSerial;
     const NativeMethod method = it->second.method;
     method(*this, cls, values);
@@ -498,9 +469,8 @@ bool Env::callNative(const std::string& className, const std::string& name, cons
             ++ref;
         }
     }
-    if (leaked > 0) {
+    if (leaked > 0)
         error("native " + name + " left " + std::to_string(leaked) + " local references");
-    }
     return true;
 }
 
@@ -508,18 +478,16 @@ bool Env::callNative(const std::string& className, const std::string& name, cons
 
 const Env::Call* Env::lastCall(const std::string& method) const
 {
-    for (auto it = m_Calls.rbegin(); it != m_Calls.rend(); ++it) {
-        if (it->method == method) {
+    for (auto it = m_Calls.rbegin(); it != m_Calls.rend(); ++it)
+        if (it->method == method)
             return &*it;
-        }
-    }
     return nullptr;
 }
 
 int Env::callCount(const std::string& method) const
 {
-    return static_cast<int>(
-        std::count_if(m_Calls.begin(), m_Calls.end(), [&](const Call& call) { return call.method == method; }));
+    return static_cast<int>(std::count_if(
+        m_Calls.begin(), m_Calls.end(), [&](const Call& call) { return call.method == method; }));
 }
 
 } // namespace activity

@@ -124,10 +124,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& run : runs) {
+        for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration && run.iterations > 0)
                 seconds[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
-        }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> seconds;

@@ -46,12 +46,10 @@ void buildScene(int nodes, bool withUpdates)
         node->runAction(
             RepeatForever::create(Sequence::create(EaseOut::create(MoveBy::create(0.5f, Vec2(10, 0)), 2.5f),
                                                    MoveBy::create(0.5f, Vec2(-10, 0)), CallFunc::create([] {}))));
-        if (i % 2 == 0) {
+        if (i % 2 == 0)
             node->runAction(RepeatForever::create(Spawn::create(FadeTo::create(1, 76), ScaleBy::create(1, 1.02f))));
-        }
-        if (withUpdates) {
+        if (withUpdates)
             node->scheduleUpdate();
-        }
     }
     engine::Director::getInstance()->tick();
 }
@@ -59,9 +57,8 @@ void buildScene(int nodes, bool withUpdates)
 void BM_Frame(benchmark::State& state)
 {
     buildScene(static_cast<int>(state.range(0)), state.range(1) != 0);
-    for (auto _ : state) {
+    for (auto _ : state)
         engine::Director::getInstance()->tick();
-    }
     state.SetItemsProcessed(state.iterations() * state.range(0));
     testing_support::Harness::resetAll();
 }
@@ -125,13 +122,12 @@ void BM_ScrollListFrame(benchmark::State& state)
     const engine::Vec2 button = view->getChildByTag(700012)->getChildren().at(2)->getWorldCenter();
     int frame = 0;
     for (auto _ : state) {
-        if (mode == 1) {
+        if (mode == 1)
             director->injectTouch(engine::Event::TouchPhase::Moved, 100, 500 + static_cast<float>(frame % 60) * 4);
-        } else if (mode == 2 && !view->isAutoScrolling()) {
+        else if (mode == 2 && !view->isAutoScrolling())
             view->scrollToPercentVertical(frame % 2 == 0 ? 100.0f : 0.0f, 1.0f, false);
-        } else if (mode == 3) {
+        else if (mode == 3)
             director->injectTap(button.x, button.y);
-        }
         director->tick();
         ++frame;
     }
@@ -168,9 +164,8 @@ public:
         for (int layer = 0; layer < 4; ++layer) {
             map +=
                 "<layer name=\"layer" + std::to_string(layer) + "\" width=\"20\" height=\"36\"><data encoding=\"csv\">";
-            for (int i = 0; i < 20 * 36; ++i) {
+            for (int i = 0; i < 20 * 36; ++i)
                 map += std::to_string(1 + (i + layer) % 8) + (i + 1 < 20 * 36 ? "," : "");
-            }
             map += "</data></layer>";
         }
         write("map_bench.tmx", map + "</map>");
@@ -245,9 +240,8 @@ void BM_ScreenFrame(benchmark::State& state)
 {
     ScreenAssets assets;
     buildScreen(assets);
-    for (auto _ : state) {
+    for (auto _ : state)
         engine::Director::getInstance()->tick();
-    }
     testing_support::Harness::resetAll();
     engine::FileUtils::shared().reset();
 }

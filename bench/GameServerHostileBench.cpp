@@ -30,9 +30,8 @@ public:
     explicit ServerProcess(const std::string& program)
     {
         int out[2];
-        if (::pipe(out) != 0) {
+        if (::pipe(out) != 0)
             return;
-        }
         m_Pid = ::fork();
         if (m_Pid == 0) {
             ::dup2(out[1], STDOUT_FILENO);
@@ -43,9 +42,8 @@ public:
         ::close(out[1]);
         std::string line;
         char c;
-        while (::read(out[0], &c, 1) == 1 && c != '\n') {
+        while (::read(out[0], &c, 1) == 1 && c != '\n')
             line += c;
-        }
         ::close(out[0]);
         const size_t colon = line.rfind(':');
         m_Port = colon == std::string::npos ? 0 : std::atoi(line.c_str() + colon + 1);
@@ -61,11 +59,9 @@ public:
     double residentMegabytes() const
     {
         std::ifstream status("/proc/" + std::to_string(m_Pid) + "/status");
-        for (std::string line; std::getline(status, line);) {
-            if (line.rfind("VmRSS:", 0) == 0) {
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("VmRSS:", 0) == 0)
                 return std::atof(line.c_str() + 6) / 1024.0;
-            }
-        }
         return -1;
     }
 
@@ -86,14 +82,11 @@ int sendBody(int port, const std::string& body)
 {
     RawConnection connection(port, 30);
     const std::string head = postHead(body.size());
-    if (!connection.send(head)) {
+    if (!connection.send(head))
         return 0;
-    }
-    for (size_t sent = 0; sent < body.size(); sent += 64 * 1024) {
-        if (!connection.send(body.data() + sent, std::min<size_t>(64 * 1024, body.size() - sent))) {
+    for (size_t sent = 0; sent < body.size(); sent += 64 * 1024)
+        if (!connection.send(body.data() + sent, std::min<size_t>(64 * 1024, body.size() - sent)))
             break;
-        }
-    }
     return RawConnection::statusOf(connection.receiveAll());
 }
 
@@ -104,9 +97,8 @@ double normalRequest(int port)
     RawConnection connection(port, 30);
     if (!connection.send("POST /common/date HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n"
                          "Content-Length: 0\r\n\r\n") ||
-        RawConnection::statusOf(connection.receiveAll()) != 200) {
+        RawConnection::statusOf(connection.receiveAll()) != 200)
         return -1;
-    }
     return std::chrono::duration<double, std::milli>(Clock::now() - started).count();
 }
 
@@ -138,19 +130,16 @@ int main()
         const double start = server.residentMegabytes();
         const std::string five(5'000'000, 'x');
         int refused = 0;
-        for (int i = 0; i < 40; ++i) {
+        for (int i = 0; i < 40; ++i)
             refused += sendBody(server.port(), five) == 413 ? 1 : 0;
-        }
         const double afterSerial = server.residentMegabytes();
         const std::string sixteen(16u << 20, 'x');
         std::vector<std::thread> parallel;
         std::vector<int> statuses(48);
-        for (int i = 0; i < 48; ++i) {
+        for (int i = 0; i < 48; ++i)
             parallel.emplace_back([&, i] { statuses[static_cast<size_t>(i)] = sendBody(server.port(), sixteen); });
-        }
-        for (auto& thread : parallel) {
+        for (auto& thread : parallel)
             thread.join();
-        }
         const double afterParallel = server.residentMegabytes();
         std::printf("resident at start                            %8.1f MB\n", start);
         std::printf("after 40 bodies of 5 MB (%2d refused with 413) %8.1f MB  (+%.1f MB)\n", refused, afterSerial,
@@ -162,21 +151,18 @@ int main()
     {
         ServerProcess server(program);
         std::vector<double> quiet;
-        for (int i = 0; i < 20; ++i) {
+        for (int i = 0; i < 20; ++i)
             quiet.push_back(normalRequest(server.port()));
-        }
         printLatencies("a normal request, nothing else", quiet);
 
         std::vector<std::unique_ptr<RawConnection>> slow;
-        for (int i = 0; i < 60; ++i) {
+        for (int i = 0; i < 60; ++i)
             slow.push_back(std::make_unique<RawConnection>(server.port()));
-        }
         std::vector<double> underSlow;
         const std::string request = postHead(100);
         for (size_t byte = 0; byte < 3; ++byte) { // 12 s: a byte every 4 s on each slow connection
-            for (auto& connection : slow) {
+            for (auto& connection : slow)
                 connection->send(request.substr(byte, 1));
-            }
             for (int i = 0; i < 8; ++i) {
                 underSlow.push_back(normalRequest(server.port()));
                 std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -186,13 +172,11 @@ int main()
         slow.clear();
 
         std::vector<std::unique_ptr<RawConnection>> idle;
-        for (int i = 0; i < 2000; ++i) {
+        for (int i = 0; i < 2000; ++i)
             idle.push_back(std::make_unique<RawConnection>(server.port()));
-        }
         std::vector<double> underIdle;
-        for (int i = 0; i < 20; ++i) {
+        for (int i = 0; i < 20; ++i)
             underIdle.push_back(normalRequest(server.port()));
-        }
         printLatencies("... while 2,000 connections sit idle", underIdle);
     }
     return 0;

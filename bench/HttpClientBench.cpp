@@ -31,9 +31,8 @@ public:
         m_Server.set_tcp_nodelay(true); // else Nagle and delayed acks cost ~25 ms a round trip
         m_Port = m_Server.bind_to_any_port("127.0.0.1");
         m_Thread = std::thread([this] { m_Server.listen_after_bind(); });
-        while (!m_Server.is_running()) {
+        while (!m_Server.is_running())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
     }
     ~Server()
     {

@@ -63,16 +63,14 @@ std::vector<Record> contentRecords(std::vector<std::string>& folders)
     for (std::filesystem::recursive_directory_iterator it(packageRoot(), ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (!it->is_regular_file() || it->path().extension() != ".vle" ||
-            it->path().string().find("/Localized/") != std::string::npos) {
+            it->path().string().find("/Localized/") != std::string::npos)
             continue;
-        }
         folders.push_back(it->path().parent_path().string() + "/");
         const std::string stem = it->path().stem().string();
-        if (stem == "setting") {
+        if (stem == "setting")
             records.push_back({name, [](VleIF* v) { v->getSettingInfo(); }});
-        } else if (stem == "credit") {
+        else if (stem == "credit")
             records.push_back({name, [](VleIF* v) { v->getCreditInfo(1); }});
-        }
         for (const auto& [prefix, getter] : kinds) {
             if (stem.rfind(prefix, 0) == 0 && stem.size() > prefix.size() &&
                 std::isdigit(static_cast<unsigned char>(stem[prefix.size()]))) {
@@ -96,9 +94,8 @@ std::map<std::string, std::vector<uint8_t>> g_documents;
 
 void setUp()
 {
-    if (!g_records.empty()) {
+    if (!g_records.empty())
         return;
-    }
     engine::Log::setSink(engine::LogSink::Null);
     std::vector<std::string> folders;
     g_records = contentRecords(folders);
@@ -120,9 +117,8 @@ void readAll(benchmark::State& state, Measured& measured)
         engine::FileUtils::shared().noteFilesChanged(); // cold: no lookup remembered
         const auto start = std::chrono::steady_clock::now();
         VleIF* cache = VleIF::getInstance();
-        for (const Record& r : g_records) {
+        for (const Record& r : g_records)
             r.read(cache);
-        }
         measured.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         measured.records += static_cast<double>(g_records.size());
     }
@@ -142,9 +138,8 @@ void BM_ParsedFromMemory(benchmark::State& state)
     setUp();
     VleManager::getInstance()->setDocumentLoader([](const std::string& name, std::vector<uint8_t>& xml) {
         auto it = g_documents.find(name);
-        if (it == g_documents.end()) {
+        if (it == g_documents.end())
             return false;
-        }
         xml = it->second;
         return true;
     });
@@ -160,9 +155,8 @@ BENCHMARK(BM_ParsedFromMemory)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (g_archives.rate() > 0 && g_memory.rate() > 0) {

@@ -43,9 +43,8 @@ void BM_QuestCollisionPass(benchmark::State& state)
             enemy->move();
             quest->setEnemy(enemy);
         }
-        for (auto _ : state) {
+        for (auto _ : state)
             quest->collisionDetection();
-        }
         state.counters["enemies"] = static_cast<double>(quest->getEnemies().size());
         state.counters["knocked"] =
             static_cast<double>(std::count_if(quest->getEnemies().begin(), quest->getEnemies().end(),

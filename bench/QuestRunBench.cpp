@@ -37,11 +37,9 @@ long statusKb(const char* key)
     std::ifstream status("/proc/self/status");
     std::string line;
     const std::string prefix = std::string(key) + ":";
-    while (std::getline(status, line)) {
-        if (line.rfind(prefix, 0) == 0) {
+    while (std::getline(status, line))
+        if (line.rfind(prefix, 0) == 0)
             return std::stol(line.substr(prefix.size()));
-        }
-    }
     return -1;
 }
 
@@ -53,25 +51,20 @@ void makeStressful(int questId)
     phase.enemyEncountCycle = 0.001f;
     for (SPhaseEnemyNormal& normal : phase.normals) {
         const_cast<SEnemyInfo*>(VleIF::getInstance()->getEnemyInfo(normal.no))->cost = 0;
-        for (SItemDrop& drop : normal.drops.consums) {
+        for (SItemDrop& drop : normal.drops.consums)
             drop.rate = 100.0f;
-        }
-        for (SItemDrop& drop : normal.drops.materials) {
+        for (SItemDrop& drop : normal.drops.materials)
             drop.rate = 100.0f;
-        }
-        if (normal.drops.consums.empty() && !normal.drops.materials.empty()) {
+        if (normal.drops.consums.empty() && !normal.drops.materials.empty())
             normal.drops.materials.resize(1);
-        }
     }
     for (int hero = 1; hero <= 4; ++hero) {
         const SHeroInfo* info = VleIF::getInstance()->getHeroInfo(hero);
-        if (info == nullptr) {
+        if (info == nullptr)
             continue;
-        }
         auto* skill = const_cast<SSkillInfo*>(VleIF::getInstance()->getHeroSkillInfo(info->skillNo));
-        if (skill == nullptr) {
+        if (skill == nullptr)
             continue;
-        }
         for (SSkillPartInfo& entry : skill->script.parts) {
             entry.part.effect.repeat = 0; // runs until the skill stops
             entry.part.limit = 0;
@@ -96,9 +89,8 @@ Figures finish(Figures f, std::vector<double>& micros)
     testing_support::Harness::resetAll();
     VleIF::deleteInstance();
     engine::AutoreleasePool::shared().drain();
-    for (double m : micros) {
+    for (double m : micros)
         f.total += m;
-    }
     const size_t quarter = micros.size() / 4;
     if (quarter > 0) {
         for (size_t i = 0; i < quarter; ++i) {
@@ -119,9 +111,8 @@ Figures play(const SQuestReplay& replay, bool stress)
     testing_support::Harness::resetAll();
     engine::Log::setSink(engine::LogSink::Null);
     vletest::resetReader(vletest::packageSearchPaths(vletest::packageRoot()));
-    if (stress) {
+    if (stress)
         makeStressful(replay.questId);
-    }
     Figures f;
     std::vector<double> micros;
     {
@@ -136,15 +127,12 @@ Figures play(const SQuestReplay& replay, bool stress)
             const auto start = std::chrono::steady_clock::now();
             const bool more = run.step();
             const auto end = std::chrono::steady_clock::now();
-            if (!more) {
+            if (!more)
                 break;
-            }
             micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
-            for (int i = 0; i < 2; ++i) {
-                if (run.frame() == marks[i]) {
+            for (int i = 0; i < 2; ++i)
+                if (run.frame() == marks[i])
                     f.rss[i] = statusKb("VmRSS");
-                }
-            }
         }
         f.rss[2] = statusKb("VmRSS");
         f.peak = statusKb("VmHWM");
@@ -173,9 +161,8 @@ Figures playScreen(const SQuestReplay& replay)
         engine::Random::seedStreams(replay.seed);
         SPlaydataQuest* record = Playdata::getInstance()->initDataQuestPrologue();
         record->questId = replay.questId;
-        for (SPlaydataHero& hero : record->heroes) {
+        for (SPlaydataHero& hero : record->heroes)
             hero.lv = replay.heroLevel;
-        }
         engine::Scene* scene = velorin::SceneGameBasic::createScene();
         if (scene == nullptr) {
             std::fprintf(stderr, "the quest scene cannot be made\n");
@@ -187,9 +174,8 @@ Figures playScreen(const SQuestReplay& replay)
         for (int frame = 0; frame < replay.frameCap; ++frame) {
             const velorin::SceneBase* screen = velorin::SceneBase::findIn(director->getRunningScene());
             if (frame > 0 && (screen == nullptr || screen->getScreenName() != "SceneGameBasic" ||
-                              screen->getSequence() > velorin::SceneGameBasic::SeqPlay)) {
+                              screen->getSequence() > velorin::SceneGameBasic::SeqPlay))
                 break;
-            }
             const auto start = std::chrono::steady_clock::now();
             director->tick(1.0f / 60.0f);
             const auto end = std::chrono::steady_clock::now();
@@ -250,12 +236,10 @@ int main()
         const Figures heavy = play(stress, true);
         const std::string name = "stress phase of " + std::to_string(frames) + " frames";
         print(name.c_str(), heavy);
-        if (lastTotal > 0) {
+        if (lastTotal > 0)
             std::printf("  time against the half as long stress phase: %.2f x\n", heavy.total / lastTotal);
-        }
-        if (frames == 16000) {
+        if (frames == 16000)
             std::printf("%s", heavy.summary.c_str());
-        }
         lastTotal = heavy.total;
     }
     return quest.frames >= 8000 && screen.frames >= 8000 && ratio <= 2.0 ? 0 : 1;

@@ -31,9 +31,8 @@ std::string Action::describe() const
     if (!children.empty()) {
         text += '[';
         for (size_t i = 0; i < children.size(); ++i) {
-            if (i > 0) {
+            if (i > 0)
                 text += ' ';
-            }
             text += children[i]->describe();
         }
         text += ']';

@@ -4,9 +4,8 @@ namespace engine {
 
 bool ActionEase::initWithAction(ActionInterval* inner)
 {
-    if (!inner) {
+    if (!inner)
         return false;
-    }
     m_Inner.reset(inner);
     return initWithDuration(inner->getDuration());
 }

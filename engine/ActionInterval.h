@@ -25,9 +25,8 @@ public:
         float t = 1;
         if (m_Duration > 0) {
             t = static_cast<float>(std::min(1.0, m_Elapsed / m_Duration));
-            if (m_Elapsed + kDoneTolerance >= m_Duration) {
+            if (m_Elapsed + kDoneTolerance >= m_Duration)
                 t = 1;
-            }
         }
         update(std::max(t, 0.0f));
     }

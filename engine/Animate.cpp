@@ -9,9 +9,8 @@ namespace engine {
 
 Animate* Animate::create(Animation* animation)
 {
-    if (!animation) {
+    if (!animation)
         return nullptr;
-    }
     auto* action = new Animate();
     action->initWithDuration(animation->getDuration());
     action->m_Animation.reset(animation);
@@ -36,18 +35,16 @@ void Animate::startWithTarget(Node* target)
 
 void Animate::stop()
 {
-    if (m_Target && m_Animation->getRestoreOriginalFrame()) {
+    if (m_Target && m_Animation->getRestoreOriginalFrame())
         m_Target->setDisplayFrameName(m_OriginalFrame);
-    }
     ActionInterval::stop();
 }
 
 void Animate::update(float t)
 {
     const auto& frames = m_Animation->getFrameNames();
-    if (!m_Target || frames.empty()) {
+    if (!m_Target || frames.empty())
         return;
-    }
     unsigned loops = std::max(1u, m_Animation->getLoops());
     double position = static_cast<double>(t) * loops;
     unsigned loop = std::min(loops - 1, static_cast<unsigned>(std::floor(position)));

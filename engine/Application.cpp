@@ -17,9 +17,8 @@ Application::Application()
 
 Application::~Application()
 {
-    if (g_application == this) {
+    if (g_application == this)
         g_application = nullptr;
-    }
 }
 
 Application* Application::getInstance()
@@ -29,9 +28,8 @@ Application* Application::getInstance()
 
 bool Application::run()
 {
-    if (m_Launched) {
+    if (m_Launched)
         return false;
-    }
     m_Launched = true;
     return onLaunch();
 }

@@ -13,9 +13,8 @@ namespace {
 
 float clampVolume(float volume)
 {
-    if (std::isnan(volume)) {
+    if (std::isnan(volume))
         return 0.0f;
-    }
     return std::clamp(volume, 0.0f, 1.0f);
 }
 
@@ -42,18 +41,15 @@ void AudioEngine::reset()
 
 std::string AudioEngine::resolve(const std::string& path)
 {
-    if (path.empty()) {
+    if (path.empty())
         return {};
-    }
     // One lookup per play: a changed name means a search path held the file.
     std::string full = FileUtils::shared().fullPathForFilename(path);
     std::error_code error;
-    if (full != path || std::filesystem::is_regular_file(full, error)) {
+    if (full != path || std::filesystem::is_regular_file(full, error))
         return full;
-    }
-    if (m_MissingLogged.insert(path).second) {
+    if (m_MissingLogged.insert(path).second)
         Log::write("AudioEngine: sound file not found: %s", path.c_str());
-    }
     return {};
 }
 
@@ -66,9 +62,8 @@ unsigned AudioEngine::playEffect(const std::string& path, bool loop, float pitch
 unsigned AudioEngine::playResolvedEffect(const std::string& path, const std::string& full, bool loop, float pitch,
                                          float pan, float gain)
 {
-    if (full.empty()) {
+    if (full.empty())
         return 0;
-    }
     EffectPlay play;
     play.handle = m_NextHandle++;
     play.path = path;
@@ -79,17 +74,15 @@ unsigned AudioEngine::playResolvedEffect(const std::string& path, const std::str
     play.gain = gain;
     m_Active.push_back(m_Plays.size());
     m_Plays.push_back(std::move(play));
-    if (m_Active.size() >= m_CompactAt) {
+    if (m_Active.size() >= m_CompactAt)
         compactActive();
-    }
     return m_Plays.back().handle;
 }
 
 AudioEngine::EffectPlay* AudioEngine::effectFor(unsigned handle)
 {
-    if (handle <= m_HandleBase) {
+    if (handle <= m_HandleBase)
         return nullptr;
-    }
     const size_t index = handle - m_HandleBase - 1;
     return index < m_Plays.size() ? &m_Plays[index] : nullptr;
 }
@@ -107,8 +100,8 @@ void AudioEngine::compactActive()
 
 size_t AudioEngine::activeEffectCount() const
 {
-    return static_cast<size_t>(
-        std::count_if(m_Active.begin(), m_Active.end(), [this](size_t index) { return !m_Plays[index].stopped; }));
+    return static_cast<size_t>(std::count_if(
+        m_Active.begin(), m_Active.end(), [this](size_t index) { return !m_Plays[index].stopped; }));
 }
 
 void AudioEngine::stopEffect(unsigned handle)
@@ -131,24 +124,21 @@ void AudioEngine::stopAllEffects()
 void AudioEngine::pauseAllEffects()
 {
     compactActive();
-    for (const size_t index : m_Active) {
+    for (const size_t index : m_Active)
         m_Plays[index].paused = true;
-    }
 }
 
 void AudioEngine::resumeAllEffects()
 {
     compactActive();
-    for (const size_t index : m_Active) {
+    for (const size_t index : m_Active)
         m_Plays[index].paused = false;
-    }
 }
 
 void AudioEngine::preloadEffect(const std::string& path)
 {
-    if (!resolve(path).empty()) {
+    if (!resolve(path).empty())
         m_Preloaded.insert(path);
-    }
 }
 
 void AudioEngine::unloadEffect(const std::string& path)
@@ -159,9 +149,8 @@ void AudioEngine::unloadEffect(const std::string& path)
 void AudioEngine::playMusic(const std::string& path, bool loop)
 {
     std::string full = resolve(path);
-    if (full.empty()) {
+    if (full.empty())
         return; // whatever was playing goes on, as a failed start on a device would leave it
-    }
     const int starts = m_Music.startCount;
     m_Music = MusicState{};
     m_Music.path = path;
@@ -180,9 +169,8 @@ void AudioEngine::stopMusic(bool releaseData)
 
 void AudioEngine::pauseMusic()
 {
-    if (m_Music.started) {
+    if (m_Music.started)
         m_Music.paused = true;
-    }
 }
 
 void AudioEngine::resumeMusic()

@@ -23,9 +23,8 @@ void AutoreleasePool::drain()
     // until the pool stays empty.
     while (!m_Objects.empty()) {
         m_Draining.swap(m_Objects);
-        for (Ref* object : m_Draining) {
+        for (Ref* object : m_Draining)
             object->release();
-        }
         m_Draining.clear();
     }
 }

@@ -22,17 +22,14 @@ std::unordered_map<std::string, std::string> fields(const std::string& line, siz
     std::unordered_map<std::string, std::string> out;
     size_t i = from;
     while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
             ++i;
-        }
         const size_t keyStart = i;
-        while (i < line.size() && line[i] != '=' && line[i] != ' ' && line[i] != '\t') {
+        while (i < line.size() && line[i] != '=' && line[i] != ' ' && line[i] != '\t')
             ++i;
-        }
         const std::string key = line.substr(keyStart, i - keyStart);
-        if (i >= line.size() || line[i] != '=') {
+        if (i >= line.size() || line[i] != '=')
             continue;
-        }
         ++i;
         std::string value;
         if (i < line.size() && line[i] == '"') {
@@ -42,14 +39,12 @@ std::unordered_map<std::string, std::string> fields(const std::string& line, siz
             i = close == std::string::npos ? line.size() : close + 1;
         } else {
             const size_t valueStart = i;
-            while (i < line.size() && line[i] != ' ' && line[i] != '\t') {
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t')
                 ++i;
-            }
             value = line.substr(valueStart, i - valueStart);
         }
-        if (!key.empty()) {
+        if (!key.empty())
             out[key] = value;
-        }
     }
     return out;
 }
@@ -57,15 +52,13 @@ std::unordered_map<std::string, std::string> fields(const std::string& line, siz
 bool number(const std::unordered_map<std::string, std::string>& values, const char* key, long& out)
 {
     auto found = values.find(key);
-    if (found == values.end() || found->second.empty()) {
+    if (found == values.end() || found->second.empty())
         return false;
-    }
     char* end = nullptr;
     errno = 0;
     const long value = std::strtol(found->second.c_str(), &end, 10);
-    if (*end != '\0' || errno == ERANGE || value < -1000000 || value > 1000000) {
+    if (*end != '\0' || errno == ERANGE || value < -1000000 || value > 1000000)
         return false;
-    }
     out = value;
     return true;
 }
@@ -79,23 +72,20 @@ std::shared_ptr<const BMFontConfiguration> BMFontConfiguration::parse(const std:
     std::istringstream lines(text);
     std::string line;
     while (std::getline(lines, line)) {
-        if (!line.empty() && line.back() == '\r') {
+        if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        }
         const size_t space = line.find(' ');
         const std::string kind = line.substr(0, space);
         const size_t rest = space == std::string::npos ? line.size() : space;
         if (kind == "info") {
             long size = 0;
-            if (number(fields(line, rest), "size", size)) {
+            if (number(fields(line, rest), "size", size))
                 config->m_FontSize = static_cast<int>(size < 0 ? -size : size);
-            }
         } else if (kind == "common") {
             const auto values = fields(line, rest);
             long lineHeight = 0, width = 0, height = 0;
-            if (!number(values, "lineHeight", lineHeight) || lineHeight <= 0) {
+            if (!number(values, "lineHeight", lineHeight) || lineHeight <= 0)
                 return nullptr;
-            }
             number(values, "scaleW", width);
             number(values, "scaleH", height);
             config->m_LineHeight = static_cast<int>(lineHeight);
@@ -105,23 +95,19 @@ std::shared_ptr<const BMFontConfiguration> BMFontConfiguration::parse(const std:
         } else if (kind == "page") {
             const auto values = fields(line, rest);
             long id = -1;
-            if (number(values, "id", id) && id == 0 && values.count("file") != 0) {
+            if (number(values, "id", id) && id == 0 && values.count("file") != 0)
                 config->m_PageFile = values.at("file");
-            }
         } else if (kind == "char") {
             const auto values = fields(line, rest);
             long id = 0, advance = 0;
-            if (number(values, "id", id) && id >= 0 && number(values, "xadvance", advance)) {
+            if (number(values, "id", id) && id >= 0 && number(values, "xadvance", advance))
                 config->m_Advances[static_cast<uint32_t>(id)] = static_cast<int>(advance);
-            }
         }
     }
-    if (!haveCommon) {
+    if (!haveCommon)
         return nullptr;
-    }
-    if (config->m_FontSize == 0) {
+    if (config->m_FontSize == 0)
         config->m_FontSize = config->m_LineHeight;
-    }
     return config;
 }
 
@@ -129,17 +115,14 @@ std::shared_ptr<const BMFontConfiguration> BMFontConfiguration::load(const std::
 {
     const std::string path = FileUtils::shared().fullPathForFilename(fntFile);
     auto& entries = cache();
-    if (auto found = entries.find(path); found != entries.end()) {
+    if (auto found = entries.find(path); found != entries.end())
         return found->second;
-    }
     std::vector<uint8_t> bytes;
-    if (fntFile.empty() || !FileUtils::shared().getFileData(path, bytes, FileUtils::kMaxDescriptionFileSize)) {
+    if (fntFile.empty() || !FileUtils::shared().getFileData(path, bytes, FileUtils::kMaxDescriptionFileSize))
         return nullptr;
-    }
     auto config = parse(std::string(bytes.begin(), bytes.end()));
-    if (config) {
+    if (config)
         entries.emplace(path, config);
-    }
     return config;
 }
 

@@ -23,17 +23,15 @@ void Blink::startWithTarget(Node* target)
 
 void Blink::stop()
 {
-    if (m_Target) {
+    if (m_Target)
         m_Target->setVisible(m_OriginalVisible);
-    }
     ActionInterval::stop();
 }
 
 void Blink::update(float t)
 {
-    if (!m_Target) {
+    if (!m_Target)
         return;
-    }
     if (t >= 1) {
         m_Target->setVisible(m_OriginalVisible);
         return;

@@ -21,9 +21,8 @@ bool Button::init()
 bool Button::init(const std::string& normal, const std::string& pressed, const std::string& disabled,
                   TextureResType type)
 {
-    if (!Widget::init()) {
+    if (!Widget::init())
         return false;
-    }
     setTouchEnabled(true);
     loadTextures(normal, pressed, disabled, type);
     return true;
@@ -41,32 +40,28 @@ void Button::loadTextureNormal(const std::string& normal, TextureResType type)
 {
     m_Normal = normal;
     m_Type = type;
-    if (!normal.empty()) {
+    if (!normal.empty())
         setContentSize(textureSize(normal, type));
-    }
 }
 
 void Button::loadTexturePressed(const std::string& pressed, TextureResType type)
 {
     m_Pressed = pressed;
-    if (!pressed.empty()) {
+    if (!pressed.empty())
         textureSize(pressed, type); // a missing picture is logged by its cache
-    }
 }
 
 void Button::loadTextureDisabled(const std::string& disabled, TextureResType type)
 {
     m_Disabled = disabled;
-    if (!disabled.empty()) {
+    if (!disabled.empty())
         textureSize(disabled, type);
-    }
 }
 
 Button::State Button::getShownState() const
 {
-    if (!isEnabled() || !isBright()) {
+    if (!isEnabled() || !isBright())
         return State::DISABLED;
-    }
     return isHighlighted() ? State::PRESSED : State::NORMAL;
 }
 

@@ -24,16 +24,14 @@ void Clock::useVirtual(int64_t startMicros)
 
 void Clock::advance(double seconds)
 {
-    if (m_Virtual.load()) {
+    if (m_Virtual.load())
         m_VirtualMicros.fetch_add(static_cast<int64_t>(std::llround(seconds * 1e6)));
-    }
 }
 
 int64_t Clock::nowMicros() const
 {
-    if (m_Virtual.load()) {
+    if (m_Virtual.load())
         return m_VirtualMicros.load();
-    }
     using namespace std::chrono;
     return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
 }

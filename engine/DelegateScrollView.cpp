@@ -21,9 +21,8 @@ DelegateScrollView* DelegateScrollView::create(const Size& viewSize, Node* conta
 
 bool DelegateScrollView::initWithViewSize(const Size& viewSize, Node* container)
 {
-    if (!Widget::init()) {
+    if (!Widget::init())
         return false;
-    }
     setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
     m_ViewSize = viewSize;
     setContainer(container ? container : Node::create());
@@ -33,12 +32,10 @@ bool DelegateScrollView::initWithViewSize(const Size& viewSize, Node* container)
 
 void DelegateScrollView::setContainer(Node* container)
 {
-    if (!container || container == m_Container) {
+    if (!container || container == m_Container)
         return;
-    }
-    if (m_Container) {
+    if (m_Container)
         Node::removeChild(m_Container, true);
-    }
     m_Container = container;
     container->setIgnoreAnchorPointForPosition(false);
     container->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
@@ -48,9 +45,8 @@ void DelegateScrollView::setContainer(Node* container)
 
 void DelegateScrollView::setContentSize(const Size& size)
 {
-    if (m_Container) {
+    if (m_Container)
         m_Container->setContentSize(size);
-    }
 }
 
 const Size& DelegateScrollView::getContentSize() const
@@ -77,9 +73,8 @@ void DelegateScrollView::setContentOffset(const Vec2& offset, bool)
     RefPtr<DelegateScrollView> keep(this);
     m_Container->setPosition(offset);
     containerMoved();
-    if (m_Delegate) {
+    if (m_Delegate)
         m_Delegate->scrollViewDidScroll(this);
-    }
 }
 
 Vec2 DelegateScrollView::getContentOffset() const
@@ -89,9 +84,8 @@ Vec2 DelegateScrollView::getContentOffset() const
 
 bool DelegateScrollView::containsWorldPoint(const Vec2& worldPoint) const
 {
-    if (!isVisibleInTree() || m_ViewSize.width <= 0 || m_ViewSize.height <= 0) {
+    if (!isVisibleInTree() || m_ViewSize.width <= 0 || m_ViewSize.height <= 0)
         return false;
-    }
     const Vec2 local = convertToNodeSpace(worldPoint);
     return Rect(0, 0, m_ViewSize.width, m_ViewSize.height).containsPoint(local);
 }
@@ -103,9 +97,8 @@ bool DelegateScrollView::hitTest(const Vec2& worldPoint) const
 
 bool DelegateScrollView::onTouchBegan(Touch* touch, Event* event)
 {
-    if (!Widget::onTouchBegan(touch, event)) {
+    if (!Widget::onTouchBegan(touch, event))
         return false;
-    }
     m_Dragging = false;
     m_DragDistance = 0;
     return true;
@@ -116,18 +109,15 @@ void DelegateScrollView::onTouchMoved(Touch* touch, Event* event)
     Widget::onTouchMoved(touch, event);
     const Vec2 delta = convertToNodeSpace(touch->getLocation()) - convertToNodeSpace(touch->getPreviousLocation());
     m_DragDistance += delta.length();
-    if (m_Direction == Direction::NONE || (delta.x == 0 && delta.y == 0)) {
+    if (m_Direction == Direction::NONE || (delta.x == 0 && delta.y == 0))
         return;
-    }
     m_Dragging = true;
     const Vec2 min = minContainerOffset();
     Vec2 next = getContentOffset();
-    if (m_Direction != Direction::VERTICAL) {
+    if (m_Direction != Direction::VERTICAL)
         next.x = followFinger(next.x, delta.x, std::min(min.x, 0.0f), 0, m_Bounceable);
-    }
-    if (m_Direction != Direction::HORIZONTAL) {
+    if (m_Direction != Direction::HORIZONTAL)
         next.y = followFinger(next.y, delta.y, std::min(min.y, 0.0f), 0, m_Bounceable);
-    }
     setContentOffset(next);
 }
 
@@ -147,9 +137,8 @@ void DelegateScrollView::relocate()
 {
     m_Dragging = false;
     const Vec2 now = getContentOffset();
-    if (const Vec2 inRange = clampOffset(now); !(inRange == now)) {
+    if (const Vec2 inRange = clampOffset(now); !(inRange == now))
         setContentOffset(inRange);
-    }
 }
 
 std::string DelegateScrollView::getDescription() const
@@ -163,9 +152,8 @@ std::string DelegateScrollView::getDescription() const
 
 bool DelegateScrollView::interceptsDrag(const Vec2& movement) const
 {
-    if (!isTouchEnabled() || !isEnabled()) {
+    if (!isTouchEnabled() || !isEnabled())
         return false;
-    }
     const bool vertical = m_Direction == Direction::VERTICAL || m_Direction == Direction::BOTH;
     const bool horizontal = m_Direction == Direction::HORIZONTAL || m_Direction == Direction::BOTH;
     return (vertical && std::abs(movement.y) > kDragSlop) || (horizontal && std::abs(movement.x) > kDragSlop);

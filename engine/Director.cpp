@@ -41,9 +41,8 @@ void Director::setView(View* view)
 
 Size Director::getWinSize() const
 {
-    if (m_View) {
+    if (m_View)
         return m_View->getDesignResolutionSize();
-    }
     return Size(kDefaultDesignWidth, kDefaultDesignHeight);
 }
 
@@ -68,34 +67,30 @@ Vec2 Director::getVisibleOrigin() const
 
 void Director::runWithScene(Scene* scene)
 {
-    if (!scene) {
+    if (!scene)
         return;
-    }
     if (!m_SceneStack.empty()) {
         replaceScene(scene);
         return;
     }
     m_SceneStack.pushBack(scene);
     scene->onEnter();
-    if (!scene->isTransition()) {
+    if (!scene->isTransition())
         scene->onEnterTransitionDidFinish();
-    }
 }
 
 void Director::replaceScene(Scene* scene)
 {
-    if (!scene) {
+    if (!scene)
         return;
-    }
     m_NextScene.reset(scene);
     m_PendingOp = SceneOp::Replace;
 }
 
 void Director::pushScene(Scene* scene)
 {
-    if (!scene) {
+    if (!scene)
         return;
-    }
     m_NextScene.reset(scene);
     m_PendingOp = SceneOp::Push;
 }
@@ -181,13 +176,11 @@ void Director::deliverInput()
         m_DeliveringInput.clear(); // touches during a fade are lost, as on a device
         return;
     }
-    for (const PendingInput& input : m_DeliveringInput) {
-        if (input.scroll) {
+    for (const PendingInput& input : m_DeliveringInput)
+        if (input.scroll)
             m_EventDispatcher->dispatchMouseScroll(0, input.location.y);
-        } else {
+        else
             m_EventDispatcher->dispatchTouch(input.phase, input.id, input.location);
-        }
-    }
     m_DeliveringInput.clear();
 }
 
@@ -224,9 +217,8 @@ void Director::swapScenes(float dt)
         incoming->onEnterTransitionDidFinish();
     };
     if (auto* fade = dynamic_cast<TransitionFade*>(getRunningScene())) {
-        if (fade->advance(dt) || m_PendingOp != SceneOp::None) {
+        if (fade->advance(dt) || m_PendingOp != SceneOp::None)
             finishFade(fade);
-        }
     }
 
     SceneOp op = m_PendingOp;
@@ -263,9 +255,8 @@ void Director::swapScenes(float dt)
         next->onEnterTransitionDidFinish();
         break;
     case SceneOp::Pop:
-        if (m_SceneStack.empty()) {
+        if (m_SceneStack.empty())
             break;
-        }
         exitAndCleanup(m_SceneStack.back());
         m_SceneStack.popBack();
         if (Scene* below = getRunningScene()) {

@@ -15,9 +15,8 @@ void DrawNode::drawSegment(const Vec2& from, const Vec2& to, float radius, const
 void DrawNode::drawRect(const Vec2& origin, const Vec2& destination, const Color4F& color)
 {
     const Vec2 corners[] = {origin, Vec2(destination.x, origin.y), destination, Vec2(origin.x, destination.y)};
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i)
         drawLine(corners[i], corners[(i + 1) % 4], color);
-    }
 }
 
 std::string DrawNode::getDescription() const

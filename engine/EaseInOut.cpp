@@ -19,9 +19,8 @@ EaseInOut* EaseInOut::create(ActionInterval* inner, float rate)
 float EaseInOut::ease(float t) const
 {
     t *= 2;
-    if (t < 1) {
+    if (t < 1)
         return 0.5f * std::pow(t, m_Rate);
-    }
     return 1.0f - 0.5f * std::pow(2.0f - t, m_Rate);
 }
 

@@ -16,9 +16,8 @@ std::string firstCharacters(const std::string& text, int count)
     int seen = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         const bool starts = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
-        if (starts && seen++ == count) {
+        if (starts && seen++ == count)
             return text.substr(0, i);
-        }
     }
     return text;
 }
@@ -37,9 +36,8 @@ EditBox* EditBox::create(const Size& size, Scale9Sprite* background)
 
 bool EditBox::initWithSizeAndBackgroundSprite(const Size& size, Scale9Sprite* background)
 {
-    if (!Widget::init()) {
+    if (!Widget::init())
         return false;
-    }
     setContentSize(size);
     if (background) {
         m_Background = background;
@@ -91,22 +89,19 @@ std::string EditBox::filterTyped(const std::string& text) const
             break;
         default: keep = c != '\n' && c != '\r'; break;
         }
-        if (keep) {
+        if (keep)
             kept += c;
-        }
     }
     return m_MaxLength > 0 ? firstCharacters(kept, m_MaxLength) : kept;
 }
 
 void EditBox::beginEditing()
 {
-    if (m_Editing) {
+    if (m_Editing)
         return;
-    }
     m_Editing = true;
-    if (m_Delegate) {
+    if (m_Delegate)
         m_Delegate->editBoxEditingDidBegin(this);
-    }
 }
 
 void EditBox::type(const std::string& text)
@@ -115,25 +110,21 @@ void EditBox::type(const std::string& text)
     beginEditing();
     m_Text = filterTyped(text);
     // Each report may change the delegate (a screen that closes itself clears it).
-    if (m_Delegate) {
+    if (m_Delegate)
         m_Delegate->editBoxTextChanged(this, m_Text);
-    }
     m_Editing = false;
-    if (m_Delegate) {
+    if (m_Delegate)
         m_Delegate->editBoxEditingDidEnd(this);
-    }
-    if (m_Delegate) {
+    if (m_Delegate)
         m_Delegate->editBoxReturn(this);
-    }
 }
 
 void EditBox::onTouchEnded(Touch* touch, Event* event)
 {
     RefPtr<EditBox> keep(this);
     Widget::onTouchEnded(touch, event);
-    if (isEnabled() && hitTest(getTouchEndPosition())) {
+    if (isEnabled() && hitTest(getTouchEndPosition()))
         beginEditing();
-    }
 }
 
 void EditBox::onExit()

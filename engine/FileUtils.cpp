@@ -19,9 +19,8 @@ namespace {
 
 std::string withSlash(std::string path)
 {
-    if (!path.empty() && path.back() != '/') {
+    if (!path.empty() && path.back() != '/')
         path.push_back('/');
-    }
     return path;
 }
 
@@ -69,12 +68,10 @@ void FileUtils::noteFileWritten(const std::string& path)
         return !folder.empty() && path.compare(0, folder.size(), folder) == 0;
     };
     bool findable = under(m_ResourceRoot);
-    for (const auto& entry : m_SearchPaths) {
+    for (const auto& entry : m_SearchPaths)
         findable = findable || under(resolveSearchPath(entry));
-    }
-    if (findable) {
+    if (findable)
         noteFilesChanged();
-    }
 }
 
 void FileUtils::setWritablePath(const std::string& path)
@@ -105,25 +102,22 @@ void FileUtils::addSearchPath(const std::string& path)
 std::string FileUtils::resolveSearchPath(const std::string& entry) const
 {
     std::string path = withSlash(entry);
-    if (!path.empty() && path.front() == '/') {
+    if (!path.empty() && path.front() == '/')
         return path;
-    }
     return m_ResourceRoot + path;
 }
 
 const FileUtils::Listing& FileUtils::listing(const std::string& folder) const
 {
     auto [it, fresh] = m_Listings.try_emplace(folder);
-    if (!fresh) {
+    if (!fresh)
         return it->second;
-    }
     ++m_ProbeCount;
     Listing& listed = it->second;
     if (DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str())) {
         listed.readable = true;
-        while (const dirent* entry = ::readdir(dir)) {
+        while (const dirent* entry = ::readdir(dir))
             listed.entries.emplace(entry->d_name, entry->d_type);
-        }
         ::closedir(dir);
     } else {
         listed.absent = errno == ENOENT || errno == ENOTDIR;
@@ -139,20 +133,16 @@ bool FileUtils::probe(const std::string& path) const
     const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     const Listing& listed = listing(folder.empty() && slash != std::string::npos ? "/" : folder);
-    if (listed.absent) {
+    if (listed.absent)
         return false;
-    }
     if (listed.readable) {
         const auto entry = listed.entries.find(name);
-        if (entry == listed.entries.end() || name.empty() || name == "." || name == "..") {
+        if (entry == listed.entries.end() || name.empty() || name == "." || name == "..")
             return false;
-        }
-        if (entry->second == DT_REG) {
+        if (entry->second == DT_REG)
             return true;
-        }
-        if (entry->second != DT_LNK && entry->second != DT_UNKNOWN) {
+        if (entry->second != DT_LNK && entry->second != DT_UNKNOWN)
             return false;
-        }
     }
     ++m_ProbeCount;
     std::error_code error;
@@ -162,29 +152,24 @@ bool FileUtils::probe(const std::string& path) const
 std::string FileUtils::locate(const std::string& filename) const
 {
     ++m_LookupCount;
-    if (filename.empty()) {
+    if (filename.empty())
         return {};
-    }
-    if (auto known = m_Answers.find(filename); known != m_Answers.end()) {
+    if (auto known = m_Answers.find(filename); known != m_Answers.end())
         return known->second;
-    }
     return m_Answers.emplace(filename, search(filename)).first->second;
 }
 
 std::string FileUtils::search(const std::string& filename) const
 {
-    if (filename.front() == '/') {
+    if (filename.front() == '/')
         return probe(filename) ? filename : std::string();
-    }
     for (const auto& entry : m_SearchPaths) {
         std::string candidate = resolveSearchPath(entry) + filename;
-        if (probe(candidate)) {
+        if (probe(candidate))
             return candidate;
-        }
     }
-    if (!m_ResourceRoot.empty() && probe(m_ResourceRoot + filename)) {
+    if (!m_ResourceRoot.empty() && probe(m_ResourceRoot + filename))
         return m_ResourceRoot + filename;
-    }
     return {};
 }
 
@@ -204,9 +189,8 @@ bool FileUtils::getFileData(const std::string& filename, std::vector<uint8_t>& o
 {
     out.clear();
     const std::string path = locate(filename);
-    if (path.empty()) {
+    if (path.empty())
         return false;
-    }
     // The reader itself refuses what is not a regular file (a device or pipe could block it).
     if (!readRegularFile(path, out, maxBytes)) {
         // Gone or changed since it was found: asked afresh next time.
@@ -220,9 +204,8 @@ bool FileUtils::getFileData(const std::string& filename, std::vector<uint8_t>& o
 std::string FileUtils::getStringFromFile(const std::string& filename) const
 {
     std::vector<uint8_t> bytes;
-    if (!getFileData(filename, bytes)) {
+    if (!getFileData(filename, bytes))
         return {};
-    }
     return std::string(bytes.begin(), bytes.end());
 }
 
@@ -231,9 +214,8 @@ bool FileUtils::readRegularFile(const std::string& path, std::vector<uint8_t>& o
     out.clear();
     // Non-blocking, so that opening a pipe of that name returns at once; a regular file reads as ever.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
+    if (fd < 0)
         return false;
-    }
     struct stat info {};
     bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<uintmax_t>(info.st_size) <= maxBytes;
     if (ok) {
@@ -246,9 +228,8 @@ bool FileUtils::readRegularFile(const std::string& path, std::vector<uint8_t>& o
     size_t done = 0;
     while (ok && done < out.size()) {
         const ssize_t got = ::read(fd, out.data() + done, out.size() - done);
-        if (got < 0 && errno == EINTR) {
+        if (got < 0 && errno == EINTR)
             continue;
-        }
         if (got <= 0) {
             ok = false; // an error, or the file shrank while it was read
             break;
@@ -256,9 +237,8 @@ bool FileUtils::readRegularFile(const std::string& path, std::vector<uint8_t>& o
         done += static_cast<size_t>(got);
     }
     ::close(fd);
-    if (!ok) {
+    if (!ok)
         out.clear();
-    }
     return ok;
 }
 
@@ -273,9 +253,8 @@ int FileUtils::createTemporaryBeside(const std::string& target, std::string& tem
                                  std::to_string(++s_serial) + "-" + std::to_string(entropy());
         temporary = (folder / name).string();
         const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (fd >= 0 || errno != EEXIST) {
+        if (fd >= 0 || errno != EEXIST)
             return fd;
-        }
     }
     return -1;
 }

@@ -222,9 +222,8 @@ inline Rect AffineTransform::apply(const Rect& r) const
 inline AffineTransform AffineTransform::inverse() const
 {
     float det = a * d - b * c;
-    if (det == 0) {
+    if (det == 0)
         return IDENTITY;
-    }
     float inv = 1.0f / det;
     return {d * inv, -b * inv, -c * inv, a * inv, (c * ty - d * tx) * inv, (b * tx - a * ty) * inv};
 }

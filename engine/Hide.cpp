@@ -19,9 +19,8 @@ ActionInstant* Hide::reverse() const
 
 void Hide::update(float)
 {
-    if (m_Target) {
+    if (m_Target)
         m_Target->setVisible(false);
-    }
 }
 
 } // namespace engine

@@ -53,12 +53,10 @@ struct Transfer {
 
     ~Transfer()
     {
-        if (easy) {
+        if (easy)
             curl_easy_cleanup(easy);
-        }
-        if (headers) {
+        if (headers)
             curl_slist_free_all(headers);
-        }
     }
 };
 
@@ -124,21 +122,18 @@ namespace {
 void deliver(const std::shared_ptr<HttpClient::Core>& core, uint64_t id, Outcome outcome)
 {
     const auto it = core->pending.find(id);
-    if (it == core->pending.end()) {
+    if (it == core->pending.end())
         return;
-    }
     RequestHold request = std::move(it->second);
     core->pending.erase(it);
-    if (!core->alive) {
+    if (!core->alive)
         return;
-    }
     auto* response = new HttpResponse(request.get(), outcome.succeeded, outcome.responseCode, std::move(outcome.body),
                                       std::move(outcome.errorText));
     // A copy: the callback may replace the request's callback or destroy the client.
     const HttpRequest::Callback callback = request->getCallback();
-    if (callback) {
+    if (callback)
         callback(core->client, response);
-    }
     response->release();
 }
 
@@ -147,20 +142,18 @@ void postAfterDrains(const std::shared_ptr<HttpClient::Core>& core, uint64_t id,
                      int drains)
 {
     MainQueue::shared().post([core, id, outcome, drains] {
-        if (drains > 1) {
+        if (drains > 1)
             postAfterDrains(core, id, outcome, drains - 1);
-        } else {
+        else
             deliver(core, id, std::move(*outcome));
-        }
     });
 }
 
 bool startTransfer(CURLM* multi, Transfer& transfer)
 {
     transfer.easy = curl_easy_init();
-    if (!transfer.easy) {
+    if (!transfer.easy)
         return false;
-    }
     CURL* easy = transfer.easy;
     const auto& request = transfer.request;
     curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
@@ -201,9 +194,8 @@ bool startTransfer(CURLM* multi, Transfer& transfer)
 void finishTransfer(const std::shared_ptr<HttpClient::Core>& core, Transfer& transfer, CURLcode result)
 {
     auto outcome = std::make_shared<Outcome>();
-    if (transfer.easy) {
+    if (transfer.easy)
         curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &outcome->responseCode);
-    }
     const bool tooLarge = transfer.answerTooLarge || result == CURLE_FILESIZE_EXCEEDED;
     const bool refused = tooLarge || transfer.outOfMemory;
     if (refused) {
@@ -211,13 +203,12 @@ void finishTransfer(const std::shared_ptr<HttpClient::Core>& core, Transfer& tra
                                       : std::string("out of memory while receiving the answer");
     } else {
         outcome->body = std::move(transfer.received);
-        if (transfer.resendRefused) {
+        if (transfer.resendRefused)
             outcome->errorText = "connection lost before the answer; the request is not sent again";
-        } else if (result != CURLE_OK) {
+        else if (result != CURLE_OK)
             outcome->errorText = transfer.errorBuffer[0] != '\0' ? transfer.errorBuffer : curl_easy_strerror(result);
-        } else if (!isSuccessCode(outcome->responseCode)) {
+        else if (!isSuccessCode(outcome->responseCode))
             outcome->errorText = "HTTP status " + std::to_string(outcome->responseCode);
-        }
     }
     std::vector<uint8_t>().swap(transfer.received);
     outcome->succeeded = !refused && result == CURLE_OK && isSuccessCode(outcome->responseCode);
@@ -236,9 +227,8 @@ void workerLoop(std::shared_ptr<HttpClient::Core> core)
         std::deque<std::unique_ptr<Transfer>> fresh;
         {
             std::lock_guard lock(core->mutex);
-            if (core->stopping) {
+            if (core->stopping)
                 break;
-            }
             fresh.swap(core->queue);
         }
         for (auto& transfer : fresh) {
@@ -253,23 +243,20 @@ void workerLoop(std::shared_ptr<HttpClient::Core> core)
         curl_multi_perform(core->multi, &stillRunning);
         int left = 0;
         while (CURLMsg* message = curl_multi_info_read(core->multi, &left)) {
-            if (message->msg != CURLMSG_DONE) {
+            if (message->msg != CURLMSG_DONE)
                 continue;
-            }
             CURL* easy = message->easy_handle;
             const CURLcode result = message->data.result;
             auto node = running.extract(easy);
             curl_multi_remove_handle(core->multi, easy);
-            if (node) {
+            if (node)
                 finishTransfer(core, *node.mapped(), result);
-            }
         }
         curl_multi_poll(core->multi, nullptr, 0, 1000, nullptr);
     }
     // Stopping: abandon what is left; the main thread drops the matching requests.
-    for (auto& [easy, transfer] : running) {
+    for (auto& [easy, transfer] : running)
         curl_multi_remove_handle(core->multi, easy);
-    }
     running.clear();
     std::lock_guard lock(core->mutex);
     core->queue.clear();
@@ -291,9 +278,8 @@ std::unique_ptr<HttpClient>& instanceSlot()
 HttpClient* HttpClient::getInstance()
 {
     auto& slot = instanceSlot();
-    if (!slot) {
+    if (!slot)
         slot.reset(new HttpClient());
-    }
     return slot.get();
 }
 
@@ -346,9 +332,8 @@ void HttpClient::setMaxAnswerBytes(size_t bytes)
 
 void HttpClient::setSynchronousDelivery(bool on)
 {
-    if (on == isSynchronousDelivery()) {
+    if (on == isSynchronousDelivery())
         return;
-    }
     if (!on) {
         MainQueue::shared().removeDrainHook(m_DrainHook);
         m_DrainHook = 0;
@@ -371,9 +356,8 @@ size_t HttpClient::getInFlightCount() const
 
 void HttpClient::send(HttpRequest* request)
 {
-    if (!request) {
+    if (!request)
         return;
-    }
     SentRequest sent;
     sent.method = request->getMethod();
     sent.url = request->getUrl();
@@ -408,18 +392,16 @@ void HttpClient::send(HttpRequest* request)
 
 void HttpClient::sendScripted(uint64_t id, const FrameScriptedAnswer& answer)
 {
-    if (answer.afterFrames < 0) {
+    if (answer.afterFrames < 0)
         return; // stays in flight until the client is destroyed
-    }
     auto outcome = std::make_shared<Outcome>();
     outcome->responseCode = answer.transportFailed ? 0 : answer.responseCode;
     outcome->body.assign(answer.body.begin(), answer.body.end());
     outcome->succeeded = !answer.transportFailed && isSuccessCode(answer.responseCode);
-    if (answer.transportFailed) {
+    if (answer.transportFailed)
         outcome->errorText = answer.errorText.empty() ? "scripted failure" : answer.errorText;
-    } else if (!outcome->succeeded) {
+    else if (!outcome->succeeded)
         outcome->errorText = "HTTP status " + std::to_string(answer.responseCode);
-    }
     postAfterDrains(m_Core, id, std::move(outcome), std::max(1, answer.afterFrames));
 }
 

@@ -9,16 +9,14 @@ HttpResponse::HttpResponse(HttpRequest* request, bool succeeded, long responseCo
     : m_Request(request), m_Succeeded(succeeded), m_ResponseCode(responseCode), m_Body(std::move(body)),
       m_ErrorText(std::move(errorText))
 {
-    if (m_Request) {
+    if (m_Request)
         m_Request->retain();
-    }
 }
 
 HttpResponse::~HttpResponse()
 {
-    if (m_Request) {
+    if (m_Request)
         m_Request->release();
-    }
 }
 
 } // namespace engine

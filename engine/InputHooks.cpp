@@ -30,54 +30,41 @@ EventDispatcher* dispatcher()
 std::string whyDisabled(const Node* node)
 {
     if (const auto* widget = dynamic_cast<const Widget*>(node)) {
-        if (!widget->isEnabled()) {
+        if (!widget->isEnabled())
             return "disabled";
-        }
-        if (!widget->isTouchEnabled()) {
+        if (!widget->isTouchEnabled())
             return "touch disabled";
-        }
     }
-    if (const auto* item = dynamic_cast<const MenuItem*>(node); item && !item->isEnabled()) {
+    if (const auto* item = dynamic_cast<const MenuItem*>(node); item && !item->isEnabled())
         return "disabled";
-    }
     for (const Node* parent = node->getParent(); parent; parent = parent->getParent()) {
-        if (const auto* widget = dynamic_cast<const Widget*>(parent); widget && !widget->isEnabled()) {
+        if (const auto* widget = dynamic_cast<const Widget*>(parent); widget && !widget->isEnabled())
             return "disabled (an enclosing widget)";
-        }
-        if (const auto* menu = dynamic_cast<const Menu*>(parent); menu && !menu->isEnabled()) {
+        if (const auto* menu = dynamic_cast<const Menu*>(parent); menu && !menu->isEnabled())
             return "disabled (its menu)";
-        }
-        if (const auto* item = dynamic_cast<const MenuItem*>(parent); item && !item->isEnabled()) {
+        if (const auto* item = dynamic_cast<const MenuItem*>(parent); item && !item->isEnabled())
             return "disabled (its item)";
-        }
     }
     return {};
 }
 
 std::string whyUnreachableAt(const Node* node, const Vec2& point)
 {
-    if (!node) {
+    if (!node)
         return "no node";
-    }
     Director* director = Director::getInstance();
-    if (director->isTransitionRunning()) {
+    if (director->isTransitionRunning())
         return "a scene fade is running";
-    }
-    if (!node->isRunning()) {
+    if (!node->isRunning())
         return "not on stage";
-    }
-    if (node->getScene() != director->getRunningScene()) {
+    if (node->getScene() != director->getRunningScene())
         return "not in the running scene";
-    }
-    if (!node->isVisibleInTree()) {
+    if (!node->isVisibleInTree())
         return "hidden";
-    }
-    if (std::string disabled = whyDisabled(node); !disabled.empty()) {
+    if (std::string disabled = whyDisabled(node); !disabled.empty())
         return disabled;
-    }
-    if (!isInsideClippingAncestors(node, point)) {
+    if (!isInsideClippingAncestors(node, point))
         return "outside its scroll view";
-    }
     if (EventListenerTouchOneByOne* cover = dispatcher()->findCoveringListener(node, point)) {
         const Node* coverNode = cover->getAssociatedNode();
         return "covered by a swallowing listener on tag=" + std::to_string(coverNode ? coverNode->getTag() : -1);
@@ -89,9 +76,8 @@ std::string whyUnreachableAt(const Node* node, const Vec2& point)
 bool admit(const char* hook, const Node* node, const Vec2& point)
 {
     std::string why = whyUnreachableAt(node, point);
-    if (why.empty()) {
+    if (why.empty())
         return true;
-    }
     Log::write("input refused: %s tag=%d: %s", hook, node ? node->getTag() : -1, why.c_str());
     return false;
 }
@@ -128,9 +114,8 @@ Vec2 touchPoint(const Node* node)
     if (const auto* cell = dynamic_cast<const TableViewCell*>(node)) {
         const Node* container = cell->getParent();
         const auto* table = dynamic_cast<const TableView*>(container ? container->getParent() : nullptr);
-        if (table && table->cellAtIndex(cell->getIdx()) == cell) {
+        if (table && table->cellAtIndex(cell->getIdx()) == cell)
             return rowTouchPoint(table, cell->getIdx());
-        }
     }
     if (const auto* view = dynamic_cast<const DelegateScrollView*>(node)) {
         const Size& size = view->getViewSize();
@@ -146,20 +131,17 @@ namespace {
 std::vector<RefPtr<Node>> ancestry(Node* node)
 {
     std::vector<RefPtr<Node>> chain;
-    for (Node* n = node; n; n = n->getParent()) {
+    for (Node* n = node; n; n = n->getParent())
         chain.emplace_back(n);
-    }
     return chain;
 }
 
 bool tookLastTouchAlong(const std::vector<RefPtr<Node>>& chain)
 {
     for (const Node* claimant : dispatcher()->getLastBeganClaimantNodes()) {
-        for (const RefPtr<Node>& n : chain) {
-            if (n.get() == claimant) {
+        for (const RefPtr<Node>& n : chain)
+            if (n.get() == claimant)
                 return true;
-            }
-        }
     }
     return false;
 }
@@ -169,20 +151,17 @@ bool tookLastTouchAlong(const std::vector<RefPtr<Node>>& chain)
 bool tookLastTouch(const Node* node)
 {
     for (const Node* claimant : dispatcher()->getLastBeganClaimantNodes()) {
-        for (const Node* n = node; n; n = n->getParent()) {
-            if (n == claimant) {
+        for (const Node* n = node; n; n = n->getParent())
+            if (n == claimant)
                 return true;
-            }
-        }
     }
     return false;
 }
 
 bool tap(Node* node)
 {
-    if (!admit("tap", node)) {
+    if (!admit("tap", node))
         return false;
-    }
     const std::vector<RefPtr<Node>> chain = ancestry(node);
     deliverTap(touchPoint(node));
     if (!tookLastTouchAlong(chain)) {
@@ -194,9 +173,8 @@ bool tap(Node* node)
 
 bool fireButton(Button* button, Widget::TouchEventType type)
 {
-    if (!admit("fireButton", button)) {
+    if (!admit("fireButton", button))
         return false;
-    }
     RefPtr<Button> keep(button);
     button->setHighlighted(type == Widget::TouchEventType::BEGAN ||
                            (type == Widget::TouchEventType::MOVED && button->isHighlighted()));
@@ -207,9 +185,8 @@ bool fireButton(Button* button, Widget::TouchEventType type)
 bool dragSlider(Slider* slider, int percent)
 {
     const Vec2 from = slider ? slider->worldPointForPercent(slider->getPercent()) : Vec2::ZERO;
-    if (!admit("dragSlider", slider, from)) {
+    if (!admit("dragSlider", slider, from))
         return false;
-    }
     RefPtr<Slider> keep(slider);
     const Vec2 to = slider->worldPointForPercent(percent);
     dispatcher()->dispatchTouch(Event::TouchPhase::Began, kHookTouchId, from);
@@ -220,27 +197,24 @@ bool dragSlider(Slider* slider, int percent)
 
 bool setScrollOffset(ScrollView* view, float offsetY)
 {
-    if (!admit("setScrollOffset", view)) {
+    if (!admit("setScrollOffset", view))
         return false;
-    }
     view->setInnerContainerPosition(view->clampOffset(Vec2(view->getInnerContainerPosition().x, offsetY)));
     return true;
 }
 
 bool setContentOffset(DelegateScrollView* view, const Vec2& offset)
 {
-    if (!admit("setContentOffset", view)) {
+    if (!admit("setContentOffset", view))
         return false;
-    }
     view->setContentOffset(view->clampOffset(offset));
     return true;
 }
 
 bool turnPage(PageView* view, ssize_t index)
 {
-    if (!admit("turnPage", view)) {
+    if (!admit("turnPage", view))
         return false;
-    }
     if (view->getPages().empty()) {
         Log::write("input refused: turnPage tag=%d: no pages", view->getTag());
         return false;
@@ -251,9 +225,8 @@ bool turnPage(PageView* view, ssize_t index)
 
 bool typeInto(EditBox* box, const std::string& text)
 {
-    if (!admit("typeInto", box)) {
+    if (!admit("typeInto", box))
         return false;
-    }
     box->type(text);
     return true;
 }
@@ -274,9 +247,8 @@ bool touchTableCell(TableView* table, ssize_t row)
                                    -table->getContentOffset().y + table->getViewSize().height);
         point = table->getContainer()->convertToWorldSpace(Vec2(rowRect.size.width / 2, (bottom + top) / 2));
     }
-    if (!admit("touchTableCell", table, point)) {
+    if (!admit("touchTableCell", table, point))
         return false;
-    }
     RefPtr<TableView> keep(table);
     const int before = table->getTouchedCount();
     deliverTap(point);
@@ -289,9 +261,8 @@ bool touchTableCell(TableView* table, ssize_t row)
 
 bool activateMenuItem(MenuItem* item)
 {
-    if (!admit("activateMenuItem", item)) {
+    if (!admit("activateMenuItem", item))
         return false;
-    }
     RefPtr<MenuItem> keep(item);
     item->selected();
     item->unselected();

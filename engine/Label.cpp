@@ -54,9 +54,8 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
                             const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment)
 {
     return build([&](Label* l) {
-        if (!l->initWithTTF(TTFConfig(fontFile, fontSize), text, hAlignment, 0)) {
+        if (!l->initWithTTF(TTFConfig(fontFile, fontSize), text, hAlignment, 0))
             return false;
-        }
         l->setAlignment(hAlignment, vAlignment);
         l->setDimensions(dimensions.width, dimensions.height);
         return true;
@@ -71,9 +70,8 @@ Label* Label::createWithBMFont(const std::string& fntFile, const std::string& te
 
 bool Label::init()
 {
-    if (!Node::init()) {
+    if (!Node::init())
         return false;
-    }
     setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     updateContent();
     return true;
@@ -82,9 +80,8 @@ bool Label::init()
 bool Label::initWithSystemFont(const std::string& text, const std::string& fontName, float fontSize,
                                const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment)
 {
-    if (!init()) {
+    if (!init())
         return false;
-    }
     m_Type = LabelType::STRING_TEXTURE;
     m_SystemFontName = fontName;
     m_FontSize = usableSize(fontSize) ? fontSize : 12;
@@ -98,9 +95,8 @@ bool Label::initWithSystemFont(const std::string& text, const std::string& fontN
 
 bool Label::initWithTTF(const TTFConfig& config, const std::string& text, TextHAlignment hAlignment, float maxLineWidth)
 {
-    if (!init() || !setTTFConfig(config)) {
+    if (!init() || !setTTFConfig(config))
         return false;
-    }
     m_Text = text;
     m_HAlignment = hAlignment;
     m_MaxLineWidth = maxLineWidth > 0 ? maxLineWidth : 0;
@@ -116,9 +112,8 @@ bool Label::initWithBMFont(const std::string& fntFile, const std::string& text, 
         Log::write("Label: bitmap font missing or broken: %s", fntFile.c_str());
         return false;
     }
-    if (!init()) {
+    if (!init())
         return false;
-    }
     m_Type = LabelType::BMFONT;
     m_BmFontFile = fntFile;
     m_BmFont = config;
@@ -140,16 +135,14 @@ bool Label::initWithBMFont(const std::string& fntFile, const std::string& text, 
 
 Label::~Label()
 {
-    if (m_Texture != nullptr) {
+    if (m_Texture != nullptr)
         m_Texture->release();
-    }
 }
 
 void Label::setString(const std::string& text)
 {
-    if (text == m_Text) {
+    if (text == m_Text)
         return;
-    }
     m_Text = text;
     updateContent();
 }
@@ -161,13 +154,11 @@ void Label::setSystemFontName(const std::string& fontName)
 
 void Label::setSystemFontSize(float fontSize)
 {
-    if (!usableSize(fontSize) || m_Type == LabelType::BMFONT) {
+    if (!usableSize(fontSize) || m_Type == LabelType::BMFONT)
         return;
-    }
     m_FontSize = fontSize;
-    if (m_Type == LabelType::TTF) {
+    if (m_Type == LabelType::TTF)
         m_TtfConfig.fontSize = fontSize;
-    }
     updateContent();
 }
 
@@ -187,9 +178,8 @@ bool Label::setTTFConfig(const TTFConfig& config)
 
 float Label::getLineHeight() const
 {
-    if (m_Type == LabelType::BMFONT && m_BmFont) {
+    if (m_Type == LabelType::BMFONT && m_BmFont)
         return static_cast<float>(m_BmFont->getLineHeight());
-    }
     return m_FontSize * TextMetrics::kLineHeight;
 }
 

@@ -44,9 +44,8 @@ bool LayerColor::initWithColor(const Color4B& color)
 
 bool LayerColor::initWithColor(const Color4B& color, float width, float height)
 {
-    if (!Layer::init()) {
+    if (!Layer::init())
         return false;
-    }
     setColor(Color3B(color.r, color.g, color.b));
     setOpacity(color.a);
     setContentSize(Size(width, height));

@@ -9,9 +9,8 @@ Layout* Layout::create()
 
 bool Layout::init()
 {
-    if (!Widget::init()) {
+    if (!Widget::init())
         return false;
-    }
     setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
     return true;
 }

@@ -27,12 +27,10 @@ bool LoadingBar::init()
 
 bool LoadingBar::init(const std::string& textureName, TextureResType type, float percent)
 {
-    if (!Widget::init()) {
+    if (!Widget::init())
         return false;
-    }
-    if (!textureName.empty()) {
+    if (!textureName.empty())
         loadTexture(textureName, type);
-    }
     setPercent(percent);
     return true;
 }

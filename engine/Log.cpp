@@ -34,17 +34,15 @@ std::string Log::formatV(const char* format, va_list args)
     const int length = std::vsnprintf(nullptr, 0, format, copy);
     va_end(copy);
     std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
-    if (length > 0) {
+    if (length > 0)
         std::vsnprintf(text.data(), text.size() + 1, format, args);
-    }
     return text;
 }
 
 void Log::write(const char* format, ...)
 {
-    if (!isEnabled()) {
+    if (!isEnabled())
         return;
-    }
     va_list args;
     va_start(args, format);
     const std::string text = formatV(format, args);
@@ -59,9 +57,8 @@ void Log::writeText(std::string_view text)
     case LogSink::Stdout: {
         std::lock_guard lock(g_mutex);
         std::fwrite(text.data(), 1, text.size(), stdout);
-        if (text.empty() || text.back() != '\n') {
+        if (text.empty() || text.back() != '\n')
             std::fputc('\n', stdout);
-        }
         return;
     }
     case LogSink::Capture: {
@@ -81,11 +78,9 @@ std::vector<std::string> Log::captured()
 bool Log::contains(std::string_view fragment)
 {
     std::lock_guard lock(g_mutex);
-    for (const auto& line : g_captured) {
-        if (line.find(fragment) != std::string::npos) {
+    for (const auto& line : g_captured)
+        if (line.find(fragment) != std::string::npos)
             return true;
-        }
-    }
     return false;
 }
 

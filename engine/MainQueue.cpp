@@ -33,21 +33,18 @@ int MainQueue::drain()
     std::vector<Task> hooks;
     {
         std::lock_guard lock(m_Mutex);
-        for (const auto& entry : m_Hooks) {
+        for (const auto& entry : m_Hooks)
             hooks.push_back(entry.second);
-        }
     }
-    for (auto& hook : hooks) {
+    for (auto& hook : hooks)
         hook();
-    }
     std::vector<Task> tasks;
     {
         std::lock_guard lock(m_Mutex);
         tasks.swap(m_Tasks);
     }
-    for (auto& task : tasks) {
+    for (auto& task : tasks)
         task();
-    }
     return static_cast<int>(tasks.size());
 }
 

@@ -21,20 +21,17 @@ Menu* Menu::create()
 Menu* Menu::create(MenuItem* item)
 {
     Vector<MenuItem*> items;
-    if (item != nullptr) {
+    if (item != nullptr)
         items.pushBack(item);
-    }
     return createWithArray(items);
 }
 
 Menu* Menu::createWithItems(const std::vector<MenuItem*>& list)
 {
     Vector<MenuItem*> items;
-    for (MenuItem* item : list) {
-        if (item != nullptr) {
+    for (MenuItem* item : list)
+        if (item != nullptr)
             items.pushBack(item);
-        }
-    }
     return createWithArray(items);
 }
 
@@ -56,9 +53,8 @@ bool Menu::init()
 
 bool Menu::initWithArray(const Vector<MenuItem*>& items)
 {
-    if (!Node::init()) {
+    if (!Node::init())
         return false;
-    }
     const Size window = Director::getInstance()->getWinSize();
     setIgnoreAnchorPointForPosition(true);
     setAnchorPoint(Vec2::ANCHOR_MIDDLE);
@@ -74,33 +70,28 @@ bool Menu::initWithArray(const Vector<MenuItem*>& items)
 
 Menu::~Menu()
 {
-    if (m_SelectedItem != nullptr) {
+    if (m_SelectedItem != nullptr)
         m_SelectedItem->release();
-    }
     if (m_Listener != nullptr) {
-        if (m_Listener->isRegistered()) {
+        if (m_Listener->isRegistered())
             Director::getInstance()->getEventDispatcher()->removeEventListener(m_Listener);
-        }
         m_Listener->release();
     }
 }
 
 void Menu::addItem(MenuItem* item)
 {
-    if (item != nullptr) {
+    if (item != nullptr)
         addChild(item);
-    }
 }
 
 void Menu::onEnter()
 {
     Node::onEnter();
-    if (m_Listener != nullptr && m_Listener->isRegistered()) {
+    if (m_Listener != nullptr && m_Listener->isRegistered())
         return;
-    }
-    if (m_Listener != nullptr) {
+    if (m_Listener != nullptr)
         m_Listener->release();
-    }
     // A fresh listener each time: cleanup drops the old one from the dispatcher.
     m_Listener = EventListenerTouchOneByOne::create();
     m_Listener->retain();
@@ -124,11 +115,9 @@ void Menu::onExit()
 std::vector<MenuItem*> Menu::items() const
 {
     std::vector<MenuItem*> list;
-    for (Node* child : getChildren()) {
-        if (auto* item = dynamic_cast<MenuItem*>(child)) {
+    for (Node* child : getChildren())
+        if (auto* item = dynamic_cast<MenuItem*>(child))
             list.push_back(item);
-        }
-    }
     return list;
 }
 
@@ -144,18 +133,16 @@ MenuItem* Menu::getItemForWorldPoint(const Vec2& worldPoint) const
     for (auto it = children.data().rbegin(); it != children.data().rend(); ++it) {
         auto* item = dynamic_cast<MenuItem*>(*it);
         if (item != nullptr && item->isEnabled() && item->isVisible() && item->hitTest(worldPoint) &&
-            isInsideClippingAncestors(item, worldPoint)) {
+            isInsideClippingAncestors(item, worldPoint))
             return item;
-        }
     }
     return nullptr;
 }
 
 void Menu::select(MenuItem* item)
 {
-    if (item == m_SelectedItem) {
+    if (item == m_SelectedItem)
         return;
-    }
     MenuItem* old = m_SelectedItem;
     m_SelectedItem = item;
     if (item != nullptr) {
@@ -170,13 +157,11 @@ void Menu::select(MenuItem* item)
 
 bool Menu::onTouchBegan(Touch* touch, Event*)
 {
-    if (m_SelectedItem != nullptr || !canTakeTouches()) {
+    if (m_SelectedItem != nullptr || !canTakeTouches())
         return false;
-    }
     MenuItem* item = getItemForWorldPoint(touch->getLocation());
-    if (item == nullptr) {
+    if (item == nullptr)
         return false;
-    }
     select(item);
     return true;
 }
@@ -195,9 +180,8 @@ void Menu::onTouchEnded(Touch* touch, Event*)
     RefPtr<Menu> keepMenu(this);
     RefPtr<MenuItem> item(m_SelectedItem);
     select(nullptr);
-    if (item && canTakeTouches() && getItemForWorldPoint(touch->getLocation()) == item.get()) {
+    if (item && canTakeTouches() && getItemForWorldPoint(touch->getLocation()) == item.get())
         item->activate();
-    }
 }
 
 void Menu::onTouchCancelled(Touch*, Event*)
@@ -237,9 +221,8 @@ Vec2 point(Axis axis, float onAxis, float across)
 std::vector<float> stackedCentres(const std::vector<float>& lengths, float padding, Axis axis)
 {
     float total = -padding;
-    for (float length : lengths) {
+    for (float length : lengths)
         total += length + padding;
-    }
     std::vector<float> centres;
     float offset = 0;
     for (float length : lengths) {
@@ -252,13 +235,11 @@ std::vector<float> stackedCentres(const std::vector<float>& lengths, float paddi
 void alignInLine(const std::vector<MenuItem*>& list, float padding, Axis axis)
 {
     std::vector<float> lengths;
-    for (const MenuItem* item : list) {
+    for (const MenuItem* item : list)
         lengths.push_back(extent(item, axis));
-    }
     const std::vector<float> centres = stackedCentres(lengths, padding, axis);
-    for (size_t i = 0; i < list.size(); ++i) {
+    for (size_t i = 0; i < list.size(); ++i)
         list[i]->setPosition(point(axis, centres[i], 0));
-    }
 }
 
 // Groups of items stacked on one axis (rows down y, columns along x), each as thick as its
@@ -276,9 +257,8 @@ void alignInGroups(const std::vector<MenuItem*>& list, const std::vector<int>& c
     std::vector<Group> groups;
     size_t next = 0;
     for (int wanted : counts) {
-        if (wanted <= 0 || next >= list.size()) {
+        if (wanted <= 0 || next >= list.size())
             continue;
-        }
         Group group{next, std::min(static_cast<size_t>(wanted), list.size() - next), 0, 0};
         for (size_t i = group.first; i < group.first + group.count; ++i) {
             group.thickness = std::max(group.thickness, extent(list[i], stack));
@@ -330,9 +310,8 @@ void Menu::alignItemsInRows(const std::vector<int>& itemsPerColumn, float paddin
 std::string Menu::getDescription() const
 {
     std::string text = Node::getDescription();
-    if (!m_Enabled) {
+    if (!m_Enabled)
         text += (text.empty() ? "" : " ") + std::string("disabled");
-    }
     return text;
 }
 

@@ -19,9 +19,8 @@ MenuItem* MenuItem::create(const Callback& callback)
 
 bool MenuItem::initWithCallback(const Callback& callback)
 {
-    if (!Node::init()) {
+    if (!Node::init())
         return false;
-    }
     setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     m_Callback = callback;
     return true;
@@ -29,9 +28,8 @@ bool MenuItem::initWithCallback(const Callback& callback)
 
 void MenuItem::activate()
 {
-    if (!m_Enabled || !m_Callback) {
+    if (!m_Enabled || !m_Callback)
         return;
-    }
     // The callback may remove the item (or its menu); both stay alive until it returns.
     RefPtr<MenuItem> keep(this);
     Callback callback = m_Callback;
@@ -46,12 +44,10 @@ bool MenuItem::activateAsTap()
 std::string MenuItem::getDescription() const
 {
     std::string text = Node::getDescription();
-    if (!m_Enabled) {
+    if (!m_Enabled)
         text += (text.empty() ? "" : " ") + std::string("disabled");
-    }
-    if (m_Selected) {
+    if (m_Selected)
         text += (text.empty() ? "" : " ") + std::string("selected");
-    }
     return text;
 }
 

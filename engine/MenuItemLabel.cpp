@@ -17,40 +17,34 @@ MenuItemLabel* MenuItemLabel::create(Node* label, const Callback& callback)
 
 bool MenuItemLabel::initWithLabel(Node* label, const Callback& callback)
 {
-    if (label == nullptr || !initWithCallback(callback)) {
+    if (label == nullptr || !initWithCallback(callback))
         return false;
-    }
     setLabel(label);
     return true;
 }
 
 void MenuItemLabel::setLabel(Node* label)
 {
-    if (label == nullptr || label == m_Label) {
+    if (label == nullptr || label == m_Label)
         return;
-    }
-    if (m_Label != nullptr) {
+    if (m_Label != nullptr)
         removeChild(m_Label, true);
-    }
-    if (label->getParent() != nullptr) {
+    if (label->getParent() != nullptr)
         label->removeFromParentAndCleanup(false);
-    }
     m_Label = label;
     addChild(label);
     label->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
     label->setPosition(Vec2::ZERO);
     m_EnabledColor = label->getColor();
-    if (!isEnabled()) {
+    if (!isEnabled())
         label->setColor(m_DisabledColor);
-    }
     fitLabel();
 }
 
 void MenuItemLabel::fitLabel()
 {
-    if (m_Label != nullptr) {
+    if (m_Label != nullptr)
         setContentSize(m_Label->getContentSize());
-    }
 }
 
 void MenuItemLabel::setString(const std::string& text)
@@ -70,16 +64,14 @@ std::string MenuItemLabel::getString() const
 void MenuItemLabel::setDisabledColor(const Color3B& color)
 {
     m_DisabledColor = color;
-    if (!isEnabled() && m_Label != nullptr) {
+    if (!isEnabled() && m_Label != nullptr)
         m_Label->setColor(color);
-    }
 }
 
 void MenuItemLabel::setEnabled(bool enabled)
 {
-    if (enabled == isEnabled()) {
+    if (enabled == isEnabled())
         return;
-    }
     if (m_Label != nullptr) {
         if (!enabled) {
             m_EnabledColor = m_Label->getColor();

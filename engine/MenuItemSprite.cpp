@@ -27,9 +27,8 @@ MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Node* disab
 
 bool MenuItemSprite::initWithNormalSprite(Node* normal, Node* selected, Node* disabled, const Callback& callback)
 {
-    if (normal == nullptr || !initWithCallback(callback)) {
+    if (normal == nullptr || !initWithCallback(callback))
         return false;
-    }
     setNormalImage(normal);
     setSelectedImage(selected);
     setDisabledImage(disabled);
@@ -38,32 +37,28 @@ bool MenuItemSprite::initWithNormalSprite(Node* normal, Node* selected, Node* di
 
 void MenuItemSprite::replaceImage(Node*& slot, Node* image, int z)
 {
-    if (slot == image) {
+    if (slot == image)
         return;
-    }
     Node* old = slot;
     slot = image;
     if (image != nullptr && image->getParent() != this) {
         // A picture from elsewhere moves here.
-        if (image->getParent() != nullptr) {
+        if (image->getParent() != nullptr)
             image->removeFromParentAndCleanup(false);
-        }
         addChild(image, z);
         image->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
         image->setPosition(Vec2::ZERO);
     }
     // The old picture goes unless it still serves as another one.
-    if (old != nullptr && old != m_Normal && old != m_SelectedImage && old != m_Disabled) {
+    if (old != nullptr && old != m_Normal && old != m_SelectedImage && old != m_Disabled)
         removeChild(old, true);
-    }
     updateShownImage();
 }
 
 void MenuItemSprite::setNormalImage(Node* image)
 {
-    if (image == nullptr) {
+    if (image == nullptr)
         return;
-    }
     replaceImage(m_Normal, image, kNormalZ);
     setContentSize(image->getContentSize());
 }
@@ -80,23 +75,19 @@ void MenuItemSprite::setDisabledImage(Node* image)
 
 Node* MenuItemSprite::getShownImage() const
 {
-    if (!isEnabled() && m_Disabled != nullptr) {
+    if (!isEnabled() && m_Disabled != nullptr)
         return m_Disabled;
-    }
-    if (isEnabled() && isSelected() && m_SelectedImage != nullptr) {
+    if (isEnabled() && isSelected() && m_SelectedImage != nullptr)
         return m_SelectedImage;
-    }
     return m_Normal;
 }
 
 void MenuItemSprite::updateShownImage()
 {
     Node* shown = getShownImage();
-    for (Node* image : {m_Normal, m_SelectedImage, m_Disabled}) {
-        if (image != nullptr) {
+    for (Node* image : {m_Normal, m_SelectedImage, m_Disabled})
+        if (image != nullptr)
             image->setVisible(image == shown);
-        }
-    }
 }
 
 void MenuItemSprite::selected()

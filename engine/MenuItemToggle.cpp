@@ -19,12 +19,10 @@ MenuItemToggle* MenuItemToggle::create(MenuItem* item)
 
 bool MenuItemToggle::initWithCallback(const Callback& callback, const std::vector<MenuItem*>& items)
 {
-    if (!MenuItem::initWithCallback(callback)) {
+    if (!MenuItem::initWithCallback(callback))
         return false;
-    }
-    for (MenuItem* item : items) {
+    for (MenuItem* item : items)
         addSubItem(item);
-    }
     m_HasShown = false;
     setSelectedIndex(0);
     return true;
@@ -32,9 +30,8 @@ bool MenuItemToggle::initWithCallback(const Callback& callback, const std::vecto
 
 void MenuItemToggle::addSubItem(MenuItem* item)
 {
-    if (item == nullptr) {
+    if (item == nullptr)
         return;
-    }
     m_SubItems.pushBack(item);
     if (m_SubItems.size() == 1) {
         m_HasShown = false;
@@ -49,18 +46,15 @@ MenuItem* MenuItemToggle::getSelectedItem() const
 
 void MenuItemToggle::setSelectedIndex(unsigned index)
 {
-    if (index >= m_SubItems.size() || (m_HasShown && index == m_SelectedIndex)) {
+    if (index >= m_SubItems.size() || (m_HasShown && index == m_SelectedIndex))
         return;
-    }
     m_SelectedIndex = index;
     m_HasShown = true;
-    if (m_Shown != nullptr && m_Shown->getParent() == this) {
+    if (m_Shown != nullptr && m_Shown->getParent() == this)
         removeChild(m_Shown, false);
-    }
     MenuItem* item = m_SubItems.at(index);
-    if (item->getParent() != nullptr) {
+    if (item->getParent() != nullptr)
         item->removeFromParentAndCleanup(false);
-    }
     m_Shown = item;
     addChild(item, 0);
     const Size size = item->getContentSize();
@@ -70,37 +64,32 @@ void MenuItemToggle::setSelectedIndex(unsigned index)
 
 void MenuItemToggle::activate()
 {
-    if (!isEnabled()) {
+    if (!isEnabled())
         return;
-    }
-    if (!m_SubItems.empty()) {
+    if (!m_SubItems.empty())
         setSelectedIndex((m_SelectedIndex + 1) % static_cast<unsigned>(m_SubItems.size()));
-    }
     MenuItem::activate();
 }
 
 void MenuItemToggle::selected()
 {
     MenuItem::selected();
-    if (MenuItem* item = getSelectedItem()) {
+    if (MenuItem* item = getSelectedItem())
         item->selected();
-    }
 }
 
 void MenuItemToggle::unselected()
 {
     MenuItem::unselected();
-    if (MenuItem* item = getSelectedItem()) {
+    if (MenuItem* item = getSelectedItem())
         item->unselected();
-    }
 }
 
 void MenuItemToggle::setEnabled(bool enabled)
 {
     MenuItem::setEnabled(enabled);
-    for (MenuItem* item : m_SubItems) {
+    for (MenuItem* item : m_SubItems)
         item->setEnabled(enabled);
-    }
 }
 
 } // namespace engine

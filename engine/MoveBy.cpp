@@ -22,9 +22,8 @@ void MoveBy::startWithTarget(Node* target)
 
 void MoveBy::update(float t)
 {
-    if (!m_Target) {
+    if (!m_Target)
         return;
-    }
     Vec2 current = m_Target->getPosition();
     m_StartPosition += current - m_PreviousPosition;
     Vec2 position = m_StartPosition + m_Delta * t;

@@ -18,9 +18,8 @@ namespace {
 // The order of a parent's children: by local z, then by arrival.
 bool drawsBefore(const Node* a, const Node* b)
 {
-    if (a->getLocalZOrder() != b->getLocalZOrder()) {
+    if (a->getLocalZOrder() != b->getLocalZOrder())
         return a->getLocalZOrder() < b->getLocalZOrder();
-    }
     return a->getOrderOfArrival() < b->getOrderOfArrival();
 }
 } // namespace
@@ -50,9 +49,8 @@ Node::~Node()
         child->touchTransform();
     }
     m_Children.clear();
-    if (m_UserObject) {
+    if (m_UserObject)
         m_UserObject->release();
-    }
     // A node released without cleanup must not leave entries that point at it. Actions retain
     // their target, so none can be left here, but the pause flag set by onExit can.
     Director* director = Director::getInstance();
@@ -73,25 +71,21 @@ bool Node::init()
 
 void Node::setTag(int tag)
 {
-    if (tag == m_Tag) {
+    if (tag == m_Tag)
         return;
-    }
-    if (m_Parent) {
+    if (m_Parent)
         m_Parent->unindexTag(this);
-    }
     m_Tag = tag;
-    if (m_Parent) {
+    if (m_Parent)
         m_Parent->indexTag(this);
-    }
 }
 
 void Node::setLocalZOrder(int z)
 {
-    if (m_Parent) {
+    if (m_Parent)
         m_Parent->reorderChild(this, z);
-    } else {
+    else
         m_LocalZOrder = z;
-    }
 }
 
 void Node::getPosition(float* x, float* y) const
@@ -124,20 +118,17 @@ Rect Node::getBoundingBox() const
 
 bool Node::isVisibleInTree() const
 {
-    for (const Node* node = this; node; node = node->m_Parent) {
-        if (!node->isVisible()) {
+    for (const Node* node = this; node; node = node->m_Parent)
+        if (!node->isVisible())
             return false;
-        }
-    }
     return true;
 }
 
 uint8_t Node::getDisplayedOpacity() const
 {
     uint8_t opacity = getOpacity();
-    if (m_Parent && m_Parent->m_CascadeOpacity) {
+    if (m_Parent && m_Parent->m_CascadeOpacity)
         opacity = static_cast<uint8_t>(opacity * m_Parent->getDisplayedOpacity() / 255);
-    }
     return opacity;
 }
 
@@ -161,9 +152,8 @@ AffineTransform Node::getNodeToParentTransform() const
     AffineTransform t(cosine * m_ScaleX, -sine * m_ScaleX, sine * m_ScaleY, cosine * m_ScaleY, 0, 0);
     Vec2 anchor = getAnchorPointInPoints();
     Vec2 origin = m_Position;
-    if (m_IgnoreAnchorPointForPosition) {
+    if (m_IgnoreAnchorPointForPosition)
         origin += anchor;
-    }
     Vec2 pivot = t.applyToVector(anchor);
     t.tx = origin.x - pivot.x;
     t.ty = origin.y - pivot.y;
@@ -180,16 +170,13 @@ AffineTransform Node::getNodeToWorldTransform() const
     // Every change is numbered past all earlier ones: the newest change up the chain tells
     // whether anything the transform depends on changed since it was made.
     uint64_t newest = 0;
-    for (const Node* node = this; node; node = node->m_Parent) {
+    for (const Node* node = this; node; node = node->m_Parent)
         newest = std::max(newest, node->m_TransformChange);
-    }
-    if (newest == m_WorldChange) {
+    if (newest == m_WorldChange)
         return m_World;
-    }
     AffineTransform t = getNodeToParentTransform();
-    for (const Node* node = m_Parent; node; node = node->m_Parent) {
+    for (const Node* node = m_Parent; node; node = node->m_Parent)
         t = node->getNodeToParentTransform().after(t);
-    }
     m_World = t;
     m_WorldChange = newest;
     return t;
@@ -233,13 +220,11 @@ Rect Node::getWorldBoundingBox() const
 bool Node::hitTest(const Vec2& worldPoint) const
 {
     const Size& size = getContentSize();
-    if (size.width <= 0 || size.height <= 0 || !isVisibleInTree()) {
+    if (size.width <= 0 || size.height <= 0 || !isVisibleInTree())
         return false;
-    }
     AffineTransform toWorld = getNodeToWorldTransform();
-    if (toWorld.a * toWorld.d - toWorld.b * toWorld.c == 0) {
+    if (toWorld.a * toWorld.d - toWorld.b * toWorld.c == 0)
         return false;
-    }
     Vec2 local = toWorld.inverse().apply(worldPoint);
     return Rect(0, 0, size.width, size.height).containsPoint(local);
 }
@@ -272,9 +257,8 @@ void Node::addChild(Node* child, int localZOrder, const std::string& name)
 
 void Node::insertChild(Node* child, int localZOrder, int tag, const std::string& name)
 {
-    if (!child || child == this || child->m_Parent) {
+    if (!child || child == this || child->m_Parent)
         return; // a node has one parent; adding it twice is a caller fault the tree refuses
-    }
     child->m_Tag = tag;
     child->m_Name = name;
     child->m_LocalZOrder = localZOrder;
@@ -321,36 +305,30 @@ void Node::sortChildren() const
 
 void Node::indexTag(Node* child)
 {
-    if (child->m_Tag != INVALID_TAG) {
+    if (child->m_Tag != INVALID_TAG)
         m_TagIndex[child->m_Tag].push_back(child);
-    }
 }
 
 void Node::unindexTag(Node* child)
 {
     auto it = m_TagIndex.find(child->m_Tag);
-    if (it == m_TagIndex.end()) {
+    if (it == m_TagIndex.end())
         return;
-    }
     auto& list = it->second;
     auto entry = std::find(list.begin(), list.end(), child);
-    if (entry == list.end()) {
+    if (entry == list.end())
         return; // dropped from the index already (all children removed while this one was busy)
-    }
     list.erase(entry);
-    if (list.empty()) {
+    if (list.empty())
         m_TagIndex.erase(it);
-    }
 }
 
 Node* Node::getChildByTag(int tag) const
 {
     if (tag == INVALID_TAG) {
-        for (Node* child : getChildren()) {
-            if (child->m_Tag == INVALID_TAG) {
+        for (Node* child : getChildren())
+            if (child->m_Tag == INVALID_TAG)
                 return child;
-            }
-        }
         return nullptr;
     }
     auto it = m_TagIndex.find(tag);
@@ -359,47 +337,40 @@ Node* Node::getChildByTag(int tag) const
 
 Node* Node::getChildByName(const std::string& name) const
 {
-    for (Node* child : getChildren()) {
-        if (child->m_Name == name) {
+    for (Node* child : getChildren())
+        if (child->m_Name == name)
             return child;
-        }
-    }
     return nullptr;
 }
 
 void Node::removeChild(Node* child, bool cleanup)
 {
-    if (child && child->m_Parent == this) {
+    if (child && child->m_Parent == this)
         detachChild(child, cleanup);
-    }
 }
 
 void Node::removeChildByTag(int tag, bool cleanup)
 {
-    if (Node* child = getChildByTag(tag)) {
+    if (Node* child = getChildByTag(tag))
         detachChild(child, cleanup);
-    }
 }
 
 void Node::removeChildByName(const std::string& name, bool cleanup)
 {
-    if (Node* child = getChildByName(name)) {
+    if (Node* child = getChildByName(name))
         detachChild(child, cleanup);
-    }
 }
 
 void Node::removeFromParentAndCleanup(bool cleanup)
 {
-    if (m_Parent) {
+    if (m_Parent)
         m_Parent->removeChild(this, cleanup);
-    }
 }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup)
 {
-    if (m_ChildrenUnsorted) {
+    if (m_ChildrenUnsorted)
         sortChildren(); // the children leave in their order
-    }
     Vector<Node*> children;
     children.swap(m_Children);
     m_TagIndex.clear();
@@ -407,16 +378,14 @@ void Node::removeAllChildrenWithCleanup(bool cleanup)
     for (Node* child : children) {
         // An exit callback of an earlier child may have removed this one, or moved it elsewhere
         // or back here: it has been dealt with then.
-        if (child->m_Parent != this || (!m_Children.empty() && m_Children.contains(child))) {
+        if (child->m_Parent != this || (!m_Children.empty() && m_Children.contains(child)))
             continue;
-        }
         if (m_Running) {
             child->onExitTransitionDidStart();
             child->onExit();
         }
-        if (cleanup) {
+        if (cleanup)
             child->cleanup();
-        }
         child->m_Parent = nullptr;
         child->touchTransform();
     }
@@ -429,13 +398,11 @@ void Node::detachChild(Node* child, bool cleanup)
         child->onExitTransitionDidStart();
         child->onExit();
     }
-    if (cleanup) {
+    if (cleanup)
         child->cleanup();
-    }
     // A callback above may already have moved the child elsewhere.
-    if (child->m_Parent != this) {
+    if (child->m_Parent != this)
         return;
-    }
     unindexTag(child);
     child->m_Parent = nullptr;
     child->touchTransform();
@@ -446,9 +413,8 @@ void Node::detachChild(Node* child, bool cleanup)
 
 void Node::reorderChild(Node* child, int localZOrder)
 {
-    if (!child || child->m_Parent != this) {
+    if (!child || child->m_Parent != this)
         return;
-    }
     child->m_LocalZOrder = localZOrder;
     child->m_OrderOfArrival = g_nextOrderOfArrival++;
     child->m_PlacePending = true;
@@ -458,9 +424,8 @@ void Node::reorderChild(Node* child, int localZOrder)
 Scene* Node::getScene() const
 {
     const Node* node = this;
-    while (node->m_Parent) {
+    while (node->m_Parent)
         node = node->m_Parent;
-    }
     return dynamic_cast<Scene*>(const_cast<Node*>(node));
 }
 
@@ -468,32 +433,26 @@ void Node::onEnter()
 {
     m_Running = true;
     Vector<Node*> children(getChildren());
-    for (Node* child : children) {
-        if (child->m_Parent == this && !child->m_Running) {
+    for (Node* child : children)
+        if (child->m_Parent == this && !child->m_Running)
             child->onEnter();
-        }
-    }
     resume();
 }
 
 void Node::onEnterTransitionDidFinish()
 {
     Vector<Node*> children(getChildren());
-    for (Node* child : children) {
-        if (child->m_Parent == this) {
+    for (Node* child : children)
+        if (child->m_Parent == this)
             child->onEnterTransitionDidFinish();
-        }
-    }
 }
 
 void Node::onExitTransitionDidStart()
 {
     Vector<Node*> children(getChildren());
-    for (Node* child : children) {
-        if (child->m_Parent == this) {
+    for (Node* child : children)
+        if (child->m_Parent == this)
             child->onExitTransitionDidStart();
-        }
-    }
 }
 
 void Node::onExit()
@@ -501,11 +460,9 @@ void Node::onExit()
     pause();
     m_Running = false;
     Vector<Node*> children(getChildren());
-    for (Node* child : children) {
-        if (child->m_Parent == this && child->m_Running) {
+    for (Node* child : children)
+        if (child->m_Parent == this && child->m_Running)
             child->onExit();
-        }
-    }
 }
 
 void Node::cleanup()
@@ -514,16 +471,14 @@ void Node::cleanup()
     unscheduleAllCallbacks();
     Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(this);
     Vector<Node*> children(getChildren());
-    for (Node* child : children) {
+    for (Node* child : children)
         child->cleanup();
-    }
 }
 
 Action* Node::runAction(Action* action)
 {
-    if (action) {
+    if (action)
         actionManager()->addAction(action, this, !m_Running);
-    }
     return action;
 }
 
@@ -654,12 +609,10 @@ std::string Node::getDescription() const
 
 void Node::setUserObject(Ref* object)
 {
-    if (object) {
+    if (object)
         object->retain();
-    }
-    if (m_UserObject) {
+    if (m_UserObject)
         m_UserObject->release();
-    }
     m_UserObject = object;
 }
 

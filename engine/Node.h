@@ -180,9 +180,8 @@ public:
     // when the loop may add or remove children.
     const Vector<Node*>& getChildren() const
     {
-        if (m_ChildrenUnsorted) {
+        if (m_ChildrenUnsorted)
             sortChildren();
-        }
         return m_Children;
     }
     size_t getChildrenCount() const { return m_Children.size(); }

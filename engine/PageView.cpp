@@ -20,9 +20,8 @@ PageView* PageView::create()
 
 bool PageView::init()
 {
-    if (!Widget::init()) {
+    if (!Widget::init())
         return false;
-    }
     setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
     setTouchEnabled(true);
     return true;
@@ -35,9 +34,8 @@ void PageView::addPage(Layout* page)
 
 void PageView::insertPage(Layout* page, int index)
 {
-    if (!page || m_Pages.contains(page) || page->getParent()) {
+    if (!page || m_Pages.contains(page) || page->getParent())
         return;
-    }
     index = std::clamp(index, 0, static_cast<int>(m_Pages.size()));
     m_Pages.insert(static_cast<size_t>(index), page);
     page->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
@@ -48,9 +46,8 @@ void PageView::insertPage(Layout* page, int index)
 
 void PageView::removePage(Layout* page)
 {
-    if (!page || !m_Pages.contains(page)) {
+    if (!page || !m_Pages.contains(page))
         return;
-    }
     RefPtr<Layout> keep(page);
     m_Pages.eraseObject(page);
     removeChild(page, true);
@@ -68,26 +65,23 @@ void PageView::removeAllPages()
 {
     Vector<Layout*> pages;
     pages.swap(m_Pages);
-    for (Layout* page : pages) {
+    for (Layout* page : pages)
         removeChild(page, true);
-    }
     m_CurrentPage = 0;
 }
 
 Layout* PageView::getPage(ssize_t index) const
 {
-    if (index < 0 || index >= static_cast<ssize_t>(m_Pages.size())) {
+    if (index < 0 || index >= static_cast<ssize_t>(m_Pages.size()))
         return nullptr;
-    }
     return m_Pages[static_cast<size_t>(index)];
 }
 
 void PageView::setContentSize(const Size& size)
 {
     Widget::setContentSize(size);
-    for (Layout* page : m_Pages) {
+    for (Layout* page : m_Pages)
         page->setContentSize(size);
-    }
     layoutPages();
 }
 
@@ -102,9 +96,8 @@ void PageView::layoutPages(float dragOffset)
 
 void PageView::showPage(ssize_t index)
 {
-    if (m_Pages.empty()) {
+    if (m_Pages.empty())
         return;
-    }
     m_CurrentPage = std::clamp<ssize_t>(index, 0, static_cast<ssize_t>(m_Pages.size()) - 1);
     m_DragOffset = 0;
     layoutPages();
@@ -112,9 +105,8 @@ void PageView::showPage(ssize_t index)
 
 void PageView::scrollToPage(ssize_t index)
 {
-    if (m_Pages.empty()) {
+    if (m_Pages.empty())
         return;
-    }
     showPage(index);
     m_TurnPending = true;
     scheduleOnce(
@@ -127,9 +119,8 @@ void PageView::scrollToPage(ssize_t index)
 
 void PageView::turnToPage(ssize_t index)
 {
-    if (m_Pages.empty()) {
+    if (m_Pages.empty())
         return;
-    }
     showPage(index);
     fireTurning();
 }
@@ -150,9 +141,8 @@ bool PageView::containsWorldPoint(const Vec2& worldPoint) const
 
 bool PageView::onTouchBegan(Touch* touch, Event* event)
 {
-    if (!Widget::onTouchBegan(touch, event)) {
+    if (!Widget::onTouchBegan(touch, event))
         return false;
-    }
     m_Dragging = false;
     m_DragOffset = 0;
     return true;
@@ -162,9 +152,8 @@ void PageView::onTouchMoved(Touch* touch, Event* event)
 {
     Widget::onTouchMoved(touch, event);
     const float dx = convertToNodeSpace(touch->getLocation()).x - convertToNodeSpace(touch->getPreviousLocation()).x;
-    if (dx != 0) {
+    if (dx != 0)
         m_Dragging = true;
-    }
     m_DragOffset += dx;
     layoutPages(m_DragOffset);
 }
@@ -190,15 +179,13 @@ void PageView::releaseDrag(bool turn)
     m_Dragging = false;
     const float threshold = getContentSize().width / 4;
     ssize_t target = m_CurrentPage;
-    if (turn && m_DragOffset < -threshold) {
+    if (turn && m_DragOffset < -threshold)
         ++target;
-    } else if (turn && m_DragOffset > threshold) {
+    else if (turn && m_DragOffset > threshold)
         --target;
-    }
     showPage(target);
-    if (turn) {
+    if (turn)
         fireTurning();
-    }
 }
 
 std::string PageView::getDescription() const

@@ -20,14 +20,12 @@ public:
     std::shared_ptr<const T> find(const std::string& path) const
     {
         auto found = m_Entries.find(path);
-        if (found == m_Entries.end()) {
+        if (found == m_Entries.end())
             return nullptr;
-        }
         const uint64_t files = FileUtils::shared().getFilesVersion();
         if (found->second.files != files) {
-            if (found->second.stamp != stampOf(path)) {
+            if (found->second.stamp != stampOf(path))
                 return nullptr;
-            }
             found->second.files = files;
         }
         return found->second.value;

@@ -28,9 +28,8 @@ ParsedFileCache<PlistValue>& cache()
 float number(const PlistValue& dictionary, const char* key, float fallback = 0)
 {
     const PlistValue* value = dictionary.find(key);
-    if (value == nullptr) {
+    if (value == nullptr)
         return fallback;
-    }
     const double read = value->asDouble(fallback);
     // Values a float cannot hold (or not numbers at all) are not settings.
     return std::isfinite(read) && std::fabs(read) < 1e30 ? static_cast<float>(read) : fallback;
@@ -42,16 +41,14 @@ bool embeddedPictureSize(const PlistValue& dictionary, int& width, int& height)
 {
     const PlistValue* data = dictionary.find("textureImageData");
     std::vector<uint8_t> bytes;
-    if (data == nullptr || !DataDecoding::base64Decode(data->asString(), bytes) || bytes.size() < 2) {
+    if (data == nullptr || !DataDecoding::base64Decode(data->asString(), bytes) || bytes.size() < 2)
         return false;
-    }
     if ((bytes[0] == 0x1f && bytes[1] == 0x8b) || bytes[0] == 0x78) {
         const auto wrapper = bytes[0] == 0x78 ? DataDecoding::Wrapper::Zlib : DataDecoding::Wrapper::Gzip;
         std::vector<uint8_t> header;
         bool complete = false;
-        if (!DataDecoding::inflateBounded(bytes.data(), bytes.size(), wrapper, 64, header, complete)) {
+        if (!DataDecoding::inflateBounded(bytes.data(), bytes.size(), wrapper, 64, header, complete))
             return false;
-        }
         bytes.swap(header);
     }
     return PngInfo::readSize(bytes, width, height);
@@ -98,13 +95,11 @@ bool ParticleSystem::initWithFile(const std::string& plistFile)
 
 bool ParticleSystem::initWithDictionary(const PlistValue& dictionary, const std::string& plistPath)
 {
-    if (!dictionary.isDict() || !Node::init()) {
+    if (!dictionary.isDict() || !Node::init())
         return false;
-    }
     const float totalParticles = number(dictionary, "maxParticles");
-    if (!(totalParticles >= 0 && totalParticles <= 1e6f)) {
+    if (!(totalParticles >= 0 && totalParticles <= 1e6f))
         return false;
-    }
     m_TotalParticles = static_cast<int>(totalParticles);
     m_Duration = number(dictionary, "duration", DURATION_INFINITY);
     m_Mode = number(dictionary, "emitterType") == 1 ? Mode::RADIUS : Mode::GRAVITY;
@@ -135,11 +130,10 @@ bool ParticleSystem::initWithDictionary(const PlistValue& dictionary, const std:
     const bool fileThere = !textureName.empty() && (files.isFileExist(beside) || files.isFileExist(textureName));
     int width = 0;
     int height = 0;
-    if (!fileThere && embeddedPictureSize(dictionary, width, height)) {
+    if (!fileThere && embeddedPictureSize(dictionary, width, height))
         setTexture(Texture2D::create(textureName, std::string(), width, height, Texture2D::SizeSource::Sheet));
-    } else {
+    else
         setTexture(TextureCache::getInstance()->addImageNamedBy(plistPath, textureName, Size::ZERO));
-    }
 
     m_Active = true;
     m_Elapsed = 0;
@@ -180,27 +174,23 @@ void ParticleSystem::update(float dt)
 {
     if (m_Active) {
         m_Elapsed += dt;
-        if (m_Duration != DURATION_INFINITY && m_Elapsed + kDueTolerance >= m_Duration) {
+        if (m_Duration != DURATION_INFINITY && m_Elapsed + kDueTolerance >= m_Duration)
             stopSystem();
-        }
     } else {
         m_SinceStop += dt;
     }
-    if (isFinished() && m_AutoRemoveOnFinish && getParent() != nullptr) {
+    if (isFinished() && m_AutoRemoveOnFinish && getParent() != nullptr)
         removeFromParentAndCleanup(true);
-    }
 }
 
 void ParticleSystem::stopSystem()
 {
-    if (!m_Active) {
+    if (!m_Active)
         return;
-    }
     m_Active = false;
     m_SinceStop = 0;
-    if (m_Duration >= 0) {
+    if (m_Duration >= 0)
         m_Elapsed = m_Duration;
-    }
 }
 
 void ParticleSystem::resetSystem()

@@ -103,9 +103,8 @@ public:
     Texture2D* getTexture() const { return m_Texture.get(); }
     void setTexture(Texture2D* texture)
     {
-        if (texture != nullptr) {
+        if (texture != nullptr)
             m_Texture.reset(texture);
-        }
     }
 
     std::string getDescription() const override;

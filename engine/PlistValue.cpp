@@ -8,15 +8,13 @@ namespace {
 
 bool parseDouble(const std::string& text, double& out)
 {
-    if (text.empty()) {
+    if (text.empty())
         return false;
-    }
     char* end = nullptr;
     errno = 0;
     const double value = std::strtod(text.c_str(), &end);
-    if (end == text.c_str() || errno == ERANGE) {
+    if (end == text.c_str() || errno == ERANGE)
         return false;
-    }
     out = value;
     return true;
 }
@@ -104,9 +102,8 @@ int64_t PlistValue::asInt(int64_t fallback) const
     case Type::String: {
         const double value = asDouble(static_cast<double>(fallback));
         // Out-of-range doubles would be undefined as integers.
-        if (!(value >= -9.2e18 && value <= 9.2e18)) {
+        if (!(value >= -9.2e18 && value <= 9.2e18))
             return fallback;
-        }
         return static_cast<int64_t>(value);
     }
     case Type::Bool: return m_Bool ? 1 : 0;
@@ -121,12 +118,10 @@ bool PlistValue::asBool(bool fallback) const
     case Type::Integer: return m_Integer != 0;
     case Type::Real: return m_Real != 0;
     case Type::String:
-        if (m_Text == "true" || m_Text == "YES" || m_Text == "1") {
+        if (m_Text == "true" || m_Text == "YES" || m_Text == "1")
             return true;
-        }
-        if (m_Text == "false" || m_Text == "NO" || m_Text == "0") {
+        if (m_Text == "false" || m_Text == "NO" || m_Text == "0")
             return false;
-        }
         return fallback;
     default: return fallback;
     }
@@ -134,16 +129,14 @@ bool PlistValue::asBool(bool fallback) const
 
 void PlistValue::append(PlistValue value)
 {
-    if (m_Type == Type::Array) {
+    if (m_Type == Type::Array)
         m_Items.push_back(std::move(value));
-    }
 }
 
 void PlistValue::set(const std::string& key, PlistValue value)
 {
-    if (m_Type != Type::Dict) {
+    if (m_Type != Type::Dict)
         return;
-    }
     if (auto found = m_Index.find(key); found != m_Index.end()) {
         m_Items[found->second] = std::move(value);
         return;
@@ -155,9 +148,8 @@ void PlistValue::set(const std::string& key, PlistValue value)
 
 const PlistValue* PlistValue::find(const std::string& key) const
 {
-    if (m_Type != Type::Dict) {
+    if (m_Type != Type::Dict)
         return nullptr;
-    }
     auto found = m_Index.find(key);
     return found == m_Index.end() ? nullptr : &m_Items[found->second];
 }

@@ -23,18 +23,15 @@ bool PngInfo::readSize(const uint8_t* data, size_t size, int& width, int& height
 {
     width = 0;
     height = 0;
-    if (data == nullptr || size < kHeaderBytes || std::memcmp(data, kSignature, sizeof kSignature) != 0) {
+    if (data == nullptr || size < kHeaderBytes || std::memcmp(data, kSignature, sizeof kSignature) != 0)
         return false;
-    }
     const uint32_t chunkLength = readBigEndian(data + 8);
-    if (chunkLength != 13 || std::memcmp(data + 12, "IHDR", 4) != 0) {
+    if (chunkLength != 13 || std::memcmp(data + 12, "IHDR", 4) != 0)
         return false;
-    }
     const uint32_t w = readBigEndian(data + 16);
     const uint32_t h = readBigEndian(data + 20);
-    if (w == 0 || h == 0 || w > kMaxDimension || h > kMaxDimension) {
+    if (w == 0 || h == 0 || w > kMaxDimension || h > kMaxDimension)
         return false;
-    }
     width = static_cast<int>(w);
     height = static_cast<int>(h);
     return true;
@@ -45,9 +42,8 @@ bool PngInfo::readFileSize(const std::string& path, int& width, int& height)
     width = 0;
     height = 0;
     FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
+    if (file == nullptr)
         return false;
-    }
     uint8_t header[kHeaderBytes];
     const size_t got = std::fread(header, 1, sizeof header, file);
     std::fclose(file);

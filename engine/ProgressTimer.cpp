@@ -29,9 +29,8 @@ ProgressTimer* ProgressTimer::create(Sprite* sprite)
 
 bool ProgressTimer::initWithSprite(Sprite* sprite)
 {
-    if (sprite == nullptr || !Node::init()) {
+    if (sprite == nullptr || !Node::init())
         return false;
-    }
     setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     setSprite(sprite);
     return true;
@@ -39,20 +38,17 @@ bool ProgressTimer::initWithSprite(Sprite* sprite)
 
 ProgressTimer::~ProgressTimer()
 {
-    if (m_Sprite != nullptr) {
+    if (m_Sprite != nullptr)
         m_Sprite->release();
-    }
 }
 
 void ProgressTimer::setSprite(Sprite* sprite)
 {
-    if (sprite == nullptr || sprite == m_Sprite) {
+    if (sprite == nullptr || sprite == m_Sprite)
         return;
-    }
     sprite->retain();
-    if (m_Sprite != nullptr) {
+    if (m_Sprite != nullptr)
         m_Sprite->release();
-    }
     m_Sprite = sprite;
     setContentSize(sprite->getContentSize());
 }

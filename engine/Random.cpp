@@ -46,16 +46,14 @@ void Random::osBytes(uint8_t* bytes, size_t count)
     size_t done = 0;
     while (done < count) {
         const ssize_t got = ::getrandom(bytes + done, count - done, 0);
-        if (got <= 0) {
+        if (got <= 0)
             break; // interrupted or unavailable: the library's device finishes the job
-        }
         done += static_cast<size_t>(got);
     }
     if (done < count) {
         std::random_device device;
-        for (; done < count; ++done) {
+        for (; done < count; ++done)
             bytes[done] = static_cast<uint8_t>(device());
-        }
     }
 }
 
@@ -85,16 +83,14 @@ uint32_t Random::next32()
 
 uint32_t Random::uniform(uint32_t bound)
 {
-    if (bound == 0) {
+    if (bound == 0)
         return 0;
-    }
     // Rejection keeps the draw unbiased, as arc4random_uniform does.
     const uint32_t threshold = (0u - bound) % bound;
     for (;;) {
         const uint32_t value = next32();
-        if (value >= threshold) {
+        if (value >= threshold)
             return value % bound;
-        }
     }
 }
 
@@ -105,9 +101,8 @@ double Random::nextUnit()
 
 void Random::fill(uint8_t* bytes, size_t count)
 {
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < count; ++i)
         bytes[i] = static_cast<uint8_t>(next32() >> 24);
-    }
 }
 
 } // namespace engine

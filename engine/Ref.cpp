@@ -30,9 +30,8 @@ void Ref::retain()
 void Ref::release()
 {
     assert(m_ReferenceCount > 0);
-    if (--m_ReferenceCount == 0) {
+    if (--m_ReferenceCount == 0)
         delete this;
-    }
 }
 
 Ref* Ref::autorelease()

@@ -14,9 +14,8 @@ RemoveSelf* RemoveSelf::create(bool cleanup)
 
 void RemoveSelf::update(float)
 {
-    if (m_Target) {
+    if (m_Target)
         m_Target->removeFromParentAndCleanup(m_Cleanup);
-    }
 }
 
 } // namespace engine

@@ -4,9 +4,8 @@ namespace engine {
 
 Repeat* Repeat::create(FiniteTimeAction* action, unsigned times)
 {
-    if (!action) {
+    if (!action)
         return nullptr;
-    }
     auto* repeat = new Repeat();
     repeat->m_Inner.reset(action);
     repeat->m_Times = times;
@@ -31,9 +30,8 @@ void Repeat::startWithTarget(Node* target)
     ActionInterval::startWithTarget(target);
     m_Completed = 0;
     m_InnerRunning = m_Times > 0;
-    if (m_InnerRunning) {
+    if (m_InnerRunning)
         m_Inner->startWithTarget(target);
-    }
 }
 
 void Repeat::stop()
@@ -54,13 +52,11 @@ void Repeat::update(float t)
         m_Inner->stop();
         ++m_Completed;
         m_InnerRunning = m_Completed < m_Times;
-        if (m_InnerRunning) {
+        if (m_InnerRunning)
             m_Inner->startWithTarget(target);
-        }
     }
-    if (m_InnerRunning) {
+    if (m_InnerRunning)
         m_Inner->update(static_cast<float>(position - m_Completed));
-    }
 }
 
 } // namespace engine

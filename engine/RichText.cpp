@@ -20,9 +20,8 @@ RichText* RichText::create()
 
 bool RichText::init()
 {
-    if (!Node::init()) {
+    if (!Node::init())
         return false;
-    }
     setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     return true;
 }
@@ -37,9 +36,8 @@ void RichText::pushBackElement(RichElement* element)
 
 void RichText::insertElement(RichElement* element, int index)
 {
-    if (element == nullptr) {
+    if (element == nullptr)
         return;
-    }
     const size_t at = index < 0 ? 0 : std::min(static_cast<size_t>(index), m_Elements.size());
     m_Elements.insert(at, element);
     formatText();
@@ -55,17 +53,15 @@ void RichText::removeElement(int index)
 
 void RichText::removeElement(RichElement* element)
 {
-    if (m_Elements.eraseObject(element)) {
+    if (m_Elements.eraseObject(element))
         formatText();
-    }
 }
 
 void RichText::ignoreContentAdaptWithSize(bool ignore)
 {
     m_IgnoreSize = ignore;
-    if (!ignore) {
+    if (!ignore)
         Node::setContentSize(m_Box);
-    }
     formatText();
 }
 
@@ -98,9 +94,8 @@ void RichText::formatText()
             closeRow();
             continue;
         }
-        if (element->getType() != RichElement::Type::TEXT) {
+        if (element->getType() != RichElement::Type::TEXT)
             continue;
-        }
         const auto* text = static_cast<const RichElementText*>(element);
         const float size = text->getFontSize();
         for (const auto& glyph : TextMetrics::decode(text->getText())) {
@@ -110,21 +105,18 @@ void RichText::formatText()
                 continue;
             }
             const float advance = TextMetrics::advance(glyph.codePoint, size);
-            if (wrapWidth > 0 && rowOpen && rowWidth + advance > wrapWidth + 1e-3f) {
+            if (wrapWidth > 0 && rowOpen && rowWidth + advance > wrapWidth + 1e-3f)
                 closeRow();
-            }
             rowWidth += advance;
             rowSize = std::max(rowSize, size);
             rowOpen = true;
         }
     }
-    if (rowOpen) {
+    if (rowOpen)
         closeRow();
-    }
     m_RowCount = rows;
-    if (m_IgnoreSize) {
+    if (m_IgnoreSize)
         Node::setContentSize(Size(widest, height));
-    }
 }
 
 } // namespace engine

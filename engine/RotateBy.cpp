@@ -21,9 +21,8 @@ void RotateBy::startWithTarget(Node* target)
 
 void RotateBy::update(float t)
 {
-    if (m_Target) {
+    if (m_Target)
         m_Target->setRotation(m_Start + m_Degrees * t);
-    }
 }
 
 } // namespace engine

@@ -44,18 +44,16 @@ Scale9Sprite* Scale9Sprite::create(const std::string& fileName, const Rect& capI
 
 bool Scale9Sprite::init()
 {
-    if (!Node::init()) {
+    if (!Node::init())
         return false;
-    }
     setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     return true;
 }
 
 bool Scale9Sprite::initWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets)
 {
-    if (frame == nullptr || !init()) {
+    if (frame == nullptr || !init())
         return false;
-    }
     setSpriteFrame(frame);
     setContentSize(frame->getOriginalSize());
     m_CapInsets = capInsets;
@@ -65,9 +63,8 @@ bool Scale9Sprite::initWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets
 bool Scale9Sprite::initWithSpriteFrameName(const std::string& frameName, const Rect& capInsets)
 {
     SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(frameName);
-    if (!initWithSpriteFrame(frame, capInsets)) {
+    if (!initWithSpriteFrame(frame, capInsets))
         return false;
-    }
     m_FrameName = frameName;
     return true;
 }
@@ -75,9 +72,8 @@ bool Scale9Sprite::initWithSpriteFrameName(const std::string& frameName, const R
 bool Scale9Sprite::initWithFile(const std::string& fileName, const Rect& capInsets)
 {
     Texture2D* texture = TextureCache::getInstance()->addImage(fileName);
-    if (texture == nullptr) {
+    if (texture == nullptr)
         return false;
-    }
     SpriteFrame* frame = SpriteFrame::create(texture, Rect(Vec2::ZERO, texture->getContentSize()));
     frame->setName(fileName);
     return initWithSpriteFrame(frame, capInsets);
@@ -85,20 +81,17 @@ bool Scale9Sprite::initWithFile(const std::string& fileName, const Rect& capInse
 
 Scale9Sprite::~Scale9Sprite()
 {
-    if (m_Frame != nullptr) {
+    if (m_Frame != nullptr)
         m_Frame->release();
-    }
 }
 
 void Scale9Sprite::setSpriteFrame(SpriteFrame* frame)
 {
-    if (frame == nullptr) {
+    if (frame == nullptr)
         return;
-    }
     frame->retain();
-    if (m_Frame != nullptr) {
+    if (m_Frame != nullptr)
         m_Frame->release();
-    }
     m_Frame = frame;
     m_FrameName = frame->getName();
 }
@@ -120,9 +113,8 @@ Size Scale9Sprite::getOriginalSize() const
 std::string Scale9Sprite::getDescription() const
 {
     std::string text = Node::getDescription();
-    if (!m_FrameName.empty()) {
+    if (!m_FrameName.empty())
         text += (text.empty() ? "" : " ") + std::string("frame=") + m_FrameName;
-    }
     return text;
 }
 

@@ -19,9 +19,8 @@ ScaleBy* ScaleBy::create(float duration, float factorX, float factorY)
 
 ScaleBy* ScaleBy::reverse() const
 {
-    if (m_EndScaleX == 0 || m_EndScaleY == 0) {
+    if (m_EndScaleX == 0 || m_EndScaleY == 0)
         return nullptr;
-    }
     return create(m_Duration, 1 / m_EndScaleX, 1 / m_EndScaleY);
 }
 

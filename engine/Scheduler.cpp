@@ -33,9 +33,8 @@ Scheduler::~Scheduler() = default;
 Scheduler::Entry* Scheduler::addEntry(Ref* target, bool paused)
 {
     auto [it, inserted] = m_Targets.try_emplace(target);
-    if (inserted) {
+    if (inserted)
         it->second.paused = paused;
-    }
     m_Entries.push_back(std::make_unique<Entry>());
     Entry* entry = m_Entries.back().get();
     entry->target = target;
@@ -46,97 +45,81 @@ Scheduler::Entry* Scheduler::addEntry(Ref* target, bool paused)
 
 void Scheduler::removeEntry(Entry* entry)
 {
-    if (entry->dead) {
+    if (entry->dead)
         return;
-    }
     entry->dead = true;
     auto it = m_Targets.find(entry->target);
     if (it != m_Targets.end()) {
         auto& list = it->second.entries;
         list.erase(std::find(list.begin(), list.end(), entry));
-        if (list.empty() && !it->second.paused) {
+        if (list.empty() && !it->second.paused)
             m_Targets.erase(it);
-        }
     }
     m_NeedsCompact = true;
-    if (!m_InPass) {
+    if (!m_InPass)
         compact();
-    }
 }
 
 void Scheduler::compact()
 {
-    if (!m_NeedsCompact || m_InPass) {
+    if (!m_NeedsCompact || m_InPass)
         return;
-    }
     m_NeedsCompact = false;
     // Destroying callbacks may release objects whose destructors unschedule: take the dead
     // entries out first, destroy them after.
     std::vector<std::unique_ptr<Entry>> dead;
     auto keep = std::stable_partition(m_Entries.begin(), m_Entries.end(),
                                       [](const std::unique_ptr<Entry>& e) { return !e->dead; });
-    for (auto it = keep; it != m_Entries.end(); ++it) {
+    for (auto it = keep; it != m_Entries.end(); ++it)
         dead.push_back(std::move(*it));
-    }
     m_Entries.erase(keep, m_Entries.end());
 }
 
 Scheduler::Entry* Scheduler::findKeyed(const std::string& key, const Ref* target) const
 {
     auto it = m_Targets.find(target);
-    if (it == m_Targets.end()) {
+    if (it == m_Targets.end())
         return nullptr;
-    }
-    for (Entry* entry : it->second.entries) {
-        if (entry->kind == Entry::Kind::Keyed && entry->key == key) {
+    for (Entry* entry : it->second.entries)
+        if (entry->kind == Entry::Kind::Keyed && entry->key == key)
             return entry;
-        }
-    }
     return nullptr;
 }
 
 Scheduler::Entry* Scheduler::findSelector(SEL_SCHEDULE selector, const Ref* target) const
 {
     auto it = m_Targets.find(target);
-    if (it == m_Targets.end()) {
+    if (it == m_Targets.end())
         return nullptr;
-    }
-    for (Entry* entry : it->second.entries) {
-        if (entry->kind == Entry::Kind::Selector && entry->selector == selector) {
+    for (Entry* entry : it->second.entries)
+        if (entry->kind == Entry::Kind::Selector && entry->selector == selector)
             return entry;
-        }
-    }
     return nullptr;
 }
 
 Scheduler::Entry* Scheduler::findUpdate(const Ref* target) const
 {
     auto it = m_Targets.find(target);
-    if (it == m_Targets.end()) {
+    if (it == m_Targets.end())
         return nullptr;
-    }
-    for (Entry* entry : it->second.entries) {
-        if (entry->kind == Entry::Kind::Update) {
+    for (Entry* entry : it->second.entries)
+        if (entry->kind == Entry::Kind::Update)
             return entry;
-        }
-    }
     return nullptr;
 }
 
 void Scheduler::scheduleUpdate(Node* target, bool paused)
 {
-    if (!target || findUpdate(target)) {
+    if (!target || findUpdate(target))
         return;
-    }
     Entry* entry = addEntry(target, paused);
     entry->kind = Entry::Kind::Update;
 }
 
 void Scheduler::unscheduleUpdate(Node* target)
 {
-    if (Entry* entry = findUpdate(target)) {
+    if (Entry* entry = findUpdate(target))
         removeEntry(entry);
-    }
 }
 
 bool Scheduler::isScheduledUpdate(const Node* target) const
@@ -147,9 +130,8 @@ bool Scheduler::isScheduledUpdate(const Node* target) const
 void Scheduler::schedule(const ScheduleCallback& callback, Ref* target, float interval, unsigned repeat, float delay,
                          bool paused, const std::string& key)
 {
-    if (!target || !callback) {
+    if (!target || !callback)
         return;
-    }
     if (Entry* existing = findKeyed(key, target)) {
         existing->interval = std::max(interval, 0.0f);
         return;
@@ -172,9 +154,8 @@ void Scheduler::schedule(const ScheduleCallback& callback, Ref* target, float in
 
 void Scheduler::unschedule(const std::string& key, const Ref* target)
 {
-    if (Entry* entry = findKeyed(key, target)) {
+    if (Entry* entry = findKeyed(key, target))
         removeEntry(entry);
-    }
 }
 
 bool Scheduler::isScheduled(const std::string& key, const Ref* target) const
@@ -184,9 +165,8 @@ bool Scheduler::isScheduled(const std::string& key, const Ref* target) const
 
 void Scheduler::schedule(SEL_SCHEDULE selector, Ref* target, float interval, unsigned repeat, float delay, bool paused)
 {
-    if (!target || !selector) {
+    if (!target || !selector)
         return;
-    }
     if (Entry* existing = findSelector(selector, target)) {
         existing->interval = std::max(interval, 0.0f);
         return;
@@ -202,9 +182,8 @@ void Scheduler::schedule(SEL_SCHEDULE selector, Ref* target, float interval, uns
 
 void Scheduler::unschedule(SEL_SCHEDULE selector, const Ref* target)
 {
-    if (Entry* entry = findSelector(selector, target)) {
+    if (Entry* entry = findSelector(selector, target))
         removeEntry(entry);
-    }
 }
 
 bool Scheduler::isScheduled(SEL_SCHEDULE selector, const Ref* target) const
@@ -215,13 +194,11 @@ bool Scheduler::isScheduled(SEL_SCHEDULE selector, const Ref* target) const
 void Scheduler::unscheduleAllForTarget(const Ref* target)
 {
     auto it = m_Targets.find(target);
-    if (it == m_Targets.end()) {
+    if (it == m_Targets.end())
         return;
-    }
     std::vector<Entry*> entries = it->second.entries;
-    for (Entry* entry : entries) {
+    for (Entry* entry : entries)
         entry->dead = true;
-    }
     m_Targets.erase(it);
     m_NeedsCompact = true;
     compact();
@@ -229,9 +206,8 @@ void Scheduler::unscheduleAllForTarget(const Ref* target)
 
 void Scheduler::unscheduleAll()
 {
-    for (auto& entry : m_Entries) {
+    for (auto& entry : m_Entries)
         entry->dead = true;
-    }
     m_Targets.clear();
     m_NeedsCompact = true;
     compact();
@@ -245,13 +221,11 @@ void Scheduler::pauseTarget(const Ref* target)
 void Scheduler::resumeTarget(const Ref* target)
 {
     auto it = m_Targets.find(target);
-    if (it == m_Targets.end()) {
+    if (it == m_Targets.end())
         return;
-    }
     it->second.paused = false;
-    if (it->second.entries.empty()) {
+    if (it->second.entries.empty())
         m_Targets.erase(it);
-    }
 }
 
 bool Scheduler::isTargetPaused(const Ref* target) const
@@ -264,9 +238,8 @@ namespace {
 template <class E>
 float timeUntilNext(const E* entry)
 {
-    if (!entry) {
+    if (!entry)
         return -1;
-    }
     double due = entry->useDelay ? entry->delay : entry->interval;
     return static_cast<float>(std::max(0.0, due - entry->elapsed));
 }
@@ -291,9 +264,8 @@ size_t Scheduler::getEntryCount(const Ref* target) const
 size_t Scheduler::getEntryCount() const
 {
     size_t count = 0;
-    for (const auto& entry : m_Entries) {
+    for (const auto& entry : m_Entries)
         count += entry->dead ? 0 : 1;
-    }
     return count;
 }
 
@@ -301,9 +273,8 @@ std::vector<std::string> Scheduler::describeEntries(const Ref* target) const
 {
     std::vector<std::string> keys;
     for (const auto& entry : m_Entries) {
-        if (entry->dead || (target && entry->target != target)) {
+        if (entry->dead || (target && entry->target != target))
             continue;
-        }
         switch (entry->kind) {
         case Entry::Kind::Update: keys.emplace_back("<update>"); break;
         case Entry::Kind::Selector: keys.emplace_back("<selector>"); break;
@@ -315,16 +286,14 @@ std::vector<std::string> Scheduler::describeEntries(const Ref* target) const
 
 void Scheduler::update(float dt)
 {
-    if (m_InPass) {
+    if (m_InPass)
         return; // a nested pass from inside a callback would run entries twice
-    }
     m_InPass = true;
     const size_t count = m_Entries.size(); // entries made during the pass wait for the next one
     for (size_t i = 0; i < count; ++i) {
         Entry* entry = m_Entries[i].get();
-        if (entry->dead || entry->state->paused) {
+        if (entry->dead || entry->state->paused)
             continue;
-        }
         RefPtr<Ref> keep(entry->target);
         if (entry->kind == Entry::Kind::Update) {
             static_cast<Node*>(entry->target)->update(dt);
@@ -332,9 +301,8 @@ void Scheduler::update(float dt)
         }
         entry->elapsed += dt;
         double due = entry->useDelay ? entry->delay : entry->interval;
-        if (entry->elapsed + kDueTolerance < due) {
+        if (entry->elapsed + kDueTolerance < due)
             continue;
-        }
         float sinceLast = static_cast<float>(entry->elapsed);
         entry->elapsed = 0;
         entry->useDelay = false;
@@ -347,9 +315,8 @@ void Scheduler::update(float dt)
         } else {
             (entry->target->*(entry->selector))(sinceLast);
         }
-        if (last && !entry->dead) {
+        if (last && !entry->dead)
             removeEntry(entry);
-        }
     }
     m_InPass = false;
     compact();

@@ -22,9 +22,8 @@ ScrollView* ScrollView::create()
 
 bool ScrollView::init()
 {
-    if (!Widget::init()) {
+    if (!Widget::init())
         return false;
-    }
     setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
     m_Inner = Layout::create();
     Node::addChild(m_Inner, 0);
@@ -35,9 +34,8 @@ bool ScrollView::init()
 void ScrollView::setContentSize(const Size& size)
 {
     Widget::setContentSize(size);
-    if (m_Inner) {
+    if (m_Inner)
         setInnerContainerSize(m_Inner->getContentSize());
-    }
 }
 
 void ScrollView::setInnerContainerSize(const Size& size)
@@ -77,25 +75,20 @@ Vec2 ScrollView::clampOffset(const Vec2& offset) const
 
 void ScrollView::setInnerContainerPosition(const Vec2& position)
 {
-    if (position == m_Inner->getPosition()) {
+    if (position == m_Inner->getPosition())
         return;
-    }
     m_Inner->setPosition(position);
     RefPtr<ScrollView> keep(this);
     fire(EventType::SCROLLING);
     const Vec2 min = getMinOffset();
-    if (movesY() && position.y <= min.y + kEdgeTolerance) {
+    if (movesY() && position.y <= min.y + kEdgeTolerance)
         fire(EventType::SCROLL_TO_TOP);
-    }
-    if (movesY() && position.y >= -kEdgeTolerance) {
+    if (movesY() && position.y >= -kEdgeTolerance)
         fire(EventType::SCROLL_TO_BOTTOM);
-    }
-    if (movesX() && position.x >= -kEdgeTolerance) {
+    if (movesX() && position.x >= -kEdgeTolerance)
         fire(EventType::SCROLL_TO_LEFT);
-    }
-    if (movesX() && position.x <= min.x + kEdgeTolerance) {
+    if (movesX() && position.x <= min.x + kEdgeTolerance)
         fire(EventType::SCROLL_TO_RIGHT);
-    }
 }
 
 float ScrollView::getScrolledPercentVertical() const
@@ -209,9 +202,8 @@ bool ScrollView::containsWorldPoint(const Vec2& worldPoint) const
 
 bool ScrollView::onTouchBegan(Touch* touch, Event* event)
 {
-    if (!Widget::onTouchBegan(touch, event)) {
+    if (!Widget::onTouchBegan(touch, event))
         return false;
-    }
     stopAutoScroll();
     return true;
 }
@@ -223,12 +215,10 @@ void ScrollView::onTouchMoved(Touch* touch, Event* event)
     const Vec2 delta = convertToNodeSpace(touch->getLocation()) - convertToNodeSpace(touch->getPreviousLocation());
     Vec2 moved = m_Inner->getPosition();
     const Vec2 min = getMinOffset();
-    if (movesX()) {
+    if (movesX())
         moved.x = followFinger(moved.x, delta.x, min.x, 0, m_BounceEnabled);
-    }
-    if (movesY()) {
+    if (movesY())
         moved.y = followFinger(moved.y, delta.y, min.y, 0, m_BounceEnabled);
-    }
     setInnerContainerPosition(moved);
 }
 
@@ -248,18 +238,16 @@ void ScrollView::releaseDrag()
 {
     const Vec2 now = m_Inner->getPosition();
     const Vec2 inRange = clampOffset(now);
-    if (inRange == now) {
+    if (inRange == now)
         return;
-    }
-    if (inRange.y > now.y) {
+    if (inRange.y > now.y)
         fire(EventType::BOUNCE_TOP);
-    } else if (inRange.y < now.y) {
+    else if (inRange.y < now.y)
         fire(EventType::BOUNCE_BOTTOM);
-    } else if (inRange.x < now.x) {
+    else if (inRange.x < now.x)
         fire(EventType::BOUNCE_LEFT);
-    } else {
+    else
         fire(EventType::BOUNCE_RIGHT);
-    }
     startAutoScroll(inRange, kBounceBackSeconds, true);
 }
 

@@ -10,11 +10,9 @@ Sequence* Sequence::createWithList(const std::vector<FiniteTimeAction*>& actions
 {
     auto* sequence = new Sequence();
     double total = 0;
-    for (FiniteTimeAction* action : actions) {
-        if (action) {
+    for (FiniteTimeAction* action : actions)
+        if (action)
             total += action->getDuration();
-        }
-    }
     sequence->initWithDuration(static_cast<float>(total));
     double sum = 0;
     double start = 0;
@@ -38,18 +36,16 @@ Sequence* Sequence::create(const Vector<FiniteTimeAction*>& actions)
 std::vector<Action*> Sequence::getChildren() const
 {
     std::vector<Action*> children;
-    for (const Part& part : m_Parts) {
+    for (const Part& part : m_Parts)
         children.push_back(part.action.get());
-    }
     return children;
 }
 
 Sequence* Sequence::clone() const
 {
     std::vector<FiniteTimeAction*> copies;
-    for (const Part& part : m_Parts) {
+    for (const Part& part : m_Parts)
         copies.push_back(part.action->clone());
-    }
     return createWithList(copies);
 }
 
@@ -58,9 +54,8 @@ Sequence* Sequence::reverse() const
     std::vector<FiniteTimeAction*> reversed;
     for (size_t i = m_Parts.size(); i-- > 0;) {
         FiniteTimeAction* action = m_Parts[i].action->reverse();
-        if (!action) {
+        if (!action)
             return nullptr;
-        }
         reversed.push_back(action);
     }
     return createWithList(reversed);
@@ -75,9 +70,8 @@ void Sequence::startWithTarget(Node* target)
 
 void Sequence::stop()
 {
-    if (m_CurrentStarted && m_Current < m_Parts.size()) {
+    if (m_CurrentStarted && m_Current < m_Parts.size())
         m_Parts[m_Current].action->stop();
-    }
     m_CurrentStarted = false;
     ActionInterval::stop();
 }

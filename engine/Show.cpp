@@ -19,9 +19,8 @@ ActionInstant* Show::reverse() const
 
 void Show::update(float)
 {
-    if (m_Target) {
+    if (m_Target)
         m_Target->setVisible(true);
-    }
 }
 
 } // namespace engine

@@ -14,9 +14,8 @@ Slider* Slider::create()
 
 bool Slider::init()
 {
-    if (!Widget::init()) {
+    if (!Widget::init())
         return false;
-    }
     setTouchEnabled(true);
     return true;
 }
@@ -33,9 +32,8 @@ void Slider::loadSlidBallTextures(const std::string& normal, const std::string& 
     m_BallNormal = normal;
     m_BallPressed = pressed;
     m_BallDisabled = disabled;
-    for (const std::string* name : {&normal, &pressed, &disabled}) {
+    for (const std::string* name : {&normal, &pressed, &disabled})
         textureSize(*name, type); // a missing picture is logged by its cache
-    }
 }
 
 void Slider::loadProgressBarTexture(const std::string& name, TextureResType type)
@@ -52,9 +50,8 @@ void Slider::setPercent(int percent)
 int Slider::percentForWorldPoint(const Vec2& worldPoint) const
 {
     const float width = getContentSize().width;
-    if (width <= 0) {
+    if (width <= 0)
         return m_Percent;
-    }
     const float x = convertToNodeSpace(worldPoint).x;
     return std::clamp(static_cast<int>(std::lround(x / width * 100)), 0, 100);
 }
@@ -68,9 +65,8 @@ Vec2 Slider::worldPointForPercent(int percent) const
 
 bool Slider::onTouchBegan(Touch* touch, Event* event)
 {
-    if (!Widget::onTouchBegan(touch, event)) {
+    if (!Widget::onTouchBegan(touch, event))
         return false;
-    }
     setPercent(percentForWorldPoint(touch->getLocation()));
     percentChangedEvent();
     return true;
@@ -79,9 +75,8 @@ bool Slider::onTouchBegan(Touch* touch, Event* event)
 void Slider::onTouchMoved(Touch* touch, Event* event)
 {
     Widget::onTouchMoved(touch, event);
-    if (!isEnabled()) {
+    if (!isEnabled())
         return; // disabled while the finger was on it
-    }
     setPercent(percentForWorldPoint(touch->getLocation()));
     percentChangedEvent();
 }
@@ -98,9 +93,8 @@ void Slider::onTouchCancelled(Touch* touch, Event* event)
 
 void Slider::percentChangedEvent(EventType type)
 {
-    if (!m_Callback) {
+    if (!m_Callback)
         return;
-    }
     RefPtr<Slider> keep(this);
     ccSliderCallback callback = m_Callback;
     callback(this, type);

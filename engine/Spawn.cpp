@@ -22,18 +22,16 @@ Spawn* Spawn::createWithList(const std::vector<FiniteTimeAction*>& actions)
 std::vector<Action*> Spawn::getChildren() const
 {
     std::vector<Action*> children;
-    for (const Part& part : m_Parts) {
+    for (const Part& part : m_Parts)
         children.push_back(part.action.get());
-    }
     return children;
 }
 
 Spawn* Spawn::clone() const
 {
     std::vector<FiniteTimeAction*> copies;
-    for (const Part& part : m_Parts) {
+    for (const Part& part : m_Parts)
         copies.push_back(part.action->clone());
-    }
     return createWithList(copies);
 }
 
@@ -42,9 +40,8 @@ Spawn* Spawn::reverse() const
     std::vector<FiniteTimeAction*> reversed;
     for (const Part& part : m_Parts) {
         FiniteTimeAction* r = part.action->reverse();
-        if (!r) {
+        if (!r)
             return nullptr;
-        }
         reversed.push_back(r);
     }
     return createWithList(reversed);
@@ -74,19 +71,16 @@ void Spawn::stop()
 
 void Spawn::update(float t)
 {
-    if (!m_Started) {
+    if (!m_Started)
         return;
-    }
     for (Part& part : m_Parts) {
-        if (part.finished) {
+        if (part.finished)
             continue;
-        }
         FiniteTimeAction* action = part.action.get();
         const float d = part.duration;
         float local = d > 0 ? std::min(1.0f, t * m_Duration / d) : 1.0f;
-        if (t >= 1 || local + 1e-6f >= 1) {
+        if (t >= 1 || local + 1e-6f >= 1)
             local = 1;
-        }
         action->update(local);
         if (local >= 1) {
             action->stop();

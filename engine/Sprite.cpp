@@ -67,9 +67,8 @@ Sprite* Sprite::createWithSpriteFrameName(const std::string& frameName)
 
 bool Sprite::init()
 {
-    if (!Node::init()) {
+    if (!Node::init())
         return false;
-    }
     setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     return true;
 }
@@ -77,9 +76,8 @@ bool Sprite::init()
 bool Sprite::initWithFile(const std::string& fileName)
 {
     Texture2D* texture = TextureCache::getInstance()->addImage(fileName);
-    if (texture == nullptr || !initWithTexture(texture)) {
+    if (texture == nullptr || !initWithTexture(texture))
         return false;
-    }
     m_FileName = fileName;
     return true;
 }
@@ -87,26 +85,23 @@ bool Sprite::initWithFile(const std::string& fileName)
 bool Sprite::initWithFile(const std::string& fileName, const Rect& rect)
 {
     Texture2D* texture = TextureCache::getInstance()->addImage(fileName);
-    if (texture == nullptr || !initWithTexture(texture, rect, false)) {
+    if (texture == nullptr || !initWithTexture(texture, rect, false))
         return false;
-    }
     m_FileName = fileName;
     return true;
 }
 
 bool Sprite::initWithTexture(Texture2D* texture)
 {
-    if (texture == nullptr) {
+    if (texture == nullptr)
         return false;
-    }
     return initWithTexture(texture, Rect(Vec2::ZERO, texture->getContentSize()), false);
 }
 
 bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated)
 {
-    if (texture == nullptr || !init()) {
+    if (texture == nullptr || !init())
         return false;
-    }
     setTexture(texture);
     setTextureRect(rect, rotated, rect.size);
     return true;
@@ -114,9 +109,8 @@ bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated)
 
 bool Sprite::initWithSpriteFrame(SpriteFrame* frame)
 {
-    if (frame == nullptr || !init()) {
+    if (frame == nullptr || !init())
         return false;
-    }
     setSpriteFrame(frame);
     return true;
 }
@@ -129,20 +123,17 @@ bool Sprite::initWithSpriteFrameName(const std::string& frameName)
 
 void Sprite::holdFrame(SpriteFrame* frame)
 {
-    if (frame != nullptr) {
+    if (frame != nullptr)
         frame->retain();
-    }
-    if (m_Frame != nullptr) {
+    if (m_Frame != nullptr)
         m_Frame->release();
-    }
     m_Frame = frame;
 }
 
 void Sprite::setSpriteFrame(SpriteFrame* frame)
 {
-    if (frame == nullptr) {
+    if (frame == nullptr)
         return;
-    }
     holdFrame(frame);
     m_FrameName = frame->getName();
     m_FileName.clear();
@@ -153,18 +144,16 @@ void Sprite::setSpriteFrame(SpriteFrame* frame)
 void Sprite::setSpriteFrame(const std::string& frameName)
 {
     SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(frameName);
-    if (frame == nullptr) {
+    if (frame == nullptr)
         return;
-    }
     setSpriteFrame(frame);
     m_FrameName = frameName; // an alias shows under the name it was asked by
 }
 
 SpriteFrame* Sprite::getSpriteFrame()
 {
-    if (m_Frame == nullptr && m_Texture != nullptr) {
+    if (m_Frame == nullptr && m_Texture != nullptr)
         holdFrame(SpriteFrame::create(m_Texture, m_Rect, m_Rotated, Vec2::ZERO, getContentSize()));
-    }
     return m_Frame;
 }
 
@@ -172,31 +161,26 @@ void Sprite::setDisplayFrameName(const std::string& frameName)
 {
     Node::setDisplayFrameName(frameName);
     // An animation that restores "no frame" (a sprite made from a file) keeps the picture.
-    if (!frameName.empty()) {
+    if (!frameName.empty())
         setSpriteFrame(frameName);
-    }
 }
 
 void Sprite::setTexture(Texture2D* texture)
 {
-    if (texture == m_Texture) {
+    if (texture == m_Texture)
         return;
-    }
-    if (texture != nullptr) {
+    if (texture != nullptr)
         texture->retain();
-    }
-    if (m_Texture != nullptr) {
+    if (m_Texture != nullptr)
         m_Texture->release();
-    }
     m_Texture = texture;
 }
 
 void Sprite::setTexture(const std::string& fileName)
 {
     Texture2D* texture = TextureCache::getInstance()->addImage(fileName);
-    if (texture == nullptr) {
+    if (texture == nullptr)
         return;
-    }
     holdFrame(nullptr);
     m_FrameName.clear();
     m_FileName = fileName;
@@ -219,11 +203,10 @@ void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimme
 std::string Sprite::getDescription() const
 {
     std::string text = Node::getDescription();
-    if (!m_FrameName.empty()) {
+    if (!m_FrameName.empty())
         text += (text.empty() ? "" : " ") + std::string("frame=") + m_FrameName;
-    } else if (!m_FileName.empty()) {
+    else if (!m_FileName.empty())
         text += (text.empty() ? "" : " ") + std::string("file=") + m_FileName;
-    }
     return text;
 }
 

@@ -29,22 +29,19 @@ SpriteBatchNode* SpriteBatchNode::createWithTexture(Texture2D* texture, unsigned
 
 bool SpriteBatchNode::initWithFile(const std::string& fileName, unsigned capacity)
 {
-    if (!initWithTexture(TextureCache::getInstance()->addImage(fileName), capacity)) {
+    if (!initWithTexture(TextureCache::getInstance()->addImage(fileName), capacity))
         return false;
-    }
     m_FileName = fileName;
     return true;
 }
 
 bool SpriteBatchNode::initWithTexture(Texture2D* texture, unsigned capacity)
 {
-    if (texture == nullptr || !Node::init()) {
+    if (texture == nullptr || !Node::init())
         return false;
-    }
     texture->retain();
-    if (m_Texture != nullptr) {
+    if (m_Texture != nullptr)
         m_Texture->release();
-    }
     m_Texture = texture;
     m_Capacity = capacity;
     m_FileName = texture->getFileName();
@@ -53,9 +50,8 @@ bool SpriteBatchNode::initWithTexture(Texture2D* texture, unsigned capacity)
 
 SpriteBatchNode::~SpriteBatchNode()
 {
-    if (m_Texture != nullptr) {
+    if (m_Texture != nullptr)
         m_Texture->release();
-    }
 }
 
 } // namespace engine

@@ -23,9 +23,8 @@ SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rect)
 
 bool SpriteFrame::init(Texture2D* texture, const Rect& rect, bool rotated, const Vec2& offset, const Size& originalSize)
 {
-    if (rect.size.width < 0 || rect.size.height < 0) {
+    if (rect.size.width < 0 || rect.size.height < 0)
         return false;
-    }
     setTexture(texture);
     m_Rect = rect;
     m_Rotated = rotated;
@@ -41,12 +40,10 @@ SpriteFrame::~SpriteFrame()
 
 void SpriteFrame::setTexture(Texture2D* texture)
 {
-    if (texture != nullptr) {
+    if (texture != nullptr)
         texture->retain();
-    }
-    if (m_Texture != nullptr) {
+    if (m_Texture != nullptr)
         m_Texture->release();
-    }
     m_Texture = texture;
 }
 

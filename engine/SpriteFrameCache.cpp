@@ -20,9 +20,8 @@ SpriteFrameCache* g_instance = nullptr;
 // "{{x,y},{w,h}}" or "{w,h}": every number in order; false unless exactly `count` finite ones.
 bool readNumbers(const PlistValue& value, size_t count, float* out)
 {
-    if (!value.isString()) {
+    if (!value.isString())
         return false;
-    }
     const std::string text = value.asString();
     const char* p = text.c_str();
     size_t found = 0;
@@ -30,9 +29,8 @@ bool readNumbers(const PlistValue& value, size_t count, float* out)
         if (*p == '-' || *p == '+' || *p == '.' || (*p >= '0' && *p <= '9')) {
             char* end = nullptr;
             const double number = std::strtod(p, &end);
-            if (end == p || !std::isfinite(number) || found == count) {
+            if (end == p || !std::isfinite(number) || found == count)
                 return false;
-            }
             out[found++] = static_cast<float>(number);
             p = end;
         } else if (*p == '{' || *p == '}' || *p == ',' || *p == ' ') {
@@ -47,13 +45,11 @@ bool readNumbers(const PlistValue& value, size_t count, float* out)
 bool readNumber(const PlistValue& dict, const char* key, float& out)
 {
     const PlistValue* value = dict.find(key);
-    if (value == nullptr || !(value->isNumber() || value->isString())) {
+    if (value == nullptr || !(value->isNumber() || value->isString()))
         return false;
-    }
     const double number = value->asDouble(NAN);
-    if (!std::isfinite(number)) {
+    if (!std::isfinite(number))
         return false;
-    }
     out = static_cast<float>(number);
     return true;
 }
@@ -85,9 +81,8 @@ struct SpriteFrameCache::ParsedFrame {
 
 SpriteFrameCache* SpriteFrameCache::getInstance()
 {
-    if (g_instance == nullptr) {
+    if (g_instance == nullptr)
         g_instance = new SpriteFrameCache();
-    }
     return g_instance;
 }
 
@@ -161,11 +156,9 @@ bool SpriteFrameCache::parseFrames(const PlistValue& frames, std::vector<ParsedF
                 frame.originalSize = Size(n[0], n[1]);
             }
             if (const PlistValue* aliases = entry.find("aliases"); ok && aliases != nullptr && aliases->isArray()) {
-                for (const auto& alias : aliases->getItems()) {
-                    if (alias.isString() && !alias.asString().empty()) {
+                for (const auto& alias : aliases->getItems())
+                    if (alias.isString() && !alias.asString().empty())
                         frame.aliases.push_back(alias.asString());
-                    }
-                }
             }
         } else if (ok) {
             // Plain numbers.
@@ -182,9 +175,8 @@ bool SpriteFrameCache::parseFrames(const PlistValue& frames, std::vector<ParsedF
             frame.originalSize = Size(std::fabs(ow), std::fabs(oh));
         }
         if (ok && (frame.rect.size.width < 0 || frame.rect.size.height < 0 || frame.originalSize.width < 0 ||
-                   frame.originalSize.height < 0)) {
+                   frame.originalSize.height < 0))
             ok = false;
-        }
         if (!ok) {
             error = "frame \"" + frame.name + "\" is malformed";
             return false;
@@ -201,24 +193,21 @@ Texture2D* SpriteFrameCache::sheetTexture(const std::string& plistPath, const st
     const PlistValue& metadata = root["metadata"];
     Size sheetSize;
     float size[2] = {};
-    if (readNumbers(metadata["size"], 2, size)) {
+    if (readNumbers(metadata["size"], 2, size))
         sheetSize = Size(size[0], size[1]);
-    }
 
     std::string textureName;
     if (textureFileName != nullptr) {
         textureName = *textureFileName;
     } else {
         textureName = metadata["textureFileName"].asString();
-        if (textureName.empty()) {
+        if (textureName.empty())
             textureName = metadata["realTextureFileName"].asString();
-        }
         if (!textureName.empty()) {
             // The metadata names the texture relative to the plist.
             const std::string beside = folderOf(plistPath) + textureName;
-            if (FileUtils::shared().isFileExist(beside)) {
+            if (FileUtils::shared().isFileExist(beside))
                 textureName = beside;
-            }
         } else {
             textureName = withPngExtension(plistPath);
         }
@@ -232,13 +221,11 @@ Texture2D* SpriteFrameCache::sheetTexture(const std::string& plistPath, const st
 
     TextureCache* textures = TextureCache::getInstance();
     if (FileUtils::shared().isFileExist(textureName)) {
-        if (Texture2D* texture = textures->addImage(textureName, sheetSize)) {
+        if (Texture2D* texture = textures->addImage(textureName, sheetSize))
             return texture;
-        }
     }
-    if (m_LoggedTextures.insert(textureName).second) {
+    if (m_LoggedTextures.insert(textureName).second)
         Log::write("SpriteFrameCache: texture of %s not found: %s", plist.c_str(), textureName.c_str());
-    }
     return Texture2D::create(textureName, std::string(), static_cast<int>(sheetSize.width),
                              static_cast<int>(sheetSize.height), Texture2D::SizeSource::Sheet);
 }
@@ -246,9 +233,8 @@ Texture2D* SpriteFrameCache::sheetTexture(const std::string& plistPath, const st
 bool SpriteFrameCache::addSheet(const std::string& plist, const std::string* textureFileName, Texture2D* texture)
 {
     const std::string path = FileUtils::shared().fullPathForFilename(plist);
-    if (m_FramesOfSheet.count(path) != 0) {
+    if (m_FramesOfSheet.count(path) != 0)
         return true;
-    }
     PlistValue root;
     std::string error;
     if (!Plist::readFile(path, root, &error)) {
@@ -258,9 +244,8 @@ bool SpriteFrameCache::addSheet(const std::string& plist, const std::string* tex
     ++m_SheetReads[path];
     const PlistValue* frames = root.find("frames");
     std::vector<ParsedFrame> parsed;
-    if (frames == nullptr || !frames->isDict()) {
+    if (frames == nullptr || !frames->isDict())
         error = "no \"frames\" dictionary";
-    }
     if ((frames == nullptr || !frames->isDict()) || !parseFrames(*frames, parsed, error)) {
         Log::write("SpriteFrameCache: sheet %s refused: %s", plist.c_str(), error.c_str());
         return false;
@@ -268,9 +253,8 @@ bool SpriteFrameCache::addSheet(const std::string& plist, const std::string* tex
     if (texture == nullptr) {
         bool refused = false;
         texture = sheetTexture(path, plist, root, textureFileName, refused);
-        if (refused) {
+        if (refused)
             return false;
-        }
     }
 
     std::vector<std::string>& names = m_FramesOfSheet[path];
@@ -288,13 +272,11 @@ bool SpriteFrameCache::addSheet(const std::string& plist, const std::string* tex
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name)
 {
-    if (frame == nullptr || name.empty()) {
+    if (frame == nullptr || name.empty())
         return;
-    }
     frame->retain();
-    if (frame->getName().empty()) {
+    if (frame->getName().empty())
         frame->setName(name);
-    }
     auto [it, inserted] = m_Frames.emplace(name, frame);
     if (!inserted) {
         it->second->release();
@@ -304,12 +286,10 @@ void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& nam
 
 SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name)
 {
-    if (auto found = m_Frames.find(name); found != m_Frames.end()) {
+    if (auto found = m_Frames.find(name); found != m_Frames.end())
         return found->second;
-    }
-    if (m_LoggedMisses.insert(name).second) {
+    if (m_LoggedMisses.insert(name).second)
         Log::write("SpriteFrameCache: frame not found: %s", name.c_str());
-    }
     return nullptr;
 }
 
@@ -326,14 +306,12 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist)
 {
     const std::string path = FileUtils::shared().fullPathForFilename(plist);
     auto sheet = m_FramesOfSheet.find(path);
-    if (sheet == m_FramesOfSheet.end()) {
+    if (sheet == m_FramesOfSheet.end())
         return;
-    }
     const std::vector<std::string> names = std::move(sheet->second);
     m_FramesOfSheet.erase(sheet);
-    for (const std::string& name : names) {
+    for (const std::string& name : names)
         removeSpriteFrameByName(name);
-    }
 }
 
 void SpriteFrameCache::removeUnusedSpriteFrames()
@@ -350,9 +328,8 @@ void SpriteFrameCache::removeUnusedSpriteFrames()
     // A sheet with frames gone must be read again next time it is added.
     for (auto sheet = m_FramesOfSheet.begin(); sheet != m_FramesOfSheet.end();) {
         bool complete = true;
-        for (const std::string& name : sheet->second) {
+        for (const std::string& name : sheet->second)
             complete = complete && m_Frames.count(name) != 0;
-        }
         sheet = complete ? std::next(sheet) : m_FramesOfSheet.erase(sheet);
     }
 }
@@ -362,22 +339,19 @@ void SpriteFrameCache::removeSpriteFrames()
     std::unordered_map<std::string, SpriteFrame*> old;
     old.swap(m_Frames);
     m_FramesOfSheet.clear();
-    for (auto& entry : old) {
+    for (auto& entry : old)
         entry.second->release();
-    }
 }
 
 bool SpriteFrameCache::readFrameKeys(const std::string& plist, std::vector<std::string>& keys)
 {
     keys.clear();
     PlistValue root;
-    if (!Plist::readFile(plist, root)) {
+    if (!Plist::readFile(plist, root))
         return false;
-    }
     const PlistValue* frames = root.find("frames");
-    if (frames == nullptr || !frames->isDict()) {
+    if (frames == nullptr || !frames->isDict())
         return false;
-    }
     keys = frames->getKeys();
     return true;
 }
@@ -386,9 +360,8 @@ std::vector<std::string> SpriteFrameCache::getSpriteFrameNames() const
 {
     std::vector<std::string> names;
     names.reserve(m_Frames.size());
-    for (const auto& entry : m_Frames) {
+    for (const auto& entry : m_Frames)
         names.push_back(entry.first);
-    }
     std::sort(names.begin(), names.end());
     return names;
 }

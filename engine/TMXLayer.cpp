@@ -21,9 +21,8 @@ TMXLayer* TMXLayer::create(std::shared_ptr<const TMXMapInfo> map, size_t layerIn
 
 bool TMXLayer::initWithMap(std::shared_ptr<const TMXMapInfo> map, size_t layerIndex)
 {
-    if (!map || layerIndex >= map->getLayers().size() || !Node::init()) {
+    if (!map || layerIndex >= map->getLayers().size() || !Node::init())
         return false;
-    }
     m_Map = std::move(map);
     m_Index = layerIndex;
     const TMXLayerInfo& layer = info();
@@ -33,9 +32,8 @@ bool TMXLayer::initWithMap(std::shared_ptr<const TMXMapInfo> map, size_t layerIn
             break;
         }
     }
-    if (m_Tileset == nullptr && !m_Map->getTilesets().empty()) {
+    if (m_Tileset == nullptr && !m_Map->getTilesets().empty())
         m_Tileset = &m_Map->getTilesets().front();
-    }
     m_Texture.reset(m_Tileset ? TextureCache::getInstance()->addImageNamedBy(
                                     m_Tileset->describingFile, m_Tileset->imageSource, m_Tileset->imageSize)
                               : Texture2D::create(std::string(), std::string(), 0, 0, Texture2D::SizeSource::Default));
@@ -53,9 +51,8 @@ uint32_t TMXLayer::getTileGIDAt(const Vec2& tileCoordinate, TMXTileFlags* flags)
     const TMXLayerInfo& layer = info();
     const float column = std::floor(tileCoordinate.x);
     const float row = std::floor(tileCoordinate.y);
-    if (flags != nullptr) {
+    if (flags != nullptr)
         *flags = static_cast<TMXTileFlags>(0);
-    }
     if (!(column >= 0 && column < static_cast<float>(layer.width) && row >= 0 &&
           row < static_cast<float>(layer.height))) {
         Log::write("TMXLayer %s: tile (%g, %g) outside %d x %d", layer.name.c_str(),
@@ -65,9 +62,8 @@ uint32_t TMXLayer::getTileGIDAt(const Vec2& tileCoordinate, TMXTileFlags* flags)
     }
     const uint32_t raw =
         layer.gids[static_cast<size_t>(row) * static_cast<size_t>(layer.width) + static_cast<size_t>(column)];
-    if (flags != nullptr) {
+    if (flags != nullptr)
         *flags = static_cast<TMXTileFlags>(raw & kTMXTileFlipBits);
-    }
     return raw & ~kTMXTileFlipBits;
 }
 

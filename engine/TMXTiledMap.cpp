@@ -17,21 +17,18 @@ TMXTiledMap* TMXTiledMap::create(const std::string& tmxFile)
 
 bool TMXTiledMap::initWithTMXFile(const std::string& tmxFile)
 {
-    if (!Node::init()) {
+    if (!Node::init())
         return false;
-    }
     m_Map = TMXMapInfo::load(tmxFile);
-    if (!m_Map) {
+    if (!m_Map)
         return false;
-    }
     m_FileName = tmxFile;
     const Size& tile = m_Map->getTileSize();
     setContentSize(Size(m_Map->getWidth() * tile.width, m_Map->getHeight() * tile.height));
     for (size_t i = 0; i < m_Map->getLayers().size(); ++i) {
         TMXLayer* layer = TMXLayer::create(m_Map, i);
-        if (layer == nullptr) {
+        if (layer == nullptr)
             return false;
-        }
         addChild(layer, static_cast<int>(i));
     }
     return true;
@@ -51,9 +48,8 @@ TMXLayer* TMXTiledMap::getLayer(const std::string& layerName) const
 {
     for (Node* child : getChildren()) {
         auto* layer = dynamic_cast<TMXLayer*>(child);
-        if (layer != nullptr && layer->getLayerName() == layerName) {
+        if (layer != nullptr && layer->getLayerName() == layerName)
             return layer;
-        }
     }
     return nullptr;
 }
@@ -61,11 +57,9 @@ TMXLayer* TMXTiledMap::getLayer(const std::string& layerName) const
 std::vector<TMXLayer*> TMXTiledMap::getLayers() const
 {
     std::vector<TMXLayer*> layers;
-    for (Node* child : getChildren()) {
-        if (auto* layer = dynamic_cast<TMXLayer*>(child)) {
+    for (Node* child : getChildren())
+        if (auto* layer = dynamic_cast<TMXLayer*>(child))
             layers.push_back(layer);
-        }
-    }
     return layers;
 }
 

@@ -29,9 +29,8 @@ TableView* TableView::create(TableViewDataSource* dataSource, const Size& viewSi
 
 bool TableView::initWithViewSize(const Size& viewSize, Node* container)
 {
-    if (!DelegateScrollView::initWithViewSize(viewSize, container)) {
+    if (!DelegateScrollView::initWithViewSize(viewSize, container))
         return false;
-    }
     setDirection(Direction::VERTICAL);
     return true;
 }
@@ -46,17 +45,15 @@ void TableView::setVerticalFillOrder(VerticalFillOrder order)
 {
     if (order != m_FillOrder) {
         m_FillOrder = order;
-        if (m_Reloaded) {
+        if (m_Reloaded)
             reloadData();
-        }
     }
 }
 
 Rect TableView::rowRect(ssize_t idx) const
 {
-    if (idx < 0 || idx >= getNumberOfRows()) {
+    if (idx < 0 || idx >= getNumberOfRows())
         return Rect::ZERO;
-    }
     const auto row = static_cast<size_t>(idx);
     const float height = m_RowHeights[row];
     const float total = getContentSize().height;
@@ -69,9 +66,8 @@ ssize_t TableView::rowAtWorldPoint(const Vec2& worldPoint) const
     const Vec2 local = getContainer()->convertToNodeSpace(worldPoint);
     for (ssize_t idx = 0; idx < getNumberOfRows(); ++idx) {
         const Rect rect = rowRect(idx);
-        if (local.y >= rect.origin.y && local.y < rect.origin.y + rect.size.height) {
+        if (local.y >= rect.origin.y && local.y < rect.origin.y + rect.size.height)
             return idx;
-        }
     }
     return -1;
 }
@@ -81,9 +77,8 @@ void TableView::reloadData()
     RefPtr<TableView> keep(this);
     auto live = std::move(m_LiveCells);
     m_LiveCells.clear();
-    for (auto& [idx, cell] : live) {
+    for (auto& [idx, cell] : live)
         recycle(cell.get());
-    }
     m_RowStarts.clear();
     m_RowHeights.clear();
     const ssize_t count = m_DataSource ? std::max<ssize_t>(0, m_DataSource->numberOfCellsInTableView(this)) : 0;
@@ -99,25 +94,22 @@ void TableView::reloadData()
     const Vec2 offset =
         !m_Reloaded || heightChanged ? Vec2(0, minContainerOffset().y) : clampOffset(getContentOffset());
     m_Reloaded = true;
-    if (offset == getContentOffset()) {
+    if (offset == getContentOffset())
         updateCells();
-    } else {
+    else
         setContentOffset(offset); // updates the cells
-    }
 }
 
 void TableView::containerMoved()
 {
-    if (m_Reloaded) {
+    if (m_Reloaded)
         updateCells();
-    }
 }
 
 void TableView::updateCells()
 {
-    if (m_Updating || !m_DataSource) {
+    if (m_Updating || !m_DataSource)
         return; // a data source that scrolls the table from tableCellAtIndex
-    }
     m_Updating = true;
     // The container's band inside the view.
     const float bottom = -getContentOffset().y;
@@ -137,9 +129,8 @@ void TableView::updateCells()
     }
     for (ssize_t idx = 0; idx < getNumberOfRows(); ++idx) {
         if (visible(idx) && m_LiveCells.count(idx) == 0) {
-            if (TableViewCell* cell = m_DataSource->tableCellAtIndex(this, idx)) {
+            if (TableViewCell* cell = m_DataSource->tableCellAtIndex(this, idx))
                 placeCell(cell, idx);
-            }
         }
     }
     m_Updating = false;
@@ -151,9 +142,8 @@ void TableView::placeCell(TableViewCell* cell, ssize_t idx)
     cell->setIdx(idx);
     cell->setPosition(rowRect(idx).origin);
     if (cell->getParent() != getContainer()) {
-        if (cell->getParent()) {
+        if (cell->getParent())
             cell->removeFromParentAndCleanup(false);
-        }
         getContainer()->addChild(cell);
     }
     m_LiveCells[idx].reset(cell);
@@ -161,21 +151,18 @@ void TableView::placeCell(TableViewCell* cell, ssize_t idx)
 
 void TableView::recycle(TableViewCell* cell)
 {
-    if (m_TableDelegate) {
+    if (m_TableDelegate)
         m_TableDelegate->tableCellWillRecycle(this, cell);
-    }
     m_FreeCells.pushBack(cell);
-    if (cell->getParent()) {
+    if (cell->getParent())
         cell->removeFromParentAndCleanup(false);
-    }
     cell->reset();
 }
 
 TableViewCell* TableView::dequeueCell()
 {
-    if (m_FreeCells.empty()) {
+    if (m_FreeCells.empty())
         return nullptr;
-    }
     TableViewCell* cell = m_FreeCells.back();
     cell->retain();
     cell->autorelease();
@@ -191,24 +178,21 @@ TableViewCell* TableView::cellAtIndex(ssize_t idx) const
 
 void TableView::updateCellAtIndex(ssize_t idx)
 {
-    if (!m_DataSource || idx < 0 || idx >= getNumberOfRows()) {
+    if (!m_DataSource || idx < 0 || idx >= getNumberOfRows())
         return;
-    }
     if (RefPtr<TableViewCell> old(cellAtIndex(idx)); old) {
         m_LiveCells.erase(idx);
         recycle(old.get());
     }
-    if (TableViewCell* cell = m_DataSource->tableCellAtIndex(this, idx)) {
+    if (TableViewCell* cell = m_DataSource->tableCellAtIndex(this, idx))
         placeCell(cell, idx);
-    }
 }
 
 std::vector<ssize_t> TableView::getLiveRows() const
 {
     std::vector<ssize_t> rows;
-    for (const auto& [idx, cell] : m_LiveCells) {
+    for (const auto& [idx, cell] : m_LiveCells)
         rows.push_back(idx);
-    }
     return rows;
 }
 
@@ -218,14 +202,12 @@ void TableView::onTouchEnded(Touch* touch, Event* event)
     const bool tap =
         getDragDistance() <= kTouchSlop && touch->getLocation().distance(touch->getStartLocation()) <= kTouchSlop;
     DelegateScrollView::onTouchEnded(touch, event);
-    if (!tap || !isEnabled() || !containsWorldPoint(touch->getLocation())) {
+    if (!tap || !isEnabled() || !containsWorldPoint(touch->getLocation()))
         return;
-    }
     const ssize_t row = rowAtWorldPoint(touch->getLocation());
     TableViewCell* cell = cellAtIndex(row);
-    if (!cell) {
+    if (!cell)
         return;
-    }
     ++m_TouchedCount;
     m_LastTouchedRow = row;
     if (m_TableDelegate) {

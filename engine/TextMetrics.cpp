@@ -50,9 +50,8 @@ std::vector<TextMetrics::Glyph> TextMetrics::decode(const std::string& text)
         }
         // Overlong forms, surrogates and values past U+10FFFF are not characters.
         if (valid && ((length == 3 && (codePoint < 0x800 || (codePoint >= 0xD800 && codePoint <= 0xDFFF))) ||
-                      (length == 4 && (codePoint < 0x10000 || codePoint > 0x10FFFF)))) {
+                      (length == 4 && (codePoint < 0x10000 || codePoint > 0x10FFFF))))
             valid = false;
-        }
         if (!valid) {
             glyphs.push_back({kReplacement, i, 1});
             ++i;
@@ -66,21 +65,18 @@ std::vector<TextMetrics::Glyph> TextMetrics::decode(const std::string& text)
 
 bool TextMetrics::isWide(uint32_t codePoint)
 {
-    if (codePoint < 0x1100) {
+    if (codePoint < 0x1100)
         return false;
-    }
-    if (codePoint >= 0xFF61 && codePoint <= 0xFFDC) {
+    if (codePoint >= 0xFF61 && codePoint <= 0xFFDC)
         return false;
-    }
     // The replacement character stands for one broken byte: narrow.
     return codePoint != kReplacement;
 }
 
 float TextMetrics::advance(uint32_t codePoint, float fontSize)
 {
-    if (codePoint == '\n') {
+    if (codePoint == '\n')
         return 0;
-    }
     return (isWide(codePoint) ? kWideAdvance : kNarrowAdvance) * fontSize;
 }
 
@@ -93,14 +89,12 @@ std::vector<TextMetrics::Line> TextMetrics::layout(const std::string& text, floa
                                                    const AdvanceFunction& advanceOf)
 {
     std::vector<Line> lines;
-    if (text.empty()) {
+    if (text.empty())
         return lines;
-    }
     const std::vector<Glyph> glyphs = decode(text);
     auto textOf = [&](size_t first, size_t last) {
-        if (first >= last) {
+        if (first >= last)
             return std::string();
-        }
         const size_t start = glyphs[first].byteStart;
         const size_t end = glyphs[last - 1].byteStart + glyphs[last - 1].byteLength;
         return text.substr(start, end - start);
@@ -109,9 +103,8 @@ std::vector<TextMetrics::Line> TextMetrics::layout(const std::string& text, floa
     size_t paragraphStart = 0;
     while (paragraphStart <= glyphs.size()) {
         size_t paragraphEnd = paragraphStart;
-        while (paragraphEnd < glyphs.size() && glyphs[paragraphEnd].codePoint != '\n') {
+        while (paragraphEnd < glyphs.size() && glyphs[paragraphEnd].codePoint != '\n')
             ++paragraphEnd;
-        }
 
         // Tokens: a space, a wide character, or a run of other narrow characters.
         std::vector<Token> tokens;
@@ -169,11 +162,10 @@ std::vector<TextMetrics::Line> TextMetrics::layout(const std::string& text, floa
                 addSolid(token.last, token.width);
                 continue;
             }
-            if (solidEnd > lineFirst) {
+            if (solidEnd > lineFirst)
                 breakLine(token.first);
-            } else {
+            else
                 startLine(token.first); // only spaces so far: they go
-            }
             if (limitAllows(token.width)) {
                 addSolid(token.last, token.width);
                 continue;
@@ -181,22 +173,19 @@ std::vector<TextMetrics::Line> TextMetrics::layout(const std::string& text, floa
             // A word wider than a line: cut between characters, at least one per line.
             for (size_t g = token.first; g < token.last; ++g) {
                 const float w = advanceOf(glyphs[g].codePoint);
-                if (solidEnd > lineFirst && !limitAllows(solidWidth + w)) {
+                if (solidEnd > lineFirst && !limitAllows(solidWidth + w))
                     breakLine(g);
-                }
                 addSolid(g + 1, w);
             }
         }
         // The paragraph's last line (an empty paragraph still is a line); its trailing spaces
         // stay when they fit.
-        if (limitAllows(solidWidth + pendingWidth)) {
+        if (limitAllows(solidWidth + pendingWidth))
             lines.push_back({textOf(lineFirst, pendingEnd), solidWidth + pendingWidth});
-        } else {
+        else
             lines.push_back({textOf(lineFirst, solidEnd), solidWidth});
-        }
-        if (paragraphEnd >= glyphs.size()) {
+        if (paragraphEnd >= glyphs.size())
             break;
-        }
         paragraphStart = paragraphEnd + 1;
     }
     return lines;

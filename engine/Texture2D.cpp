@@ -17,9 +17,8 @@ Texture2D* Texture2D::create(const std::string& fileName, const std::string& pat
 bool Texture2D::init(const std::string& fileName, const std::string& path, int pixelsWide, int pixelsHigh,
                      SizeSource source)
 {
-    if (pixelsWide < 0 || pixelsHigh < 0) {
+    if (pixelsWide < 0 || pixelsHigh < 0)
         return false;
-    }
     m_FileName = fileName;
     m_Path = path;
     m_PixelsWide = pixelsWide;

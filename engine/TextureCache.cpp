@@ -22,9 +22,8 @@ bool isRegularFile(const std::string& path)
 
 TextureCache* TextureCache::getInstance()
 {
-    if (g_instance == nullptr) {
+    if (g_instance == nullptr)
         g_instance = new TextureCache();
-    }
     return g_instance;
 }
 
@@ -41,9 +40,8 @@ TextureCache::~TextureCache()
 
 std::string TextureCache::findKey(const std::string& key) const
 {
-    if (m_Textures.count(key) != 0) {
+    if (m_Textures.count(key) != 0)
         return key;
-    }
     const std::string resolved = FileUtils::shared().fullPathForFilename(key);
     return m_Textures.count(resolved) != 0 ? resolved : std::string();
 }
@@ -80,17 +78,14 @@ Texture2D* TextureCache::addImageNamedBy(const std::string& describingFile, cons
 
 Texture2D* TextureCache::load(const std::string& fileName, const Size* sheetSize)
 {
-    if (fileName.empty()) {
+    if (fileName.empty())
         return nullptr;
-    }
     const std::string path = FileUtils::shared().fullPathForFilename(fileName);
-    if (auto found = m_Textures.find(path); found != m_Textures.end()) {
+    if (auto found = m_Textures.find(path); found != m_Textures.end())
         return found->second;
-    }
     if (!isRegularFile(path)) {
-        if (m_LoggedNames.insert(fileName).second) {
+        if (m_LoggedNames.insert(fileName).second)
             Log::write("TextureCache: picture not found: %s", fileName.c_str());
-        }
         return nullptr;
     }
     ++m_FileReads;
@@ -106,9 +101,8 @@ Texture2D* TextureCache::load(const std::string& fileName, const Size* sheetSize
         width = Texture2D::kDefaultSide;
         height = Texture2D::kDefaultSide;
         source = Texture2D::SizeSource::Default;
-        if (m_LoggedNames.insert(fileName).second) {
+        if (m_LoggedNames.insert(fileName).second)
             Log::write("TextureCache: size of %s unknown, using %d x %d", fileName.c_str(), width, height);
-        }
     }
     auto* texture = new Texture2D();
     texture->init(fileName, path, width, height, source);
@@ -137,9 +131,8 @@ void TextureCache::removeTexture(Texture2D* texture)
 void TextureCache::removeTextureForKey(const std::string& key)
 {
     const std::string found = findKey(key);
-    if (found.empty()) {
+    if (found.empty())
         return;
-    }
     Texture2D* held = m_Textures.at(found);
     m_Textures.erase(found);
     held->release();
@@ -162,27 +155,24 @@ void TextureCache::removeAllTextures()
 {
     std::map<std::string, Texture2D*> old;
     old.swap(m_Textures);
-    for (auto& entry : old) {
+    for (auto& entry : old)
         entry.second->release();
-    }
 }
 
 std::vector<std::string> TextureCache::getKeys() const
 {
     std::vector<std::string> keys;
     keys.reserve(m_Textures.size());
-    for (const auto& entry : m_Textures) {
+    for (const auto& entry : m_Textures)
         keys.push_back(entry.first);
-    }
     return keys;
 }
 
 int TextureCache::getUseCount(const std::string& key) const
 {
     const std::string found = findKey(key);
-    if (found.empty()) {
+    if (found.empty())
         return -1;
-    }
     return static_cast<int>(m_Textures.at(found)->getReferenceCount()) - 1;
 }
 

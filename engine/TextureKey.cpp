@@ -18,9 +18,8 @@ bool validIndex(int index)
 
 void TextureKey::setPart(int index, uint32_t value)
 {
-    if (!validIndex(index)) {
+    if (!validIndex(index))
         return;
-    }
     g_parts[static_cast<size_t>(index)] = value;
     g_setMask |= 1u << index;
 }

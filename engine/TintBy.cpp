@@ -32,9 +32,8 @@ void TintBy::startWithTarget(Node* target)
 
 void TintBy::update(float t)
 {
-    if (!m_Target) {
+    if (!m_Target)
         return;
-    }
     auto add = [t](uint8_t from, int16_t delta) {
         long value = std::lround(from + delta * t);
         return static_cast<uint8_t>(std::clamp(value, 0L, 255L));

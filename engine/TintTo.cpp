@@ -23,9 +23,8 @@ void TintTo::startWithTarget(Node* target)
 
 void TintTo::update(float t)
 {
-    if (!m_Target) {
+    if (!m_Target)
         return;
-    }
     auto mix = [t](uint8_t from, uint8_t to) {
         return static_cast<uint8_t>(std::lround(from + (static_cast<float>(to) - from) * t));
     };

@@ -24,9 +24,8 @@ TransitionFade* TransitionFade::create(float duration, Scene* incoming, const Co
 
 bool TransitionFade::initWithDuration(float duration, Scene* incoming, const Color3B& color)
 {
-    if (!incoming || incoming->isTransition() || !Scene::init()) {
+    if (!incoming || incoming->isTransition() || !Scene::init())
         return false;
-    }
     m_Duration = duration < 0 ? 0 : duration;
     m_FadeColor = color;
     m_InScene.reset(incoming);
@@ -51,41 +50,35 @@ void TransitionFade::onExit()
 
 void TransitionFade::begin()
 {
-    if (m_Started) {
+    if (m_Started)
         return;
-    }
     m_Started = true;
     m_Elapsed = 0;
-    if (m_OutScene) {
+    if (m_OutScene)
         m_OutScene->onExitTransitionDidStart();
-    }
-    if (m_InScene && !m_InScene->isRunning()) {
+    if (m_InScene && !m_InScene->isRunning())
         m_InScene->onEnter();
-    }
 }
 
 bool TransitionFade::advance(float dt)
 {
-    if (!m_Started || m_Finished) {
+    if (!m_Started || m_Finished)
         return m_Finished;
-    }
     m_Elapsed += dt;
     return m_Elapsed + kDoneTolerance >= m_Duration;
 }
 
 void TransitionFade::finish()
 {
-    if (m_Finished) {
+    if (m_Finished)
         return;
-    }
     m_Finished = true;
     m_Elapsed = m_Duration;
     if (m_OutScene) {
         RefPtr<Scene> outgoing = m_OutScene;
         m_OutScene.reset(nullptr);
-        if (outgoing->isRunning()) {
+        if (outgoing->isRunning())
             outgoing->onExit();
-        }
         outgoing->cleanup();
     }
 }

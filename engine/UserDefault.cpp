@@ -41,15 +41,12 @@ void appendEscaped(std::string& out, const std::string& text)
 
 int hexValue(char c)
 {
-    if (c >= '0' && c <= '9') {
+    if (c >= '0' && c <= '9')
         return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
+    if (c >= 'a' && c <= 'f')
         return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
+    if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
-    }
     return -1;
 }
 
@@ -62,14 +59,12 @@ std::optional<std::string> unescape(std::string_view text)
             out.push_back(text[i]);
             continue;
         }
-        if (i + 2 >= text.size()) {
+        if (i + 2 >= text.size())
             return std::nullopt;
-        }
         const int high = hexValue(text[i + 1]);
         const int low = hexValue(text[i + 2]);
-        if (high < 0 || low < 0) {
+        if (high < 0 || low < 0)
             return std::nullopt;
-        }
         out.push_back(static_cast<char>(high * 16 + low));
         i += 2;
     }
@@ -81,9 +76,8 @@ std::optional<std::string> unescape(std::string_view text)
 UserDefault& UserDefault::shared()
 {
     auto& store = instance();
-    if (!store) {
+    if (!store)
         store.reset(new UserDefault());
-    }
     return *store;
 }
 
@@ -100,27 +94,24 @@ UserDefault::UserDefault()
 bool UserDefault::getBool(const std::string& key, bool defaultValue) const
 {
     const auto it = m_Values.find(key);
-    if (it == m_Values.end() || !std::holds_alternative<bool>(it->second)) {
+    if (it == m_Values.end() || !std::holds_alternative<bool>(it->second))
         return defaultValue;
-    }
     return std::get<bool>(it->second);
 }
 
 int UserDefault::getInteger(const std::string& key, int defaultValue) const
 {
     const auto it = m_Values.find(key);
-    if (it == m_Values.end() || !std::holds_alternative<int>(it->second)) {
+    if (it == m_Values.end() || !std::holds_alternative<int>(it->second))
         return defaultValue;
-    }
     return std::get<int>(it->second);
 }
 
 std::string UserDefault::getString(const std::string& key, const std::string& defaultValue) const
 {
     const auto it = m_Values.find(key);
-    if (it == m_Values.end() || !std::holds_alternative<std::string>(it->second)) {
+    if (it == m_Values.end() || !std::holds_alternative<std::string>(it->second))
         return defaultValue;
-    }
     return std::get<std::string>(it->second);
 }
 
@@ -195,9 +186,8 @@ void UserDefault::load()
 
     // Read directly, not through the search-path lookup: the store is no resource.
     std::vector<uint8_t> bytes;
-    if (!FileUtils::readRegularFile(m_Path, bytes)) {
+    if (!FileUtils::readRegularFile(m_Path, bytes))
         return; // first run, or a path that is no file: the store starts empty
-    }
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 
     std::map<std::string, Value> values;
@@ -231,37 +221,33 @@ void UserDefault::load()
         }
         switch (line[0]) {
         case 'b':
-            if (field != "0" && field != "1") {
+            if (field != "0" && field != "1")
                 corrupt = true;
-            } else {
+            else
                 values[*key] = field == "1";
-            }
             break;
         case 'i': {
             int number = 0;
             const auto result = std::from_chars(field.data(), field.data() + field.size(), number);
-            if (field.empty() || result.ec != std::errc() || result.ptr != field.data() + field.size()) {
+            if (field.empty() || result.ec != std::errc() || result.ptr != field.data() + field.size())
                 corrupt = true;
-            } else {
+            else
                 values[*key] = number;
-            }
             break;
         }
         case 's': {
             auto textValue = unescape(field);
-            if (!textValue) {
+            if (!textValue)
                 corrupt = true;
-            } else {
+            else
                 values[*key] = std::move(*textValue);
-            }
             break;
         }
         default: corrupt = true; break;
         }
     }
-    if (lineNumber == 0) {
+    if (lineNumber == 0)
         corrupt = true; // not even a header
-    }
     if (corrupt) {
         // Keep the unreadable file aside for inspection instead of letting the next flush
         // overwrite it; the store starts from the defaults.

@@ -23,9 +23,8 @@ public:
     Vector() = default;
     Vector(std::initializer_list<T> items)
     {
-        for (T item : items) {
+        for (T item : items)
             pushBack(item);
-        }
     }
     Vector(const Vector& other) : m_Data(other.m_Data) { retainAll(); }
     Vector(Vector&& other) noexcept : m_Data(std::move(other.m_Data)) { other.m_Data.clear(); }
@@ -80,9 +79,8 @@ public:
     }
     void pushBack(const Vector& other)
     {
-        for (T object : other) {
+        for (T object : other)
             pushBack(object);
-        }
     }
     void insert(size_t index, T object)
     {
@@ -105,9 +103,8 @@ public:
     bool eraseObject(T object)
     {
         long index = getIndex(object);
-        if (index < 0) {
+        if (index < 0)
             return false;
-        }
         erase(static_cast<size_t>(index));
         return true;
     }
@@ -121,9 +118,8 @@ public:
     {
         std::vector<T> old;
         old.swap(m_Data);
-        for (T object : old) {
+        for (T object : old)
             object->release();
-        }
     }
 
     const std::vector<T>& data() const { return m_Data; }
@@ -137,9 +133,8 @@ public:
 private:
     void retainAll()
     {
-        for (T object : m_Data) {
+        for (T object : m_Data)
             object->retain();
-        }
     }
 
     std::vector<T> m_Data;
@@ -152,9 +147,8 @@ public:
     RefPtr() = default;
     explicit RefPtr(T* object) : m_Object(object)
     {
-        if (m_Object) {
+        if (m_Object)
             m_Object->retain();
-        }
     }
     RefPtr(const RefPtr& other) : RefPtr(other.m_Object) {}
     RefPtr& operator=(const RefPtr& other)
@@ -166,12 +160,10 @@ public:
 
     void reset(T* object)
     {
-        if (object) {
+        if (object)
             object->retain();
-        }
-        if (m_Object) {
+        if (m_Object)
             m_Object->release();
-        }
         m_Object = object;
     }
     T* get() const { return m_Object; }

@@ -37,9 +37,8 @@ void View::setFrameSize(float width, float height)
 
 void View::setDesignResolutionSize(float width, float height, ResolutionPolicy policy)
 {
-    if (width <= 0 || height <= 0) {
+    if (width <= 0 || height <= 0)
         return;
-    }
     m_DesignSize = Size(width, height);
     m_Policy = policy;
     updateScale();
@@ -47,9 +46,8 @@ void View::setDesignResolutionSize(float width, float height, ResolutionPolicy p
 
 void View::updateScale()
 {
-    if (m_DesignSize.width <= 0 || m_DesignSize.height <= 0) {
+    if (m_DesignSize.width <= 0 || m_DesignSize.height <= 0)
         return;
-    }
     float sx = m_FrameSize.width / m_DesignSize.width;
     float sy = m_FrameSize.height / m_DesignSize.height;
     switch (m_Policy) {
@@ -69,9 +67,8 @@ void View::updateScale()
 
 Size View::getVisibleSize() const
 {
-    if (m_Policy == ResolutionPolicy::NoBorder) {
+    if (m_Policy == ResolutionPolicy::NoBorder)
         return Size(m_FrameSize.width / m_ScaleX, m_FrameSize.height / m_ScaleY);
-    }
     return m_DesignSize;
 }
 

@@ -55,9 +55,8 @@ void WebView::pushMessageFromPage(const std::string& message)
 {
     const uint64_t id = m_Id;
     MainQueue::shared().post([id, message] {
-        if (WebView* view = findOpenView(id)) {
+        if (WebView* view = findOpenView(id))
             view->deliverMessage(message);
-        }
     });
 }
 
@@ -83,9 +82,8 @@ void WebView::resetRegistry()
     auto& views = registry();
     std::vector<WebView*> open;
     open.swap(views.open);
-    for (WebView* view : open) {
+    for (WebView* view : open)
         delete view;
-    }
     views.closed.clear();
 }
 

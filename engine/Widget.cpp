@@ -16,20 +16,17 @@ namespace engine {
 
 bool isInsideClippingAncestors(const Node* node, const Vec2& worldPoint)
 {
-    for (const Node* parent = node ? node->getParent() : nullptr; parent; parent = parent->getParent()) {
+    for (const Node* parent = node ? node->getParent() : nullptr; parent; parent = parent->getParent())
         if (const auto* clip = dynamic_cast<const ClipsChildren*>(parent);
-            clip && !clip->containsWorldPoint(worldPoint)) {
+            clip && !clip->containsWorldPoint(worldPoint))
             return false;
-        }
-    }
     return true;
 }
 
 float followFinger(float now, float delta, float lo, float hi, bool bounce)
 {
-    if (!bounce) {
+    if (!bounce)
         return std::clamp(now + delta, lo, hi);
-    }
     const float direction = delta < 0 ? -1.0f : 1.0f;
     float finger = std::abs(delta);
     float position = now;
@@ -44,9 +41,8 @@ float followFinger(float now, float delta, float lo, float hi, bool bounce)
                                       : position > lo ? lo
                                                       : position);
         const float room = std::abs(edge - position);
-        if (room == 0 || finger * speed <= room) {
+        if (room == 0 || finger * speed <= room)
             return position + direction * finger * speed;
-        }
         position = edge;
         finger -= room / speed;
     }
@@ -60,9 +56,8 @@ Widget* Widget::create()
 
 bool Widget::init()
 {
-    if (!Node::init()) {
+    if (!Node::init())
         return false;
-    }
     setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     return true;
 }
@@ -74,9 +69,8 @@ Widget::~Widget()
 
 void Widget::setTouchEnabled(bool enabled)
 {
-    if (enabled == m_TouchEnabled) {
+    if (enabled == m_TouchEnabled)
         return;
-    }
     m_TouchEnabled = enabled;
     if (enabled && isRunning()) {
         registerListener();
@@ -89,9 +83,8 @@ void Widget::setTouchEnabled(bool enabled)
 void Widget::setEnabled(bool enabled)
 {
     m_Enabled = enabled;
-    if (!enabled) {
+    if (!enabled)
         m_Highlighted = false;
-    }
     onStateChanged();
 }
 
@@ -110,9 +103,8 @@ void Widget::setHighlighted(bool highlighted)
 void Widget::setSwallowTouches(bool swallow)
 {
     m_SwallowTouches = swallow;
-    if (m_Listener) {
+    if (m_Listener)
         m_Listener->setSwallowTouches(swallow);
-    }
 }
 
 bool Widget::hitTest(const Vec2& worldPoint) const
@@ -122,11 +114,9 @@ bool Widget::hitTest(const Vec2& worldPoint) const
 
 bool Widget::isEnabledInTree() const
 {
-    for (const Node* node = this; node; node = node->getParent()) {
-        if (const auto* widget = dynamic_cast<const Widget*>(node); widget && !widget->m_Enabled) {
+    for (const Node* node = this; node; node = node->getParent())
+        if (const auto* widget = dynamic_cast<const Widget*>(node); widget && !widget->m_Enabled)
             return false;
-        }
-    }
     return true;
 }
 
@@ -137,9 +127,8 @@ bool Widget::wouldClaim(const Vec2& worldPoint) const
 
 bool Widget::onTouchBegan(Touch* touch, Event*)
 {
-    if (!wouldClaim(touch->getLocation())) {
+    if (!wouldClaim(touch->getLocation()))
         return false;
-    }
     m_TouchBeganPosition = touch->getLocation();
     setHighlighted(true);
     fireTouchEvent(TouchEventType::BEGAN);
@@ -171,9 +160,8 @@ void Widget::onTouchCancelled(Touch*, Event*)
 
 void Widget::fireTouchEvent(TouchEventType type)
 {
-    if (!m_TouchCallback) {
+    if (!m_TouchCallback)
         return;
-    }
     // The callback may remove the widget; both it and the callback live until it returns.
     RefPtr<Widget> keep(this);
     ccWidgetTouchCallback callback = m_TouchCallback;
@@ -183,9 +171,8 @@ void Widget::fireTouchEvent(TouchEventType type)
 void Widget::onEnter()
 {
     Node::onEnter();
-    if (m_TouchEnabled) {
+    if (m_TouchEnabled)
         registerListener();
-    }
 }
 
 void Widget::onExit()
@@ -204,9 +191,8 @@ void Widget::cleanup()
 
 void Widget::registerListener()
 {
-    if (m_Listener && m_Listener->isRegistered()) {
+    if (m_Listener && m_Listener->isRegistered())
         return;
-    }
     unregisterListener();
     // A fresh listener each time: cleanup drops the old one from the dispatcher.
     m_Listener = EventListenerTouchOneByOne::create();
@@ -229,9 +215,8 @@ Widget* Widget::findDragParent(const Vec2& worldPoint) const
 {
     for (Node* node = getParent(); node; node = node->getParent()) {
         auto* widget = dynamic_cast<Widget*>(node);
-        if (widget && dynamic_cast<ClipsChildren*>(node)) {
+        if (widget && dynamic_cast<ClipsChildren*>(node))
             return widget->wouldClaim(worldPoint) ? widget : nullptr;
-        }
     }
     return nullptr;
 }
@@ -241,9 +226,8 @@ bool Widget::listenerBegan(Touch* touch, Event* event)
     RefPtr<Widget> keep(this);
     m_DragHandedOver = false;
     m_DragParent.reset(nullptr);
-    if (!onTouchBegan(touch, event)) {
+    if (!onTouchBegan(touch, event))
         return false;
-    }
     m_DragParent.reset(findDragParent(touch->getLocation()));
     return true;
 }
@@ -253,18 +237,16 @@ void Widget::listenerMoved(Touch* touch, Event* event)
     RefPtr<Widget> keep(this);
     RefPtr<Widget> parent = m_DragParent;
     if (m_DragHandedOver) {
-        if (parent) {
+        if (parent)
             parent->onTouchMoved(touch, event);
-        }
         return;
     }
     if (parent && parent->interceptsDrag(touch->getLocation() - touch->getStartLocation()) &&
         parent->wouldClaim(touch->getLocation())) {
         onTouchCancelled(touch, event);
         m_DragHandedOver = true; // from now on the touch is the container's, or nobody's
-        if (!parent->onTouchBegan(touch, event)) {
+        if (!parent->onTouchBegan(touch, event))
             m_DragParent.reset(nullptr);
-        }
         return;
     }
     onTouchMoved(touch, event);
@@ -278,33 +260,28 @@ void Widget::listenerFinished(Touch* touch, Event* event, bool ended)
     m_DragParent.reset(nullptr);
     m_DragHandedOver = false;
     Widget* target = handedOver ? parent.get() : this;
-    if (!target) {
+    if (!target)
         return;
-    }
-    if (ended) {
+    if (ended)
         target->onTouchEnded(touch, event);
-    } else {
+    else
         target->onTouchCancelled(touch, event);
-    }
 }
 
 void Widget::unregisterListener()
 {
-    if (!m_Listener) {
+    if (!m_Listener)
         return;
-    }
-    if (m_Listener->isRegistered()) {
+    if (m_Listener->isRegistered())
         Director::getInstance()->getEventDispatcher()->removeEventListener(m_Listener);
-    }
     m_Listener->release();
     m_Listener = nullptr;
 }
 
 Size Widget::textureSize(const std::string& name, TextureResType type)
 {
-    if (name.empty()) {
+    if (name.empty())
         return Size::ZERO;
-    }
     if (type == TextureResType::PLIST) {
         SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
         return frame ? frame->getOriginalSize() : Size::ZERO;
@@ -317,15 +294,12 @@ std::string Widget::getDescription() const
 {
     std::string text = Node::getDescription();
     auto add = [&text](const char* word) { text += (text.empty() ? "" : " ") + std::string(word); };
-    if (!m_Enabled) {
+    if (!m_Enabled)
         add("disabled");
-    }
-    if (!m_Bright) {
+    if (!m_Bright)
         add("dim");
-    }
-    if (m_Highlighted) {
+    if (m_Highlighted)
         add("pressed");
-    }
     return text;
 }
 

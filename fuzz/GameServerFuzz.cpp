@@ -19,11 +19,9 @@ namespace {
 std::vector<std::string> routePaths()
 {
     std::vector<std::string> paths;
-    for (const auto* table : {&gameserver::accountRoutes(), &gameserver::partyRoutes()}) {
-        for (const auto& route : *table) {
+    for (const auto* table : {&gameserver::accountRoutes(), &gameserver::partyRoutes()})
+        for (const auto& route : *table)
             paths.emplace_back(route.path);
-        }
-    }
     return paths;
 }
 
@@ -41,9 +39,8 @@ std::string percentEncoded(const std::string& text)
 
 std::string replaced(std::string text, const std::string& from, const std::string& to)
 {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
-    }
     return text;
 }
 
@@ -69,12 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static std::unique_ptr<Server> instance;
     static size_t runs = 0;
     // A fresh world now and then, so that what the inputs register stays small.
-    if (!instance || ++runs % 5000 == 0) {
+    if (!instance || ++runs % 5000 == 0)
         instance = std::make_unique<Server>();
-    }
-    if (size < 2) {
+    if (size < 2)
         return 0;
-    }
     const std::string rest =
         replaced(std::string(reinterpret_cast<const char*>(data + 2), size - 2), "@T", instance->token);
     if (data[0] >= paths.size()) {
@@ -85,8 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto reply = instance->server.handle("POST", paths[data[0]], body);
     rapidjson::Document answer;
     answer.Parse(reply.body.c_str(), reply.body.size());
-    if (reply.status != 200 || answer.HasParseError() || !answer.IsObject() || !answer.HasMember("status")) {
+    if (reply.status != 200 || answer.HasParseError() || !answer.IsObject() || !answer.HasMember("status"))
         __builtin_trap();
-    }
     return 0;
 }

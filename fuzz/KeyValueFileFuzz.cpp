@@ -37,19 +37,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)ready;
 
     const std::string path = engine::FileUtils::shared().getWritablePath() + engine::UserDefault::kFileName;
-    if (!engine::FileUtils::writeFileAtomically(path, data, size)) {
+    if (!engine::FileUtils::writeFileAtomically(path, data, size))
         return 0;
-    }
     engine::UserDefault::destroyInstance();
     auto& store = engine::UserDefault::shared();
     (void)store.getString("CompFirstTutorial");
-    if (!store.flush()) {
+    if (!store.flush())
         return 0;
-    }
     const std::string first = stored();
     engine::UserDefault::destroyInstance();
-    if (!engine::UserDefault::shared().flush() || stored() != first) {
+    if (!engine::UserDefault::shared().flush() || stored() != first)
         __builtin_trap();
-    }
     return 0;
 }

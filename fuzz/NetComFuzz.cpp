@@ -21,10 +21,9 @@ void checkConsistent(Playdata* playdata)
 {
     const int heroes = playdata->getHeroNum();
     for (const auto& deck : playdata->getDecks()) {
-        for (const int slot : deck) {
+        for (const int slot : deck)
             if (slot < -1 || slot >= heroes)
                 std::abort();
-        }
     }
 }
 

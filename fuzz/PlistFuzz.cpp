@@ -16,9 +16,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size == 0) {
+    if (size == 0)
         return 0;
-    }
     const float maxWidth = static_cast<float>(data[0]);
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
 
@@ -26,9 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     engine::PlistValue value;
     if (engine::Plist::parse(text, value)) {
         auto* particles = new engine::ParticleSystemQuad();
-        if (particles->initWithDictionary(value, "/fuzz/particle.plist") && particles->getTexture() == nullptr) {
+        if (particles->initWithDictionary(value, "/fuzz/particle.plist") && particles->getTexture() == nullptr)
             __builtin_trap(); // a system always has a picture
-        }
         particles->release();
         engine::AutoreleasePool::shared().drain();
         // Walk what was read, as a sheet reader would.
@@ -37,16 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             (void)item.asString();
         }
     }
-    if (auto font = engine::BMFontConfiguration::parse(text)) {
+    if (auto font = engine::BMFontConfiguration::parse(text))
         (void)font->getAdvance('0');
-    }
     size_t bytes = 0;
-    for (const auto& line : engine::TextMetrics::layout(text, 10, maxWidth)) {
+    for (const auto& line : engine::TextMetrics::layout(text, 10, maxWidth))
         bytes += line.text.size();
-    }
     // Lines are pieces of the text: never more bytes than it has.
-    if (bytes > text.size()) {
+    if (bytes > text.size())
         __builtin_trap();
-    }
     return 0;
 }

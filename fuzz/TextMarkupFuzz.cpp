@@ -49,12 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     engine::Color3B color;
     for (size_t pieces = 0;; ++pieces) {
         const SMarkupPiece piece = textmarkup::readPiece(rest, color, &left, names);
-        if (piece.remnantIndex < 0) {
+        if (piece.remnantIndex < 0)
             break;
-        }
-        if (piece.remnantIndex <= 0 || static_cast<size_t>(piece.remnantIndex) > rest.size() || pieces > text.size()) {
+        if (piece.remnantIndex <= 0 || static_cast<size_t>(piece.remnantIndex) > rest.size() || pieces > text.size())
             __builtin_trap(); // the text must get shorter with every piece
-        }
         rest = rest.substr(static_cast<size_t>(piece.remnantIndex));
         color = piece.remnantColor;
         left = piece.remnantNumbers;

@@ -25,26 +25,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     };
 
     auto map = engine::TMXMapInfo::parse(mapText, "/fuzz/maps/map.tmx", readFile);
-    if (!map) {
+    if (!map)
         return 0;
-    }
     const size_t area = static_cast<size_t>(map->getWidth()) * static_cast<size_t>(map->getHeight());
     for (size_t i = 0; i < map->getLayers().size(); ++i) {
         const auto& layer = map->getLayers()[i];
-        if (layer.gids.size() != area) {
+        if (layer.gids.size() != area)
             __builtin_trap();
-        }
-        for (uint32_t gid : layer.gids) {
+        for (uint32_t gid : layer.gids)
             (void)map->getPropertiesForGid(gid);
-        }
         engine::TMXLayer* node = engine::TMXLayer::create(map, i);
-        if (node == nullptr) {
+        if (node == nullptr)
             __builtin_trap();
-        }
         for (engine::Vec2 at : {engine::Vec2(0, 0), engine::Vec2(static_cast<float>(map->getWidth() - 1), 0),
-                                engine::Vec2(-1, 0), engine::Vec2(0, static_cast<float>(map->getHeight()))}) {
+                                engine::Vec2(-1, 0), engine::Vec2(0, static_cast<float>(map->getHeight()))})
             (void)node->getTileGIDAt(at);
-        }
     }
     engine::AutoreleasePool::shared().drain();
     return 0;

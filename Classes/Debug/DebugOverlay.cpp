@@ -35,8 +35,8 @@ void DebugOverlay::attach()
     if (g_Owner != nullptr)
         return;
     g_Owner = new OverlayOwner();
-    engine::Director::getInstance()->getScheduler()->schedule([](float) { keepOnRunningScene(); }, g_Owner, 0.0f,
-                                                              false, kScheduleKey);
+    engine::Director::getInstance()->getScheduler()->schedule([](float) { keepOnRunningScene(); }, g_Owner, 0.0f, false,
+                                                              kScheduleKey);
 }
 
 void DebugOverlay::detach()

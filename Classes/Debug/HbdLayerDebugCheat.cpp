@@ -106,7 +106,8 @@ void LayerDebugCheat::updateText()
         const SItem& entry = *m_Items[i];
         if (!entry.label)
             continue;
-        if (auto* item = dynamic_cast<engine::MenuItemLabel*>(m_Menu->getChildByTag(kFirstItemTag + static_cast<int>(i))))
+        if (auto* item =
+                dynamic_cast<engine::MenuItemLabel*>(m_Menu->getChildByTag(kFirstItemTag + static_cast<int>(i))))
             item->setString(entry.label());
     }
 }
@@ -117,8 +118,9 @@ engine::Node* LayerDebugCheat::getItem(int row, int column) const
     for (int r = 0; r < static_cast<int>(m_Rows.size()); ++r) {
         const int count = static_cast<int>(m_Rows[static_cast<size_t>(r)].size());
         if (r == row)
-            return column >= 0 && column < count && m_Menu != nullptr ? m_Menu->getChildByTag(kFirstItemTag + index + column)
-                                                                     : nullptr;
+            return column >= 0 && column < count && m_Menu != nullptr
+                       ? m_Menu->getChildByTag(kFirstItemTag + index + column)
+                       : nullptr;
         index += count;
     }
     return nullptr;

@@ -50,12 +50,11 @@ template <class Change>
 void forOwnedHeroes(int index, Change change)
 {
     auto& heroes = Playdata::getInstance()->getDataHero();
-    if (index < 0) {
+    if (index < 0)
         for (SPlaydataHero& hero : heroes)
             change(hero);
-    } else if (index < static_cast<int>(heroes.size())) {
+    else if (index < static_cast<int>(heroes.size()))
         change(heroes[static_cast<size_t>(index)]);
-    }
 }
 
 } // namespace
@@ -126,8 +125,8 @@ std::vector<LayerDebugCheat::Row> LayerDebugHero::makeRows()
                         const auto* table = levelUpTableOf(hero.heroId);
                         hero.lv = 1;
                         hero.exp = 0;
-                        hero.restExp = table != nullptr && table->values.size() >= 2 ? clampToInt(tableEntry(table, 1))
-                                                                                    : 0;
+                        hero.restExp =
+                            table != nullptr && table->values.size() >= 2 ? clampToInt(tableEntry(table, 1)) : 0;
                     });
                     return kPurchaseSe;
                 }),

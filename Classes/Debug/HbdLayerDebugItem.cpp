@@ -33,13 +33,13 @@ std::vector<LayerDebugCheat::Row> LayerDebugItem::makeRows()
             return "素材No" + std::to_string(m_No) + "：" + std::to_string(pd->getValItemMaterial(m_No));
         })},
         {button("ZERO", act([this, pd, sortMaterials] {
-             pd->setValItemMaterial(m_No, 0);
-             sortMaterials();
-         })),
+                    pd->setValItemMaterial(m_No, 0);
+                    sortMaterials();
+                })),
          button("ADD", act([this, pd, sortMaterials] {
-             pd->addValItemMaterial(m_No, m_Value);
-             sortMaterials();
-         }))},
+                    pd->addValItemMaterial(m_No, m_Value);
+                    sortMaterials();
+                }))},
         {status([this, pd] {
             return "消費No" + std::to_string(m_No) + "：" + std::to_string(pd->getValItemConsum(m_No));
         })},

@@ -165,8 +165,8 @@ bool LayerDebugSocket::init()
         float x = 0;
         float y = 0;
         buttonPlace(n, window.height, x, y);
-        const SSwfLayout record{"img_title_button_gstart", x, y, 10, 0.5f, 0.5f, n,
-                                [this](engine::Ref* s) { buttonCb(s); }};
+        const SSwfLayout record{
+            "img_title_button_gstart", x, y, 10, 0.5f, 0.5f, n, [this](engine::Ref* s) { buttonCb(s); }};
         FlashConvert::getInstance()->addSwfLayoutMenuSwitch(&record, 1, this, 0, true);
     }
     CmUtil::touchEnableThisOnly(this);

@@ -36,21 +36,11 @@ namespace velorin {
 namespace {
 
 constexpr std::array<const char*, LayerDebugTop::kEntryCount> kEntryTexts = {
-    "Sceneリスタート",
-    "データ初期化",
-    "クエストメニュー",
-    "アイテムメニュー",
-    "勇者メニュー",
-    "敵メニュー",
-    "FPS/メモリ表示：ＯＮ",
-    "グリッド表示：ＯＮ",
-    "あたり判定範囲表示：ＯＮ",
-    "バトル画面表示",
-    "タイトル画面SKIP：ＯＮ",
-    "チュートリアルSKIP：ＯＮ",
-    "Package強制DL：ＯＮ",
-    "WebViewテスト",
-    "Socket Test",
+    "Sceneリスタート",      "データ初期化",           "クエストメニュー",
+    "アイテムメニュー",     "勇者メニュー",           "敵メニュー",
+    "FPS/メモリ表示：ＯＮ", "グリッド表示：ＯＮ",     "あたり判定範囲表示：ＯＮ",
+    "バトル画面表示",       "タイトル画面SKIP：ＯＮ", "チュートリアルSKIP：ＯＮ",
+    "Package強制DL：ＯＮ",  "WebViewテスト",          "Socket Test",
 };
 
 struct SFlagEntry {
@@ -73,10 +63,9 @@ constexpr std::array<SFlagEntry, 7> kFlagEntries = {{
 
 const SFlagEntry* flagEntry(int entry)
 {
-    for (const SFlagEntry& row : kFlagEntries) {
+    for (const SFlagEntry& row : kFlagEntries)
         if (row.entry == entry)
             return &row;
-    }
     return nullptr;
 }
 
@@ -189,15 +178,14 @@ void LayerDebugTop::viewTopMenu(bool open)
     const engine::Vec2 origin = director->getVisibleOrigin();
     engine::Menu* menu = engine::Menu::create();
     for (int i = 0; i < kEntryCount; ++i) {
-        engine::Label* label =
-            engine::Label::createWithSystemFont(kEntryTexts[static_cast<size_t>(i)], CmUtil::kFont, 45,
-                                                engine::Size::ZERO, engine::TextHAlignment::CENTER,
-                                                engine::TextVAlignment::TOP);
+        engine::Label* label = engine::Label::createWithSystemFont(
+            kEntryTexts[static_cast<size_t>(i)], CmUtil::kFont, 45, engine::Size::ZERO, engine::TextHAlignment::CENTER,
+            engine::TextVAlignment::TOP);
         label->setTextColor(engine::Color4B::BLACK);
         engine::MenuItemLabel* item = engine::MenuItemLabel::create(label, [this](engine::Ref* s) { menuCallback(s); });
         item->setTag(kFirstItemTag + i);
-        item->setPosition(engine::Vec2(origin.x + visible.width / 2,
-                                       origin.y + visible.height - static_cast<float>(i + 1) * 90.0f));
+        item->setPosition(
+            engine::Vec2(origin.x + visible.width / 2, origin.y + visible.height - static_cast<float>(i + 1) * 90.0f));
         menu->addChild(item, kFirstEntryZ + i);
     }
     menu->setContentSize(engine::Size(visible.width, kMenuHeight));
@@ -302,18 +290,10 @@ void LayerDebugTop::runEntry(int entry)
         Playdata::getInstance()->clearData();
         debugtools::playSe(15);
         break;
-    case EntryQuestMenu:
-        addChild(LayerDebugQuest::create(), kSubLayerZ);
-        break;
-    case EntryItemMenu:
-        addChild(LayerDebugItem::create(), kSubLayerZ);
-        break;
-    case EntryHeroMenu:
-        addChild(LayerDebugHero::create(), kSubLayerZ);
-        break;
-    case EntryEnemyMenu:
-        addChild(LayerDebugEnemy::create(), kSubLayerZ);
-        break;
+    case EntryQuestMenu: addChild(LayerDebugQuest::create(), kSubLayerZ); break;
+    case EntryItemMenu: addChild(LayerDebugItem::create(), kSubLayerZ); break;
+    case EntryHeroMenu: addChild(LayerDebugHero::create(), kSubLayerZ); break;
+    case EntryEnemyMenu: addChild(LayerDebugEnemy::create(), kSubLayerZ); break;
     case EntryStats:
         toggleFlag(kStatsFlag);
         director->setDisplayStats(Playdata::getInstance()->getDebugFlag(kStatsFlag));
@@ -323,17 +303,10 @@ void LayerDebugTop::runEntry(int entry)
     case EntryBattle:
     case EntryTitleSkip:
     case EntryTutorialSkip:
-    case EntryPackageDownload:
-        toggleFlag(flagEntry(entry)->flag);
-        break;
-    case EntryWebViewTest:
-        director->pushScene(WebViewTestScene::createScene());
-        break;
-    case EntrySocketTest:
-        addChild(LayerDebugSocket::create(), kSubLayerZ);
-        break;
-    default:
-        break;
+    case EntryPackageDownload: toggleFlag(flagEntry(entry)->flag); break;
+    case EntryWebViewTest: director->pushScene(WebViewTestScene::createScene()); break;
+    case EntrySocketTest: addChild(LayerDebugSocket::create(), kSubLayerZ); break;
+    default: break;
     }
 }
 

@@ -169,10 +169,9 @@ void LayerHeroDeck::updateDeck()
     engine::PageView* pages = getPageView();
     if (pages == nullptr)
         return;
-    for (int deck = 0; deck < kDecks; ++deck) {
+    for (int deck = 0; deck < kDecks; ++deck)
         if (engine::Layout* page = pages->getPage(deck))
             fillPage(page, deck, false);
-    }
     if (m_DeckIndex >= 0 && m_SelectedSlot >= 0)
         tint(m_DeckIndex, m_SelectedSlot, true);
 }

@@ -49,10 +49,9 @@ constexpr SHeroDetailKindInfo kKinds[] = {
 
 const SHeroDetailKindInfo* heroDetailKindInfo(int kind)
 {
-    for (const SHeroDetailKindInfo& info : kKinds) {
+    for (const SHeroDetailKindInfo& info : kKinds)
         if (info.kind == kind)
             return &info;
-    }
     return nullptr;
 }
 

@@ -61,13 +61,17 @@ bool LayerHeroEdit::init(const Callback& close, const Callback& update, const He
             sprite->setSpriteFrame("edit_titlebg_00.png");
         CmUtil::setWindowTitleLabel(title, "title_hero_edit", true);
     }
-    HeroGrid::addSortButton(shown, [this] {
-        HeroGrid::openSortWindow(window(), [this] {
-            rebuild();
-            if (m_Update)
-                m_Update();
+    HeroGrid::addSortButton(
+        shown,
+        [this] {
+            HeroGrid::openSortWindow(
+                window(),
+                [this] {
+                    rebuild();
+                    if (m_Update)
+                        m_Update();
+                });
         });
-    });
     HeroGrid::makeScroll(
         shown, [this](engine::Ref* sender, engine::Widget::TouchEventType type) { touchTableCb(sender, type); });
     setTableCtlEnable(false);
@@ -135,10 +139,9 @@ void LayerHeroEdit::setTableCtlEnable(bool enabled)
     if (dark != nullptr)
         dark->setVisible(!enabled);
     if (engine::ScrollView* view = HeroGrid::viewOf(shown)) {
-        for (engine::Node* block : view->getInnerContainer()->getChildren()) {
+        for (engine::Node* block : view->getInnerContainer()->getChildren())
             if (auto* button = dynamic_cast<engine::Widget*>(block))
                 button->setTouchEnabled(enabled);
-        }
     }
     if (engine::Node* menu = shown->getChildByTag(HeroGrid::kSortTag)) {
         if (auto* item = dynamic_cast<engine::MenuItem*>(menu->getChildByTag(HeroGrid::kSortTag)))
@@ -209,11 +212,13 @@ void LayerHeroEdit::showMessage(const char* key, const Callback& closed)
 
 void LayerHeroEdit::refuse(const char* key)
 {
-    showMessage(key, [this] {
-        tintChosen(false);
-        m_Chosen = -1;
-        m_SeqStep = 0;
-    });
+    showMessage(
+        key,
+        [this] {
+            tintChosen(false);
+            m_Chosen = -1;
+            m_SeqStep = 0;
+        });
 }
 
 void LayerHeroEdit::openConfirm()

@@ -44,7 +44,12 @@ bool LayerHeroList::init(const SHeroListInfo& info, const Callback& back, const 
             sprite->setSpriteFrame(info.titlePicture);
         CmUtil::setWindowTitleLabel(title, info.titleKey, true);
     }
-    HeroGrid::addSortButton(shown, [this] { HeroGrid::openSortWindow(window(), [this] { updateScroll(); }); });
+    HeroGrid::addSortButton(
+        shown,
+        [this] {
+            HeroGrid::openSortWindow(
+                window(), [this] { updateScroll(); });
+        });
     HeroGrid::makeScroll(
         shown, [this](engine::Ref* sender, engine::Widget::TouchEventType type) { touchTableCb(sender, type); });
     m_Sequence = 1;
@@ -75,8 +80,9 @@ void LayerHeroList::update(float)
 
 void LayerHeroList::updateScroll()
 {
-    HeroGrid::rebuild(HeroGrid::viewOf(window()),
-                      [this](engine::Ref* sender, engine::Widget::TouchEventType type) { touchTableCb(sender, type); });
+    HeroGrid::rebuild(
+        HeroGrid::viewOf(window()),
+        [this](engine::Ref* sender, engine::Widget::TouchEventType type) { touchTableCb(sender, type); });
 }
 
 void LayerHeroList::touchTableCb(engine::Ref* sender, engine::Widget::TouchEventType type)

@@ -130,10 +130,9 @@ bool LayerResultMission::build()
     m_RowOf.assign(missions, 0);
     int row = 0;
     for (int pass = 0; pass < 2; ++pass) {
-        for (size_t i = 0; i < missions; ++i) {
+        for (size_t i = 0; i < missions; ++i)
             if (info->missions[i].main == (pass == 0))
                 m_RowOf[i] = row++;
-        }
     }
     for (size_t i = 0; i < missions; ++i) {
         const velorinengine::SMissionData& mission = info->missions[i];

@@ -85,9 +85,8 @@ bool LayerSellItem::init(const SSellItemInfo& info, const Callback& yes, const C
                                              engine::Vec2(20, titleBar->getContentSize().height / 2 + 5));
         title->setTextColor(engine::Color4B::BLACK);
     }
-    addPopupLabel(window,
-                  popupText("word_purchase_price") + " : " + std::to_string(m_Total) + popupText("word_gold"), 25,
-                  engine::Vec2(0.5f, 0.5f), engine::Vec2(w / 2, 40));
+    addPopupLabel(window, popupText("word_purchase_price") + " : " + std::to_string(m_Total) + popupText("word_gold"),
+                  25, engine::Vec2(0.5f, 0.5f), engine::Vec2(w / 2, 40));
 
     const Callback yesCallback = m_YesCallback;
     if (LayerYesNo* question = LayerYesNo::create(

@@ -115,10 +115,9 @@ void LayerShopItem::addLayerWindow()
     const velorinengine::SShopInfo* shop = velorinengine::VleIF::getInstance()->getShopInfo(1);
     if (window == nullptr || shop == nullptr)
         return;
-    for (const velorinengine::SItemDrop& entry : shop->items.consums) {
+    for (const velorinengine::SItemDrop& entry : shop->items.consums)
         if (entry.no != kSkippedItem)
             m_BlockItems.push_back(entry.no);
-    }
     engine::Sprite* block = CmUtil::getSprite("commn_window_11.png");
     const float b = block != nullptr ? block->getContentSize().height : 150;
     const engine::Size size = window->getContentSize();

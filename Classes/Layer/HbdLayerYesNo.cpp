@@ -59,10 +59,9 @@ void LayerYesNo::answer(engine::Ref* sender, ESoundSe sound, const Callback& cal
     CmUtil::buttonLock(dynamic_cast<engine::MenuItem*>(sender));
     engine::Node* window = getChildByTag(m_WindowTag);
     engine::Node* menu = window != nullptr ? window->getChildByTag(kMenuTag) : nullptr;
-    for (int tag : {kYesTag, kNoTag}) {
+    for (int tag : {kYesTag, kNoTag})
         if (menu != nullptr)
             CmUtil::buttonLock(dynamic_cast<engine::MenuItem*>(menu->getChildByTag(tag)));
-    }
     playSe(sound);
     Callback then = callback;
     CmUtil::runClosePopupWindowAction(window, [this, then] {

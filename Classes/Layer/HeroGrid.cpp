@@ -31,10 +31,9 @@ bool inAnyDeck(int heroIndex)
 {
     Playdata* pd = Playdata::getInstance();
     for (int deck = 0; deck < pd->getUnitNum(); ++deck) {
-        for (int slot = 0; slot < Playdata::kDeckSlots; ++slot) {
+        for (int slot = 0; slot < Playdata::kDeckSlots; ++slot)
             if (pd->getHeroIndex(deck, slot) == heroIndex)
                 return true;
-        }
     }
     return false;
 }

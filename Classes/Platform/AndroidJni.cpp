@@ -27,9 +27,8 @@ public:
     {
         AndroidJni::registerNatives();
         m_Class = m_Env.findClass(AndroidJni::kActivityClass);
-        if (m_Class != nullptr) {
+        if (m_Class != nullptr)
             m_Method = m_Env.getStaticMethodId(m_Class, name, signature);
-        }
     }
     ~StaticMethod() { m_Env.deleteLocalRef(m_Class); }
     StaticMethod(const StaticMethod&) = delete;
@@ -82,22 +81,18 @@ std::string takeString(Env& env, JObject* object)
 unsigned char* takeBuffer(Env& env, JObject* object, unsigned int* length)
 {
     const LocalRef ref(object);
-    if (length != nullptr) {
+    if (length != nullptr)
         *length = 0;
-    }
-    if (object == nullptr) {
+    if (object == nullptr)
         return nullptr;
-    }
     const int32_t size = env.getArrayLength(object);
-    if (size <= 0) {
+    if (size <= 0)
         return nullptr;
-    }
     auto* buffer = new unsigned char[static_cast<size_t>(size) + 1];
     env.getByteArrayRegion(object, 0, size, buffer);
     buffer[size] = 0;
-    if (length != nullptr) {
+    if (length != nullptr)
         *length = static_cast<unsigned int>(size);
-    }
     return buffer;
 }
 
@@ -129,12 +124,10 @@ bool boolArg(const JValue& value)
 // A size in pixels as the activity takes it: fractions cut off, kept inside the int range.
 int32_t toPixels(float value)
 {
-    if (!(value > static_cast<float>(INT32_MIN))) {
+    if (!(value > static_cast<float>(INT32_MIN)))
         return value != value ? 0 : INT32_MIN;
-    }
-    if (value >= static_cast<float>(INT32_MAX)) {
+    if (value >= static_cast<float>(INT32_MAX))
         return INT32_MAX;
-    }
     return static_cast<int32_t>(value);
 }
 
@@ -146,9 +139,8 @@ bool hasArgs(const std::vector<JValue>& args, size_t count)
 std::string readStringField(Env& env, JObject* object, activity::JClass* cls, const char* name)
 {
     const activity::FieldId field = env.getFieldId(cls, name, kStringType);
-    if (field == nullptr) {
+    if (field == nullptr)
         return std::string();
-    }
     return takeString(env, env.getObjectField(object, field));
 }
 
@@ -156,31 +148,27 @@ std::string readStringField(Env& env, JObject* object, activity::JClass* cls, co
 
 void nativePurchaseResult(Env& env, activity::JClass*, const std::vector<JValue>& args)
 {
-    if (hasArgs(args, 2)) {
+    if (hasArgs(args, 2))
         pif::PifPost::postPurchaseResult(stringArg(env, args[0]), pif::toPurchaseErrorKind(intArg(args[1])));
-    }
 }
 
 void nativeConsumeResult(Env& env, activity::JClass*, const std::vector<JValue>& args)
 {
-    if (hasArgs(args, 2)) {
+    if (hasArgs(args, 2))
         pif::PifPost::postConsumeResult(stringArg(env, args[0]), pif::toPurchaseErrorKind(intArg(args[1])));
-    }
 }
 
 // Whether the product asked with isPurchasedItem is bought and not yet consumed.
 void nativeIsPurchased(Env& env, activity::JClass*, const std::vector<JValue>& args)
 {
-    if (hasArgs(args, 2)) {
+    if (hasArgs(args, 2))
         pif::PifPost::postIsPurchased(stringArg(env, args[0]), boolArg(args[1]));
-    }
 }
 
 void nativePurchaseItemInfo(Env& env, activity::JClass*, const std::vector<JValue>& args)
 {
-    if (!hasArgs(args, 2)) {
+    if (!hasArgs(args, 2))
         return;
-    }
     pif::SPurchaseItemInfo info;
     JObject* details = objectArg(args[0]);
     if (details != nullptr) {
@@ -196,23 +184,20 @@ void nativePurchaseItemInfo(Env& env, activity::JClass*, const std::vector<JValu
 
 void nativeSnsPostResult(Env&, activity::JClass*, const std::vector<JValue>& args)
 {
-    if (hasArgs(args, 1)) {
+    if (hasArgs(args, 1))
         pif::PifPost::postSnsResult(pif::toSnsRespons(intArg(args[0])));
-    }
 }
 
 void nativeSnsLoginResult(Env&, activity::JClass*, const std::vector<JValue>& args)
 {
-    if (hasArgs(args, 1)) {
+    if (hasArgs(args, 1))
         pif::PifPost::postSnsIsLogin(boolArg(args[0]));
-    }
 }
 
 void nativeGameFeatPopupResult(Env&, activity::JClass*, const std::vector<JValue>& args)
 {
-    if (hasArgs(args, 1)) {
+    if (hasArgs(args, 1))
         pif::PifPost::postGameFeatPopupResult(boolArg(args[0]));
-    }
 }
 
 void nativeFinishMovie(Env&, activity::JClass*, const std::vector<JValue>&)
@@ -250,11 +235,9 @@ const NativeEntry kNatives[] = {
 void AndroidJni::registerNatives()
 {
     Env& env = Env::shared();
-    for (const NativeEntry& entry : kNatives) {
-        if (!env.hasNative(kActivityClass, entry.name)) {
+    for (const NativeEntry& entry : kNatives)
+        if (!env.hasNative(kActivityClass, entry.name))
             env.registerNative(kActivityClass, entry.name, entry.signature, entry.function);
-        }
-    }
 }
 
 // --- Static methods ------------------------------------------------------------------------
@@ -264,17 +247,15 @@ namespace {
 void callVoid(const char* name)
 {
     StaticMethod method(name, "()V");
-    if (method.found()) {
+    if (method.found())
         method.callVoid({});
-    }
 }
 
 bool callVoidReported(const char* name)
 {
     StaticMethod method(name, "()V");
-    if (!method.found()) {
+    if (!method.found())
         return false;
-    }
     method.callVoid({});
     return true;
 }
@@ -288,9 +269,8 @@ bool callBool(const char* name)
 std::string callString(const char* name)
 {
     StaticMethod method(name, "()Ljava/lang/String;");
-    if (!method.found()) {
+    if (!method.found())
         return std::string();
-    }
     return takeString(method.env(), method.callObject({}));
 }
 
@@ -298,9 +278,8 @@ std::string callString(const char* name)
 bool callWithText(const char* name, const std::string& text)
 {
     StaticMethod method(name, "(Ljava/lang/String;)V");
-    if (!method.found()) {
+    if (!method.found())
         return false;
-    }
     const LocalRef jtext(method.env().newStringUTF(text));
     method.callVoid({jtext.get()});
     return true;
@@ -348,9 +327,8 @@ void AndroidJni::showBrowser(const std::string& url)
 void AndroidJni::showIndicator(int kind, float x, float y, float width, float height)
 {
     StaticMethod method("showIndicator", "(IFFFF)V");
-    if (method.found()) {
+    if (method.found())
         method.callVoid({int32_t{kind}, x, y, width, height});
-    }
 }
 
 void AndroidJni::closeIndicator()
@@ -361,13 +339,11 @@ void AndroidJni::closeIndicator()
 bool AndroidJni::writeFile(const std::string& folder, const std::string& fileName, const unsigned char* data,
                            unsigned int size)
 {
-    if (size > static_cast<unsigned int>(INT32_MAX) || (data == nullptr && size > 0)) {
+    if (size > static_cast<unsigned int>(INT32_MAX) || (data == nullptr && size > 0))
         return false;
-    }
     StaticMethod method("writeFile", "(Ljava/lang/String;Ljava/lang/String;[B)Z");
-    if (!method.found()) {
+    if (!method.found())
         return false;
-    }
     Env& env = method.env();
     const LocalRef jfolder(env.newStringUTF(folder));
     const LocalRef jname(env.newStringUTF(fileName));
@@ -377,13 +353,11 @@ bool AndroidJni::writeFile(const std::string& folder, const std::string& fileNam
 
 unsigned char* AndroidJni::readFile(const std::string& folder, const std::string& fileName, unsigned int* length)
 {
-    if (length != nullptr) {
+    if (length != nullptr)
         *length = 0;
-    }
     StaticMethod method("readFile", "(Ljava/lang/String;Ljava/lang/String;)[B");
-    if (!method.found()) {
+    if (!method.found())
         return nullptr;
-    }
     Env& env = method.env();
     const LocalRef jfolder(env.newStringUTF(folder));
     const LocalRef jname(env.newStringUTF(fileName));
@@ -393,9 +367,8 @@ unsigned char* AndroidJni::readFile(const std::string& folder, const std::string
 void AndroidJni::deleteFile(const std::string& folder, const std::string& fileName)
 {
     StaticMethod method("deleteFile", "(Ljava/lang/String;Ljava/lang/String;)V");
-    if (!method.found()) {
+    if (!method.found())
         return;
-    }
     Env& env = method.env();
     const LocalRef jfolder(env.newStringUTF(folder));
     const LocalRef jname(env.newStringUTF(fileName));
@@ -413,26 +386,22 @@ bool AndroidJni::existPlayData()
 
 bool AndroidJni::writePlayData(const unsigned char* data, unsigned int length)
 {
-    if (length > static_cast<unsigned int>(INT32_MAX) || (data == nullptr && length > 0)) {
+    if (length > static_cast<unsigned int>(INT32_MAX) || (data == nullptr && length > 0))
         return false;
-    }
     StaticMethod method("writePlayData", "([B)Z");
-    if (!method.found()) {
+    if (!method.found())
         return false;
-    }
     const LocalRef jdata(newByteArray(method.env(), data, length));
     return method.callBool({jdata.get()});
 }
 
 unsigned char* AndroidJni::readPlayData(unsigned int* length)
 {
-    if (length != nullptr) {
+    if (length != nullptr)
         *length = 0;
-    }
     StaticMethod method("readPlayData", "()[B");
-    if (!method.found()) {
+    if (!method.found())
         return nullptr;
-    }
     return takeBuffer(method.env(), method.callObject({}), length);
 }
 
@@ -464,9 +433,8 @@ void AndroidJni::showAppListJNI()
 bool AndroidJni::playMovie(const std::string& name, int width, int height, bool flag)
 {
     StaticMethod method("playMovie", "(Ljava/lang/String;IIZ)V");
-    if (!method.found()) {
+    if (!method.found())
         return false;
-    }
     const LocalRef jname(method.env().newStringUTF(name));
     method.callVoid({jname.get(), int32_t{width}, int32_t{height}, flag});
     return true;
@@ -484,9 +452,8 @@ bool AndroidJni::sendSns(int kind, const std::string& text, const std::vector<st
                          const engine::Size& size)
 {
     StaticMethod method("sendSns", "(ILjava/lang/String;[BII)V");
-    if (!method.found()) {
+    if (!method.found())
         return false;
-    }
     engine::Log::write("check1\n");
     Env& env = method.env();
     const LocalRef jtext(env.newStringUTF(text));

@@ -35,9 +35,8 @@ Slots& slots()
 template <typename T>
 bool holdIn(T*& slot, T* listener)
 {
-    if (listener == nullptr || slot != nullptr) {
+    if (listener == nullptr || slot != nullptr)
         return false;
-    }
     slot = listener;
     return true;
 }
@@ -45,9 +44,8 @@ bool holdIn(T*& slot, T* listener)
 template <typename T>
 void releaseFrom(T*& slot, const T* listener)
 {
-    if (listener != nullptr && slot == listener) {
+    if (listener != nullptr && slot == listener)
         slot = nullptr;
-    }
 }
 
 bool& keepAsked()
@@ -62,14 +60,12 @@ template <typename T, typename Call>
 void deliver(T*& slot, Call call)
 {
     T* listener = slot;
-    if (listener == nullptr) {
+    if (listener == nullptr)
         return;
-    }
     keepAsked() = false;
     call(*listener);
-    if (slot == listener && !keepAsked()) {
+    if (slot == listener && !keepAsked())
         slot = nullptr;
-    }
     keepAsked() = false;
 }
 
@@ -199,57 +195,68 @@ void PifPost::keepPending()
 
 void PifPost::postPurchaseInit(EPurchaseErrorKind kind)
 {
-    deliver(slots().purchase, [&](PurchaseListener& l) { l.onPurchaseInit(kind); });
+    deliver(
+        slots().purchase, [&](PurchaseListener& l) { l.onPurchaseInit(kind); });
 }
 
 void PifPost::postPurchaseResult(const std::string& sku, EPurchaseErrorKind kind)
 {
-    deliver(slots().purchase, [&](PurchaseListener& l) { l.onPurchaseResult(sku, kind); });
+    deliver(
+        slots().purchase, [&](PurchaseListener& l) { l.onPurchaseResult(sku, kind); });
 }
 
 void PifPost::postConsumeResult(const std::string& sku, EPurchaseErrorKind kind)
 {
-    deliver(slots().purchase, [&](PurchaseListener& l) { l.onConsumeResult(sku, kind); });
+    deliver(
+        slots().purchase, [&](PurchaseListener& l) { l.onConsumeResult(sku, kind); });
 }
 
 void PifPost::postIsPurchased(const std::string& /*sku*/, bool purchased)
 {
-    deliver(slots().purchase, [&](PurchaseListener& l) { l.onIsPurchased(purchased); });
+    deliver(
+        slots().purchase, [&](PurchaseListener& l) { l.onIsPurchased(purchased); });
 }
 
 void PifPost::postPurchaseItemInfo(SPurchaseItemInfo& info, EPurchaseErrorKind kind)
 {
-    deliver(slots().purchase, [&](PurchaseListener& l) { l.onPurchaseItemInfo(info, kind); });
+    deliver(
+        slots().purchase, [&](PurchaseListener& l) { l.onPurchaseItemInfo(info, kind); });
 }
 
 void PifPost::postSnsResult(ESnsRespons respons)
 {
-    deliver(slots().sns, [&](SnsListener& l) { l.onSnsResult(respons); });
+    deliver(
+        slots().sns, [&](SnsListener& l) { l.onSnsResult(respons); });
 }
 
 void PifPost::postSnsIsLogin(bool loggedIn)
 {
-    deliver(slots().sns, [&](SnsListener& l) { l.onSnsLogin(loggedIn); });
+    deliver(
+        slots().sns, [&](SnsListener& l) { l.onSnsLogin(loggedIn); });
 }
 
 void PifPost::postGameFeatPopupResult(bool shown)
 {
-    deliver(slots().gameFeat, [&](GameFeatListener& l) { l.onGameFeatPopupResult(shown); });
+    deliver(
+        slots().gameFeat, [&](GameFeatListener& l) { l.onGameFeatPopupResult(shown); });
 }
 
 void PifPost::postMovieFinish()
 {
-    deliver(slots().movie, [](MovieListener& l) { l.onFinish(); });
+    deliver(
+        slots().movie, [](MovieListener& l) { l.onFinish(); });
 }
 
 void PifPost::postBrowserCb()
 {
-    deliver(slots().browser, [](BrowserListener& l) { l.onBrowserClosed(); });
+    deliver(
+        slots().browser, [](BrowserListener& l) { l.onBrowserClosed(); });
 }
 
 void PifPost::postAppVersion(const std::string& version)
 {
-    deliver(slots().appVersion, [&](AppVersionListener& l) { l.onAppVersion(version); });
+    deliver(
+        slots().appVersion, [&](AppVersionListener& l) { l.onAppVersion(version); });
 }
 
 } // namespace pif

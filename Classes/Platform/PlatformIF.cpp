@@ -15,9 +15,8 @@ namespace {
 template <typename Listener>
 bool sentOrReleased(bool sent, Listener* listener)
 {
-    if (!sent) {
+    if (!sent)
         PifPost::release(listener);
-    }
     return sent;
 }
 
@@ -63,9 +62,8 @@ bool PlatformIF::isConnectedNetwork()
 void PlatformIF::showBrowser(const std::string& url)
 {
     PIFLOG();
-    if (url.empty()) {
+    if (url.empty())
         return;
-    }
     AndroidJni::showBrowser(url);
 }
 
@@ -78,31 +76,27 @@ bool PlatformIF::writeFile(const std::string& folder, const std::string& fileNam
                            unsigned int size)
 {
     PIFLOG();
-    if (data == nullptr || size == 0) {
+    if (data == nullptr || size == 0)
         return false;
-    }
     return AndroidJni::writeFile(folder, fileName, data, size);
 }
 
 unsigned char* PlatformIF::readFile(const std::string& folder, const std::string& fileName, unsigned int* length)
 {
     PIFLOG();
-    if (length == nullptr) {
+    if (length == nullptr)
         return nullptr;
-    }
     *length = 0;
-    if (fileName.empty()) {
+    if (fileName.empty())
         return nullptr;
-    }
     return AndroidJni::readFile(folder, fileName, length);
 }
 
 void PlatformIF::deleteFile(const std::string& folder, const std::string& fileName)
 {
     PIFLOG();
-    if (fileName.empty()) {
+    if (fileName.empty())
         return;
-    }
     AndroidJni::deleteFile(folder, fileName);
 }
 
@@ -120,9 +114,8 @@ std::string PlatformIF::getStoragePath()
 bool PlatformIF::saveFileStorage(const std::string& folder, const std::string& fileName, StorageListener* listener)
 {
     PIFLOG();
-    if (folder.empty() || fileName.empty()) {
+    if (folder.empty() || fileName.empty())
         return false;
-    }
     // The activity offers no file storage: the listener is only kept in its slot.
     return PifPost::hold(listener);
 }
@@ -136,26 +129,23 @@ bool PlatformIF::existPlayData()
 bool PlatformIF::writePlayData(const unsigned char* data, unsigned int length)
 {
     PIFLOG();
-    if (data == nullptr || length == 0) {
+    if (data == nullptr || length == 0)
         return false;
-    }
     return AndroidJni::writePlayData(data, length);
 }
 
 unsigned char* PlatformIF::readPlayData(unsigned int* length)
 {
     PIFLOG();
-    if (length == nullptr) {
+    if (length == nullptr)
         return nullptr;
-    }
     return AndroidJni::readPlayData(length);
 }
 
 bool PlatformIF::playMovie(const std::string& name, int width, int height, bool flag, MovieListener* listener)
 {
-    if (name.empty() || width <= 0 || height <= 0 || !PifPost::hold(listener)) {
+    if (name.empty() || width <= 0 || height <= 0 || !PifPost::hold(listener))
         return false;
-    }
     return sentOrReleased(AndroidJni::playMovie(name, width, height, flag), listener);
 }
 
@@ -167,9 +157,8 @@ void PlatformIF::stopMovie()
 bool PlatformIF::openPurchase(const std::vector<std::string>& /*productIds*/, PurchaseListener* listener)
 {
     PIFLOG();
-    if (!PifPost::hold(listener)) {
+    if (!PifPost::hold(listener))
         return false;
-    }
     // The store needs no opening here: the listener learns at once that it is ready.
     PifPost::postPurchaseInit(EPurchaseErrorKind_Success);
     return true;
@@ -180,36 +169,32 @@ void PlatformIF::closePurchase() {}
 bool PlatformIF::getPurchaseItemInfo(const std::string& sku, PurchaseListener* listener)
 {
     PIFLOG();
-    if (!PifPost::hold(listener)) {
+    if (!PifPost::hold(listener))
         return false;
-    }
     return sentOrReleased(AndroidJni::getPurchaseItemInfo(sku), listener);
 }
 
 bool PlatformIF::purchaseItem(const std::string& sku, PurchaseListener* listener)
 {
     PIFLOG();
-    if (!PifPost::hold(listener)) {
+    if (!PifPost::hold(listener))
         return false;
-    }
     return sentOrReleased(AndroidJni::purchaseItem(sku), listener);
 }
 
 bool PlatformIF::consumeItem(const std::string& sku, PurchaseListener* listener)
 {
     PIFLOG();
-    if (!PifPost::hold(listener)) {
+    if (!PifPost::hold(listener))
         return false;
-    }
     return sentOrReleased(AndroidJni::consumeItem(sku), listener);
 }
 
 bool PlatformIF::isPurchasedItem(const std::string& sku, PurchaseListener* listener)
 {
     PIFLOG();
-    if (!PifPost::hold(listener)) {
+    if (!PifPost::hold(listener))
         return false;
-    }
     return sentOrReleased(AndroidJni::isPurchasedItem(sku), listener);
 }
 
@@ -226,9 +211,8 @@ bool PlatformIF::isEnabledSns(ESnsKind kind)
 bool PlatformIF::sendSns(ESnsKind kind, const std::string& text, SnsListener* listener,
                          const std::vector<std::string>* images, const engine::Size& size)
 {
-    if (!PifPost::hold(listener)) {
+    if (!PifPost::hold(listener))
         return false;
-    }
     return sentOrReleased(AndroidJni::sendSns(kind, text, images, size), listener);
 }
 
@@ -239,25 +223,22 @@ bool PlatformIF::isLoginFacebook()
 
 bool PlatformIF::loginFacebook(SnsListener* listener)
 {
-    if (!PifPost::hold(listener)) {
+    if (!PifPost::hold(listener))
         return false;
-    }
     return sentOrReleased(AndroidJni::loginFacebook(), listener);
 }
 
 bool PlatformIF::logoutFacebook(SnsListener* listener)
 {
-    if (!PifPost::hold(listener)) {
+    if (!PifPost::hold(listener))
         return false;
-    }
     return sentOrReleased(AndroidJni::logoutFacebook(), listener);
 }
 
 bool PlatformIF::GameFeatPopup(GameFeatListener* listener)
 {
-    if (listener == nullptr) {
+    if (listener == nullptr)
         return false;
-    }
     if (PifPost::isPending(EPifSlot::GameFeat)) {
         // The pending request keeps its slot; the new one is told at once that nothing shows.
         listener->onGameFeatPopupResult(false);

@@ -49,10 +49,9 @@ engine::Layer* ContractEffect::add(engine::Node* parent, int z, int tag, int her
 bool ContractEffect::step(engine::Node* layer, int frame)
 {
     if (frame == 10 && layer != nullptr) {
-        for (int sparks : {1, 2}) {
+        for (int sparks : {1, 2})
             if (engine::Node* particle = layer->getChildByTag(sparks))
                 particle->setVisible(true);
-        }
     }
     if (frame == 60) {
         playSe(SoundSeComplete);

@@ -108,10 +108,9 @@ SceneBase* SceneBase::findIn(engine::Scene* scene)
         scene = fade->getInScene();
     if (scene == nullptr)
         return nullptr;
-    for (engine::Node* child : scene->getChildren()) {
+    for (engine::Node* child : scene->getChildren())
         if (auto* screen = dynamic_cast<SceneBase*>(child))
             return screen;
-    }
     return nullptr;
 }
 

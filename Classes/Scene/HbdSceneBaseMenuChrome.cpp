@@ -126,7 +126,8 @@ void SceneBase::setVisibleNavigatorgTalkWindow(bool show, bool animate)
 
 engine::Node* SceneBase::getStaminaGauge() const
 {
-    engine::Node* status = m_OverlayLayer != nullptr ? m_OverlayLayer->getChildByTag(MenuChrome::kStatusWindow) : nullptr;
+    engine::Node* status =
+        m_OverlayLayer != nullptr ? m_OverlayLayer->getChildByTag(MenuChrome::kStatusWindow) : nullptr;
     return status != nullptr ? status->getChildByTag(MenuChrome::kStaminaFrame) : nullptr;
 }
 

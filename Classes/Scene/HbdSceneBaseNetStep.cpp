@@ -40,7 +40,8 @@ NetOutcome SceneBase::runFramedStep(float delay, const std::function<NetOutcome(
 
 NetOutcome SceneBase::runNetStep(NetStep& net, float delay, const std::function<NetSend()>& send)
 {
-    return runFramedStep(delay, [&net, &send] { return net.step(send); });
+    return runFramedStep(
+        delay, [&net, &send] { return net.step(send); });
 }
 
 NetOutcome SceneBase::runNetStep(NetStep& net, float delay, const std::function<bool()>& send, WaitLayer layer)
@@ -51,13 +52,15 @@ NetOutcome SceneBase::runNetStep(NetStep& net, float delay, const std::function<
 
 NetOutcome SceneBase::runChargeLogStep(ChargeLogSender& sender, float delay)
 {
-    return runFramedStep(delay, [&sender] {
-        switch (sender.step()) {
-        case ChargeLogSender::Outcome::Waiting: return NetOutcome::Waiting;
-        case ChargeLogSender::Outcome::Done: return NetOutcome::Ok;
-        default: return NetOutcome::Failed;
-        }
-    });
+    return runFramedStep(
+        delay,
+        [&sender] {
+            switch (sender.step()) {
+            case ChargeLogSender::Outcome::Waiting: return NetOutcome::Waiting;
+            case ChargeLogSender::Outcome::Done: return NetOutcome::Ok;
+            default: return NetOutcome::Failed;
+            }
+        });
 }
 
 NetOutcome SceneBase::runChargeLogStepAfterShop(ChargeLogSender& sender, float delay)

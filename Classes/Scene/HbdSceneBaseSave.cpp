@@ -33,11 +33,10 @@ bool isSaveScriptKind(int kind)
 
 void SceneBase::doSave()
 {
-    if (m_SaveKind == SaveKindNone) {
+    if (m_SaveKind == SaveKindNone)
         m_SaveKind = SaveKindRequested;
-    } else if (m_SaveKind == SaveKindForeground && m_ResumeSaveKind == SaveKindNone) {
+    else if (m_SaveKind == SaveKindForeground && m_ResumeSaveKind == SaveKindNone)
         m_ResumeSaveKind = SaveKindRequested;
-    }
 }
 
 void SceneBase::onEnterForeground()

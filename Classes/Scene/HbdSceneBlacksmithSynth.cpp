@@ -20,7 +20,6 @@ namespace velorin {
 
 namespace {
 
-
 } // namespace
 
 void SceneBlacksmith::seqSynthesis()
@@ -106,9 +105,9 @@ void SceneBlacksmith::runSynthesisStep()
 
 void SceneBlacksmith::addPowerupHeros(engine::ScrollView* view, float top)
 {
-    BlacksmithWindows::addHeroCells(this, view, top, [this](engine::Ref* s, engine::Widget::TouchEventType type) {
-        touchPowerupTableToIndexCb(s, type);
-    });
+    BlacksmithWindows::addHeroCells(
+        this, view, top,
+        [this](engine::Ref* s, engine::Widget::TouchEventType type) { touchPowerupTableToIndexCb(s, type); });
 }
 
 void SceneBlacksmith::touchPowerupTableToIndexCb(engine::Ref* sender, engine::Widget::TouchEventType type)

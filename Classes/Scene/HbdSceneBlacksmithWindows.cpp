@@ -23,10 +23,9 @@ constexpr int kRentalPosition = 3;
 bool standsInAnyDeck(const Playdata& pd, int heroIndex)
 {
     for (int deck = 0; deck < pd.getUnitNum(); ++deck) {
-        for (int slot = 0; slot < 3; ++slot) {
+        for (int slot = 0; slot < 3; ++slot)
             if (pd.getHeroIndex(deck, slot) == heroIndex)
                 return true;
-        }
     }
     return false;
 }

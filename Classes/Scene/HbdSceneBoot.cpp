@@ -211,10 +211,9 @@ engine::Scene* SceneBoot::makeDebugQuestScene()
     bool deckEmpty = true;
     for (int slot = 0; slot < Playdata::kDeckSlots; ++slot)
         deckEmpty = deckEmpty && playdata->getDataPartyHero(slot) == nullptr;
-    if (deckEmpty) {
+    if (deckEmpty)
         for (int slot = 0; slot < Playdata::kDeckSlots && slot < playdata->getHeroNum(); ++slot)
             playdata->setDataPartyHero(slot, slot);
-    }
     const std::optional<SPlaydataFriend> friendZero = playdata->getDataFriend(0);
     const SPlaydataFriend helper = friendZero ? *friendZero : CmUtil::makeDummyFriendTutorial(0);
     playdata->initDataQuest(playdata->getDebugQuest(), helper);

@@ -8,8 +8,8 @@
 
 #include "Layer/HbdLayerFriend.h"
 #include "Layer/HbdLayerFriendSearch.h"
-#include "System/MenuRules.h"
 #include "System/HbdPlaydata.h"
+#include "System/MenuRules.h"
 #include "System/Network/HbdNetCom.h"
 #include "Utility/kputil/KpLog.h"
 #include "VelorinEngine/VleIF.h"

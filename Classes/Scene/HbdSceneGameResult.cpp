@@ -36,7 +36,8 @@ int questPoints()
 
 bool knownFriend(const std::vector<SPlaydataFriend>& list, const std::string& userId)
 {
-    return std::any_of(list.begin(), list.end(), [&userId](const SPlaydataFriend& f) { return f.userId == userId; });
+    return std::any_of(
+        list.begin(), list.end(), [&userId](const SPlaydataFriend& f) { return f.userId == userId; });
 }
 
 } // namespace
@@ -78,10 +79,9 @@ bool SceneGameResult::init()
     if (const velorinengine::SQuestInfo* info = questInfoOf(quest))
         m_Check = ResultRules::checkMissions(*info, *quest);
     ResultRules::applyQuestClear(*pd, m_Check);
-    for (const auto& [enemy, kills] : quest->enemyKillCnt) {
+    for (const auto& [enemy, kills] : quest->enemyKillCnt)
         if (kills > 0)
             pd->getEnemy(enemy);
-    }
     // The run's own flag: the record's dead flags are cleared again by a revival or a continue.
     m_Perfect = QuestManager::getInstance()->getPerfect();
     if (pd->getSceneStartIndex() == kStartIndexBack) {
@@ -234,7 +234,8 @@ void SceneGameResult::seqScore()
         break;
     case ScoreReveal:
         if (m_SeqFrame++ == 0) {
-            ResultWindows::addTouchSkip(this, [this] { setStep(ScoreSkip); });
+            ResultWindows::addTouchSkip(
+                this, [this] { setStep(ScoreSkip); });
             ResultWindows::revealScore(
                 this, m_Perfect, [this] { m_PerfectShown = true; },
                 [this] {
@@ -316,9 +317,8 @@ void SceneGameResult::seqFriendReqest()
             setStep(FriendRequested);
         break;
     case FriendRequested:
-        if (runNetStep(m_Net, kConnectingDelay, [net] { return net->getFriendList(0); }) == NetOutcome::Ok) {
+        if (runNetStep(m_Net, kConnectingDelay, [net] { return net->getFriendList(0); }) == NetOutcome::Ok)
             setStep(FriendAsk);
-        }
         break;
     case FriendAsk:
         if (m_SeqFrame++ != 0)
@@ -332,9 +332,8 @@ void SceneGameResult::seqFriendReqest()
         break;
     case FriendSend: {
         const std::string helper = m_Friend.userId;
-        if (runNetStep(m_Net, kConnectingDelay, [&] { return net->setFriendReq(helper); }) == NetOutcome::Ok) {
+        if (runNetStep(m_Net, kConnectingDelay, [&] { return net->setFriendReq(helper); }) == NetOutcome::Ok)
             setStep(FriendNext);
-        }
         break;
     }
     case FriendNext: setSequence(SeqTotal); break;
@@ -357,9 +356,8 @@ void SceneGameResult::seqTotal()
         break;
     case TotalTutorial:
         if (runNetStep(m_Net, kConnectingDelay, [&] { return net->setTutorial(pd->getCompTutorialList()); }) ==
-            NetOutcome::Ok) {
+            NetOutcome::Ok)
             setStep(TotalWindow);
-        }
         break;
     case TotalWindow:
         if (!m_ConsumablesRestored) {
@@ -423,12 +421,13 @@ void SceneGameResult::keepReportFrom(EReportPart first)
 
 void SceneGameResult::showLevelupWindow()
 {
-    m_GrowthShow.showWindow(this, "勇者ステータス", Playdata::getInstance()->getConsumItemAction(kDoubleExpAction),
-                            [this] {
-                                playSe(SoundSeDecide);
-                                setStep(LevelupApply);
-                                ResultWindows::disableNextButton(getChildByTag(TagLevelUpWindow));
-                            });
+    m_GrowthShow.showWindow(
+        this, "勇者ステータス", Playdata::getInstance()->getConsumItemAction(kDoubleExpAction),
+        [this] {
+            playSe(SoundSeDecide);
+            setStep(LevelupApply);
+            ResultWindows::disableNextButton(getChildByTag(TagLevelUpWindow));
+        });
 }
 
 void SceneGameResult::levelSkipCb()

@@ -84,7 +84,8 @@ void ResultGrowth::prepare()
 
 bool ResultGrowth::finished() const
 {
-    return std::all_of(m_Owed.begin(), m_Owed.end(), [](double owed) { return owed <= 0; });
+    return std::all_of(
+        m_Owed.begin(), m_Owed.end(), [](double owed) { return owed <= 0; });
 }
 
 engine::Node* ResultGrowth::window() const
@@ -175,10 +176,9 @@ void ResultGrowth::refreshHeroStatus(int slot)
     if (levelWindow == nullptr || hero == nullptr)
         return;
     const std::array<std::string, 4> values = statusValues(*hero, m_LevelShown[at(slot)]);
-    for (size_t line = 0; line < kStatusTags.size(); ++line) {
+    for (size_t line = 0; line < kStatusTags.size(); ++line)
         if (auto* label = dynamic_cast<engine::Label*>(levelWindow->getChildByTag(kStatusTags[line] + slot)))
             label->setString(std::string(kStatusNames[line]) + " : " + values[line]);
-    }
 }
 
 void ResultGrowth::refreshHeroGrowth(int slot)
@@ -200,10 +200,9 @@ void ResultGrowth::setGrowthVisible(int slot, bool visible)
     engine::Node* levelWindow = window();
     if (levelWindow == nullptr)
         return;
-    for (int tag : {TagHeroNextTitle, TagHeroNeeded, TagHeroBarFrame}) {
+    for (int tag : {TagHeroNextTitle, TagHeroNeeded, TagHeroBarFrame})
         if (engine::Node* node = levelWindow->getChildByTag(tag + slot))
             node->setVisible(visible);
-    }
 }
 
 bool ResultGrowth::grow()

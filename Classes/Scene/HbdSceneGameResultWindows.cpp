@@ -88,10 +88,9 @@ engine::Node* materialRow(engine::Node* host, int row)
 
 void showTotalLabels(engine::Node* window)
 {
-    for (int tag : {ResultTags::TagTotalTitle, ResultTags::TagTotalLabel}) {
+    for (int tag : {ResultTags::TagTotalTitle, ResultTags::TagTotalLabel})
         if (engine::Node* node = window != nullptr ? window->getChildByTag(tag) : nullptr)
             node->setVisible(true);
-    }
 }
 
 // The material's picture and name in its row, with the "new" mark.
@@ -379,10 +378,9 @@ void ResultWindows::showMaterialButtons(engine::Node* host, size_t rows)
         return;
     showNextButton(window);
     if (engine::ScrollView* list = materialList(host)) {
-        for (size_t row = 0; row < rows; ++row) {
+        for (size_t row = 0; row < rows; ++row)
             if (engine::Node* button = list->getChildByTag(TagMaterialButton + static_cast<int>(row)))
                 button->setVisible(true);
-        }
     }
 }
 
@@ -518,10 +516,9 @@ void ResultWindows::showScoreAtOnce(engine::Node* host, bool perfect, bool perfe
     window->stopAllActions();
     for (engine::Node* child : window->getChildren())
         child->stopAllActions();
-    for (int i = 0; i < kScoreLines; ++i) {
+    for (int i = 0; i < kScoreLines; ++i)
         if (engine::Node* line = window->getChildByTag(TagScoreGold + i))
             line->setVisible(true);
-    }
     engine::Node* stamp = window->getChildByTag(TagPerfectStamp);
     if (perfect && stamp != nullptr) {
         stamp->setScale(1);

@@ -120,9 +120,8 @@ void SceneGameRetireResult::seqRetire()
         break;
     case StepTutorial:
         if (runNetStep(m_Net, kConnectingDelay, [&] { return net->setTutorial(pd->getCompTutorialList()); }) ==
-            NetOutcome::Ok) {
+            NetOutcome::Ok)
             m_SeqStep = StepShow;
-        }
         break;
     case StepShow:
         ResultRules::restoreConsumables(*pd, *quest);

@@ -421,10 +421,9 @@ void SceneHome::scrollViewDidScroll(engine::DelegateScrollView* view)
     engine::Node* window = getChildByTag(windows[m_ListKind]);
     if (window == nullptr)
         return;
-    for (int tag : {kListScrollBar, kNoticeTextScrollBar}) {
+    for (int tag : {kListScrollBar, kNoticeTextScrollBar})
         if (auto* bar = dynamic_cast<ScrollBar*>(window->getChildByTag(tag)))
             bar->updateBar(view);
-    }
 }
 
 } // namespace velorin

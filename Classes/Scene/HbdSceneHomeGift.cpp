@@ -387,10 +387,9 @@ void SceneHome::getAllCb(engine::Ref* sender, engine::Widget::TouchEventType typ
     Playdata* pd = Playdata::getInstance();
     const std::vector<SNetGiftData> gifts = NetCom::getInstance()->getGiftData();
     std::vector<int> open;
-    for (int row = 0; row < static_cast<int>(gifts.size()); ++row) {
+    for (int row = 0; row < static_cast<int>(gifts.size()); ++row)
         if (m_ReceivedGifts.count(row) == 0)
             open.push_back(row);
-    }
     const int held = static_cast<int>(pd->getItemMaterialNum());
     if (!open.empty() && !materialsFit(pd->getValStockMaterial(), held, giftMaterialCount(gifts, open))) {
         showMessage("comment_home_get_gift_material_max", nullptr, {});

@@ -83,10 +83,9 @@ void SceneHome::seqInit()
 
 bool SceneHome::hasUnreadNotice() const
 {
-    for (const SNetDataGameNotice& notice : NetCom::getInstance()->getGameNotice()) {
+    for (const SNetDataGameNotice& notice : NetCom::getInstance()->getGameNotice())
         if (!Playdata::getInstance()->isReadNotice(notice.noticeId))
             return true;
-    }
     return false;
 }
 

@@ -195,12 +195,14 @@ void SceneMission::backButtonCb(engine::Ref*)
             break;
         m_SeqStep = -1;
         if (engine::Node* window = m_HelperLayer->getChildByTag(kHelperWindow)) {
-            CmUtil::runClosePopupWindowAction(window, [this] {
-                m_HelperLayer->removeAllChildren();
-                m_ListLayer->setVisible(true);
-                setVisibleHeroDeckWindow(false);
-                setSequence(SeqList);
-            });
+            CmUtil::runClosePopupWindowAction(
+                window,
+                [this] {
+                    m_HelperLayer->removeAllChildren();
+                    m_ListLayer->setVisible(true);
+                    setVisibleHeroDeckWindow(false);
+                    setSequence(SeqList);
+                });
         }
         break;
     case SeqQuestConf:

@@ -108,11 +108,13 @@ void SceneMission::seqQuestDetail()
 
 void SceneMission::openStory()
 {
-    MissionWindows::openStory(this, m_QuestNo, [this] {
-        showQuestDetail();
-        m_SeqFrame = 0;
-        m_SeqStep = DetailAsk;
-    });
+    MissionWindows::openStory(
+        this, m_QuestNo,
+        [this] {
+            showQuestDetail();
+            m_SeqFrame = 0;
+            m_SeqStep = DetailAsk;
+        });
 }
 
 void SceneMission::removeStory()
@@ -279,7 +281,8 @@ void SceneMission::buyNoButtonCb()
 
 void SceneMission::backToHome()
 {
-    showMessage("comment_story_cm_msg6", [this] { returnHomeCb(); });
+    showMessage(
+        "comment_story_cm_msg6", [this] { returnHomeCb(); });
 }
 
 void SceneMission::returnHomeCb()
@@ -300,12 +303,13 @@ void SceneMission::closeDialogCb(int moneyKind)
 
 void SceneMission::openQuestGemShop(const std::function<void()>& closed)
 {
-    openGemShop(ScreenKindQuestSelect, GetChargeQuestSelect, kAllTabsButMission, closed,
-                [this](const SPaymentInfo& info) {
-                    m_Payment = info;
-                    m_SeqStep = DetailChargeLog;
-                    m_SeqFrame = 0;
-                });
+    openGemShop(
+        ScreenKindQuestSelect, GetChargeQuestSelect, kAllTabsButMission, closed,
+        [this](const SPaymentInfo& info) {
+            m_Payment = info;
+            m_SeqStep = DetailChargeLog;
+            m_SeqFrame = 0;
+        });
 }
 
 GemToGoldExchange::Hooks SceneMission::exchangeHooks()

@@ -42,19 +42,17 @@ const Book kBooks[] = {
 
 const Book* bookOfKind(int kind)
 {
-    for (const Book& book : kBooks) {
+    for (const Book& book : kBooks)
         if (book.kind == kind)
             return &book;
-    }
     return nullptr;
 }
 
 const Book* bookOfSequence(int sequence)
 {
-    for (const Book& book : kBooks) {
+    for (const Book& book : kBooks)
         if (book.sequence == sequence)
             return &book;
-    }
     return nullptr;
 }
 

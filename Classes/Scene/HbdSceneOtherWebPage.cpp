@@ -29,10 +29,9 @@ const WebPage kWebPages[] = {
 
 const WebPage* webPageOf(int sequence)
 {
-    for (const WebPage& page : kWebPages) {
+    for (const WebPage& page : kWebPages)
         if (page.sequence == sequence)
             return &page;
-    }
     return nullptr;
 }
 

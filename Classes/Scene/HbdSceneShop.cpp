@@ -260,9 +260,11 @@ void SceneShop::seqStamina()
     case 1:
         m_SeqStep = -1;
         if (pd->getStaminaPercent() >= 100) {
-            message("comment_shop_stamina_max", [this] { setSequence(SeqInit); });
+            message(
+                "comment_shop_stamina_max", [this] { setSequence(SeqInit); });
         } else if (pd->getValCharge() < static_cast<unsigned>(price)) {
-            message("comment_shop_need_charge", [this] { setSequence(SeqCharge); });
+            message(
+                "comment_shop_need_charge", [this] { setSequence(SeqCharge); });
         } else {
             m_Net.reset();
             m_SeqStep = kRefillStep;

@@ -48,10 +48,9 @@ SPlaydataQuest clearedQuest(int questId)
 // The owned hero of the hero number, or null.
 const SPlaydataHero* ownedHero(int heroId)
 {
-    for (const SPlaydataHero& hero : Playdata::getInstance()->getDataHero()) {
+    for (const SPlaydataHero& hero : Playdata::getInstance()->getDataHero())
         if (hero.heroId == heroId)
             return &hero;
-    }
     return nullptr;
 }
 

@@ -199,10 +199,9 @@ void MissionWindows::addStartDeck(SceneBase* screen, int tag, const SPlaydataFri
         }
         window->setPosition(size.width / 2, size.height / 2);
         page->addChild(window);
-        for (int slot = 0; slot < 3; ++slot) {
+        for (int slot = 0; slot < 3; ++slot)
             if (const SPlaydataHero* hero = pd->getDataPartyHero(deck, slot))
                 addDeckHero(page, window, *hero, 95.0f + 140.0f * static_cast<float>(slot), kHpLabel + slot, 0);
-        }
         if (helper != nullptr)
             addDeckHero(page, page, helper->hero, 515, kHelperHpLabel, kHelperPortrait);
         pages->addPage(page);

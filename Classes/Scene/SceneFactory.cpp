@@ -8,18 +8,18 @@
 #include "Scene/HbdSceneGameRetireResult.h"
 #include "Scene/HbdSceneHome.h"
 #include "Scene/HbdSceneMission.h"
-#include "Scene/HbdSceneShop.h"
 #include "Scene/HbdSceneOther.h"
+#include "Scene/HbdSceneShop.h"
 #include "Scene/HbdSceneTitle.h"
 #include "Scene/SceneStandIn.h"
 #include "System/HbdPlaydata.h"
 #include "Tutorial/Scene/HbdScenePrologue.h"
 #include "Tutorial/Scene/HbdSceneTutorialBar.h"
+#include "Tutorial/Scene/HbdSceneTutorialBlacksmith.h"
 #include "Tutorial/Scene/HbdSceneTutorialHome.h"
 #include "Tutorial/Scene/HbdSceneTutorialMission.h"
-#include "Tutorial/System/TutorialProgress.h"
-#include "Tutorial/Scene/HbdSceneTutorialBlacksmith.h"
 #include "Tutorial/Scene/HbdSceneTutorialResult.h"
+#include "Tutorial/System/TutorialProgress.h"
 #include "Utility/kputil/KpLog.h"
 
 namespace velorin {
@@ -68,10 +68,9 @@ const ScreenRow kScreens[] = {
 
 const ScreenRow& rowOf(EScreen screen)
 {
-    for (const ScreenRow& row : kScreens) {
+    for (const ScreenRow& row : kScreens)
         if (row.screen == screen)
             return row;
-    }
     return kScreens[0];
 }
 

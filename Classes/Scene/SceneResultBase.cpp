@@ -127,8 +127,9 @@ void SceneResultBase::addExitButtons(engine::Node* window, bool withRetry, int i
 {
     const float w = window->getContentSize().width;
     if (withRetry)
-        addButton(window, "quest_button_retry", w / 2, 50, kRetryButtonTag,
-                  [this, idleStep, retryStep] { askRetry(idleStep, retryStep); });
+        addButton(
+            window, "quest_button_retry", w / 2, 50, kRetryButtonTag,
+            [this, idleStep, retryStep] { askRetry(idleStep, retryStep); });
     addButton(window, "quest_button_gohome", w / 2 + 235, 50, kHomeButtonTag, [this, idleStep] { goHome(idleStep); });
 }
 

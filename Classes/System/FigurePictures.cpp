@@ -26,28 +26,24 @@ const T* record(const T* info)
 
 Character* FigurePictures::makeFigure(ECharKind kind, int no, bool boss)
 {
-    if (no < 1) {
+    if (no < 1)
         return nullptr;
-    }
     VleIF* vle = VleIF::getInstance();
     switch (kind) {
     case CharKindHero:
-        if (const auto* hero = record(vle->getHeroInfo(no))) {
+        if (const auto* hero = record(vle->getHeroInfo(no)))
             return Warrior::create(*hero, CharDirDown);
-        }
         break;
     case CharKindEnemy:
         if (const auto* enemy = record(vle->getEnemyInfo(no))) {
-            if (boss) {
+            if (boss)
                 return EnemyBoss::create(*enemy, nullptr, engine::Vec2(), 0, 1);
-            }
             return EnemySmall::create(*enemy, engine::Vec2(), 0, 1);
         }
         break;
     case CharKindPeople:
-        if (const auto* people = record(vle->getPeopleInfo(no))) {
+        if (const auto* people = record(vle->getPeopleInfo(no)))
             return Navigator::create(*people, CharDirDown);
-        }
         break;
     }
     return nullptr;
@@ -78,36 +74,30 @@ std::string FigurePictures::bodyFileName(int heroNo)
 
 engine::Sprite* FigurePictures::makeItemPicture(EItemPicture kind, int no)
 {
-    if (no < 1) {
+    if (no < 1)
         return nullptr;
-    }
     VleIF* vle = VleIF::getInstance();
     engine::Sprite* picture = nullptr;
     switch (kind) {
     case EItemPicture::Weapon:
-        if (const auto* weapon = record(vle->getWeaponInfo(no))) {
+        if (const auto* weapon = record(vle->getWeaponInfo(no)))
             picture = Weapon::create(*weapon);
-        }
         break;
     case EItemPicture::Armor:
-        if (const auto* armor = record(vle->getArmorInfo(no))) {
+        if (const auto* armor = record(vle->getArmorInfo(no)))
             picture = Armor::create(*armor);
-        }
         break;
     case EItemPicture::Consum:
-        if (const auto* consum = record(vle->getConsumInfo(no))) {
+        if (const auto* consum = record(vle->getConsumInfo(no)))
             picture = Consum::create(*consum);
-        }
         break;
     case EItemPicture::Material:
-        if (const auto* material = record(vle->getMaterialInfo(no))) {
+        if (const auto* material = record(vle->getMaterialInfo(no)))
             picture = Material::create(*material);
-        }
         break;
     }
-    if (picture != nullptr) {
+    if (picture != nullptr)
         picture->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    }
     return picture;
 }
 

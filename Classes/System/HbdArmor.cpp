@@ -7,9 +7,8 @@ Armor* Armor::create(const velorinengine::SArmorInfo& record)
 
 bool Armor::init(const velorinengine::SArmorInfo& record)
 {
-    if (!initKind(record, "armor_list", "armor_no")) {
+    if (!initKind(record, "armor_list", "armor_no"))
         return false;
-    }
     m_Part = &record.synthesis;
     return true;
 }

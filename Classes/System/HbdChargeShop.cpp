@@ -54,10 +54,9 @@ void ChargeShop::setBusy(bool busy)
 
 const SPurchaseItemInfo* ChargeShop::findProduct(const std::string& sku) const
 {
-    for (const auto& product : m_Products) {
+    for (const auto& product : m_Products)
         if (product.sku == sku)
             return &product;
-    }
     return nullptr;
 }
 

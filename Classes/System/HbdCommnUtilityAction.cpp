@@ -32,11 +32,9 @@ bool present(const engine::Node* node, const char* what)
 void runThen(engine::Node* node, engine::FiniteTimeAction* action, std::initializer_list<CmUtil::Callback> callbacks)
 {
     std::vector<engine::FiniteTimeAction*> steps{action};
-    for (const CmUtil::Callback& callback : callbacks) {
-        if (callback) {
+    for (const CmUtil::Callback& callback : callbacks)
+        if (callback)
             steps.push_back(engine::CallFunc::create(callback));
-        }
-    }
     node->runAction(steps.size() == 1 ? action : engine::Sequence::createWithList(steps));
 }
 
@@ -68,9 +66,8 @@ void flashRepeated(engine::Node* node, const engine::Color4B& color, int count, 
     overlay->setVisible(false);
     engine::RefPtr<engine::Node> keep(overlay);
     std::vector<engine::FiniteTimeAction*> steps;
-    if (lead > 0) {
+    if (lead > 0)
         steps.push_back(engine::DelayTime::create(lead));
-    }
     for (int i = 0; i < count; ++i) {
         steps.push_back(engine::CallFunc::create([keep] { keep->setVisible(true); }));
         steps.push_back(engine::DelayTime::create(0.05f));

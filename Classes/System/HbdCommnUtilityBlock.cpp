@@ -37,21 +37,18 @@ constexpr int kFirstMissionRowTag = 1000;
 // null when the normal picture is missing.
 engine::Button* makeButton(const std::string& normal, const std::string& pressed, const CmUtil::TouchCallback& callback)
 {
-    if (engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(normal) == nullptr) {
+    if (engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(normal) == nullptr)
         return nullptr;
-    }
     engine::Button* button = engine::Button::create(normal, pressed, pressed, engine::TextureResType::PLIST);
-    if (button != nullptr && callback) {
+    if (button != nullptr && callback)
         button->addTouchEventListener(callback);
-    }
     return button;
 }
 
 engine::Button* addButton(engine::Node* parent, engine::Button* button, const engine::Vec2& position, int tag, int z)
 {
-    if (button == nullptr || parent == nullptr) {
+    if (button == nullptr || parent == nullptr)
         return button;
-    }
     button->setPosition(position);
     parent->addChild(button, z, tag);
     return button;
@@ -59,9 +56,8 @@ engine::Button* addButton(engine::Node* parent, engine::Button* button, const en
 
 void addCentred(engine::Node* parent, engine::Sprite* picture, float raise = 0)
 {
-    if (picture == nullptr) {
+    if (picture == nullptr)
         return;
-    }
     picture->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     picture->setPosition(parent->getContentSize().width / 2, parent->getContentSize().height / 2 + raise);
     parent->addChild(picture, 1);
@@ -92,9 +88,8 @@ void addRewards(engine::Sprite* row, const std::vector<SMissionReward>& rewards,
     for (size_t i = 1; i <= n; ++i) {
         const SMissionReward& reward = rewards[i - 1];
         engine::Sprite* frame = FlashConvert::makeSprite("commn_green_bg_00.png");
-        if (frame == nullptr) {
+        if (frame == nullptr)
             return;
-        }
         const float frameWidth = frame->getContentSize().width;
         const float spacing = packed ? frameWidth * 0.8f : frameWidth;
         frame->setAnchorPoint(engine::Vec2(1, 0.5f));
@@ -121,9 +116,8 @@ float addMissionRows(engine::ScrollView* view, const std::vector<const SMissionD
     int tag = firstTag;
     for (const SMissionData* mission : missions) {
         engine::Sprite* row = CmUtil::makeMissionBlock(*mission, isMain);
-        if (row == nullptr) {
+        if (row == nullptr)
             continue;
-        }
         const engine::Size size = row->getContentSize();
         cursor += size.height + 10;
         row->setAnchorPoint(engine::Vec2(0, 0.5f));
@@ -133,9 +127,8 @@ float addMissionRows(engine::ScrollView* view, const std::vector<const SMissionD
             text->setPosition(110 - size.width / 2, size.height / 4);
             row->addChild(text, 2);
         }
-        if (showRewards) {
+        if (showRewards)
             addRewards(row, mission->rewards, isMain);
-        }
     }
     return cursor;
 }
@@ -143,9 +136,8 @@ float addMissionRows(engine::ScrollView* view, const std::vector<const SMissionD
 engine::Sprite* makeFriendRow(const SPlaydataFriend& helper, int tag)
 {
     engine::Sprite* row = FlashConvert::makeSprite("commn_window_20.png");
-    if (row == nullptr) {
+    if (row == nullptr)
         return nullptr;
-    }
     const engine::Size size = row->getContentSize();
     row->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     row->setPosition(size.width / 2, size.height / 2);
@@ -184,16 +176,13 @@ engine::Button* makeEnemyCell(engine::Node* container, const engine::Vec2& posit
 engine::Sprite* CmUtil::makeMissionBlock(const SMissionData& mission, bool isMain)
 {
     engine::Sprite* row = FlashConvert::makeSprite(isMain ? "mission_window_11.png" : "mission_window_10.png");
-    if (row == nullptr) {
+    if (row == nullptr)
         return nullptr;
-    }
     std::string icon;
-    if (mission.target == velorinengine::MissionTargetEnemy) {
+    if (mission.target == velorinengine::MissionTargetEnemy)
         icon = isMain ? "mission_icon_s_00.png" : "mission_icon_s_01.png";
-    } else if (mission.target >= velorinengine::MissionTargetConsum &&
-               mission.target <= velorinengine::MissionTargetGold) {
+    else if (mission.target >= velorinengine::MissionTargetConsum && mission.target <= velorinengine::MissionTargetGold)
         icon = "mission_icon_s_02.png";
-    }
     if (engine::Sprite* sprite = icon.empty() ? nullptr : FlashConvert::makeSprite(icon)) {
         sprite->setAnchorPoint(engine::Vec2(0, 0.5f));
         sprite->setPosition(0, row->getContentSize().height / 2);
@@ -207,9 +196,8 @@ CustomText* CmUtil::makeMissionDetailLabel(const SMissionData& mission)
     std::vector<int32_t> numbers;
     const std::string key = missionPurpose(mission, numbers);
     engine::Size box;
-    if (engine::Sprite* row = FlashConvert::makeSprite("mission_window_10.png")) {
+    if (engine::Sprite* row = FlashConvert::makeSprite("mission_window_10.png"))
         box = row->getContentSize();
-    }
     CustomText* text =
         CustomText::create(key.empty() ? "" : localized(key), box, "MTLmr3m", 25, engine::Color3B::WHITE, &numbers);
     if (text != nullptr) {
@@ -222,13 +210,11 @@ CustomText* CmUtil::makeMissionDetailLabel(const SMissionData& mission)
 void CmUtil::makeMissionMainSubList(float start, engine::ScrollView* view, engine::Node* header,
                                     const SPlaydataQuest* quest, bool showRewards, bool withSubs)
 {
-    if (view == nullptr || header == nullptr || quest == nullptr) {
+    if (view == nullptr || header == nullptr || quest == nullptr)
         return;
-    }
     const velorinengine::SQuestInfo* info = VleIF::getInstance()->getQuestInfo(quest->questId);
-    if (info == nullptr || info->no == 0) {
+    if (info == nullptr || info->no == 0)
         return;
-    }
     const float headerHeight = header->getContentSize().height;
     const float top = view->getInnerContainerSize().height - headerHeight / 4;
     const engine::Vec2 left(0, 0.5f);
@@ -237,13 +223,11 @@ void CmUtil::makeMissionMainSubList(float start, engine::ScrollView* view, engin
 
     std::vector<const SMissionData*> mains;
     std::vector<const SMissionData*> subs;
-    for (const SMissionData& mission : info->missions) {
+    for (const SMissionData& mission : info->missions)
         (mission.main ? mains : subs).push_back(&mission);
-    }
     cursor = addMissionRows(view, mains, true, kFirstMissionRowTag, top, cursor, showRewards);
-    if (subs.empty() || !withSubs) {
+    if (subs.empty() || !withSubs)
         return;
-    }
     cursor += 100;
     WindowLabels::addLabel(view, localized("word_sub_quest"), 25, left, engine::Vec2(40, top - cursor));
     cursor -= headerHeight / 2 - 5;
@@ -254,13 +238,11 @@ engine::Sprite* CmUtil::makeFriendBlock(int n, int tag, const TouchCallback& cho
                                         engine::ScrollView* view)
 {
     const std::vector<SPlaydataFriend> helpers = NetCom::getInstance()->getQuestUseFriend();
-    if (n < 0 || static_cast<size_t>(n) >= helpers.size() || view == nullptr) {
+    if (n < 0 || static_cast<size_t>(n) >= helpers.size() || view == nullptr)
         return nullptr;
-    }
     engine::Sprite* row = makeFriendRow(helpers[static_cast<size_t>(n)], tag);
-    if (row == nullptr) {
+    if (row == nullptr)
         return nullptr;
-    }
     const engine::Size size = row->getContentSize();
     const float y = view->getInnerContainerSize().height - (static_cast<float>(n) * size.height + size.height / 2);
     engine::Button* chooseButton = makeButton("mission_button_choose_off.png", "mission_button_choose_on.png", choose);
@@ -278,9 +260,8 @@ engine::Sprite* CmUtil::makeFriendBlock(const SPlaydataFriend& helper, int tag, 
                                         const TouchCallback& detail)
 {
     engine::Sprite* row = makeFriendRow(helper, tag);
-    if (row == nullptr) {
+    if (row == nullptr)
         return nullptr;
-    }
     const engine::Size size = row->getContentSize();
     engine::Button* chooseButton = makeButton("mission_button_choose_off.png", "mission_button_choose_on.png", choose);
     if (chooseButton != nullptr) {
@@ -298,13 +279,11 @@ engine::Button* CmUtil::makeSelectHeroBlock(int n, int tag, const TouchCallback&
 {
     const int heroNo = n + 1;
     const velorinengine::SHeroInfo* hero = VleIF::getInstance()->getHeroInfo(heroNo);
-    if (hero == nullptr || hero->no == 0) {
+    if (hero == nullptr || hero->no == 0)
         return nullptr;
-    }
     engine::Button* row = makeButton("commn_window_20.png", "commn_window_20.png", callback);
-    if (row == nullptr) {
+    if (row == nullptr)
         return nullptr;
-    }
     const engine::Size size = row->getContentSize();
     row->setPosition(size.width / 2, size.height / 2);
     row->setTag(tag);
@@ -335,14 +314,12 @@ engine::Button* CmUtil::makeHeroBlockButton(engine::Node*, engine::Node* contain
     const SPlaydataHero* owned = Playdata::getInstance()->getDataHero(heroIndex);
     const velorinengine::SHeroInfo* hero =
         owned != nullptr ? VleIF::getInstance()->getHeroInfo(owned->heroId) : nullptr;
-    if (hero == nullptr || hero->no == 0) {
+    if (hero == nullptr || hero->no == 0)
         return makeCell(container, position, "commn_black_bg_00.png", tag, callback);
-    }
     engine::Button* button =
         makeCell(container, position, "commn_hero_bg_" + std::to_string(hero->rare) + ".png", tag, callback);
-    if (button == nullptr) {
+    if (button == nullptr)
         return nullptr;
-    }
     if (engine::Sprite* figure = FigurePictures::makePortrait(CharKindHero, owned->heroId)) {
         addCentred(button, figure, 7);
         figure->setTag(kCellFigureTag);
@@ -357,9 +334,8 @@ engine::Button* CmUtil::makeHeroBookBlockButton(engine::Node*, engine::Node* con
     const int rarity = hero != nullptr ? hero->rare : 0;
     engine::Button* button =
         makeCell(container, position, "commn_hero_bg_" + std::to_string(rarity) + ".png", tag, callback);
-    if (button != nullptr && hero != nullptr && hero->no != 0) {
+    if (button != nullptr && hero != nullptr && hero->no != 0)
         addCentred(button, FigurePictures::makeSprite(FigurePictures::bodyFileName(heroNo)), 7);
-    }
     return button;
 }
 

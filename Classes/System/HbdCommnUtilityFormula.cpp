@@ -85,10 +85,9 @@ std::vector<std::string> CmUtil::getPurchaseItemName()
 std::string CmUtil::getSnsRankLetter(const std::array<int32_t, 8>& thresholds, int gold)
 {
     static const char* const letters[] = {"F", "f", "e", "d", "c", "b", "a", "s"};
-    for (int i = 7; i >= 1; --i) {
+    for (int i = 7; i >= 1; --i)
         if (thresholds[static_cast<size_t>(i)] <= gold)
             return letters[i];
-    }
     return letters[0];
 }
 

@@ -47,11 +47,9 @@ engine::Node* putSprite(engine::Node* window, SSwfLayout layout)
 {
     const engine::Vector<engine::Node*> before = window->getChildren();
     FlashConvert::getInstance()->addSwfLayoutPut(&layout, 1, window);
-    for (engine::Node* child : window->getChildren()) {
-        if (!before.contains(child)) {
+    for (engine::Node* child : window->getChildren())
+        if (!before.contains(child))
             return child;
-        }
-    }
     return nullptr;
 }
 
@@ -68,12 +66,10 @@ engine::Node* childOrNull(engine::Node* parent, int tag)
 // Five grey stars at the given places with one yellow star over each point of rarity.
 void putRarityStars(engine::Node* window, int rarity, float x, float y, float step)
 {
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 5; ++i)
         putSprite(window, record("commn_icon_stargray", x + step * static_cast<float>(i), y, 1));
-    }
-    for (int i = 0; i < rarity && i < 5; ++i) {
+    for (int i = 0; i < rarity && i < 5; ++i)
         putSprite(window, record("commn_icon_staryellow", x + step * static_cast<float>(i), y, 2));
-    }
 }
 
 // Stars in node coordinates, left to right from x at the height y.
@@ -104,14 +100,12 @@ std::string categoryText(int category)
 engine::Node* bookDetailWindow(engine::Node* parent, int enemyNo, const CmUtil::ButtonCallback& back, float z,
                                bool boss)
 {
-    if (parent == nullptr) {
+    if (parent == nullptr)
         return nullptr;
-    }
     const velorinengine::SEnemyInfo* enemy = VleIF::getInstance()->getEnemyInfo(enemyNo);
     engine::Node* window = placeWindow(parent, record("commn_window_06", 10, 195, z, boss ? 2800005 : 2800004));
-    if (window == nullptr) {
+    if (window == nullptr)
         return nullptr;
-    }
     putButton(window, record("commn_button_back", 455, 210, 100, kBackButtonTag, back), 100);
     if (engine::Node* title = putSprite(window, record("etc_titlebg_00", 25, 212, 0, kTitleTag))) {
         WindowLabels::addLabel(title, localized(boss ? "title_boss_book_detail" : "title_enemy_book_detail"), 25,
@@ -154,70 +148,58 @@ engine::Node* bookDetailWindow(engine::Node* parent, int enemyNo, const CmUtil::
 
 engine::Node* CmUtil::makeCmWindowL(engine::Node* parent, int tag, const ButtonCallback& back, float z)
 {
-    if (parent == nullptr) {
+    if (parent == nullptr)
         return nullptr;
-    }
     engine::Node* window = placeWindow(parent, record("commn_window_06", 10, 195, z, tag));
-    if (window == nullptr) {
+    if (window == nullptr)
         return nullptr;
-    }
     putSprite(window, record("commn_subscr_titlebg_00", 25, 212, 0, kTitleTag));
-    if (back) {
+    if (back)
         putButton(window, record("commn_button_back", 455, 210, 100, kBackButtonTag, back), 100);
-    }
     return window;
 }
 
 engine::Node* CmUtil::makeCmWindowM(engine::Node* parent, int tag, const ButtonCallback& back, float z)
 {
-    if (parent == nullptr) {
+    if (parent == nullptr)
         return nullptr;
-    }
     engine::Node* window = placeWindow(parent, record("commn_window_09", 10, 345, z, tag));
-    if (window == nullptr) {
+    if (window == nullptr)
         return nullptr;
-    }
     putSprite(window, record("commn_subscr_titlebg_00", 25, 362, 0, kTitleTag));
-    if (back) {
+    if (back)
         putButton(window, record("commn_button_back", 455, 360, 0, 3, back), 0);
-    }
     return window;
 }
 
 engine::Node* CmUtil::makeQuestDetailWindow(engine::Node* parent, int tag, const ButtonCallback&, float z)
 {
-    if (parent == nullptr) {
+    if (parent == nullptr)
         return nullptr;
-    }
     engine::Node* window = placeWindow(parent, record("mission_window_03", 100, 220, z, tag));
-    if (window != nullptr) {
+    if (window != nullptr)
         putSprite(window, record("commn_subscr_titlebg_00", 120, 230, z + 1, kTitleTag));
-    }
     return window;
 }
 
 engine::Node* CmUtil::makeMissionDetailWindow(engine::Node* parent, int tag, const ButtonCallback& back, float z)
 {
-    if (parent == nullptr) {
+    if (parent == nullptr)
         return nullptr;
-    }
     engine::Node* window = placeWindow(parent, record("mission_window_04", 100, 360, z, tag));
-    if (window != nullptr) {
+    if (window != nullptr)
         putButton(window, record("commn_button_back", 250, 750, 0, 0, back), 0);
-    }
     return window;
 }
 
 engine::Node* CmUtil::makeYesOrNoWindow(engine::Node* parent, int tag, const ButtonCallback& yes,
                                         const ButtonCallback& no, float z)
 {
-    if (parent == nullptr) {
+    if (parent == nullptr)
         return nullptr;
-    }
     engine::Node* window = placeWindow(parent, record("commn_window_02", 428, 700, z, tag));
-    if (window == nullptr) {
+    if (window == nullptr)
         return nullptr;
-    }
     std::array<SSwfLayout, 2> buttons{record("commn_button_yes", 453, 718, 0, tag, yes),
                                       record("commn_button_no", 453, 796, 0, 0, no)};
     FlashConvert::getInstance()->addSwfLayoutMenuSwitchPut(buttons.data(), 2, window, 0, true);
@@ -245,13 +227,11 @@ engine::Node* CmUtil::makeSortSelectWindow(engine::Node* parent, ESortTargetType
         {"commn_button_sort02", 1, 0.5f, 0},
         {"commn_button_sort07", 3, 0.25f, 0},
     };
-    if (parent == nullptr) {
+    if (parent == nullptr)
         return nullptr;
-    }
     engine::Sprite* window = FlashConvert::makeSprite("commn_window_10.png");
-    if (window == nullptr) {
+    if (window == nullptr)
         return nullptr;
-    }
     window->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     window->setPosition(517, 200);
     parent->addChild(window, static_cast<int>(z));
@@ -260,9 +240,8 @@ engine::Node* CmUtil::makeSortSelectWindow(engine::Node* parent, ESortTargetType
     const std::vector<SortButton>& buttons = target == SortTargetMaterial ? materialButtons : heroButtons;
     for (const SortButton& button : buttons) {
         const std::string name = button.name;
-        if (engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(name + "_off.png") == nullptr) {
+        if (engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(name + "_off.png") == nullptr)
             continue;
-        }
         engine::Button* item =
             engine::Button::create(name + "_off.png", name + "_on.png", "", engine::TextureResType::PLIST);
         item->addTouchEventListener(callback);
@@ -274,19 +253,16 @@ engine::Node* CmUtil::makeSortSelectWindow(engine::Node* parent, ESortTargetType
 
 engine::Node* CmUtil::makeBuyDetailWindow(engine::Node* parent, int tag, SBuyInfo info, float z)
 {
-    if (parent == nullptr) {
+    if (parent == nullptr)
         return nullptr;
-    }
     engine::Node* window = placeWindow(parent, record("commn_window_08", 30, 500, z, tag));
-    if (window == nullptr) {
+    if (window == nullptr)
         return nullptr;
-    }
     const auto addGrowth = [&](const char* icon, const char* titleKey, int places, int step) {
         engine::Node* background = putSprite(window, record("commn_green_bg_00", 85, 590, 0));
         putSprite(window, record(icon, 85, 590, 1));
-        if (background == nullptr) {
+        if (background == nullptr)
             return;
-        }
         const engine::Vec2 centre(0.5f, 0.5f);
         WindowLabels::addLabel(background, localized(titleKey), 18, centre, engine::Vec2(96, 41));
         WindowLabels::addLabel(background, std::to_string(places), 18, centre, engine::Vec2(61, 18));
@@ -331,20 +307,16 @@ engine::Node* CmUtil::makeBuyDetailWindow(engine::Node* parent, int tag, SBuyInf
 engine::Node* CmUtil::commnBaseHeroDetailWindow(engine::Node* parent, int heroNo, int tag, int grayoutTag,
                                                 const ButtonCallback& back, float z)
 {
-    if (parent == nullptr || heroNo < 1) {
+    if (parent == nullptr || heroNo < 1)
         return nullptr;
-    }
     const velorinengine::SHeroInfo* hero = VleIF::getInstance()->getHeroInfo(heroNo);
-    if (hero == nullptr || hero->no == 0) {
+    if (hero == nullptr || hero->no == 0)
         return nullptr;
-    }
     engine::Node* window = placeWindow(parent, record("commn_window_06", 10, 195, z, tag));
-    if (window == nullptr) {
+    if (window == nullptr)
         return nullptr;
-    }
-    if (engine::Menu* menu = putButton(window, record("commn_button_back", 455, 210, 100, kBackButtonTag, back), 100)) {
+    if (engine::Menu* menu = putButton(window, record("commn_button_back", 455, 210, 100, kBackButtonTag, back), 100))
         menu->setTag(1);
-    }
     if (engine::Node* title = putSprite(window, record("commn_subscr_titlebg_00", 25, 212, 0, kTitleTag))) {
         WindowLabels::addLabel(title, "", 25, engine::Vec2(0, 0.5f),
                                engine::Vec2(120, title->getContentSize().height / 2), kTitleLabelTag)
@@ -384,13 +356,11 @@ engine::Node* CmUtil::bossBookDetailWindow(engine::Node* parent, int enemyNo, co
 engine::Node* CmUtil::materialDetailWindow(engine::Node* parent, int materialNo, int tag, int grayoutTag,
                                            const ButtonCallback& back, float z)
 {
-    if (parent == nullptr) {
+    if (parent == nullptr)
         return nullptr;
-    }
     engine::Node* window = placeWindow(parent, record("commn_window_07", 20, 275, z, tag));
-    if (window == nullptr) {
+    if (window == nullptr)
         return nullptr;
-    }
     openModal(window, childOrNull(parent, grayoutTag));
     const engine::Size size = window->getContentSize();
     window->removeChildByTag(600016);
@@ -415,9 +385,8 @@ engine::Node* CmUtil::materialDetailWindow(engine::Node* parent, int materialNo,
         window->addChild(background, 1, 600007);
     }
     const velorinengine::SMaterialInfo* material = VleIF::getInstance()->getMaterialInfo(materialNo);
-    if (material == nullptr || material->no == 0) {
+    if (material == nullptr || material->no == 0)
         return window;
-    }
     if (background != nullptr) {
         if (engine::Sprite* picture = FigurePictures::makeItemPicture(EItemPicture::Material, materialNo)) {
             picture->setPosition(background->getContentSize().width / 2, background->getContentSize().height / 2);

@@ -7,9 +7,8 @@ Consum* Consum::create(const velorinengine::SConsumInfo& record)
 
 bool Consum::init(const velorinengine::SConsumInfo& record)
 {
-    if (!initKind(record, "consum_list", "consum_no")) {
+    if (!initKind(record, "consum_list", "consum_no"))
         return false;
-    }
     m_Part = &record;
     return true;
 }

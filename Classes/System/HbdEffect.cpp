@@ -35,9 +35,8 @@ Effect::~Effect()
 bool Effect::init(engine::Node* parent, const engine::Size&, const velorinengine::SEffectSetting& setting,
                   const velorinengine::SEffectInfo* info, const EndCallback& endCallback)
 {
-    if (info == nullptr) {
+    if (info == nullptr)
         return false;
-    }
     const velorinengine::SEffectMode* first = nullptr;
     for (const velorinengine::SEffectMode& mode : info->modes) {
         if (mode.mode == velorinengine::EffectModeSprite || mode.mode == velorinengine::EffectModeParticle) {
@@ -45,21 +44,18 @@ bool Effect::init(engine::Node* parent, const engine::Size&, const velorinengine
             break;
         }
     }
-    if (first == nullptr) {
+    if (first == nullptr)
         return false;
-    }
     if (first->mode == velorinengine::EffectModeSprite) {
         velorinengine::VleManager::getInstance()->loadTexture("effect_no" + std::to_string(setting.no));
         engine::SpriteFrame* frame =
             engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(first->sprite.name + ".png");
-        if (frame == nullptr || !initWithSpriteFrame(frame)) {
+        if (frame == nullptr || !initWithSpriteFrame(frame))
             return false;
-        }
     } else {
         engine::ParticleSystem* particle = engine::ParticleSystemQuad::create(first->sprite.name + ".plist");
-        if (particle == nullptr || !engine::Sprite::init()) {
+        if (particle == nullptr || !engine::Sprite::init())
             return false;
-        }
         addChild(particle, 0, kParticleTag);
         const engine::Size size = ParticleSystemFix::textureSize(particle);
         particle->setPosition(size.width * 0.5f, -size.height);
@@ -68,9 +64,8 @@ bool Effect::init(engine::Node* parent, const engine::Size&, const velorinengine
     }
     m_EffectInfo = info;
     m_Setting = setting;
-    if (parent == nullptr) {
+    if (parent == nullptr)
         return true;
-    }
     const engine::Size& area = parent->getContentSize();
     setPosition(area.width * 0.5f + static_cast<float>(setting.offsetX),
                 area.height * 0.5f + static_cast<float>(setting.offsetY));
@@ -79,9 +74,8 @@ bool Effect::init(engine::Node* parent, const engine::Size&, const velorinengine
     if (setting.duration > 0.0f) {
         runAction(engine::Sequence::create(engine::DelayTime::create(setting.duration),
                                            engine::CallFunc::create([this, endCallback] {
-                                               if (endCallback) {
+                                               if (endCallback)
                                                    endCallback(this);
-                                               }
                                            })));
     }
     Util* util = Util::getInstance();
@@ -105,9 +99,8 @@ void Effect::releaseActions()
 void Effect::start(const std::function<void()>& done)
 {
     releaseActions();
-    if (m_EffectInfo == nullptr) {
+    if (m_EffectInfo == nullptr)
         return;
-    }
     for (const velorinengine::SEffectMode& mode : m_EffectInfo->modes) {
         engine::FiniteTimeAction* action = nullptr;
         switch (mode.mode) {
@@ -125,25 +118,21 @@ void Effect::start(const std::function<void()>& done)
             m_Actions.push_back(action);
         }
     }
-    if (m_Actions.empty()) {
+    if (m_Actions.empty())
         return;
-    }
     std::vector<engine::FiniteTimeAction*> steps;
-    for (engine::Action* action : m_Actions) {
+    for (engine::Action* action : m_Actions)
         steps.push_back(static_cast<engine::FiniteTimeAction*>(action));
-    }
-    if (done) {
+    if (done)
         steps.push_back(engine::CallFunc::create(done));
-    }
     runAction(engine::Sequence::createWithList(steps));
 }
 
 engine::FiniteTimeAction* Effect::showAndRun(engine::FiniteTimeAction* first, const SEffectSprite& step)
 {
     std::vector<engine::FiniteTimeAction*> parts{first};
-    if (step.fromScale != 1.0f) {
+    if (step.fromScale != 1.0f)
         parts.push_back(engine::ScaleBy::create(0.0f, step.fromScale));
-    }
     parts.push_back(engine::CallFunc::create([this] {
         m_Shown = true;
         setVisible(!BattleServices::current().isSpecialAttackRunning());
@@ -163,9 +152,8 @@ engine::FiniteTimeAction* Effect::frameAction(const SEffectSprite& step)
                               engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
                           if (frame != nullptr) {
                               setSpriteFrame(frame);
-                              if (frame->getTexture() != nullptr) {
+                              if (frame->getTexture() != nullptr)
                                   m_NowContentSize = frame->getTexture()->getContentSize();
-                              }
                           }
                           m_NowCollisionRate = rate;
                       }),
@@ -178,13 +166,11 @@ engine::FiniteTimeAction* Effect::particleAction(const SEffectSprite& step)
     const std::string file = step.name + ".plist";
     const float rate = step.collisionRate;
     return showAndRun(engine::CallFunc::create([this, file, rate] {
-                          if (getChildByTag(kParticleTag) != nullptr) {
+                          if (getChildByTag(kParticleTag) != nullptr)
                               removeChildByTag(kParticleTag, true);
-                          }
                           engine::ParticleSystem* particle = engine::ParticleSystemQuad::create(file);
-                          if (particle == nullptr) {
+                          if (particle == nullptr)
                               return;
-                          }
                           addChild(particle, 0, kParticleTag);
                           const engine::Size size = ParticleSystemFix::textureSize(particle);
                           particle->setPosition(size.width * 0.5f, size.height * 0.5f);

@@ -13,14 +13,12 @@ bool Item::initKind(const velorinengine::SItemInfo& info, const char* sheet, con
 
 bool Item::init(const velorinengine::SItemInfo& info, std::string name)
 {
-    if (name.empty()) {
+    if (name.empty())
         return false;
-    }
     name += ".png";
     engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
-    if (frame == nullptr || !initWithSpriteFrame(frame)) {
+    if (frame == nullptr || !initWithSpriteFrame(frame))
         return false;
-    }
     m_FileName = name;
     setAnchorPoint(engine::Vec2(0.5f, 0.0f));
     m_ItemInfo = &info;

@@ -7,9 +7,8 @@ Material* Material::create(const velorinengine::SMaterialInfo& record)
 
 bool Material::init(const velorinengine::SMaterialInfo& record)
 {
-    if (!initKind(record, "material_list", "material_no")) {
+    if (!initKind(record, "material_list", "material_no"))
         return false;
-    }
     m_Part = &record;
     return true;
 }

@@ -17,9 +17,8 @@ namespace {
 // Seconds of a move or wait phase; a pattern without speed does not move by action.
 bool phaseTimes(const velorinengine::SEnemyAction& movement, float& move, float& wait)
 {
-    if (!(movement.speed > 0.0f)) {
+    if (!(movement.speed > 0.0f))
         return false;
-    }
     move = movement.move / movement.speed;
     wait = movement.wait / movement.speed;
     return true;
@@ -28,18 +27,16 @@ bool phaseTimes(const velorinengine::SEnemyAction& movement, float& move, float&
 engine::FiniteTimeAction* call(const Motion::Callback& callback)
 {
     return engine::CallFunc::create([callback] {
-        if (callback) {
+        if (callback)
             callback();
-        }
     });
 }
 
 engine::ParticleSystem* burstAt(engine::Node* parent, const std::string& file, const engine::Vec2& at, int z)
 {
     engine::ParticleSystem* particle = engine::ParticleSystemQuad::create(file);
-    if (particle == nullptr || parent == nullptr) {
+    if (particle == nullptr || parent == nullptr)
         return nullptr;
-    }
     particle->setPositionType(engine::ParticleSystem::PositionType::RELATIVE);
     particle->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     particle->setPosition(at);
@@ -60,9 +57,8 @@ engine::Action* Motion::makeEnemyActionToStraigh(const velorinengine::SEnemyActi
 {
     float move = 0.0f;
     float wait = 0.0f;
-    if (movement.wait == 0.0f || !phaseTimes(movement, move, wait)) {
+    if (movement.wait == 0.0f || !phaseTimes(movement, move, wait))
         return nullptr;
-    }
     return engine::RepeatForever::create(engine::Sequence::create(engine::DelayTime::create(move), call(second),
                                                                   engine::DelayTime::create(wait), call(first)));
 }
@@ -72,13 +68,11 @@ engine::Action* Motion::makeWave(const velorinengine::SEnemyAction& movement, co
 {
     float move = 0.0f;
     float wait = 0.0f;
-    if (!phaseTimes(movement, move, wait)) {
+    if (!phaseTimes(movement, move, wait))
         return nullptr;
-    }
     float side = movement.rangeX;
-    if (movement.startRandom && Math::getInstance()->getRandomInt(0, 1) == 1) {
+    if (movement.startRandom && Math::getInstance()->getRandomInt(0, 1) == 1)
         side = -side;
-    }
     auto out = [eased](engine::ActionInterval* a) -> engine::FiniteTimeAction* {
         return eased ? static_cast<engine::FiniteTimeAction*>(engine::EaseQuadraticActionOut::create(a)) : a;
     };
@@ -113,16 +107,14 @@ engine::Action* Motion::makeEnemyActionToSharpWave(const velorinengine::SEnemyAc
 
 engine::FiniteTimeAction* Motion::makeActionToEnemyDead(engine::FiniteTimeAction* endAction, engine::Node* enemy)
 {
-    if (enemy == nullptr || enemy->getParent() == nullptr) {
+    if (enemy == nullptr || enemy->getParent() == nullptr)
         return nullptr;
-    }
     burstAt(enemy->getParent(), "particle_enemy_explosion00.plist",
             engine::Vec2(enemy->getPositionX(), enemy->getPositionY() + enemy->getContentSize().height * 0.5f),
             enemy->getLocalZOrder());
     enemy->setOpacity(0);
-    if (enemy->getChildByTag(kAuraTag) != nullptr) {
+    if (enemy->getChildByTag(kAuraTag) != nullptr)
         enemy->removeChildByTag(kAuraTag, true);
-    }
     return engine::Sequence::create(engine::DelayTime::create(0.3f), endAction);
 }
 
@@ -135,12 +127,10 @@ std::vector<engine::FiniteTimeAction*> Motion::jitterSteps(int count, float dura
         float dx = static_cast<float>(jitter.next() % 5);
         float dy = static_cast<float>(jitter.next() % 5);
         const long quarter = jitter.next() % 4;
-        if (quarter == 1 || quarter == 3) {
+        if (quarter == 1 || quarter == 3)
             dx = -dx;
-        }
-        if (quarter == 2 || quarter == 3) {
+        if (quarter == 2 || quarter == 3)
             dy = -dy;
-        }
         engine::MoveBy* move = engine::MoveBy::create(duration, engine::Vec2(dx, dy));
         steps.push_back(engine::Sequence::create(move, move->reverse()));
     }
@@ -150,16 +140,14 @@ std::vector<engine::FiniteTimeAction*> Motion::jitterSteps(int count, float dura
 engine::FiniteTimeAction* Motion::makeActionToBossEnemyDead(engine::FiniteTimeAction* endAction, engine::Node* boss,
                                                             engine::Node* layer)
 {
-    if (boss == nullptr) {
+    if (boss == nullptr)
         return nullptr;
-    }
     engine::FiniteTimeAction* jitter = engine::Sequence::createWithList(jitterSteps(10, 0.02f));
     engine::FiniteTimeAction* cycle = engine::Sequence::create(
         engine::CallFunc::create([boss, layer] {
             engine::Sprite* holder = engine::Sprite::create();
-            if (layer == nullptr || holder == nullptr) {
+            if (layer == nullptr || holder == nullptr)
                 return;
-            }
             holder->setPosition(boss->getPositionX(), boss->getPositionY() + boss->getContentSize().height * 0.5f);
             burstAt(holder, "particle_enemyboss_explosion.plist", engine::Vec2(), 0);
             layer->addChild(holder, Util::getInstance()->getUniqueNumToPlus());
@@ -185,9 +173,8 @@ engine::FiniteTimeAction* Motion::makeActionToBossEnemyDead(engine::FiniteTimeAc
 
 engine::Action* Motion::questClearAction(engine::Node* node)
 {
-    if (node == nullptr) {
+    if (node == nullptr)
         return nullptr;
-    }
     static constexpr float kPlaces[5][2] = {
         {0.5f, 0.5f}, {0.25f, 0.75f}, {0.75f, 0.25f}, {0.25f, 0.25f}, {0.75f, 0.75f}};
     std::vector<engine::FiniteTimeAction*> steps;
@@ -206,12 +193,10 @@ engine::Action* Motion::questClearAction(engine::Node* node)
 
 engine::Action* Motion::makeActionShake(engine::Node* node, float count, float duration, const Callback& callback)
 {
-    if (node == nullptr || !(count > 0.0f) || !(duration > 0.0f)) {
+    if (node == nullptr || !(count > 0.0f) || !(duration > 0.0f))
         return nullptr;
-    }
     std::vector<engine::FiniteTimeAction*> steps = jitterSteps(static_cast<int>(std::ceil(count)), duration);
-    if (callback) {
+    if (callback)
         steps.push_back(call(callback));
-    }
     return node->runAction(engine::Sequence::createWithList(steps));
 }

@@ -37,9 +37,8 @@ std::unique_ptr<Movie>& instanceSlot()
 Movie* Movie::getInstance()
 {
     auto& slot = instanceSlot();
-    if (!slot) {
+    if (!slot)
         slot.reset(new Movie());
-    }
     return slot.get();
 }
 
@@ -50,39 +49,33 @@ void Movie::deleteInstance()
 
 std::string Movie::getFileName(EMovie movie) const
 {
-    if (movie != Movie001) {
+    if (movie != Movie001)
         return {};
-    }
     std::string name = kMovies[movie].name;
-    if (isAndroid()) {
+    if (isAndroid())
         name += ".mp4";
-    }
     return name;
 }
 
 bool Movie::play(EMovie movie, bool flag)
 {
-    if (m_Playing || movie != Movie001) {
+    if (m_Playing || movie != Movie001)
         return false;
-    }
     const std::string name = getFileName(movie);
-    if (name.empty()) {
+    if (name.empty())
         return false;
-    }
     const bool android = isAndroid();
     const std::string path = android ? "Movie/" + name : name;
     engine::Director* director = engine::Director::getInstance();
     const bool pausing = android && !director->isPaused();
-    if (pausing) {
+    if (pausing)
         director->pause();
-    }
     if (!pif::PlatformIF::playMovie(path, kMovies[movie].width, kMovies[movie].height, flag, this)) {
         // The activity will never report an end for this request: undo the pause, or the game
         // would wait for ever.
         KPLOG("movie refused: %s", path.c_str());
-        if (pausing) {
+        if (pausing)
             director->resume();
-        }
         return false;
     }
     m_PausedDirector = pausing;
@@ -92,9 +85,8 @@ bool Movie::play(EMovie movie, bool flag)
 
 void Movie::onFinish()
 {
-    if (isAndroid() && m_PausedDirector) {
+    if (isAndroid() && m_PausedDirector)
         engine::Director::getInstance()->resume();
-    }
     m_PausedDirector = false;
     m_Playing = false;
 }

@@ -20,17 +20,14 @@ ParticleNode* ParticleNode::create(const std::string& file)
 bool ParticleNode::initWithFile(const std::string& file)
 {
     engine::PlistValue root;
-    if (!engine::Plist::readFile(file, root) || !root.isDict()) {
+    if (!engine::Plist::readFile(file, root) || !root.isDict())
         return false;
-    }
     engine::Texture2D* texture = nullptr;
     const std::string textureName = root["textureFileName"].asString();
-    if (!textureName.empty()) {
+    if (!textureName.empty())
         texture = engine::TextureCache::getInstance()->addImage(textureName);
-    }
-    if (!(texture != nullptr ? engine::Sprite::initWithTexture(texture) : engine::Sprite::init())) {
+    if (!(texture != nullptr ? engine::Sprite::initWithTexture(texture) : engine::Sprite::init()))
         return false;
-    }
     m_File = file;
     m_Angle = static_cast<float>(root["angle"].asDouble());
     m_EmitterMode = static_cast<int>(root["emitterType"].asInt());
@@ -43,16 +40,14 @@ bool ParticleNode::initWithFile(const std::string& file)
 void ParticleNode::onEnter()
 {
     engine::Sprite::onEnter();
-    if (m_AutoRemove && m_Duration >= 0.0f) {
+    if (m_AutoRemove && m_Duration >= 0.0f)
         runAction(engine::Sequence::create(engine::DelayTime::create(m_Duration), engine::RemoveSelf::create()));
-    }
 }
 
 engine::Size ParticleNode::getTextureSize() const
 {
     engine::Texture2D* texture = getTexture();
-    if (texture == nullptr) {
+    if (texture == nullptr)
         return engine::Size();
-    }
     return engine::Size(static_cast<float>(texture->getPixelsWide()), static_cast<float>(texture->getPixelsHigh()));
 }

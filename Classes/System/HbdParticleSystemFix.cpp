@@ -13,14 +13,12 @@ ParticleSystemFix* ParticleSystemFix::create(const std::string& file)
 
 bool ParticleSystemFix::initWithFile(const std::string& file)
 {
-    if (!engine::ParticleSystemQuad::initWithFile(file)) {
+    if (!engine::ParticleSystemQuad::initWithFile(file))
         return false;
-    }
     setPositionType(PositionType::RELATIVE);
     setAngle(getAngle() + 180.0f);
-    if (getEmitterMode() == Mode::GRAVITY) {
+    if (getEmitterMode() == Mode::GRAVITY)
         setGravity(engine::Vec2(getGravity().x, -getGravity().y));
-    }
     setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     return true;
 }
@@ -28,8 +26,7 @@ bool ParticleSystemFix::initWithFile(const std::string& file)
 engine::Size ParticleSystemFix::textureSize(const engine::ParticleSystem* particle)
 {
     const engine::Texture2D* texture = particle != nullptr ? particle->getTexture() : nullptr;
-    if (texture == nullptr) {
+    if (texture == nullptr)
         return engine::Size();
-    }
     return engine::Size(static_cast<float>(texture->getPixelsWide()), static_cast<float>(texture->getPixelsHigh()));
 }

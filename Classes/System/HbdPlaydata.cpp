@@ -254,10 +254,9 @@ void Playdata::clearTutorial()
 std::vector<ETutorial> Playdata::getCompTutorialList() const
 {
     std::vector<ETutorial> steps;
-    for (int id = TutorialStepFirst; id <= TutorialStepLast; ++id) {
+    for (int id = TutorialStepFirst; id <= TutorialStepLast; ++id)
         if (isCompTutorial(id))
             steps.push_back(static_cast<ETutorial>(id));
-    }
     return steps;
 }
 
@@ -331,10 +330,9 @@ int Playdata::getFriendIndex(const std::string& userId) const
     if (userId.empty())
         return -1;
     const auto friends = friendList();
-    for (size_t i = 0; i < friends.size(); ++i) {
+    for (size_t i = 0; i < friends.size(); ++i)
         if (friends[i].userId == userId)
             return static_cast<int>(i);
-    }
     return -1;
 }
 

@@ -40,19 +40,17 @@ int Playdata::getHeroIndex(const std::string& trnHeroId) const
 {
     if (trnHeroId.empty())
         return -1;
-    for (size_t i = 0; i < m_Heroes.size(); ++i) {
+    for (size_t i = 0; i < m_Heroes.size(); ++i)
         if (m_Heroes[i].trnHeroId == trnHeroId)
             return static_cast<int>(i);
-    }
     return -1;
 }
 
 int Playdata::getUserHeroIndex() const
 {
-    for (size_t i = 0; i < m_Heroes.size(); ++i) {
+    for (size_t i = 0; i < m_Heroes.size(); ++i)
         if (m_Heroes[i].position == HeroPositionUser)
             return static_cast<int>(i);
-    }
     return -1;
 }
 
@@ -64,17 +62,16 @@ int Playdata::getUserHeroNo() const
 
 int Playdata::getAgreeHeroNum() const
 {
-    return static_cast<int>(std::count_if(m_Heroes.begin(), m_Heroes.end(),
-                                          [](const SPlaydataHero& h) { return h.position == HeroPositionAgree; }));
+    return static_cast<int>(std::count_if(
+        m_Heroes.begin(), m_Heroes.end(), [](const SPlaydataHero& h) { return h.position == HeroPositionAgree; }));
 }
 
 SPlaydataHero* Playdata::getRentalEndHero()
 {
     const long long now = netTimeNowSec();
-    for (auto& hero : m_Heroes) {
+    for (auto& hero : m_Heroes)
         if (hero.position == HeroPositionRental && hero.rentalEndDate < now)
             return &hero;
-    }
     return nullptr;
 }
 
@@ -92,10 +89,9 @@ bool Playdata::isExistParty(const std::string& trnHeroId) const
     if (trnHeroId.empty())
         return false;
     for (const auto& deck : m_Decks) {
-        for (int32_t slot : deck) {
+        for (int32_t slot : deck)
             if (inRange(slot, m_Heroes.size()) && m_Heroes[static_cast<size_t>(slot)].trnHeroId == trnHeroId)
                 return true;
-        }
     }
     return false;
 }
@@ -113,10 +109,9 @@ void Playdata::deleteHero(int index)
     if (!inRange(index, m_Heroes.size()))
         return;
     for (auto& deck : m_Decks) {
-        for (auto& slot : deck) {
+        for (auto& slot : deck)
             if (slot == index)
                 slot = -1;
-        }
     }
     m_Heroes[static_cast<size_t>(index)].trnHeroId.clear();
     sortHero();

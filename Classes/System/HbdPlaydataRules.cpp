@@ -230,10 +230,9 @@ void Playdata::addPendingChargeLog(const SPendingChargeLog& log)
 
 const SPendingPurchase* Playdata::findPendingPurchase(const std::string& sku) const
 {
-    for (const auto& purchase : m_PendingPurchases) {
+    for (const auto& purchase : m_PendingPurchases)
         if (purchase.sku == sku)
             return &purchase;
-    }
     return nullptr;
 }
 

@@ -36,16 +36,14 @@ bool QuestHost::isSpAtkArmed()
 
 void QuestHost::spAtkButtonCb()
 {
-    if (isSpAtkArmed()) {
+    if (isSpAtkArmed())
         QuestManager::getInstance()->startSpAttack();
-    }
 }
 
 QuestManager* QuestManager::getInstance()
 {
-    if (s_instance == nullptr) {
+    if (s_instance == nullptr)
         s_instance = new QuestManager();
-    }
     return s_instance;
 }
 
@@ -105,9 +103,8 @@ void QuestManager::countStartItems()
 
 bool QuestManager::runStartItemBanner(engine::Node* banner)
 {
-    if (!m_IsShowItemButtons) {
+    if (!m_IsShowItemButtons)
         return false;
-    }
     auto slide = [] { return engine::MoveBy::create(0.5f, engine::Vec2(-640.0f, 0.0f)); };
     auto step = [this](int next) { return engine::CallFunc::create([this, next] { m_SubStep = next; }); };
     BattleServices& record = services();
@@ -135,17 +132,15 @@ void QuestManager::updateStartItemStep()
 void QuestManager::addItemButtons(engine::Node* banner)
 {
     const SPlaydataQuest* quest = services().questRecord();
-    if (quest == nullptr) {
+    if (quest == nullptr)
         return;
-    }
     const engine::Size size = banner->getContentSize();
     const int slot = static_cast<int>(size.width / static_cast<float>(m_ItemButtonCount + 1));
     int n = 0;
     for (const auto& [no, count] : quest->useItemConsum) {
         const SConsumInfo* info = VleIF::getInstance()->getConsumInfo(no);
-        if (!isStartItem(info, count)) {
+        if (!isStartItem(info, count))
             continue;
-        }
         ++n;
         engine::Button* button = engine::Button::create("quest_item_button_off.png", "quest_item_button_on.png", "",
                                                         engine::TextureResType::PLIST);
@@ -155,9 +150,8 @@ void QuestManager::addItemButtons(engine::Node* banner)
         const int itemNo = no;
         button->addTouchEventListener([this, button, itemNo](engine::Ref*, engine::Widget::TouchEventType type) {
             KPLOG("touchButton = %d   event = %d\n", itemNo, static_cast<int>(type));
-            if (type == engine::Widget::TouchEventType::ENDED) {
+            if (type == engine::Widget::TouchEventType::ENDED)
                 touchConsumItemCb(button, itemNo);
-            }
         });
         const engine::Size buttonSize = button->getContentSize();
         if (Consum* picture = Consum::create(*info)) {
@@ -180,9 +174,8 @@ void QuestManager::touchConsumItemCb(engine::Node* button, int itemNo)
     touchConsumItem(itemNo);
     const bool chosen = std::find(m_SetItems.begin(), m_SetItems.end(), itemNo) != m_SetItems.end();
     const int count = services().getQuestItemCount(itemNo);
-    if (auto* label = dynamic_cast<engine::Label*>(button->getChildByTag(kCountLabelTag))) {
+    if (auto* label = dynamic_cast<engine::Label*>(button->getChildByTag(kCountLabelTag)))
         label->setString(std::to_string(chosen ? count - 1 : count));
-    }
     button->setColor(chosen ? engine::Color3B::YELLOW : engine::Color3B::WHITE);
     if (auto* widget = dynamic_cast<engine::Button*>(button)) {
         widget->loadTextureNormal(chosen ? "quest_item_button_on.png" : "quest_item_button_off.png",
@@ -193,9 +186,8 @@ void QuestManager::touchConsumItemCb(engine::Node* button, int itemNo)
 void QuestManager::itemTutorialCb()
 {
     // A second tap while the popup closes does nothing.
-    if (m_IsItemTutorial) {
+    if (m_IsItemTutorial)
         return;
-    }
     m_IsItemTutorial = true;
     host().closeItemTutorial([this] {
         m_IsItemTutorial = false;
@@ -227,13 +219,11 @@ void QuestManager::applySetItems()
     BattleServices& record = services();
     for (int no : items) {
         const SConsumInfo* info = VleIF::getInstance()->getConsumInfo(no);
-        if (info == nullptr) {
+        if (info == nullptr)
             continue;
-        }
         for (const Mark& mark : kMarks) {
-            if (info->action != mark.action) {
+            if (info->action != mark.action)
                 continue;
-            }
             record.setItemActionOn(mark.action, true);
             record.addQuestItemCount(no, -1);
             if (m_pGameLayer != nullptr) {
@@ -247,9 +237,8 @@ void QuestManager::applySetItems()
 void QuestManager::touchConsumItem(int itemNo)
 {
     auto it = std::find(m_SetItems.begin(), m_SetItems.end(), itemNo);
-    if (it != m_SetItems.end()) {
+    if (it != m_SetItems.end())
         m_SetItems.erase(it);
-    } else {
+    else
         m_SetItems.push_back(itemNo);
-    }
 }

@@ -41,27 +41,23 @@ void QuestManager::procConsumItem_AType()
         if (const SPlaydataQuest* quest = services().questRecord()) {
             for (const auto& [no, count] : quest->useItemConsum) {
                 const SConsumInfo* info = VleIF::getInstance()->getConsumInfo(no);
-                if (info == nullptr || info->itemType != ConsumCondition || count == 0) {
+                if (info == nullptr || info->itemType != ConsumCondition || count == 0)
                     continue;
-                }
                 const bool holds = (no == kRevivalItem && checkUseConditionItemRevival()) ||
                                    (no == kRecoverItem && checkUseConditionItemRecover());
-                if (holds) {
+                if (holds)
                     candidates.push_back(info);
-                }
             }
         }
         std::stable_sort(candidates.begin(), candidates.end(),
                          [](const SConsumInfo* a, const SConsumInfo* b) { return a->priority > b->priority; });
         m_UseItemQueue.insert(m_UseItemQueue.end(), candidates.begin(), candidates.end());
     }
-    if (m_UseItemQueue.empty()) {
+    if (m_UseItemQueue.empty())
         return;
-    }
     KPLOG("m_UseItemQueue Size = %ld\n", static_cast<long>(m_UseItemQueue.size()));
-    if (m_IsShowUseItemIcon) {
+    if (m_IsShowUseItemIcon)
         return;
-    }
     services().playSe(SoundSePoints);
     showConditionIcon(*m_UseItemQueue.front());
     m_UseItemQueue.pop_front();
@@ -80,9 +76,8 @@ void QuestManager::showConditionIcon(const SConsumInfo& item)
     if (icon == nullptr || m_pGameLayer == nullptr) {
         // No screen to show it on: the offer runs on the run's own timer node.
         engine::Node* timer = engine::Node::create();
-        if (m_pGameLayer != nullptr) {
+        if (m_pGameLayer != nullptr)
             m_pGameLayer->addChild(timer, 6000, kConditionIconTag);
-        }
         timer->runAction(
             engine::Sequence::create(engine::DelayTime::create(0.5f), arrived, engine::DelayTime::create(5.0f), leave));
         return;
@@ -90,9 +85,8 @@ void QuestManager::showConditionIcon(const SConsumInfo& item)
     if (auto* button = dynamic_cast<engine::Button*>(icon)) {
         button->setZoomScale(0.1f);
         button->addTouchEventListener([this](engine::Ref*, engine::Widget::TouchEventType type) {
-            if (type == engine::Widget::TouchEventType::ENDED) {
+            if (type == engine::Widget::TouchEventType::ENDED)
                 touchConsumConditionItemCb();
-            }
         });
     }
     icon->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
@@ -114,9 +108,8 @@ void QuestManager::showConditionIcon(const SConsumInfo& item)
 
 bool QuestManager::checkUseConditionItemRevival()
 {
-    if (m_IsUseItemRevival) {
+    if (m_IsUseItemRevival)
         return false;
-    }
     int& seen = m_ConditionCounts[kRevivalItem];
     if (m_DeadHeroCount != seen) {
         seen = m_DeadHeroCount;
@@ -134,16 +127,13 @@ bool QuestManager::checkUseConditionItemRevival()
 
 bool QuestManager::checkUseConditionItemRecover()
 {
-    if (m_IsUseItemRecover) {
+    if (m_IsUseItemRecover)
         return false;
-    }
     int weak = 0;
-    for (Hero* hero : m_pHeroes) {
+    for (Hero* hero : m_pHeroes)
         if (!hero->isDead() && hero->getMaxHitPoint() > 0 &&
-            static_cast<float>(hero->getNowHitPoint()) / static_cast<float>(hero->getMaxHitPoint()) < 0.25f) {
+            static_cast<float>(hero->getNowHitPoint()) / static_cast<float>(hero->getMaxHitPoint()) < 0.25f)
             ++weak;
-        }
-    }
     if (weak == 0) {
         m_IsRecoverIconShown = false;
         m_RecoverFrames = 0;
@@ -164,21 +154,18 @@ bool QuestManager::checkUseConditionItemRecover()
 
 void QuestManager::nextStepConditionCunsumItemSts()
 {
-    if (m_ItemIconSts != 2) {
+    if (m_ItemIconSts != 2)
         return;
-    }
     const int no = m_OfferedItem != nullptr ? m_OfferedItem->no : 0;
     auto gone = [this, no] {
-        if (m_pGameLayer != nullptr) {
+        if (m_pGameLayer != nullptr)
             m_pGameLayer->removeChildByTag(kConditionIconTag);
-        }
         m_ItemIconSts = 0;
         m_IsShowUseItemIcon = false;
-        if (no == kRevivalItem) {
+        if (no == kRevivalItem)
             m_IsRevivalIconShown = true;
-        } else if (no == kRecoverItem) {
+        else if (no == kRecoverItem)
             m_IsRecoverIconShown = true;
-        }
     };
     engine::Node* icon = m_pGameLayer != nullptr ? m_pGameLayer->getChildByTag(kConditionIconTag) : nullptr;
     if (icon == nullptr) {
@@ -192,19 +179,16 @@ void QuestManager::nextStepConditionCunsumItemSts()
 
 void QuestManager::touchConsumConditionItemCb()
 {
-    if (m_Status != QuestStsBattle || m_ItemIconSts != 2 || m_OfferedItem == nullptr) {
+    if (m_Status != QuestStsBattle || m_ItemIconSts != 2 || m_OfferedItem == nullptr)
         return;
-    }
     for (Hero* hero : m_pHeroes) {
         const EHeroStatus s = hero->getHeroData().status;
-        if (s == HeroStatusDead || s == HeroStatusDeadAction) {
+        if (s == HeroStatusDead || s == HeroStatusDeadAction)
             return;
-        }
     }
     engine::Node* icon = m_pGameLayer != nullptr ? m_pGameLayer->getChildByTag(kConditionIconTag) : nullptr;
-    if (icon == nullptr) {
+    if (icon == nullptr)
         return;
-    }
     const int no = m_OfferedItem->no;
     KPLOG("touchButton = %d   event = %d\n", no, 2);
     icon->stopAllActions();
@@ -225,20 +209,17 @@ void QuestManager::touchConsumConditionItemCb()
     }
     record.playSe(SoundSeDecide);
     icon->runAction(engine::Sequence::create(engine::DelayTime::create(2.0f), engine::CallFunc::create([this, no] {
-                                                 for (Hero* hero : m_pHeroes) {
-                                                     for (int tag : kHeroItemParticleTags) {
+                                                 for (Hero* hero : m_pHeroes)
+                                                     for (int tag : kHeroItemParticleTags)
                                                          hero->removeChildByTag(tag);
-                                                     }
-                                                 }
                                                  if (m_pGameLayer != nullptr) {
                                                      m_pGameLayer->removeChildByTag(kConditionIconTag);
                                                      m_pGameLayer->removeChildByTag(kSparkleTag);
                                                  }
-                                                 if (no == kRevivalItem) {
+                                                 if (no == kRevivalItem)
                                                      m_IsUseItemRevival = false;
-                                                 } else if (no == kRecoverItem) {
+                                                 else if (no == kRecoverItem)
                                                      m_IsUseItemRecover = false;
-                                                 }
                                                  m_ItemIconSts = 0;
                                                  m_IsShowUseItemIcon = false;
                                              })));
@@ -264,9 +245,8 @@ void QuestManager::useConditionItemRevival()
             hero->startAnime();
             hero->setIsSkillFire(true);
         }
-        for (int id : hero->getBadStatusEffectKey()) {
+        for (int id : hero->getBadStatusEffectKey())
             hero->delStatusEffect(id);
-        }
         hero->freeDamageQueue();
         QuestUtility::setStatusEffectInvincible(hero, 3);
         if (hero->getLine() == 1) {
@@ -289,11 +269,9 @@ void QuestManager::useConditionItemRevival()
 void QuestManager::useConditionItemRecover()
 {
     addItemParticles("particle_revive_00.plist", "particle_revive_01.plist");
-    for (Hero* hero : m_pHeroes) {
-        if (!hero->isDead()) {
+    for (Hero* hero : m_pHeroes)
+        if (!hero->isDead())
             hero->setNowHitPoint(hero->getMaxHitPoint() / 2);
-        }
-    }
     m_IsRecoverIconShown = false;
     m_RecoverFrames = 0;
     services().playSe(SoundSeRevive);

@@ -23,14 +23,12 @@ QuestReplayRun::~QuestReplayRun()
 {
     // Off the stage first: the field's figures and skills stop at once, before the run lets go of
     // what they point at (the director would play the scene one frame more until it is replaced).
-    if (m_Field != nullptr) {
+    if (m_Field != nullptr)
         m_Field->removeFromParent();
-    }
     QuestManager::getInstance()->clearQuestManager();
     m_BattleField.reset();
-    if (m_Scene != nullptr) {
+    if (m_Scene != nullptr)
         m_Scene->release();
-    }
 }
 
 bool QuestReplayRun::start(const SQuestReplay& replay)
@@ -48,11 +46,9 @@ bool QuestReplayRun::start(const SQuestReplay& replay)
     Playdata* playdata = Playdata::getInstance();
     SPlaydataQuest* record = playdata->initDataQuestPrologue();
     record->questId = replay.questId;
-    if (replay.heroLevel > 0) {
-        for (SPlaydataHero& hero : record->heroes) {
+    if (replay.heroLevel > 0)
+        for (SPlaydataHero& hero : record->heroes)
             hero.lv = replay.heroLevel;
-        }
-    }
 
     m_Scene = engine::Scene::create();
     m_Scene->retain();
@@ -67,9 +63,8 @@ bool QuestReplayRun::start(const SQuestReplay& replay)
     run->initQuestManager(QuestModeNormal, replay.questId, m_Field);
     m_BattleField = std::make_unique<BattleField>(*run);
     if (!m_BattleField->addPhaseMap(m_Field, phase) ||
-        !m_BattleField->addHeroes(m_Field, BattleField::EHeroDress::Bare)) {
+        !m_BattleField->addHeroes(m_Field, BattleField::EHeroDress::Bare))
         return false;
-    }
     // The scene's one-by-one listener: it claims every touch and hands it to the run.
     m_BattleField->listen(m_Field);
     m_Ready = true;
@@ -80,9 +75,8 @@ bool QuestReplayRun::step()
 {
     QuestManager* run = QuestManager::getInstance();
     if (!m_Ready || m_Frame >= m_Replay.frameCap || run->getStatus() == QuestStsClear ||
-        run->getStatus() == QuestStsGameOver) {
+        run->getStatus() == QuestStsGameOver)
         return false;
-    }
     engine::Director* director = engine::Director::getInstance();
     while (m_NextTouch < m_Replay.touches.size() && m_Replay.touches[m_NextTouch].frame <= m_Frame) {
         const SQuestTouch& touch = m_Replay.touches[m_NextTouch++];
@@ -115,15 +109,13 @@ SQuestSummary QuestReplayRun::summary() const
         s.materials = quest->itemMaterial;
         s.gold = quest->gold;
         s.coin = quest->coin;
-        for (const SPlaydataHero& hero : quest->heroes) {
+        for (const SPlaydataHero& hero : quest->heroes)
             s.heroExp.push_back(hero.exp);
-        }
     }
     for (const Hero* hero : run->getHeros()) {
         s.heroHp.push_back(hero->isDead() ? 0 : hero->getNowHitPoint());
-        if (!hero->isDead()) {
+        if (!hero->isDead())
             s.survivingNos.push_back(hero->getHeroData().heroNo);
-        }
     }
     return s;
 }
@@ -132,25 +124,20 @@ std::string SQuestSummary::text() const
 {
     std::ostringstream out;
     out << "frames " << frames << " status " << status << "\nkills";
-    for (const auto& [no, count] : kills) {
+    for (const auto& [no, count] : kills)
         out << ' ' << no << 'x' << count;
-    }
     out << "\ndrops " << drops << " treasure " << treasureBoxes << "\nmaterials";
-    for (const auto& [no, count] : materials) {
+    for (const auto& [no, count] : materials)
         out << ' ' << no << 'x' << count;
-    }
     out << "\ngold " << gold << " coin " << coin << "\nexp";
-    for (int exp : heroExp) {
+    for (int exp : heroExp)
         out << ' ' << exp;
-    }
     out << "\nsurvivors";
-    for (int no : survivingNos) {
+    for (int no : survivingNos)
         out << ' ' << no;
-    }
     out << "\nhp";
-    for (int hp : heroHp) {
+    for (int hp : heroHp)
         out << ' ' << hp;
-    }
     out << '\n';
     return out.str();
 }

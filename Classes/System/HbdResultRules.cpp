@@ -193,10 +193,9 @@ int32_t ResultRules::saleGold(int32_t price, int32_t count)
 
 void ResultRules::prepareReport(Playdata& playdata, const std::vector<velorinengine::SMissionReward>& rewards)
 {
-    for (const velorinengine::SMissionReward& reward : rewards) {
+    for (const velorinengine::SMissionReward& reward : rewards)
         if (reward.type == "material")
             playdata.addValQuestItemMaterial(reward.no, std::max(reward.value, 0));
-    }
     for (const auto& [no, count] : playdata.getItemMaterialSell()) {
         playdata.addValQuestItemMaterial(no, -count);
         const velorinengine::SMaterialInfo* info = MasterLookup::current().material(no);

@@ -33,9 +33,8 @@ const std::array<SSoundRow, SoundSeAll>& seTable()
 {
     static const std::array<SSoundRow, SoundSeAll> table = [] {
         std::array<SSoundRow, SoundSeAll> rows{};
-        for (int i = SoundSeFirst; i <= SoundSeLast; ++i) {
+        for (int i = SoundSeFirst; i <= SoundSeLast; ++i)
             rows[static_cast<size_t>(i)].baseName = numbered("se_", i);
-        }
         return rows;
     }();
     return table;
@@ -45,9 +44,8 @@ const std::array<SSoundRow, SoundBgmLast + 1>& bgmTable()
 {
     static const std::array<SSoundRow, SoundBgmLast + 1> table = [] {
         std::array<SSoundRow, SoundBgmLast + 1> rows{};
-        for (int i = SoundBgmFirst; i <= SoundBgmLast; ++i) {
+        for (int i = SoundBgmFirst; i <= SoundBgmLast; ++i)
             rows[static_cast<size_t>(i)] = {numbered("bgm_", i), 1, false, true};
-        }
         return rows;
     }();
     return table;
@@ -55,9 +53,8 @@ const std::array<SSoundRow, SoundBgmLast + 1>& bgmTable()
 
 float clampVolume(float volume)
 {
-    if (std::isnan(volume)) {
+    if (std::isnan(volume))
         return 0.0f;
-    }
     return std::clamp(volume, 0.0f, 1.0f);
 }
 
@@ -77,9 +74,8 @@ engine::AudioEngine& audio()
 Sound* Sound::getInstance()
 {
     auto& slot = instanceSlot();
-    if (!slot) {
+    if (!slot)
         slot.reset(new Sound());
-    }
     return slot.get();
 }
 
@@ -98,26 +94,22 @@ const std::string& Sound::soundFile(const std::string& name)
         m_SoundFilesVersion = version;
     }
     auto found = m_SoundFiles.find(name);
-    if (found == m_SoundFiles.end()) {
+    if (found == m_SoundFiles.end())
         found = m_SoundFiles.emplace(name, audio().resolve(name)).first;
-    }
     return found->second;
 }
 
 std::string Sound::getSeFileName(ESoundSe se, int variant)
 {
-    if (se < SoundSeNone || se > SoundSeLast) {
+    if (se < SoundSeNone || se > SoundSeLast)
         return {};
-    }
     const SSoundRow& row = seTable()[static_cast<size_t>(se)];
-    if (row.baseName.empty()) {
+    if (row.baseName.empty())
         return {};
-    }
     std::string name = row.baseName;
     if (row.variants > 1) {
-        if (variant < 1 || variant > std::min(row.variants, kMaxVariants)) {
+        if (variant < 1 || variant > std::min(row.variants, kMaxVariants))
             return {};
-        }
         name += kVariantLetters[variant - 1];
     }
     return name + kSoundExtension;
@@ -125,18 +117,16 @@ std::string Sound::getSeFileName(ESoundSe se, int variant)
 
 std::string Sound::getBgmFileName(ESoundBgm bgm)
 {
-    if (bgm < SoundBgmNone || bgm > SoundBgmLast) {
+    if (bgm < SoundBgmNone || bgm > SoundBgmLast)
         return {};
-    }
     const SSoundRow& row = bgmTable()[static_cast<size_t>(bgm)];
     return row.baseName.empty() ? std::string() : row.baseName + kSoundExtension;
 }
 
 void Sound::playSe(ESoundSe se)
 {
-    if (se < SoundSeFirst || se > SoundSeLast || !m_EnabledSe) {
+    if (se < SoundSeFirst || se > SoundSeLast || !m_EnabledSe)
         return;
-    }
     const SSoundRow& row = seTable()[static_cast<size_t>(se)];
     int variant = 1;
     if (row.variants > 1) {
@@ -151,9 +141,8 @@ void Sound::playSe(ESoundSe se)
 
 void Sound::stopSe(ESoundSe se)
 {
-    if (se < SoundSeFirst || se > SoundSeAll || !m_EnabledSe) {
+    if (se < SoundSeFirst || se > SoundSeAll || !m_EnabledSe)
         return;
-    }
     if (se == SoundSeAll) {
         audio().stopAllEffects();
         m_SeHandles.fill(0);
@@ -175,39 +164,33 @@ void Sound::playBgm(ESoundBgm bgm)
 {
     // A fade cut short leaves the engine's music volume lowered; the next track plays at the
     // stored volume.
-    if (m_FadeOutCount > 0) {
+    if (m_FadeOutCount > 0)
         audio().setMusicVolume(m_BgmVolume);
-    }
     m_FadeOutCount = 0;
-    if (!m_EnabledBgm || bgm < SoundBgmFirst) {
+    if (!m_EnabledBgm || bgm < SoundBgmFirst)
         return;
-    }
     const std::string name = getBgmFileName(bgm);
-    if (name.empty() || soundFile(name).empty()) {
+    if (name.empty() || soundFile(name).empty())
         return; // whatever plays goes on
-    }
     audio().playMusic(name, bgmTable()[static_cast<size_t>(bgm)].loop);
     m_PlayingBgm = bgm;
 }
 
 void Sound::stopBgm()
 {
-    if (m_FadeInCount > 0) {
+    if (m_FadeInCount > 0)
         audio().setMusicVolume(m_BgmVolume);
-    }
     m_FadeInCount = 0;
-    if (!m_EnabledBgm) {
+    if (!m_EnabledBgm)
         return;
-    }
     audio().stopMusic(true);
     m_PlayingBgm = SoundBgmNone;
 }
 
 ESoundBgm Sound::getPlayingBgm() const
 {
-    if (m_EnabledBgm && m_PlayingBgm != SoundBgmNone && audio().isMusicPlaying()) {
+    if (m_EnabledBgm && m_PlayingBgm != SoundBgmNone && audio().isMusicPlaying())
         return m_PlayingBgm;
-    }
     return SoundBgmNone;
 }
 
@@ -225,9 +208,8 @@ void Sound::stopBgmFadeOut(float seconds)
 {
     const int frames = static_cast<int>(seconds * 60.0f);
     m_FadeInCount = 0;
-    if (!m_EnabledBgm) {
+    if (!m_EnabledBgm)
         return;
-    }
     if (m_FadeOutCount < frames) {
         const float remaining = static_cast<float>(frames - m_FadeOutCount) / static_cast<float>(frames);
         audio().setMusicVolume(remaining * m_BgmVolume);
@@ -261,11 +243,10 @@ void Sound::enterBackground()
 
 void Sound::enterForeground()
 {
-    if (m_PlayingBgm != SoundBgmNone) {
+    if (m_PlayingBgm != SoundBgmNone)
         audio().resumeMusic();
-    } else {
+    else
         audio().stopMusic(true);
-    }
     audio().resumeAllEffects();
 }
 

@@ -17,7 +17,7 @@ enum ESoundSe : int32_t {
     SoundSeRefuse = 5, // not possible now
     SoundSeSort = 6,
     SoundSePurchase = 7,
-    SoundSeBanner = 8, // a battle's banner slides in
+    SoundSeBanner = 8,   // a battle's banner slides in
     SoundSeComplete = 9, // a contract or a synthesis made, places bought
     SoundSeGaugeFull = 10,
     SoundSeCountUp = 11,

@@ -25,9 +25,8 @@ bool TiledMap::place(engine::Node* node, Pieces& pieces, const std::array<std::s
         {x0, 0.0f}, {x0, size.height}, {x0 + size.width, 0.0f}, {x0 + size.width, size.height}};
     for (size_t i = 0; i < 4; ++i) {
         made[i]->setPosition(origins[i]);
-        if (tagged) {
+        if (tagged)
             made[i]->setTag(kPieceTagBase + static_cast<int>(i));
-        }
         setTiledMapAlias(made[i], true);
         node->addChild(made[i], z);
         pieces[i] = made[i];
@@ -63,9 +62,8 @@ bool TiledMap::addTiledMapToStop(engine::Node* node, Pieces& pieces, const std::
 
 engine::TMXTiledMap* TiledMap::setTileMapImage(engine::Node* node, int index, const std::string& name)
 {
-    if (index < 0 || index > 3 || node == nullptr) {
+    if (index < 0 || index > 3 || node == nullptr)
         return nullptr;
-    }
     const int tag = kPieceTagBase + index;
     engine::Node* old = node->getChildByTag(tag);
     engine::TMXTiledMap* piece = engine::TMXTiledMap::create(name);
@@ -90,16 +88,14 @@ void TiledMap::setTiledMapAlias(engine::TMXTiledMap* piece, bool alias)
 
 void TiledMap::setMapPostion(int index, Pieces& pieces)
 {
-    if (index < 0 || index > 3) {
+    if (index < 0 || index > 3)
         return;
-    }
     const size_t i = static_cast<size_t>(index);
     engine::TMXTiledMap* lower = pieces[i < 2 ? 0 : 2];
     engine::TMXTiledMap* upper = pieces[i < 2 ? 1 : 3];
     engine::TMXTiledMap* piece = pieces[i];
-    if (lower == nullptr || upper == nullptr || piece == nullptr) {
+    if (lower == nullptr || upper == nullptr || piece == nullptr)
         return;
-    }
     const float yL = lower->getPositionY() - m_MapSpeed;
     const float yU = upper->getPositionY() - m_MapSpeed;
     const float hL = lower->getContentSize().height;
@@ -133,21 +129,18 @@ void TiledMap::setMapPostion(int index, Pieces& pieces)
 float TiledMap::getTileMapPostionX(engine::TMXTiledMap* piece, engine::TMXTiledMap* partner, bool wrapped) const
 {
     float x = piece->getPositionX();
-    if (partner == nullptr) {
+    if (partner == nullptr)
         return x;
-    }
     float partnerX = partner->getPositionX();
     if (wrapped) {
         x -= m_ShiftVal;
         partnerX -= m_ShiftVal;
         const float w = piece->getContentSize().width;
         const float pw = partner->getContentSize().width;
-        if (x < -w) {
+        if (x < -w)
             x += 2.0f * w;
-        }
-        if (partnerX < -pw) {
+        if (partnerX < -pw)
             partnerX += 2.0f * pw;
-        }
         partner->setPositionX(partnerX);
     }
     return x;
@@ -157,15 +150,13 @@ int TiledMap::getMapNummber(const Pieces& pieces, const engine::Vec2& p)
 {
     for (size_t i = 0; i < 4; ++i) {
         const engine::TMXTiledMap* piece = pieces[i];
-        if (piece == nullptr) {
+        if (piece == nullptr)
             continue;
-        }
         const engine::Vec2& o = piece->getPosition();
         const float w = piece->getTileSize().width * piece->getMapSize().width;
         const float h = piece->getTileSize().height * piece->getMapSize().height;
-        if (o.x <= p.x && p.x < o.x + w && o.y <= p.y && p.y < o.y + h) {
+        if (o.x <= p.x && p.x < o.x + w && o.y <= p.y && p.y < o.y + h)
             return static_cast<int>(i);
-        }
     }
     return -1;
 }
@@ -177,33 +168,27 @@ engine::Vec2 TiledMap::getTilePosition(const engine::TMXTiledMap* piece, const e
     const float th = piece->getTileSize().height;
     const int width = static_cast<int>(piece->getMapSize().width);
     const int height = static_cast<int>(piece->getMapSize().height);
-    if (tw <= 0.0f || th <= 0.0f) {
+    if (tw <= 0.0f || th <= 0.0f)
         return engine::Vec2();
-    }
     int column = static_cast<int>(local.x / tw);
     int row = static_cast<int>((static_cast<float>(height) * th - local.y) / th);
-    if (column == width) {
+    if (column == width)
         column = 0;
-    }
-    if (row == height) {
+    if (row == height)
         row = 0;
-    }
     return engine::Vec2(static_cast<float>(column), static_cast<float>(row));
 }
 
 int TiledMap::getTileProperty(const engine::TMXTiledMap* piece, const engine::Vec2& tile)
 {
     const engine::TMXLayer* layer = piece->getLayer("map");
-    if (layer == nullptr) {
+    if (layer == nullptr)
         return -1;
-    }
     const uint32_t gid = layer->getTileGIDAt(tile);
-    if (gid == 0) {
+    if (gid == 0)
         return -1;
-    }
     const engine::PlistValue* properties = piece->getPropertiesForGID(gid);
-    if (properties == nullptr) {
+    if (properties == nullptr)
         return -1;
-    }
     return (*properties)["chip"].asInt(-1);
 }

@@ -26,9 +26,8 @@ bool TreasureBox::init(const STreasureCreateInfo& info, bool coinPictureSwap)
     velorinengine::VleManager::getInstance()->loadTexture("ui_quest");
     engine::SpriteFrame* frame =
         engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("commn_ingitem_box_close.png");
-    if (frame == nullptr || !initWithSpriteFrame(frame)) {
+    if (frame == nullptr || !initWithSpriteFrame(frame))
         return false;
-    }
     setAnchorPoint(engine::Vec2(0.5f, 0.0f));
     m_Info = info;
     m_Status = Closed;
@@ -69,16 +68,14 @@ void TreasureBox::update(float)
         break;
     case Landed:
         if (engine::SpriteFrame* open =
-                engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("commn_ingitem_box_open.png")) {
+                engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("commn_ingitem_box_open.png"))
             setSpriteFrame(open);
-        }
         setLocalZOrder(Util::getInstance()->getUniqueNumToPlus() + 5003);
         m_Status = Open;
         break;
     case Open:
-        if (m_ItemPicture == nullptr) {
+        if (m_ItemPicture == nullptr)
             showItem();
-        }
         break;
     case Fading:
         m_Status = Gone;
@@ -94,12 +91,10 @@ void TreasureBox::showItem()
     ESoundSe se = SoundSeBoxOpen;
     if (m_Info.kind == 1 && m_Info.consum != nullptr) {
         picture = Consum::create(*m_Info.consum);
-        if (m_CoinPictureSwap) {
+        if (m_CoinPictureSwap)
             BattleCore::applyCoinPicture(picture, *m_Info.consum, BattleServices::current());
-        }
-        if (m_Info.consum->useSeNo > 0) {
+        if (m_Info.consum->useSeNo > 0)
             se = static_cast<ESoundSe>(m_Info.consum->useSeNo);
-        }
         m_EffectSts = TreasureEffectShown;
     } else if (m_Info.kind == 2 && m_Info.material != nullptr) {
         picture = Material::create(*m_Info.material);
@@ -114,8 +109,7 @@ void TreasureBox::showItem()
     picture->setPosition(getContentSize().width * 0.5f, getContentSize().height * 0.5f);
     addChild(picture);
     picture->runAction(engine::Sequence::create(
-        engine::DelayTime::create(0.3f),
-        engine::CallFunc::create([se] { BattleServices::current().playSe(se); }),
+        engine::DelayTime::create(0.3f), engine::CallFunc::create([se] { BattleServices::current().playSe(se); }),
         engine::MoveBy::create(0.5f, engine::Vec2(0.0f, 50.0f)), engine::CallFunc::create([this] { nextStatus(); }),
         engine::FadeOut::create(0.5f)));
 }

@@ -16,9 +16,8 @@ constexpr int kCloseParticle = 4;
 engine::ParticleSystem* particle(const char* file)
 {
     engine::ParticleSystem* system = engine::ParticleSystemQuad::create(file);
-    if (system != nullptr) {
+    if (system != nullptr)
         system->setAutoRemoveOnFinish(true);
-    }
     return system;
 }
 
@@ -47,9 +46,8 @@ Warp* Warp::create()
 
 Warp::~Warp()
 {
-    for (Hero* hero : m_Heroes) {
+    for (Hero* hero : m_Heroes)
         hero->release();
-    }
 }
 
 bool Warp::initParticles()
@@ -85,12 +83,10 @@ void Warp::onExit()
 
 void Warp::setHeroes(const std::vector<Hero*>& heroes)
 {
-    for (Hero* hero : heroes) {
+    for (Hero* hero : heroes)
         hero->retain();
-    }
-    for (Hero* hero : m_Heroes) {
+    for (Hero* hero : m_Heroes)
         hero->release();
-    }
     m_Heroes = heroes;
 }
 
@@ -99,9 +95,8 @@ void Warp::update(float)
     switch (m_State) {
     case 0: m_State = 1; break;
     case 1:
-        if (restartFinished(this, kParticleIn)) {
+        if (restartFinished(this, kParticleIn))
             BattleServices::current().playSe(SoundSeWarp);
-        }
         restartFinished(this, kParticleOut);
         if (m_WarpHit) {
             m_State = 2;
@@ -117,9 +112,8 @@ void Warp::update(float)
                 }
             }
         } else {
-            for (Hero* hero : m_Heroes) {
+            for (Hero* hero : m_Heroes)
                 restartFinished(hero, kHeroParticle);
-            }
         }
         if (m_WarpFinish) {
             m_State = 3;
@@ -128,14 +122,11 @@ void Warp::update(float)
         break;
     case 3:
         if (m_Counter++ == 0) {
-            for (int tag : {kParticleIn, kParticleOut}) {
-                if (engine::Node* p = getChildByTag(tag)) {
+            for (int tag : {kParticleIn, kParticleOut})
+                if (engine::Node* p = getChildByTag(tag))
                     p->setVisible(false);
-                }
-            }
-            if (engine::ParticleSystem* p = particle("particle_warp_03.plist")) {
+            if (engine::ParticleSystem* p = particle("particle_warp_03.plist"))
                 addChild(p, 0, kCloseParticle);
-            }
             BattleServices::current().playSe(SoundSeReviveEnd);
         }
         break;

@@ -7,9 +7,8 @@ Weapon* Weapon::create(const velorinengine::SWeaponInfo& record)
 
 bool Weapon::init(const velorinengine::SWeaponInfo& record)
 {
-    if (!initKind(record, "weapon_list", "weapon_no")) {
+    if (!initKind(record, "weapon_list", "weapon_no"))
         return false;
-    }
     m_Part = &record.synthesis;
     return true;
 }

@@ -152,10 +152,9 @@ NetSend sendOwnHeroToFirstDeck(int)
 
 NetSend sendRental(int i)
 {
-    for (const SPlaydataHero& hero : pd()->getDataHero()) {
+    for (const SPlaydataHero& hero : pd()->getDataHero())
         if (hero.heroId == kTutorialRentalHeroes[i] && !hero.trnHeroId.empty())
             return sent(net()->getRentalHero(hero.trnHeroId, hero.gem));
-    }
     // A hero the player does not own is not kept: a contract with an empty id is refused by the
     // server on every try, and the tutorial could never be finished.
     KPLOG("no hero %d to keep after the tutorial's tavern", kTutorialRentalHeroes[i]);

@@ -17,9 +17,8 @@ engine::Color4B WindowActions::grayoutColor()
 
 void WindowActions::openPopup(engine::Node* window, const std::function<void()>& done, engine::Node* under)
 {
-    if (window == nullptr) {
+    if (window == nullptr)
         return;
-    }
     if (under != nullptr) {
         engine::LayerColor* grey = engine::LayerColor::create(grayoutColor(), 640, 1136);
         const engine::Size& size = under->getContentSize();
@@ -33,9 +32,8 @@ void WindowActions::openPopup(engine::Node* window, const std::function<void()>&
 
 void WindowActions::swallowTouches(engine::Node* node)
 {
-    if (node == nullptr) {
+    if (node == nullptr)
         return;
-    }
     auto* listener = engine::EventListenerTouchOneByOne::create();
     listener->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
     listener->onTouchMoved = [](engine::Touch*, engine::Event*) {};
@@ -47,18 +45,16 @@ void WindowActions::swallowTouches(engine::Node* node)
 
 void WindowActions::releaseTouches(engine::Node* node)
 {
-    if (node != nullptr) {
+    if (node != nullptr)
         engine::Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(node, false);
-    }
 }
 
 void WindowActions::blinkNextIcon(engine::Node* dialog)
 {
     engine::Node* window = dialog != nullptr ? dialog->getChildByTag(dialogtag::kWindow) : nullptr;
     engine::Node* icon = window != nullptr ? window->getChildByTag(dialogtag::kNextIcon) : nullptr;
-    if (icon == nullptr) {
+    if (icon == nullptr)
         return;
-    }
     icon->runAction(engine::RepeatForever::create(
         engine::Sequence::create(engine::Hide::create(), engine::DelayTime::create(0.5f), engine::Show::create(),
                                  engine::DelayTime::create(0.5f))));
@@ -75,8 +71,7 @@ engine::Label* WindowActions::addLabel(engine::Node* parent, const std::string& 
     engine::Label* label = engine::Label::createWithSystemFont(text, "MTLmr3m", size);
     label->setAnchorPoint(anchor);
     label->setPosition(position);
-    if (parent != nullptr) {
+    if (parent != nullptr)
         parent->addChild(label, z, tag);
-    }
     return label;
 }

@@ -16,8 +16,7 @@ engine::Label* WindowLabels::addLabel(engine::Node* parent, const std::string& t
     engine::Label* label = engine::Label::createWithSystemFont(text, CmUtil::kFont, size);
     label->setAnchorPoint(anchor);
     label->setPosition(position);
-    if (parent != nullptr) {
+    if (parent != nullptr)
         parent->addChild(label, z, tag);
-    }
     return label;
 }

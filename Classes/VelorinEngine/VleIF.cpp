@@ -10,9 +10,8 @@ VleIF* s_instance = nullptr;
 
 VleIF* VleIF::getInstance()
 {
-    if (!s_instance) {
+    if (!s_instance)
         s_instance = new VleIF();
-    }
     return s_instance;
 }
 
@@ -28,16 +27,13 @@ VleIF::~VleIF() = default;
 template <typename T, typename Fill>
 const T* VleIF::lookup(Cache<T>& cache, int no, Fill fill)
 {
-    if (no < 1) {
+    if (no < 1)
         return nullptr;
-    }
-    if (!cache) {
+    if (!cache)
         cache = std::make_unique<std::map<int, std::unique_ptr<T>>>();
-    }
     auto found = cache->find(no);
-    if (found != cache->end()) {
+    if (found != cache->end())
         return found->second.get();
-    }
     auto record = std::make_unique<T>();
     (VleManager::getInstance()->*fill)(no, record.get());
     const T* result = record.get();

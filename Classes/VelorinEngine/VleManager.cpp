@@ -42,24 +42,20 @@ size_t s_maxDocumentSize = kDefaultMaxDocumentSize;
 
 std::string numbered(const char* prefix, int no, const char* ext)
 {
-    if (no < 1) {
+    if (no < 1)
         return std::string();
-    }
     return std::string(prefix) + std::to_string(no) + ext;
 }
 
 // Truncation toward zero that stays defined for values no int can hold (hostile growth values).
 int truncToInt(float v)
 {
-    if (std::isnan(v)) {
+    if (std::isnan(v))
         return 0;
-    }
-    if (v >= static_cast<float>(std::numeric_limits<int>::max())) {
+    if (v >= static_cast<float>(std::numeric_limits<int>::max()))
         return std::numeric_limits<int>::max();
-    }
-    if (v <= static_cast<float>(std::numeric_limits<int>::min())) {
+    if (v <= static_cast<float>(std::numeric_limits<int>::min()))
         return std::numeric_limits<int>::min();
-    }
     return static_cast<int>(v);
 }
 
@@ -100,9 +96,8 @@ void itemStatus(int kind, const SItemInfo& item, int* basic, float* rate)
 
 VleManager* VleManager::getInstance()
 {
-    if (!s_instance) {
+    if (!s_instance)
         s_instance = new VleManager();
-    }
     return s_instance;
 }
 
@@ -242,17 +237,14 @@ std::string VleManager::getFileNameStageMap(int no)
 
 bool VleManager::loadDocumentBytes(const std::string& fileName, std::vector<uint8_t>& xml)
 {
-    if (fileName.empty()) {
+    if (fileName.empty())
         return false;
-    }
-    if (m_Loader) {
+    if (m_Loader)
         return m_Loader(fileName, xml);
-    }
     const std::string path = engine::FileUtils::shared().fullPathForFilename(fileName);
     AtcEntryResult entry = atcReadSingleEntryFile(path, archivePassword(), s_maxDocumentSize);
-    if (entry.code != 0) {
+    if (entry.code != 0)
         return false;
-    }
     xml = std::move(entry.bytes);
     return true;
 }
@@ -260,9 +252,8 @@ bool VleManager::loadDocumentBytes(const std::string& fileName, std::vector<uint
 tinyxml2::XMLDocument* VleManager::getXmlDoc(const std::string& fileName)
 {
     std::vector<uint8_t> xml;
-    if (!loadDocumentBytes(fileName, xml)) {
+    if (!loadDocumentBytes(fileName, xml))
         return nullptr; // the document held so far stays
-    }
     m_Doc.reset();
     auto doc = std::make_unique<tinyxml2::XMLDocument>(true, tinyxml2::PRESERVE_WHITESPACE);
     const char* text = xml.empty() ? "" : reinterpret_cast<const char*>(xml.data());
@@ -276,26 +267,22 @@ tinyxml2::XMLDocument* VleManager::getXmlDoc(const std::string& fileName)
 
 tinyxml2::XMLElement* VleManager::getXmlElement(tinyxml2::XMLDocument* doc, const char* tag, int no)
 {
-    if (!doc || !tag) {
+    if (!doc || !tag)
         return nullptr;
-    }
     tinyxml2::XMLElement* root = doc->FirstChildElement("root");
-    if (!root) {
+    if (!root)
         return nullptr;
-    }
     tinyxml2::XMLElement* el = root->FirstChildElement(tag);
-    if (el && no >= 1 && attrInt(root, "no", 0) != no) {
+    if (el && no >= 1 && attrInt(root, "no", 0) != no)
         return nullptr;
-    }
     return el;
 }
 
 int VleManager::getMax(int kind, const SEnemyInfo* enemy, int level)
 {
     StatusParts parts;
-    if (!enemy || level < 1 || !charStatus(kind, enemy, &parts)) {
+    if (!enemy || level < 1 || !charStatus(kind, enemy, &parts))
         return 0;
-    }
     const float v = static_cast<float>(parts.basic) + static_cast<float>(level) * parts.growth;
     const int result = truncToInt(v);
     return kind == StatusHp && result < 1 ? 1 : result;
@@ -304,9 +291,8 @@ int VleManager::getMax(int kind, const SEnemyInfo* enemy, int level)
 int VleManager::getMax(int kind, const SHeroInfo* hero, int level, int weaponNo, int armorNo)
 {
     StatusParts parts;
-    if (!hero || level < 1 || weaponNo < 1 || armorNo < 1 || !charStatus(kind, hero, &parts)) {
+    if (!hero || level < 1 || weaponNo < 1 || armorNo < 1 || !charStatus(kind, hero, &parts))
         return 0;
-    }
     SWeaponInfo weapon;
     SArmorInfo armor;
     getDataWeapon(weaponNo, &weapon);

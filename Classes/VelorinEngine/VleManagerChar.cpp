@@ -16,9 +16,8 @@ template <typename Cm>
 void readCommonWithUnit(int no, XMLElement* el, Cm* cm)
 {
     readCommon(no, el, cm);
-    if (cm && el) {
+    if (cm && el)
         cm->unit = tagText(el, "unit");
-    }
 }
 
 } // namespace
@@ -42,9 +41,8 @@ void VleManager::getDataCm(int no, XMLElement* el, STownCm* cm)
 
 void VleManager::getDataChar(XMLElement* el, SCharInfo* info)
 {
-    if (!info) {
+    if (!info)
         return;
-    }
     info->rare = attrInt(el, "rare", 1);
     info->level = childAttrInt(el, "level", "value", 1);
     XMLElement* basic = child(el, "basic");
@@ -69,16 +67,14 @@ void VleManager::getDataChar(XMLElement* el, SCharInfo* info)
 
 void VleManager::getDataHero(int no, SHeroInfo* info)
 {
-    if (!info) {
+    if (!info)
         return;
-    }
     tinyxml2::XMLDocument* doc = getXmlDoc(getFileNameHero(no));
     getDataCm(no, getXmlElement(doc, "common", no), info);
     getDataChar(getXmlElement(doc, "char", no), info);
     XMLElement* el = getXmlElement(doc, "hero", no);
-    if (!el) {
+    if (!el)
         return; // every hero field stays 0
-    }
     info->classNo = childAttrInt(el, "class", "no", 1);
     info->typeNo = childAttrInt(el, "type", "no", 1);
     info->specialNo = childAttrInt(el, "special", "no", 0);
@@ -96,9 +92,8 @@ void VleManager::getDataHero(int no, SHeroInfo* info)
 
 void VleManager::getDataAction(XMLElement* el, SEnemyAction* action)
 {
-    if (!el || !action) {
+    if (!el || !action)
         return; // a missing movement is all 0, speed too
-    }
     action->pattern = getActionPatternString2Enum(attrText(el, "pattern"));
     action->startRandom = attrBool(el, "startRandom", false);
     action->rangeX = attrFloat(el, "rangeX", 0.0f);
@@ -109,9 +104,8 @@ void VleManager::getDataAction(XMLElement* el, SEnemyAction* action)
 
 void VleManager::getDataReaction(XMLElement* el, SEnemyReaction* reaction)
 {
-    if (!el || !reaction) {
+    if (!el || !reaction)
         return;
-    }
     reaction->pattern = getReactionPatternString2Enum(attrText(el, "pattern"));
     reaction->trigger = getReactionTriggerString2Enum(attrText(el, "trigger"));
     reaction->value = attrFloat(el, "value", 0.0f);
@@ -123,9 +117,8 @@ void VleManager::getDataReaction(XMLElement* el, SEnemyReaction* reaction)
 
 void VleManager::getDataEnemy(int no, SEnemyInfo* info)
 {
-    if (!info) {
+    if (!info)
         return;
-    }
     tinyxml2::XMLDocument* doc = getXmlDoc(getFileNameEnemy(no));
     getDataCm(no, getXmlElement(doc, "common", no), info);
     getDataChar(getXmlElement(doc, "char", no), info);
@@ -152,9 +145,8 @@ void VleManager::getDataEnemy(int no, SEnemyInfo* info)
 
 void VleManager::getDataPeopleMsg(XMLElement* el, SPeopleMsg* msg)
 {
-    if (!msg) {
+    if (!msg)
         return;
-    }
     msg->greeting = attrText(el, "greeting");
     msg->service = attrText(el, "service");
     msg->goodby = attrText(el, "goodby");
@@ -162,9 +154,8 @@ void VleManager::getDataPeopleMsg(XMLElement* el, SPeopleMsg* msg)
 
 void VleManager::getDataPeople(int no, SPeopleInfo* info)
 {
-    if (!info) {
+    if (!info)
         return;
-    }
     tinyxml2::XMLDocument* doc = getXmlDoc(getFileNamePeople(no));
     getDataCm(no, getXmlElement(doc, "common", no), info);
     getDataChar(getXmlElement(doc, "char", no), info);

@@ -16,11 +16,9 @@ struct WordValue {
 template <size_t N>
 int32_t lookup(const WordValue (&table)[N], const std::string& word)
 {
-    for (const WordValue& entry : table) {
-        if (entry.word == word) {
+    for (const WordValue& entry : table)
+        if (entry.word == word)
             return entry.value;
-        }
-    }
     return 0;
 }
 

@@ -38,9 +38,8 @@ void readEquipment(VleManager* reader, const std::string& fileName, int no, Equi
 
 void VleManager::getDataEffect(XMLElement* el, SEffectSetting* effect)
 {
-    if (!el || !effect) {
+    if (!el || !effect)
         return; // all 0
-    }
     effect->no = attrInt(el, "no", 0);
     effect->offsetX = attrInt(el, "offsetX", 0);
     effect->offsetY = attrInt(el, "offsetY", 0);
@@ -55,27 +54,24 @@ void VleManager::getDataEffect(XMLElement* el, SEffectSetting* effect)
 
 void VleManager::getDataItemRate(XMLElement* el, SItemRate* rate)
 {
-    if (!el || !rate) {
+    if (!el || !rate)
         return;
-    }
     for (XMLElement* c = el->FirstChildElement(); c; c = c->NextSiblingElement()) {
         std::vector<SItemDrop>* list = nullptr;
-        if (nameIs(c, "consum")) {
+        if (nameIs(c, "consum"))
             list = &rate->consums;
-        } else if (nameIs(c, "material")) {
+        else if (nameIs(c, "material"))
             list = &rate->materials;
-        } else {
+        else
             continue;
-        }
         list->push_back({attrInt(c, "no", 0), attrFloat(c, "rate", 0.0f)});
     }
 }
 
 void VleManager::getDataItem(XMLElement* el, SItemInfo* info)
 {
-    if (!info) {
+    if (!info)
         return;
-    }
     info->rare = attrInt(el, "rare", 1);
     info->collisionRate = childAttrFloat(el, "collision", "rate", 1.0f);
     XMLElement* se = child(el, "se");
@@ -108,34 +104,29 @@ void VleManager::getDataItem(XMLElement* el, SItemInfo* info)
 
 void VleManager::getDataSynthesis(XMLElement* el, SSynthesisInfo* info)
 {
-    if (!el || !info) {
+    if (!el || !info)
         return;
-    }
     info->gold = attrInt(el, "gold", 0);
-    for (XMLElement* m = el->FirstChildElement("material"); m; m = m->NextSiblingElement("material")) {
+    for (XMLElement* m = el->FirstChildElement("material"); m; m = m->NextSiblingElement("material"))
         info->materials.push_back({attrInt(m, "no", 0), attrInt(m, "num", 0)});
-    }
 }
 
 void VleManager::getDataWeapon(int no, SWeaponInfo* info)
 {
-    if (info) {
+    if (info)
         readEquipment(this, getFileNameWeapon(no), no, info);
-    }
 }
 
 void VleManager::getDataArmor(int no, SArmorInfo* info)
 {
-    if (info) {
+    if (info)
         readEquipment(this, getFileNameArmor(no), no, info);
-    }
 }
 
 void VleManager::getDataConsum(int no, SConsumInfo* info)
 {
-    if (!info) {
+    if (!info)
         return;
-    }
     tinyxml2::XMLDocument* doc = getXmlDoc(getFileNameConsum(no));
     getDataCm(no, getXmlElement(doc, "common", no), info);
     getDataItem(getXmlElement(doc, "item", no), info);
@@ -147,9 +138,8 @@ void VleManager::getDataConsum(int no, SConsumInfo* info)
 
 void VleManager::getDataMaterial(int no, SMaterialInfo* info)
 {
-    if (!info) {
+    if (!info)
         return;
-    }
     tinyxml2::XMLDocument* doc = getXmlDoc(getFileNameMaterial(no));
     getDataCm(no, getXmlElement(doc, "common", no), info);
     getDataItem(getXmlElement(doc, "item", no), info);
@@ -158,14 +148,12 @@ void VleManager::getDataMaterial(int no, SMaterialInfo* info)
     if (el) {
         for (XMLElement* h = el->FirstChildElement("hint"); h; h = h->NextSiblingElement("hint")) {
             const int32_t hint = attrInt(h, "no", 0);
-            if (hint > 0) {
+            if (hint > 0)
                 info->hints.push_back(hint);
-            }
         }
     }
-    if (info->hints.empty()) {
+    if (info->hints.empty())
         info->hints.push_back(1);
-    }
 }
 
 } // namespace velorinengine

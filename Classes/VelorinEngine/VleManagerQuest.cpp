@@ -16,9 +16,8 @@ void readStory(XMLElement* msg, SQuestStory* story)
     story->charKind = hasAttr(msg, "char") ? VleManager::getCharKindString2Enum(attrText(msg, "char")) : CharKindPeople;
     story->no = attrInt(msg, "no", 1);
     story->value = attrText(msg, "value");
-    for (XMLElement* n = msg->FirstChildElement("no"); n; n = n->NextSiblingElement("no")) {
+    for (XMLElement* n = msg->FirstChildElement("no"); n; n = n->NextSiblingElement("no"))
         story->numbers.push_back(attrInt(n, "value", 0));
-    }
 }
 
 void readMission(XMLElement* el, SMissionData* mission)
@@ -28,16 +27,14 @@ void readMission(XMLElement* el, SMissionData* mission)
     mission->no = attrInt(el, "no", 0);
     mission->value = attrInt(el, "value", 0);
     mission->main = attrBool(el, "main", false);
-    for (XMLElement* r = el->FirstChildElement("reward"); r; r = r->NextSiblingElement("reward")) {
+    for (XMLElement* r = el->FirstChildElement("reward"); r; r = r->NextSiblingElement("reward"))
         mission->rewards.push_back({attrText(r, "type"), attrInt(r, "no", 0), attrInt(r, "value", 0)});
-    }
 }
 
 void readBoss(XMLElement* el, SPhaseBoss* boss)
 {
-    if (!el) {
+    if (!el)
         return; // no boss: all 0
-    }
     boss->no = attrInt(el, "no", 0);
     boss->bgmNo = childAttrInt(el, "bgm", "no", 0);
     boss->level = attrInt(el, "level", 0);
@@ -80,18 +77,16 @@ void readPhase(XMLElement* el, int phaseNo, SPhaseData* phase)
     XMLElement* item = child(el, "item");
     phase->itemRate = attrFloat(item, "rate", 0.0f);
     VleManager::getDataItemRate(item, &phase->items);
-    for (XMLElement* t = el->FirstChildElement("town"); t; t = t->NextSiblingElement("town")) {
+    for (XMLElement* t = el->FirstChildElement("town"); t; t = t->NextSiblingElement("town"))
         phase->towns.push_back({attrInt(t, "no", 1), attrFloat(t, "rate", 0.0f)});
-    }
 }
 
 } // namespace
 
 void VleManager::getDataQuest(int no, SQuestInfo* info)
 {
-    if (!info) {
+    if (!info)
         return;
-    }
     tinyxml2::XMLDocument* doc = getXmlDoc(getFileNameQuest(no));
     readCommon(no, getXmlElement(doc, "common", no), info);
     XMLElement* quest = getXmlElement(doc, "quest", no);
@@ -101,9 +96,8 @@ void VleManager::getDataQuest(int no, SQuestInfo* info)
     info->rank = {attrInt(quest, "rankF", 0),    attrInt(quest, "rankE", 0),   attrInt(quest, "rankE", 300),
                   attrInt(quest, "rankD", 500),  attrInt(quest, "rankC", 800), attrInt(quest, "rankB", 1200),
                   attrInt(quest, "rankA", 1700), attrInt(quest, "rankS", 2300)};
-    if (!quest) {
+    if (!quest)
         return;
-    }
     for (XMLElement* msg = child(child(quest, "story"), "msg"); msg; msg = msg->NextSiblingElement("msg")) {
         info->stories.emplace_back();
         readStory(msg, &info->stories.back());
@@ -113,9 +107,8 @@ void VleManager::getDataQuest(int no, SQuestInfo* info)
         readMission(m, &info->missions.back());
     }
     int phaseNo = 1;
-    for (XMLElement* p = quest->FirstChildElement("phase"); p; p = p->NextSiblingElement("phase"), ++phaseNo) {
+    for (XMLElement* p = quest->FirstChildElement("phase"); p; p = p->NextSiblingElement("phase"), ++phaseNo)
         readPhase(p, phaseNo, &info->phases[phaseNo]);
-    }
 }
 
 } // namespace velorinengine

@@ -65,16 +65,14 @@ void readBlock(XMLElement* block, SSkillParameter* param)
 
 void VleManager::getDataSkillPartParam(XMLElement* el, SSkillPartParameter* part)
 {
-    if (el && part) {
+    if (el && part)
         readPart(el, part);
-    }
 }
 
 void VleManager::getDataAction(XMLElement* script, SSkillParameter* param)
 {
-    if (!script || !param) {
+    if (!script || !param)
         return;
-    }
     for (XMLElement* c = script->FirstChildElement(); c; c = c->NextSiblingElement()) {
         if (isScriptBlock(c)) {
             readBlock(c, param);
@@ -85,9 +83,8 @@ void VleManager::getDataAction(XMLElement* script, SSkillParameter* param)
 
 void VleManager::getDataSkill(XMLElement* script, SSkillInfo* info)
 {
-    if (!script || !info) {
+    if (!script || !info)
         return;
-    }
     info->type = getSkillString2Enum(attrText(script, "type"));
     info->trigger = getTriggerString2Enum(attrText(script, "trigger"));
     info->condition = getConditionString2Enum(attrText(script, "condition"));
@@ -118,23 +115,20 @@ void VleManager::getDataSkillDocument(const std::string& fileName, int no, SSkil
 
 void VleManager::getDataHeroSkill(int no, SSkillInfo* info)
 {
-    if (info) {
+    if (info)
         getDataSkillDocument(getFileNameHeroSkill(no), no, info);
-    }
 }
 
 void VleManager::getDataEnemySkill(int no, SSkillInfo* info)
 {
-    if (info) {
+    if (info)
         getDataSkillDocument(getFileNameEnemySkill(no), no, info);
-    }
 }
 
 void VleManager::getDataSpAtk(int no, SSpAtkInfo* info)
 {
-    if (!info) {
+    if (!info)
         return;
-    }
     tinyxml2::XMLDocument* doc = getXmlDoc(getFileNameSpAtk(no));
     getDataCm(no, getXmlElement(doc, "common", no), info);
     getDataSkill(getXmlElement(doc, "script", no), info);
@@ -143,9 +137,8 @@ void VleManager::getDataSpAtk(int no, SSpAtkInfo* info)
 
 void VleManager::getDataEffect(int no, SEffectInfo* info)
 {
-    if (!info) {
+    if (!info)
         return;
-    }
     XMLElement* effect = getXmlElement(getXmlDoc(getFileNameEffect(no)), "effect", no);
     for (XMLElement* c = child(effect, nullptr); c; c = c->NextSiblingElement()) {
         SEffectMode step;

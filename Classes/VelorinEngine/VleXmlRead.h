@@ -82,9 +82,8 @@ inline bool nameIs(const XMLElement* el, const char* name)
 template <typename Record>
 void readCommon(int no, XMLElement* el, Record* record)
 {
-    if (!record) {
+    if (!record)
         return;
-    }
     if (!el) {
         record->no = 0;
         return;

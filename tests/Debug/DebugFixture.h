@@ -66,4 +66,5 @@ protected:
         auto* item = entry(i);
         auto* label = item != nullptr ? dynamic_cast<engine::Label*>(item->getLabel()) : nullptr;
         return label != nullptr ? label->getString() : std::string();
-    }};
+    }
+};

@@ -108,10 +108,9 @@ TEST_F(LayerDebugTopTest, DraggingPinsTheMenuAtItsLimitsAndTheLastFreePlaceReope
 template <class Layer>
 bool opens(LayerDebugTop* top)
 {
-    for (engine::Node* child : top->getChildren()) {
+    for (engine::Node* child : top->getChildren())
         if (dynamic_cast<Layer*>(child) != nullptr)
             return child->getLocalZOrder() == LayerDebugTop::kSubLayerZ;
-    }
     return false;
 }
 

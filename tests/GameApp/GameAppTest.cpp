@@ -11,8 +11,8 @@
 #include "Tutorial/System/HbdTutorialManager.h"
 #include "VelorinEngine/VleFixtures.h"
 #include "driver/ScreenDriver.h"
-#include "support/TestDriver.h"
 #include "support/FreshState.h"
+#include "support/TestDriver.h"
 
 #include "engine/Director.h"
 #include "engine/FileUtils.h"

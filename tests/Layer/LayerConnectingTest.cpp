@@ -22,10 +22,9 @@ protected:
     }
     bool anyWaitLayer()
     {
-        for (engine::Node* child : m_Screen->getOverlayLayer()->getChildren()) {
+        for (engine::Node* child : m_Screen->getOverlayLayer()->getChildren())
             if (dynamic_cast<LayerConnecting*>(child) != nullptr)
                 return true;
-        }
         return false;
     }
     std::string text(const char* key) { return Localization::getInstance()->getString(key, ""); }

@@ -6,8 +6,8 @@
 #include "System/HbdPlaydata.h"
 #include "VelorinEngine/VleFixtures.h"
 #include "driver/ScreenDriver.h"
-#include "support/TestDriver.h"
 #include "support/FreshState.h"
+#include "support/TestDriver.h"
 
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"

@@ -60,11 +60,12 @@ TEST_F(LayerSynthesisTest, TheResultWritesOnlyOnceStartedAndShowsItsMessageOnFra
     pd->setValItemMaterial(1004, 5);
     LayerSynthesis* popup = openFor(1001, 2001);
     ASSERT_NE(popup, nullptr);
-    ASSERT_TRUE(m_Driver.tapNode(item(popup, LayerSynthesis::kMainWindowTag, LayerSynthesis::kWeaponButtonTag), "weapon"));
+    ASSERT_TRUE(
+        m_Driver.tapNode(item(popup, LayerSynthesis::kMainWindowTag, LayerSynthesis::kWeaponButtonTag), "weapon"));
     m_Driver.step(30);
     // Exactly the cost held: allowed.
-    ASSERT_TRUE(m_Driver.tapNode(item(popup, LayerSynthesis::kCheckWindowTag, LayerSynthesis::kPowerUpButtonTag),
-                                 "power-up"));
+    ASSERT_TRUE(
+        m_Driver.tapNode(item(popup, LayerSynthesis::kCheckWindowTag, LayerSynthesis::kPowerUpButtonTag), "power-up"));
     m_Driver.step(30);
     ASSERT_TRUE(m_Driver.answerYesNo(LayerSynthesis::kYesNoTag, true));
     m_Driver.step(30);

@@ -42,9 +42,8 @@ protected:
     static activity::Env& env() { return activity::Env::shared(); }
     static void drain(int frames = 1)
     {
-        for (int i = 0; i < frames; ++i) {
+        for (int i = 0; i < frames; ++i)
             engine::MainQueue::shared().drain();
-        }
     }
 
     std::filesystem::path m_Root;

@@ -308,9 +308,8 @@ TEST_F(PlatformIFTest, LoggedCallsCarryTheirSignatureAndTheDeviceIdStaysOut)
     };
     EXPECT_TRUE(logged("pif::PlatformIF::getUUID()"));
     EXPECT_TRUE(logged("pif::PlatformIF::getAppVersion()"));
-    for (const auto& line : lines) {
+    for (const auto& line : lines)
         EXPECT_EQ(line.find(id), std::string::npos) << line;
-    }
 
     engine::Log::clearCaptured();
     PlatformIF::isLoginFacebook();

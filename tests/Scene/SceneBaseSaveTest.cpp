@@ -11,8 +11,8 @@
 #include "System/PlaydataFixture.h"
 
 #include "Layer/HbdLayerConnecting.h"
-#include "System/SaveScript.h"
 #include "System/HbdSceneBaseTypes.h"
+#include "System/SaveScript.h"
 
 #include "engine/Director.h"
 

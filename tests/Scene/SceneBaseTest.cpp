@@ -11,8 +11,8 @@
 #include "engine/EventDispatcher.h"
 #include "engine/EventListenerTouch.h"
 #include "engine/LayerColor.h"
-#include "engine/Scene.h"
 #include "engine/Log.h"
+#include "engine/Scene.h"
 #include "engine/TransitionFade.h"
 
 #include <algorithm>
@@ -29,20 +29,18 @@ LayerConnecting* waitLayer(driver::ScreenDriver& driver)
 std::vector<LayerConnecting*> waitLayers(SceneBase* screen)
 {
     std::vector<LayerConnecting*> layers;
-    for (engine::Node* child : screen->getOverlayLayer()->getChildren()) {
+    for (engine::Node* child : screen->getOverlayLayer()->getChildren())
         if (auto* layer = dynamic_cast<LayerConnecting*>(child))
             layers.push_back(layer);
-    }
     return layers;
 }
 
 bool played(ESoundSe se)
 {
     const std::string name = Sound::getSeFileName(se);
-    for (const auto& play : engine::AudioEngine::shared().effectPlays()) {
+    for (const auto& play : engine::AudioEngine::shared().effectPlays())
         if (play.path == name)
             return true;
-    }
     return false;
 }
 
@@ -54,8 +52,8 @@ TEST_F(SceneBaseTest, TheSceneHoldsTheLayersInTheirOrderAndTheChromeOfItsKind)
 {
     TestScreen* screen = nullptr;
     engine::Scene* scene = nullptr;
-    ASSERT_TRUE(m_Driver.start(
-        [&] { return scene = TestScreen::createScene(SaveTypeHome, 0, CmMenuCommonWindow, &screen); }));
+    ASSERT_TRUE(
+        m_Driver.start([&] { return scene = TestScreen::createScene(SaveTypeHome, 0, CmMenuCommonWindow, &screen); }));
     const auto& children = scene->getChildren();
     ASSERT_EQ(children.size(), 4u);
     EXPECT_NE(dynamic_cast<engine::LayerColor*>(children.at(0)), nullptr);

@@ -23,8 +23,8 @@ protected:
     {
         user.heroes = {{"H1", 0, 1, 3, 0, 0, 1001, 2001}, {"H2", 0, 5, 2}, {"H3", 0, 26, 2}};
         user.mileage = 60000;
-        user.materials = {{2, 3}, {6, 3}, {8, 2}, {10, 4}, {11, 6}, {12, 6}, {1002, 10}, {1004, 10}, {1005, 4},
-                          {1006, 2}};
+        user.materials = {{2, 3},  {6, 3},     {8, 2},     {10, 4},   {11, 6},
+                          {12, 6}, {1002, 10}, {1004, 10}, {1005, 4}, {1006, 2}};
     }
 
     SceneBlacksmith* start() { return startScreen<SceneBlacksmith>(velorin::NextSceneBlacksmith); }
@@ -158,8 +158,7 @@ TEST_F(SceneBlacksmithTest, AGroupSaleSendsEachMaterialOnceAndAddsTheMasterPrice
     const std::vector<std::string> sent = bodiesOf("/blacksmith/item/sale");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_NE(sent[0].find(member("mileage", 310)), std::string::npos);
-    EXPECT_NE(sent[0].find(R"([{"itemId":"8","itemCount":"3"},{"itemId":"1004","itemCount":"1"}])"),
-              std::string::npos);
+    EXPECT_NE(sent[0].find(R"([{"itemId":"8","itemCount":"3"},{"itemId":"1004","itemCount":"1"}])"), std::string::npos);
     EXPECT_EQ(pd->getValGold(), gold + 310);
     EXPECT_EQ(pd->getItemMaterialNum(), 0u);
     EXPECT_EQ(serverUser().mileage, static_cast<int>(pd->getValGold()));
@@ -172,8 +171,8 @@ TEST_F(SceneBlacksmithTest, TheEleventhUnitIsRefusedAndTheTenStaySelected)
                               SceneBlacksmith::kMenuMaterialButton}));
     ASSERT_TRUE(m_Driver.waitFor<SceneBlacksmith>(SceneBlacksmith::SeqMaterialList, 1, 120));
     m_Driver.step(5);
-    ASSERT_TRUE(m_Driver.tap({kScreen, SceneBlacksmith::kMaterialWindow, SceneBlacksmith::kSellAllButton,
-                              SceneBlacksmith::kSellAllButton}));
+    ASSERT_TRUE(m_Driver.tap(
+        {kScreen, SceneBlacksmith::kMaterialWindow, SceneBlacksmith::kSellAllButton, SceneBlacksmith::kSellAllButton}));
     m_Driver.step(40);
     auto* view = dynamic_cast<engine::ScrollView*>(
         m_Driver.find({kScreen, SceneBlacksmith::kMaterialWindow, SceneBlacksmith::kScrollView}));

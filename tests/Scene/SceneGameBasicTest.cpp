@@ -17,9 +17,9 @@
 #include "VelorinEngine/VleIF.h"
 
 #include "engine/AudioEngine.h"
-#include "engine/FileUtils.h"
 #include "engine/EventDispatcher.h"
 #include "engine/EventListenerTouch.h"
+#include "engine/FileUtils.h"
 #include "engine/Label.h"
 #include "engine/MenuItem.h"
 #include "engine/Random.h"
@@ -243,8 +243,9 @@ TEST_F(SceneGameBasicTest, DeadHeroGreysTheFullGaugeAndTheFlickDoesNothing)
     toBattle();
     kill(run()->getHero(3));
     m_Driver.step(3);
-    ASSERT_TRUE(std::any_of(pd->getDataQuest()->deadFlags.begin(), pd->getDataQuest()->deadFlags.end(),
-                            [](const auto& flag) { return flag.second; }));
+    ASSERT_TRUE(std::any_of(
+        pd->getDataQuest()->deadFlags.begin(), pd->getDataQuest()->deadFlags.end(),
+        [](const auto& flag) { return flag.second; }));
     ASSERT_TRUE(m_Driver.runUntil([this] { return run()->getEnableGuardFlag(GuardSpAttack); }, 120, "guard"));
     pd->setSpGaugeValue(100);
     m_Driver.step();

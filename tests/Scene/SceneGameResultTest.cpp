@@ -7,18 +7,18 @@
 
 #include "Layer/HbdLayerSns.h"
 #include "Layer/HbdLayerYesNo.h"
+#include "Scene/HbdSceneBlacksmith.h"
 #include "Scene/HbdSceneGameBasic.h"
 #include "Scene/HbdSceneGameResult.h"
 #include "Scene/HbdSceneGameRetireResult.h"
 #include "Scene/ResultStaminaRefill.h"
-#include "Scene/HbdSceneBlacksmith.h"
-#include "driver/RoadBlacksmithShop.h"
 #include "System/HbdCommnUtility.h"
 #include "System/HbdKeptReport.h"
 #include "System/HbdPlaydata.h"
 #include "System/HbdQuestManager.h"
 #include "Utility/archive/AtcPassword.h"
 #include "Utility/kputil/Localization.h"
+#include "driver/RoadBlacksmithShop.h"
 
 #include "engine/ActionManager.h"
 #include "engine/Actions.h"
@@ -130,7 +130,10 @@ protected:
         m_MaterialBefore = pd->getValItemMaterial(1);
     }
 
-    bool startResult() { return m_Driver.start([&] { return SceneGameResult::createScene(velorin::CmMenuMenu, false); }); }
+    bool startResult()
+    {
+        return m_Driver.start([&] { return SceneGameResult::createScene(velorin::CmMenuMenu, false); });
+    }
     SceneGameResult* result() { return m_Walk.result(); }
 
     // Every window to the idle totals; a helper not yet a friend is asked.
@@ -152,10 +155,9 @@ protected:
     std::string lastBody(const std::string& path)
     {
         std::string body;
-        for (const gameserver::SeenRequest& request : m_Server->requests()) {
+        for (const gameserver::SeenRequest& request : m_Server->requests())
             if (request.path == path)
                 body = request.jsonData;
-        }
         return body;
     }
 
@@ -467,10 +469,9 @@ TEST_F(SceneGameResultTest, WindowTitlesStandHalfwayUpTheirTitleBars)
         engine::Node* bar = m_Driver.find({kScreen, window, 1000});
         ASSERT_NE(bar, nullptr);
         engine::Label* title = nullptr;
-        for (engine::Node* child : bar->getChildren()) {
+        for (engine::Node* child : bar->getChildren())
             if (auto* label = dynamic_cast<engine::Label*>(child); label != nullptr && label->getString() == text)
                 title = label;
-        }
         ASSERT_NE(title, nullptr);
         EXPECT_EQ(title->getPosition(), engine::Vec2(85, bar->getContentSize().height / 2));
     };

@@ -6,8 +6,8 @@
 
 #include "Layer/HbdLayerBuyItem.h"
 #include "Layer/HbdLayerHeroDetail.h"
-#include "System/MenuRules.h"
 #include "System/GemProducts.h"
+#include "System/MenuRules.h"
 
 #include "System/HbdPlaydataQuest.h"
 #include "VelorinEngine/VleIF.h"
@@ -53,10 +53,9 @@ protected:
     std::vector<std::string> refillBodies() const
     {
         std::vector<std::string> bodies;
-        for (const gameserver::SeenRequest& request : m_Server->requests()) {
+        for (const gameserver::SeenRequest& request : m_Server->requests())
             if (request.path == "/shop/life/recovery")
                 bodies.push_back(request.jsonData);
-        }
         return bodies;
     }
 };

@@ -7,9 +7,9 @@
 
 #include "Platform/PifPost.h"
 #include "Scene/HbdSceneOther.h"
-#include "System/OtherMenuRules.h"
 #include "System/HbdSound.h"
 #include "System/Network/HbdNetCom.h"
+#include "System/OtherMenuRules.h"
 #include "System/SliderEx.h"
 #include "Utility/kputil/Localization.h"
 #include "VelorinEngine/VleIF.h"
@@ -359,10 +359,9 @@ protected:
         auto* view = dynamic_cast<engine::ScrollView*>(findTag(window, SceneOther::kBookScrollView));
         if (view == nullptr)
             return tags;
-        for (engine::Node* child : view->getInnerContainer()->getChildren()) {
+        for (engine::Node* child : view->getInnerContainer()->getChildren())
             if (dynamic_cast<engine::Button*>(child) != nullptr)
                 tags.push_back(child->getTag());
-        }
         return tags;
     }
 

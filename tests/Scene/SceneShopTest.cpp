@@ -50,9 +50,11 @@ protected:
     // The item shop open, the first block's number window, decide.
     bool decideFirstItem()
     {
-        if (!tapMenu(SceneShop::SeqItem) ||
-            !m_Driver.runUntil([this] { return m_Driver.find({kScreen, SceneShop::kPopup}) != nullptr; }, 120,
-                               "the item shop"))
+        if (!tapMenu(SceneShop::SeqItem) || !m_Driver.runUntil(
+                                                [this] {
+                                                    return m_Driver.find({kScreen, SceneShop::kPopup}) != nullptr;
+                                                },
+                                                120, "the item shop"))
             return false;
         m_Driver.step(40);
         auto* view = dynamic_cast<engine::ScrollView*>(
@@ -60,14 +62,11 @@ protected:
         if (view == nullptr || !m_Driver.tapNode(view->getChildByTag(LayerShopItem::kBlockButtonTag), "item 23"))
             return false;
         m_Driver.step(40);
-        return m_Driver.tap({kScreen, SceneShop::kPopup, LayerShopItem::kMainWindowTag,
-                             LayerShopItem::kNumberWindowTag, LayerShopItem::kDecideTag});
+        return m_Driver.tap({kScreen, SceneShop::kPopup, LayerShopItem::kMainWindowTag, LayerShopItem::kNumberWindowTag,
+                             LayerShopItem::kDecideTag});
     }
 
-    bool idle()
-    {
-        return m_Driver.waitFor<SceneShop>(SceneShop::SeqInit, -1, 600);
-    }
+    bool idle() { return m_Driver.waitFor<SceneShop>(SceneShop::SeqInit, -1, 600); }
 };
 
 std::string member(const std::string& key, int value)
@@ -129,8 +128,11 @@ TEST_F(SceneShopTest, TooLittleGoldIsExchangedAtTheSettingsRateOnceTheServerTook
     ASSERT_TRUE(decideFirstItem());
     ASSERT_TRUE(confirm());
     // "Not enough gold", then the exchange of the 200 gold missing: 2 gems.
-    ASSERT_TRUE(m_Driver.runUntil([this] { return findTag(m_Driver.find({kScreen, SceneShop::kPopup}), 2800008); },
-                                  200, "not enough gold"));
+    ASSERT_TRUE(m_Driver.runUntil(
+        [this] {
+            return findTag(m_Driver.find({kScreen, SceneShop::kPopup}), 2800008);
+        },
+        200, "not enough gold"));
     m_Driver.step(40);
     engine::Node* menu = findTag(findTag(m_Driver.find({kScreen, SceneShop::kPopup}), 2800008), 2800013);
     ASSERT_TRUE(m_Driver.tapNode(menu != nullptr ? menu->getChildByTag(2800013) : nullptr, "not enough gold"));
@@ -231,7 +233,7 @@ TEST_F(SceneShopTest, AGemPurchaseIsLoggedAsTheShopsAndAFailedLogIsKeptWithTheGe
         ASSERT_TRUE(buyFirstGemBag());
         if (logFails) {
             ASSERT_TRUE(m_Driver.runUntil([this] { return showsNetworkError(); }, 400, "the error"));
-            EXPECT_EQ(pd->getValCharge(), gems + 100); // credited
+            EXPECT_EQ(pd->getValCharge(), gems + 100);        // credited
             ASSERT_EQ(pd->getPendingChargeLogs().size(), 1u); // kept for the next start
             EXPECT_EQ(pd->getPendingChargeLogs().front().kind, 5);
             m_Server->clearScripts();

@@ -23,9 +23,8 @@ protected:
     void SetUp() override
     {
         ContentTest::SetUp();
-        for (const char* sheet : {"ui_commn", "ui_mission"}) {
+        for (const char* sheet : {"ui_commn", "ui_mission"})
             velorinengine::VleManager::getInstance()->loadTexture(sheet);
-        }
         content = engine::ScrollView::create();
         content->setContentSize(engine::Size(640, 1136));
         content->setInnerContainerSize(engine::Size(640, 2000));
@@ -50,9 +49,8 @@ protected:
     std::vector<engine::Node*> rowsOf(int first, int count) const
     {
         std::vector<engine::Node*> rows;
-        for (int tag = first; tag < first + count; ++tag) {
+        for (int tag = first; tag < first + count; ++tag)
             rows.push_back(content->getChildByTag(tag));
-        }
         return rows;
     }
 
@@ -112,9 +110,8 @@ TEST_F(CmUtilBlockTest, MissionObjectivesByTarget)
         ASSERT_NE(row, nullptr);
         EXPECT_EQ(row->getSpriteFrameName(), "mission_window_10.png");
         std::vector<std::string> expected = {"mission_window_10.png"};
-        if (!c.icon.empty()) {
+        if (!c.icon.empty())
             expected.push_back(c.icon);
-        }
         EXPECT_EQ(pictures(row), expected);
     }
     SMissionData main;
@@ -129,9 +126,8 @@ TEST_F(CmUtilBlockTest, MissionListOfASampleQuest)
     quest.questId = 4;
     CmUtil::makeMissionMainSubList(30, content, header, &quest, true);
     const std::vector<engine::Node*> rows = rowsOf(1000, 3);
-    for (engine::Node* row : rows) {
+    for (engine::Node* row : rows)
         ASSERT_NE(row, nullptr);
-    }
     EXPECT_EQ(content->getChildByTag(1003), nullptr);
     // The reward's count, then the objective drawn over the row.
     EXPECT_EQ(texts(rows[0]), (std::vector<std::string>{"300", "Defeat Thorn Sprite x6"}));
@@ -186,9 +182,8 @@ TEST_F(CmUtilBlockTest, HelperRowsRefuseAnIndexOutsideTheList)
     NetCom::getInstance()->setQuestUseFriend({helper("u1", "Mira", 12, 7), helper("u2", "Oren", 5, 3)});
     int chosen = 0;
     const CmUtil::TouchCallback choose = counting(chosen);
-    for (int n : {-1, 2, 40}) {
+    for (int n : {-1, 2, 40})
         EXPECT_EQ(CmUtil::makeFriendBlock(n, 1, choose, nullptr, content), nullptr) << n;
-    }
     EXPECT_EQ(content->getInnerContainer()->getChildrenCount(), 0u);
 
     engine::Sprite* row = CmUtil::makeFriendBlock(1, 1300001, choose, nullptr, content);

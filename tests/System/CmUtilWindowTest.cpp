@@ -113,20 +113,17 @@ TEST_F(CmUtilWindowTest, SortWindowsListTheirKindsFromTopToBottom)
         engine::Node* window = CmUtil::makeSortSelectWindow(
             layer, c.target,
             [&](engine::Ref* sender, engine::Widget::TouchEventType type) {
-                if (type == engine::Widget::TouchEventType::ENDED) {
+                if (type == engine::Widget::TouchEventType::ENDED)
                     pressed.push_back(static_cast<engine::Node*>(sender)->getTag());
-                }
             },
             4);
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->getPosition(), engine::Vec2(517, 200));
         Harness::tick(30);
         std::vector<engine::Node*> items;
-        for (engine::Node* child : window->getChildren()) {
-            if (dynamic_cast<engine::Button*>(child) != nullptr) {
+        for (engine::Node* child : window->getChildren())
+            if (dynamic_cast<engine::Button*>(child) != nullptr)
                 items.push_back(child);
-            }
-        }
         std::sort(items.begin(), items.end(),
                   [](engine::Node* a, engine::Node* b) { return a->getPositionY() > b->getPositionY(); });
         std::vector<int> kinds;
@@ -186,14 +183,12 @@ TEST_F(CmUtilWindowTest, PurchaseWindowsByKindAndCurrency)
         EXPECT_NE(cover->getChildByTag(CmUtil::kGrayoutTag), nullptr);
         const std::vector<std::string> names = pictures(window);
         EXPECT_EQ(count(names, c.coin), 2);
-        for (const std::string& picture : c.pictures) {
+        for (const std::string& picture : c.pictures)
             EXPECT_EQ(count(names, picture), 1) << picture;
-        }
         const std::vector<std::string> shown = texts(window);
         EXPECT_EQ(count(shown, c.useText), 1);
-        for (const std::string& text : c.texts) {
+        for (const std::string& text : c.texts)
             EXPECT_EQ(count(shown, text), 1) << text;
-        }
         auto* held = dynamic_cast<engine::Label*>(window->getChildByTag(700015));
         auto* price = dynamic_cast<engine::Label*>(window->getChildByTag(700016));
         ASSERT_NE(held, nullptr);
@@ -269,9 +264,8 @@ TEST_F(CmUtilWindowTest, BookWindowsOfAMonsterAndABoss)
         EXPECT_EQ(window->getTag(), c.tag);
         EXPECT_NE(cover->getChildByTag(CmUtil::kGrayoutTag), nullptr);
         const std::vector<std::string> shown = texts(window);
-        for (const std::string& text : c.texts) {
+        for (const std::string& text : c.texts)
             EXPECT_EQ(count(shown, text), 1) << text;
-        }
         const std::vector<std::string> names = pictures(window);
         EXPECT_EQ(count(names, "enemy_no" + std::to_string(c.no) + "_face_book.png"), 1);
         EXPECT_EQ(count(names, "commn_icon_staryellow.png"), c.yellowStars);
@@ -293,9 +287,8 @@ TEST_F(CmUtilWindowTest, MaterialDetailWindowShowsCountAndPrice)
     EXPECT_NE(cover->getChildByTag(CmUtil::kGrayoutTag), nullptr);
     const std::vector<std::string> shown = texts(window);
     for (const char* text : {"Material", "Oak Plank", "You have : 4", "Sells for :10G",
-                             "Found in treasure chests. Used at the blacksmith."}) {
+                             "Found in treasure chests. Used at the blacksmith."})
         EXPECT_EQ(count(shown, text), 1) << text;
-    }
     ASSERT_NE(window->getChildByTag(600007), nullptr);
     EXPECT_EQ(pictures(window->getChildByTag(600007)),
               (std::vector<std::string>{"commn_green_bg_00.png", "material_no1003.png"}));

@@ -43,10 +43,9 @@ protected:
     std::vector<std::string> leftovers() const
     {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(m_Folder)) {
+        for (const auto& entry : fs::directory_iterator(m_Folder))
             if (entry.path().extension() != ".zip")
                 names.push_back(entry.path().filename().string());
-        }
         std::sort(names.begin(), names.end());
         return names;
     }

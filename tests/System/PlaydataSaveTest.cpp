@@ -248,10 +248,9 @@ TEST_F(PlaydataTest, SavesFromTwoThreadsDoNotOverlap)
         pd->readNotice(id);
     std::atomic<int> failures{0};
     auto saver = [&] {
-        for (int i = 0; i < 100; ++i) {
+        for (int i = 0; i < 100; ++i)
             if (!pd->save())
                 ++failures;
-        }
     };
     std::thread a(saver);
     std::thread b(saver);

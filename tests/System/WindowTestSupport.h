@@ -19,32 +19,28 @@ namespace windowtest {
 inline std::string shownText(const CustomText* text)
 {
     std::string shown;
-    for (engine::RichElement* element : text->getRichText()->getElements()) {
+    for (engine::RichElement* element : text->getRichText()->getElements())
         shown += static_cast<engine::RichElementText*>(element)->getText();
-    }
     return shown;
 }
 
 // Texts of labels and marked-up texts, depth first in child order.
 inline void collectTexts(const engine::Node* node, std::vector<std::string>& out)
 {
-    if (const auto* label = dynamic_cast<const engine::Label*>(node)) {
+    if (const auto* label = dynamic_cast<const engine::Label*>(node))
         out.push_back(label->getString());
-    }
     if (const auto* text = dynamic_cast<const CustomText*>(node)) {
         out.push_back(shownText(text));
         return;
     }
-    for (const engine::Node* child : node->getChildren()) {
+    for (const engine::Node* child : node->getChildren())
         collectTexts(child, out);
-    }
 }
 inline std::vector<std::string> texts(const engine::Node* node)
 {
     std::vector<std::string> out;
-    if (node != nullptr) {
+    if (node != nullptr)
         collectTexts(node, out);
-    }
     return out;
 }
 
@@ -53,28 +49,24 @@ inline void collectPictures(const engine::Node* node, std::vector<std::string>& 
 {
     if (const auto* sprite = dynamic_cast<const engine::Sprite*>(node)) {
         const std::string& name = sprite->getSpriteFrameName();
-        if (!name.empty()) {
+        if (!name.empty())
             out.push_back(name);
-        }
     }
-    for (const engine::Node* child : node->getChildren()) {
+    for (const engine::Node* child : node->getChildren())
         collectPictures(child, out);
-    }
 }
 inline std::vector<std::string> pictures(const engine::Node* node)
 {
     std::vector<std::string> out;
-    if (node != nullptr) {
+    if (node != nullptr)
         collectPictures(node, out);
-    }
     return out;
 }
 inline int count(const std::vector<std::string>& names, const std::string& name)
 {
     int n = 0;
-    for (const std::string& each : names) {
+    for (const std::string& each : names)
         n += each == name ? 1 : 0;
-    }
     return n;
 }
 
@@ -83,9 +75,8 @@ inline engine::MenuItemSprite* menuItem(const engine::Node* node, int tag)
 {
     for (const engine::Node* child : node->getChildren()) {
         if (dynamic_cast<const engine::Menu*>(child) != nullptr) {
-            if (auto* item = dynamic_cast<engine::MenuItemSprite*>(child->getChildByTag(tag))) {
+            if (auto* item = dynamic_cast<engine::MenuItemSprite*>(child->getChildByTag(tag)))
                 return item;
-            }
         }
     }
     return nullptr;

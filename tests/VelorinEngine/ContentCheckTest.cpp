@@ -61,8 +61,8 @@ TEST(ContentCheckTest, PlantedFaultsFailTheCheck)
         // A picture the code names that no package holds, and one in the wrong sheet.
         {"code-pictures.tsv", "quest_messtitl_boss.png", "quest_messtitl_bos.png",
          "picture quest_messtitl_bos.png that the code names is in no package"},
-        {"pictures.tsv", "commn_ingitem_box_open.png\t64\t64\tUI\tui_quest", "commn_ingitem_box_open.png\t64\t64\tUI\tui_home",
-         "commn_ingitem_box_open.png is not in the sheet ui_quest"},
+        {"pictures.tsv", "commn_ingitem_box_open.png\t64\t64\tUI\tui_quest",
+         "commn_ingitem_box_open.png\t64\t64\tUI\tui_home", "commn_ingitem_box_open.png is not in the sheet ui_quest"},
         // A line without "=", which the game's text reader skips.
         {"localized/en.lproj/Localizable.strings",
          "\"hero_name_81\" = ", "\"hero_name_81\" : ", "en.lproj/Localizable.strings: line 130"},

@@ -70,9 +70,8 @@ TEST_F(VleContentTest, EveryHeroHasItsSkillsTablesAndEquipment)
         const SHeroInfo* hero = vle()->getHeroInfo(no);
         ASSERT_NE(hero, nullptr);
         EXPECT_EQ(hero->no != 0, heroes.count(no) == 1);
-        if (hero->no == 0) {
+        if (hero->no == 0)
             continue;
-        }
         classes.insert(hero->classNo);
         rarities.insert(hero->rare);
         EXPECT_EQ(vle()->getHeroSkillInfo(hero->skillNo)->no, hero->skillNo);
@@ -132,9 +131,8 @@ TEST_F(VleContentTest, ConsumablesAndShop)
     const SShopInfo* shop = vle()->getShopInfo(vle()->getPeopleInfo(4)->shopNo);
     EXPECT_EQ(shop->no, 1);
     ASSERT_EQ(shop->items.consums.size(), 5u); // one of them for gems
-    for (const SItemDrop& good : shop->items.consums) {
+    for (const SItemDrop& good : shop->items.consums)
         EXPECT_GT(vle()->getConsumInfo(good.no)->buyPrice, 0);
-    }
 }
 
 TEST_F(VleContentTest, EnemiesAndBosses)
@@ -201,11 +199,9 @@ TEST_F(VleContentTest, StageQuestsPhasesAndMissions)
         const SQuestInfo* quest = vle()->getQuestInfo(q);
         ASSERT_FALSE(quest->phases.empty());
         EXPECT_GT(quest->phases.begin()->second.boss.no, 100);
-        for (const auto& [n, phase] : quest->phases) {
-            for (const SPhaseEnemyNormal& e : phase.normals) {
+        for (const auto& [n, phase] : quest->phases)
+            for (const SPhaseEnemyNormal& e : phase.normals)
                 EXPECT_EQ(vle()->getEnemyInfo(e.no)->no, e.no);
-            }
-        }
     }
 }
 
@@ -291,9 +287,8 @@ TEST_F(VleContentTest, PicturesAndTextTablesAreWhereTheGameLooks)
     engine::SpriteFrameCache::getInstance()->reset();
     engine::FileUtils& files = engine::FileUtils::shared();
     for (const char* name : {"map_no1.tmx", "map_stage_no1.tmx", "map_home.tmx", "particle_hit_nomal.plist",
-                             "img_title_bg.png", "effect_no3.plist", "LocalizableInApp.vle"}) {
+                             "img_title_bg.png", "effect_no3.plist", "LocalizableInApp.vle"})
         EXPECT_NE(files.fullPathForFilename(name), name) << name;
-    }
     const AtcEntryResult table =
         atcReadSingleEntryFile(files.fullPathForFilename("Localizable.vle"), VleManager::getArchivePassword(), 1 << 20);
     ASSERT_EQ(table.code, 0);

@@ -77,31 +77,26 @@ inline bool writeArchive(const std::string& path, const std::vector<std::pair<st
 {
     std::ostringstream out(std::ios::binary);
     ATCLocker locker;
-    if (locker.open(out, password) != 0) {
+    if (locker.open(out, password) != 0)
         return false;
-    }
     for (const auto& [name, content] : entries) {
         ATCFileEntry entry;
         entry.name = name;
         entry.name_utf8 = name;
         entry.size = static_cast<int64_t>(content.size());
         entry.attribute = 0;
-        if (locker.addFileEntry(entry) != 0) {
+        if (locker.addFileEntry(entry) != 0)
             return false;
-        }
     }
-    if (locker.writeEncryptedHeader(out) != 0) {
+    if (locker.writeEncryptedHeader(out) != 0)
         return false;
-    }
     for (const auto& entry : entries) {
         const std::string& content = entry.second;
-        if (locker.writeFileData(out, reinterpret_cast<const uint8_t*>(content.data()), content.size()) != 0) {
+        if (locker.writeFileData(out, reinterpret_cast<const uint8_t*>(content.data()), content.size()) != 0)
             return false;
-        }
     }
-    if (locker.close() != 0) {
+    if (locker.close() != 0)
         return false;
-    }
     std::ofstream file(path, std::ios::binary);
     file << out.str();
     file.close();

@@ -375,14 +375,12 @@ TEST_F(VleManagerTest, DeepScriptsAndChainsAreReadWhole)
     EXPECT_EQ(sp.spAtkType, SpAtkContact);
     ASSERT_EQ(sp.script.parts.size(), 2u);
     int chainDepth = 0;
-    for (const SSkillPartParameter* p = sp.script.parts[0].part.chain.get(); p; p = p->chain.get()) {
+    for (const SSkillPartParameter* p = sp.script.parts[0].part.chain.get(); p; p = p->chain.get())
         ++chainDepth;
-    }
     EXPECT_EQ(chainDepth, 90);
     int scriptDepth = 0;
-    for (const SSkillParameter* s = sp.script.parts[1].script.get(); s; ++scriptDepth) {
+    for (const SSkillParameter* s = sp.script.parts[1].script.get(); s; ++scriptDepth)
         s = s->parts.empty() ? nullptr : s->parts[0].script.get();
-    }
     EXPECT_EQ(scriptDepth, 90);
 
     put("spattack_no4.vle", nested(5000));
@@ -534,9 +532,8 @@ TEST_F(VleManagerTest, StatusMaxima)
 TEST_F(VleManagerTest, DocumentLoaderReplacesTheArchives)
 {
     reader()->setDocumentLoader([](const std::string& name, std::vector<uint8_t>& xml) {
-        if (name != "stage_no2.vle") {
+        if (name != "stage_no2.vle")
             return false;
-        }
         const std::string doc =
             R"(<root no="2"><common><name>s</name></common><normal><quest no="9"/><quest/></normal></root>)";
         xml.assign(doc.begin(), doc.end());

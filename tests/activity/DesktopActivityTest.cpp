@@ -41,16 +41,15 @@ struct Natives {
                 Hit hit{name, {}, std::this_thread::get_id()};
                 for (const auto& arg : args) {
                     const auto& v = arg.get();
-                    if (const auto* i = std::get_if<int32_t>(&v)) {
+                    if (const auto* i = std::get_if<int32_t>(&v))
                         hit.args.emplace_back(*i);
-                    } else if (const auto* b = std::get_if<bool>(&v)) {
+                    else if (const auto* b = std::get_if<bool>(&v))
                         hit.args.emplace_back(*b);
-                    } else if (const auto* o = std::get_if<JObject*>(&v);
-                               o && *o && (*o)->kind() == JObject::Kind::String) {
+                    else if (const auto* o = std::get_if<JObject*>(&v);
+                             o && *o && (*o)->kind() == JObject::Kind::String)
                         hit.args.emplace_back(env.getStringUTF(*o));
-                    } else {
+                    else
                         hit.args.emplace_back(nullptr);
-                    }
                 }
                 hits.push_back(std::move(hit));
             });
@@ -152,9 +151,8 @@ protected:
         case 4: invoke({at(0), at(1), at(2), at(3)}); break;
         default: invoke({at(0), at(1), at(2), at(3), at(4)}); break;
         }
-        for (JObject* ref : refs) {
+        for (JObject* ref : refs)
             env.deleteLocalRef(ref);
-        }
         env.deleteLocalRef(cls);
         return result;
     }
@@ -186,9 +184,8 @@ TEST_F(DesktopActivityTest, StoreAnswersReachTheNativeOnlyAtADrainOnTheMainThrea
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_Natives.hits.clear();
-        if (c.script) {
+        if (c.script)
             m_Activity->store().script(DesktopStore::Operation::Purchase, *c.script);
-        }
         call("purchaseItem", "(Ljava/lang/String;)V", {std::string(c.sku)});
         EXPECT_TRUE(m_Natives.hits.empty()); // never inside the call
         EXPECT_EQ(Env::shared().liveLocalRefs(), 0);
@@ -330,9 +327,8 @@ TEST_F(DesktopActivityTest, SaveBytesRoundTripAndAreReplacedWhole)
     EXPECT_EQ(call("readPlayData", "()[B"), Value(second));
     // Written through a temporary file and a rename: only the document is left in the folder.
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(m_Root)) {
+    for (const auto& entry : fs::directory_iterator(m_Root))
         names.push_back(entry.path().filename().string());
-    }
     EXPECT_EQ(names, (std::vector<std::string>{"playdata.bin"}));
 
     // A null array writes nothing.

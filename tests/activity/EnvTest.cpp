@@ -32,9 +32,8 @@ protected:
                          bool fallback)
     {
         activity::JClass* cls = env().findClass(kClass);
-        if (cls == nullptr) {
+        if (cls == nullptr)
             return fallback;
-        }
         const activity::MethodId method = env().getStaticMethodId(cls, name, signature);
         const bool result = method != nullptr ? env().callStaticBooleanMethod(cls, method, args) : fallback;
         env().deleteLocalRef(cls);
@@ -52,9 +51,8 @@ TEST(SignatureTest, ParsesWellFormedAndRefusesBroken)
     EXPECT_TRUE(sig.parameters().empty());
     EXPECT_EQ(sig.returnType(), "[B");
 
-    for (const char* broken : {"", "V", "(I", "(V)V", "()", "(Ljava/lang/String)V", "(L;)V", "()VV", "(Q)V", "([V)V"}) {
+    for (const char* broken : {"", "V", "(I", "(V)V", "()", "(Ljava/lang/String)V", "(L;)V", "()VV", "(Q)V", "([V)V"})
         EXPECT_FALSE(activity::Signature::parse(broken, sig)) << broken;
-    }
 }
 
 TEST_F(EnvTest, MissingMethodOrClassGivesTheCallersDefault)
@@ -120,12 +118,15 @@ TEST_F(EnvTest, CallCopiesArgumentsIntoTheLogAndChecksThemAgainstTheSignature)
 
 TEST_F(EnvTest, ObjectResultsAreLocalReferencesTheCallerCopiesOutAndFrees)
 {
-    env().registerStaticMethod(kClass, "name", "()Ljava/lang/String;",
-                               [](const std::vector<Value>&) { return Value(std::string("abc")); });
-    env().registerStaticMethod(kClass, "blob", "()[B", [](const std::vector<Value>&) {
-        return Value(std::vector<uint8_t>{1, 2, 3});
-    });
-    env().registerStaticMethod(kClass, "nothing", "()[B", [](const std::vector<Value>&) { return Value(nullptr); });
+    env().registerStaticMethod(
+        kClass, "name", "()Ljava/lang/String;", [](const std::vector<Value>&) { return Value(std::string("abc")); });
+    env().registerStaticMethod(
+        kClass, "blob", "()[B",
+        [](const std::vector<Value>&) {
+            return Value(std::vector<uint8_t>{1, 2, 3});
+        });
+    env().registerStaticMethod(
+        kClass, "nothing", "()[B", [](const std::vector<Value>&) { return Value(nullptr); });
     env().registerStaticMethod(kClass, "wrong", "()[B",
                                [](const std::vector<Value>&) { return Value(std::string("x")); });
     activity::JClass* cls = env().findClass(kClass);

@@ -122,9 +122,8 @@ TEST_F(ActionTest, EasingCurves)
         {"back in dips below 0", EaseBackIn::create(DelayTime::create(1)), 0.2f, -0.046451f},
         {"back out overshoots 1", EaseBackOut::create(DelayTime::create(1)), 0.8f, 1.046451f},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
         EXPECT_NEAR(c.ease->ease(c.t), c.expected, 1e-4) << c.name;
-    }
 }
 
 TEST_F(ActionTest, CallThatRemovesItsOwnNodeIsSafe)
@@ -211,9 +210,8 @@ TEST_F(ActionTest, BlinkForeverAndAnimateFrames)
     std::vector<std::string> frames;
     for (int i = 0; i < 37; ++i) {
         Harness::tick(1);
-        if (frames.empty() || frames.back() != m_Node->getDisplayFrameName()) {
+        if (frames.empty() || frames.back() != m_Node->getDisplayFrameName())
             frames.push_back(m_Node->getDisplayFrameName());
-        }
     }
     EXPECT_EQ(frames, (std::vector<std::string>{"a", "b", "c", "idle"}));
 }

@@ -92,9 +92,8 @@ TEST_F(AudioEngineTest, ThousandsOfInstancesKeepHandlesAndCountsExact)
     std::vector<unsigned> handles;
     for (int i = 0; i < 5000; ++i) {
         handles.push_back(audio.playEffect("se_002.ogg"));
-        if (i % 2 == 0) {
+        if (i % 2 == 0)
             audio.stopEffect(handles.back());
-        }
     }
     EXPECT_EQ(audio.activeEffectCount(), 2500u);
     EXPECT_TRUE(audio.findEffect(handles[4998])->stopped);

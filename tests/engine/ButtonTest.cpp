@@ -100,9 +100,8 @@ TEST_F(ButtonTest, TheGameHearsTheFourTouchTypesAsAFingerGivesThem)
         m_Button->setBright(true);
         m_Button->setScale(1);
         m_Heard.clear();
-        if (c.setUp) {
+        if (c.setUp)
             c.setUp(m_Button);
-        }
         c.gesture(m_Button);
         EXPECT_EQ(m_Heard, c.heard) << c.what;
         EXPECT_FALSE(m_Button->isHighlighted()) << c.what;

@@ -25,9 +25,8 @@ namespace {
 std::string allBytes()
 {
     std::string bytes;
-    for (int value = 0; value < 256; ++value) {
+    for (int value = 0; value < 256; ++value)
         bytes.push_back(static_cast<char>(value));
-    }
     return bytes;
 }
 
@@ -53,20 +52,25 @@ public:
             record(request);
             response.set_content("zip-bytes", "application/zip");
         });
-        m_Server.Post(R"(/status/(\d+))", [this](const httplib::Request& request, httplib::Response& response) {
-            record(request);
-            response.status = std::stoi(request.matches[1]);
-            response.set_content("boom", "text/plain");
-        });
-        m_Server.Post("/slow", [this](const httplib::Request& request, httplib::Response& response) {
-            record(request);
-            std::unique_lock lock(m_Mutex);
-            m_Released.wait_for(lock, std::chrono::seconds(3), [this] { return m_Release; });
-            response.set_content("late", "text/plain");
-        });
-        m_Server.Get(R"(/bytes/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
-            response.set_content(std::string(std::stoul(request.matches[1]), 'b'), "application/zip");
-        });
+        m_Server.Post(R"(/status/(\d+))",
+                      [this](const httplib::Request& request, httplib::Response& response) {
+                          record(request);
+                          response.status = std::stoi(request.matches[1]);
+                          response.set_content("boom", "text/plain");
+                      });
+        m_Server.Post(
+            "/slow",
+            [this](const httplib::Request& request, httplib::Response& response) {
+                record(request);
+                std::unique_lock lock(m_Mutex);
+                m_Released.wait_for(
+                    lock, std::chrono::seconds(3), [this] { return m_Release; });
+                response.set_content("late", "text/plain");
+            });
+        m_Server.Get(R"(/bytes/(\d+))",
+                     [](const httplib::Request& request, httplib::Response& response) {
+                         response.set_content(std::string(std::stoul(request.matches[1]), 'b'), "application/zip");
+                     });
         m_Server.Get("/endless", [this](const httplib::Request&, httplib::Response& response) {
             response.set_chunked_content_provider("application/zip", [this](size_t, httplib::DataSink& sink) {
                 static const std::string chunk(64 * 1024, 'e');
@@ -76,9 +80,8 @@ public:
         m_Server.set_tcp_nodelay(true); // else Nagle and delayed acks cost ~25 ms a round trip
         m_Port = m_Server.bind_to_any_port("127.0.0.1");
         m_Thread = std::thread([this] { m_Server.listen_after_bind(); });
-        while (!m_Server.is_running()) {
+        while (!m_Server.is_running())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
     }
     ~LoopbackServer()
     {
@@ -180,9 +183,8 @@ protected:
     {
         for (int frame = 0; frame < 10000 && m_Delivered.size() < count; ++frame) {
             MainQueue::shared().drain();
-            if (m_Delivered.size() < count) {
+            if (m_Delivered.size() < count)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
         }
         ASSERT_EQ(m_Delivered.size(), count);
     }
@@ -236,9 +238,8 @@ TEST_F(HttpClientTest, FailuresCompleteAsFailedTransfers)
     drainUntil(4);
 
     std::map<std::string, Delivered> byUrl;
-    for (const auto& delivered : m_Delivered) {
+    for (const auto& delivered : m_Delivered)
         byUrl[delivered.url] = delivered;
-    }
     // A non-2xx answer is a completed transfer that keeps its code and body but reads as failed.
     for (const char* path : {"/status/500", "/status/404"}) {
         const auto& answer = byUrl.at(m_Server.url(path));
@@ -274,9 +275,8 @@ TEST_F(HttpClientTest, AnAnswerBeyondTheMaximumSizeFailsAndKeepsNothing)
     drainUntil(3);
 
     std::map<std::string, Delivered> byUrl;
-    for (const auto& delivered : m_Delivered) {
+    for (const auto& delivered : m_Delivered)
         byUrl[delivered.url] = delivered;
-    }
     const auto& exact = byUrl.at(m_Server.url("/bytes/" + std::to_string(limit)));
     EXPECT_TRUE(exact.succeeded) << exact.error;
     EXPECT_EQ(exact.body.size(), limit);
@@ -328,9 +328,8 @@ TEST_F(HttpClientTest, SynchronousDeliveryAnswersInTheNextDrain)
         request->setBody(std::to_string(chained));
         request->setCallback([&, this](HttpClient*, HttpResponse* response) {
             record(response);
-            if (++chained < 3) {
+            if (++chained < 3)
                 sendNext();
-            }
         });
         client->send(request);
         request->release();
@@ -356,14 +355,12 @@ TEST_F(HttpClientTest, DestroyWhileATransferRunsJoinsAndNeverCallsBack)
     send(HttpRequest::Method::Post, m_Server.url("/slow"), "x");
     send(HttpRequest::Method::Post, m_Server.url("/echo"), "y");
     // Give the transfers time to reach the server, then tear down mid-transfer.
-    for (int wait = 0; wait < 2000 && m_Server.seen().empty(); ++wait) {
+    for (int wait = 0; wait < 2000 && m_Server.seen().empty(); ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
     HttpClient::destroyInstance();
     EXPECT_EQ(engine::Ref::liveObjectCount(), liveBefore); // the client let go of its requests
-    for (int frame = 0; frame < 5; ++frame) {
+    for (int frame = 0; frame < 5; ++frame)
         MainQueue::shared().drain(); // no hook left to wait in, no completion to deliver
-    }
     EXPECT_TRUE(m_Delivered.empty());
 }
 
@@ -468,9 +465,8 @@ TEST_F(HttpClientTest, ScriptedAnswersFollowTheirFrameCounts)
     EXPECT_TRUE(m_Delivered[2].succeeded);
     EXPECT_EQ(m_Delivered[2].body, "later");
 
-    for (int frame = 0; frame < 10; ++frame) {
+    for (int frame = 0; frame < 10; ++frame)
         MainQueue::shared().drain();
-    }
     EXPECT_EQ(m_Delivered.size(), 3u);
     EXPECT_EQ(client->getInFlightCount(), 1u); // the unanswered one
     EXPECT_EQ(client->getSentRequests().size(), 4u);

@@ -107,9 +107,8 @@ protected:
     }
     void TearDown() override
     {
-        if (Director::getInstance()->getRunningScene() == m_Scene) {
+        if (Director::getInstance()->getRunningScene() == m_Scene)
             m_Scene->removeAllChildren(); // before the data source and delegates go
-        }
         WidgetTest::TearDown();
     }
     template <class T>
@@ -136,11 +135,10 @@ protected:
 TEST_F(InputHooksTest, EveryHookRefusesWhatAFingerCouldNotReachAndSaysWhy)
 {
     auto setEnabled = [](Node* node, bool on) {
-        if (auto* widget = dynamic_cast<Widget*>(node)) {
+        if (auto* widget = dynamic_cast<Widget*>(node))
             widget->setEnabled(on);
-        } else if (auto* item = dynamic_cast<engine::MenuItem*>(node)) {
+        else if (auto* item = dynamic_cast<engine::MenuItem*>(node))
             item->setEnabled(on);
-        }
     };
     engine::LayerColor* modal = nullptr;
     const struct {

@@ -43,9 +43,8 @@ public:
     }
     ~Probe() override
     {
-        if (m_Destroyed) {
+        if (m_Destroyed)
             *m_Destroyed = true;
-        }
     }
     void onEnter() override
     {
@@ -144,9 +143,8 @@ TEST_F(NodeTest, KeptWorldTransformFollowsEveryChangeUpTheChain)
     other->setPosition(500, 7);
     auto afresh = [](const Node* node) {
         engine::AffineTransform t = node->getNodeToParentTransform();
-        for (const Node* up = node->getParent(); up != nullptr; up = up->getParent()) {
+        for (const Node* up = node->getParent(); up != nullptr; up = up->getParent())
             t = up->getNodeToParentTransform().after(t);
-        }
         return t.apply(Vec2(1, 2));
     };
     const struct {
@@ -216,9 +214,8 @@ TEST_F(NodeTest, HitTestHonoursTransformsAndHiddenAncestors)
         Vec2 point;
         bool hit;
     } cases[] = {{{300, 300}, true}, {{318, 345}, true}, {{325, 300}, false}, {{300, 355}, false}};
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
         EXPECT_EQ(button->hitTest(c.point), c.hit) << c.point.x << "," << c.point.y;
-    }
     parent->setVisible(false);
     EXPECT_FALSE(button->hitTest(Vec2(300, 300)));
     parent->setVisible(true);
@@ -290,9 +287,8 @@ TEST_F(NodeTest, DepthChangesPlacedAtTheNextReadKeepArrivalOrderForEqualDepths)
 TEST_F(NodeTest, TagLookupAmongThousandsOfChildren)
 {
     Node* parent = Node::create();
-    for (int i = 0; i < 5000; ++i) {
+    for (int i = 0; i < 5000; ++i)
         parent->addChild(Node::create(), 0, i);
-    }
     EXPECT_EQ(parent->getChildByTag(4999)->getTag(), 4999);
     parent->removeChildByTag(2500);
     EXPECT_EQ(parent->getChildByTag(2500), nullptr);

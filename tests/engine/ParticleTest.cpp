@@ -28,9 +28,8 @@ struct Setting {
 std::string particlePlist(const std::vector<Setting>& settings)
 {
     std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>";
-    for (const auto& s : settings) {
+    for (const auto& s : settings)
         text += std::string("<key>") + s.key + "</key>" + s.value;
-    }
     return text + "</dict></plist>\n";
 }
 

@@ -61,12 +61,10 @@ TEST(PlistTest, StringsConvertToNumbersAndFlagsWithFallbacks)
 TEST(PlistTest, MalformedDocumentsFailWithoutAValue)
 {
     std::string deep;
-    for (int i = 0; i < Plist::kMaxDepth + 5; ++i) {
+    for (int i = 0; i < Plist::kMaxDepth + 5; ++i)
         deep += "<array>";
-    }
-    for (int i = 0; i < Plist::kMaxDepth + 5; ++i) {
+    for (int i = 0; i < Plist::kMaxDepth + 5; ++i)
         deep += "</array>";
-    }
     const struct {
         const char* what;
         std::string text;

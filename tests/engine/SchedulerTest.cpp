@@ -62,9 +62,8 @@ TEST_F(SchedulerTest, FiringFramesFollowTheDocumentedRule)
                        c.repeat, c.delay, "key");
         uint64_t start = Director::getInstance()->getTotalFrames();
         Harness::tick(400);
-        for (uint64_t& f : frames) {
+        for (uint64_t& f : frames)
             f -= start;
-        }
         EXPECT_EQ(frames, c.frames) << c.name;
         node->removeFromParent();
     }

@@ -35,9 +35,8 @@ public:
     {
         phase = 2;
         Slider::onTouchEnded(touch, event);
-        if (hasEventListener()) {
+        if (hasEventListener())
             percentChangedEvent();
-        }
     }
     void onTouchCancelled(engine::Touch* touch, engine::Event* event) override
     {

@@ -21,9 +21,8 @@ protected:
     int logLinesWith(const std::string& fragment)
     {
         int lines = 0;
-        for (const auto& line : Log::captured()) {
+        for (const auto& line : Log::captured())
             lines += line.find(fragment) != std::string::npos ? 1 : 0;
-        }
         return lines;
     }
 };
@@ -142,9 +141,8 @@ TEST_F(SpriteFrameCacheTest, AProtectedSheetNeedsTheWholeKeyAndTheExplicitTextur
     engine::FileUtils::shared().setSearchPaths({"Chara"});
     auto* cache = SpriteFrameCache::getInstance();
 
-    for (int part = 0; part < 3; ++part) {
+    for (int part = 0; part < 3; ++part)
         TextureKey::setPart(part, 0x1234u + static_cast<uint32_t>(part));
-    }
     EXPECT_FALSE(TextureKey::isComplete());
     EXPECT_FALSE(cache->addSpriteFramesWithFile("hero.plist", "hero.pvr.ccz"));
     EXPECT_FALSE(cache->hasSpriteFrame("hero_1_seq1.png"));

@@ -111,9 +111,8 @@ TEST_F(SpriteTest, AnimateShowsEachFrameAndRestoresTheOriginal)
     std::vector<std::string> seen;
     for (int frame = 0; frame < 40; ++frame) {
         Harness::tick();
-        if (seen.empty() || seen.back() != sprite->getSpriteFrameName()) {
+        if (seen.empty() || seen.back() != sprite->getSpriteFrameName())
             seen.push_back(sprite->getSpriteFrameName());
-        }
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"b.png", "c.png", "a.png"}));
     EXPECT_EQ(sprite->getContentSize(), Size(44, 24));
@@ -140,12 +139,10 @@ TEST_F(SpriteTest, AnimationsRunOnceThenRemoveTheirSpriteOrLoopForever)
     int cloudGoneAt = 0;
     for (int frame = 1; frame <= 100; ++frame) {
         Harness::tick();
-        if (seen.empty() || seen.back() != figure->getSpriteFrameName()) {
+        if (seen.empty() || seen.back() != figure->getSpriteFrameName())
             seen.push_back(figure->getSpriteFrameName());
-        }
-        if (cloudGoneAt == 0 && cloud->getParent() == nullptr) {
+        if (cloudGoneAt == 0 && cloud->getParent() == nullptr)
             cloudGoneAt = frame;
-        }
     }
     cloud->release();
     EXPECT_NEAR(cloudGoneAt, 26, 1) << "removed when its last frame has shown its 0.2 s";

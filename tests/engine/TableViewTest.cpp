@@ -87,9 +87,8 @@ TEST_F(TableViewTest, ScrollingRecyclesCellsAndTellsTheDelegate)
         ASSERT_TRUE(engine::InputHooks::setContentOffset(m_Table, Vec2(0, stop.offsetY)));
         EXPECT_EQ(m_Table->getLiveRows(), stop.live) << stop.offsetY;
         EXPECT_EQ(m_Rows.scrolled, scrolled + 1) << stop.offsetY;
-        for (ssize_t row : stop.live) {
+        for (ssize_t row : stop.live)
             EXPECT_EQ(m_Table->cellAtIndex(row)->getTag(), row);
-        }
     }
     EXPECT_EQ(m_Rows.made, made + 0) << "every later row reused a freed cell";
     EXPECT_GT(m_Rows.reused, 0);

@@ -55,9 +55,8 @@ TEST_F(TextureCacheTest, AddsOncePerFileAndLogsAMissingNameOnce)
     EXPECT_EQ(cache->addImage("missing.png"), nullptr);
     EXPECT_EQ(cache->addImage("missing.png"), nullptr);
     int lines = 0;
-    for (const auto& line : Log::captured()) {
+    for (const auto& line : Log::captured())
         lines += line.find("missing.png") != std::string::npos ? 1 : 0;
-    }
     EXPECT_EQ(lines, 1);
 }
 

@@ -29,11 +29,9 @@ const std::vector<uint32_t> kGids = {6, 2 | H, 0, 5, 4, 1 | V | D};
 std::string littleEndian(const std::vector<uint32_t>& gids)
 {
     std::string bytes;
-    for (uint32_t gid : gids) {
-        for (int shift = 0; shift < 32; shift += 8) {
+    for (uint32_t gid : gids)
+        for (int shift = 0; shift < 32; shift += 8)
             bytes += static_cast<char>((gid >> shift) & 0xFF);
-        }
-    }
     return bytes;
 }
 
@@ -47,22 +45,19 @@ std::string layerData(const std::string& encoding, const std::vector<uint32_t>& 
 {
     if (encoding == "xml") {
         std::string text = "<data>";
-        for (uint32_t gid : gids) {
+        for (uint32_t gid : gids)
             text += gid == 0 ? "<tile/>" : "<tile gid=\"" + std::to_string(gid) + "\"/>";
-        }
         return text + "</data>";
     }
     if (encoding == "csv") {
         std::string text = "<data encoding=\"csv\">\n";
-        for (size_t i = 0; i < gids.size(); ++i) {
+        for (size_t i = 0; i < gids.size(); ++i)
             text += std::to_string(gids[i]) + (i + 1 < gids.size() ? (i % 3 == 2 ? ",\n" : ",") : "\n");
-        }
         return text + "</data>";
     }
     const std::string raw = littleEndian(gids);
-    if (encoding == "base64") {
+    if (encoding == "base64")
         return "<data encoding=\"base64\">" + base64(raw) + "</data>";
-    }
     const bool gzip = encoding == "gzip";
     return "<data encoding=\"base64\" compression=\"" + encoding + "\">" + base64(deflated(raw, gzip)) + "</data>";
 }
@@ -270,9 +265,8 @@ TEST_F(TileMapTest, TilesAreBoundsCheckedAndInstancesShareOneParse)
     auto* person = engine::Node::create();
     first->addChild(person, 5, 7);
     EXPECT_EQ(first->getLayers().size(), 2u) << "added nodes are not layers";
-    for (TMXLayer* each : first->getLayers()) {
+    for (TMXLayer* each : first->getLayers())
         each->getTexture()->setAliasTexParameters();
-    }
     EXPECT_TRUE(first->getLayer("map")->getTexture()->isAliasTexParameters());
     EXPECT_EQ(m_Driver.find({3100001, 7}), person);
     first->getLayer("under")->removeFromParent();

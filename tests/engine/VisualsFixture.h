@@ -102,9 +102,8 @@ protected:
         png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                      PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         png_write_info(png, info);
-        for (int y = 0; y < height; ++y) {
+        for (int y = 0; y < height; ++y)
             png_write_row(png, row.data());
-        }
         png_write_end(png, nullptr);
         png_destroy_write_struct(&png, &info);
         std::fclose(file);

@@ -87,7 +87,8 @@ std::string materials(const std::string& list)
 TEST_F(BlacksmithShopRoutesTest, FiguresOtherThanTheMasterDataAreRefusedWithNothingChanged)
 {
     const std::string weapon = R"("trnHeroId":"H1","kind":"0","equipageId":"1002",)";
-    const std::string tutorialMaterials = materials(R"({"itemId":"8","itemCount":"1"},{"itemId":"1004","itemCount":"5"})");
+    const std::string tutorialMaterials =
+        materials(R"({"itemId":"8","itemCount":"1"},{"itemId":"1004","itemCount":"5"})");
     const struct {
         const char* path;
         std::string members;
@@ -98,10 +99,11 @@ TEST_F(BlacksmithShopRoutesTest, FiguresOtherThanTheMasterDataAreRefusedWithNoth
          "a material left out"},
         {"/blacksmith/strengthening",
          R"("trnHeroId":"H1","kind":"0","equipageId":"1003","mileage":"5000",)" + tutorialMaterials, "a step skipped"},
-        {"/blacksmith/strengthening", R"("trnHeroId":"H2","kind":"1","equipageId":"2005","mileage":"0",)" + materials(""),
+        {"/blacksmith/strengthening",
+         R"("trnHeroId":"H2","kind":"1","equipageId":"2005","mileage":"0",)" + materials(""),
          "past the end of the line"},
-        {"/blacksmith/strengthening", R"("trnHeroId":"H1","kind":"-1","equipageId":"1002","mileage":"1000",)" +
-                                          tutorialMaterials,
+        {"/blacksmith/strengthening",
+         R"("trnHeroId":"H1","kind":"-1","equipageId":"1002","mileage":"1000",)" + tutorialMaterials,
          "an unknown kind"},
         {"/blacksmith/item/sale", R"("mileage":"91",)" + materials(R"({"itemId":"8","itemCount":"1"})"), "more gold"},
         {"/blacksmith/item/sale", R"("mileage":"180",)" + materials(R"({"itemId":"8","itemCount":"2"})"),
@@ -147,10 +149,14 @@ TEST_F(BlacksmithShopRoutesTest, TheMasterDataFiguresAreApplied)
 
     change([](User& u) { u.materials = {{8, 2}, {1004, 1}}; });
     EXPECT_EQ(status("/blacksmith/item/sale",
-                     R"("mileage":"220",)" + materials(R"({"itemId":"8","itemCount":"2"},{"itemId":"1004","itemCount":"1"})")),
+                     R"("mileage":"220",)" +
+                         materials(R"({"itemId":"8","itemCount":"2"},{"itemId":"1004","itemCount":"1"})")),
               "OK");
-    EXPECT_EQ(status("/shop/item/buy", R"("gem":"20","mileage":"600","items":{"consumes":[{"itemId":"23","itemCount":"2"},{"itemId":"26","itemCount":"2"}]})"),
-              "OK");
+    EXPECT_EQ(
+        status(
+            "/shop/item/buy",
+            R"("gem":"20","mileage":"600","items":{"consumes":[{"itemId":"23","itemCount":"2"},{"itemId":"26","itemCount":"2"}]})"),
+        "OK");
     EXPECT_EQ(status("/shop/bar/buy", R"("gem":"50","addHeroCount":"5")"), "OK");
     EXPECT_EQ(status("/shop/itembox/buy", R"("gem":"30","materialBox":"10")"), "OK");
     EXPECT_EQ(status("/shop/life/recovery", R"("mileage":"0","gem":"10")"), "OK");

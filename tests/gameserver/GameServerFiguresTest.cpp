@@ -35,7 +35,8 @@ protected:
         m_Server->withState([](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
             gameserver::User& user = users.at("dev");
             // own hero H1; H2 an owned hero of rarity 3 at level 10; H3 a rental hero
-            user.heroes = {{"H1", 0, 1, 1, 0, 0, 1001, 2001}, {"H2", 0, 1, 10}, {"H3", 3, 81, 10, 0, 0, 0, 0, 30, 1700100000}};
+            user.heroes = {
+                {"H1", 0, 1, 1, 0, 0, 1001, 2001}, {"H2", 0, 1, 10}, {"H3", 3, 81, 10, 0, 0, 0, 0, 30, 1700100000}};
             user.myHeroId = "H1";
             user.mileage = 5000;
             user.gem = 100;
@@ -191,7 +192,8 @@ TEST_F(GameServerFiguresTest, MaterialsSellOnlyWhenHeldAndBoxPlacesCostGems)
     EXPECT_EQ(status("/blacksmith/item/sale", R"(,"mileage":"30","materials":[{"itemId":"8","itemCount":"9"}])"), "NG");
     EXPECT_EQ(status("/blacksmith/item/sale", R"(,"mileage":"30")"), "NG") << "nothing to sell";
     // Material 8 sells for 90 gold a piece.
-    EXPECT_EQ(status("/blacksmith/item/sale", R"(,"mileage":"180","materials":[{"itemId":"8","itemCount":"2"}])"), "OK");
+    EXPECT_EQ(status("/blacksmith/item/sale", R"(,"mileage":"180","materials":[{"itemId":"8","itemCount":"2"}])"),
+              "OK");
     EXPECT_EQ(user().materials.at(8), 1);
 
     const gameserver::User before = user();

@@ -131,9 +131,8 @@ TEST_F(GameServerLimitsTest, TutorialProgressKeepsEachIdOnceInTheOrderFirstSaved
     const std::string token = logIn("device-2");
     std::string progress;
     constexpr int kIds = 50000;
-    for (int id = kIds; id > 0; --id) {
+    for (int id = kIds; id > 0; --id)
         progress += R"({"progressId":")" + std::to_string(id) + R"("},)";
-    }
     progress += R"({"progressId":"7"},{"progressId":"0"})";
     const auto saved = handle("/etc/tutorial/save", R"({"token":")" + token + R"(","progress":[)" + progress + "]}");
     EXPECT_STREQ(saved["status"].GetString(), "OK");
@@ -201,9 +200,8 @@ TEST_F(GameServerLimitsTest, ABodyLargerThanAnyRequestOfTheGameIsRefusedUnread)
                              "Content-Type: application/x-www-form-urlencoded\r\n";
     const std::string chunk = std::string(64 * 1024, 'x');
     std::string chunked;
-    for (size_t sent = 0; sent <= GameServer::kMaxBodyBytes; sent += chunk.size()) {
+    for (size_t sent = 0; sent <= GameServer::kMaxBodyBytes; sent += chunk.size())
         chunked += "10000\r\n" + chunk + "\r\n";
-    }
     const struct {
         const char* name;
         std::string request;
@@ -244,11 +242,9 @@ TEST_F(GameServerLimitsTest, SixtySlowConnectionsDoNotStopItAnsweringOthers)
     std::thread trickle([&] {
         for (int round = 0; round < 40 && !done; ++round) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            if (round % 10 == 9) {
-                for (auto& connection : slow) {
+            if (round % 10 == 9)
+                for (auto& connection : slow)
                     connection->send("O");
-                }
-            }
         }
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(300)); // every slow one holds the server
@@ -329,9 +325,8 @@ TEST_F(GameServerLimitsTest, RegistrationsAndStoredTextsAreBoundedPerDeviceAndIn
          ++devices) {
         const std::string uuid = "filler-" + std::to_string(devices);
         const std::string filler = logIn(uuid);
-        if (status("/etc/data/save", R"({"token":")" + filler + R"(","data":")" + full + R"("})") != "OK") {
+        if (status("/etc/data/save", R"({"token":")" + filler + R"(","data":")" + full + R"("})") != "OK")
             refusedAt = uuid;
-        }
     }
     // device-4's full text and the ids take the room of one.
     EXPECT_EQ(refusedAt,
@@ -340,9 +335,8 @@ TEST_F(GameServerLimitsTest, RegistrationsAndStoredTextsAreBoundedPerDeviceAndIn
 
     // Devices in all.
     m_Server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
-        for (size_t i = users.size(); i < ServerWorld::kMaxDevices; ++i) {
+        for (size_t i = users.size(); i < ServerWorld::kMaxDevices; ++i)
             users["placed-" + std::to_string(i)] = gameserver::User{};
-        }
     });
     EXPECT_EQ(status("/user/save", R"({"uuid":"one-too-many"})"), "NG");
     EXPECT_EQ(status("/user/save", R"({"uuid":"device-4"})"), "OK"); // a known device still registers again

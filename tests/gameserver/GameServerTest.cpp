@@ -36,12 +36,10 @@ protected:
         const std::string body = json.empty() ? std::string() : "json_data=" + json;
         auto result = m_Client->Post(path, body, "application/x-www-form-urlencoded");
         rapidjson::Document document;
-        if (status != nullptr) {
+        if (status != nullptr)
             *status = result ? result->status : -1;
-        }
-        if (result) {
+        if (result)
             document.Parse(result->body.c_str());
-        }
         return document;
     }
 
@@ -269,10 +267,9 @@ TEST_F(GameServerTest, AHeroOnceHeldStaysInTheHeroBookAfterItsSale)
     ASSERT_STREQ(post("/rental/start", "{" + t + R"(,"trnHeroId":")" + id + R"("})")["status"].GetString(), "OK");
     auto inBook = [&] {
         auto book = post("/library/brave", "{" + t + "}");
-        for (const auto& hero : book["results"]["heros"].GetArray()) {
+        for (const auto& hero : book["results"]["heros"].GetArray())
             if (std::string(hero["heroId"].IsString() ? hero["heroId"].GetString() : "") == "26")
                 return true;
-        }
         return false;
     };
     EXPECT_TRUE(inBook());
@@ -301,12 +298,14 @@ TEST_F(GameServerTest, HostileAmountsNeitherOverflowNorCreditTwice)
     }
     // Neither is a figure the server computes: no gold at all.
     EXPECT_STREQ(post("/user/get", "{" + t + "}")["results"]["user"]["mileage"].GetString(), "3000");
-    EXPECT_STREQ(post("/shop/item/buy",
-                      "{" + t +
-                          R"(,"mileage":"0","gem":"0","items":{"consumes":[{"itemId":"23","itemCount":"2147483647"},{"itemId":"23","itemCount":"9"}]}})")
-                     ["status"]
-                         .GetString(),
-                 "NG");
+    EXPECT_STREQ(
+        post(
+            "/shop/item/buy",
+            "{" + t +
+                R"(,"mileage":"0","gem":"0","items":{"consumes":[{"itemId":"23","itemCount":"2147483647"},{"itemId":"23","itemCount":"9"}]}})")
+            ["status"]
+                .GetString(),
+        "NG");
     EXPECT_EQ(post("/consume/item/list", "{" + t + "}")["results"]["consumes"].Size(), 0u);
 
     // A quest only looked at does not join the quest list.
@@ -389,9 +388,8 @@ TEST(GameServerSeedTest, TheContentSeedGivesTheNewPlayerTheirWorld)
     auto post = [&](const std::string& path, const std::string& json) {
         rapidjson::Document document;
         auto result = client.Post(path, "json_data=" + json, "application/x-www-form-urlencoded");
-        if (result) {
+        if (result)
             document.Parse(result->body.c_str());
-        }
         return document;
     };
     post("/user/save", R"({"uuid":"seeded","name":"New","os":"1"})");

@@ -43,10 +43,9 @@ TEST_F(RoadFiveTest, EveryLegInTurnComesHomeAndLeavesThePlayerAsTheServerHasIt)
                                           "/bar/member/sale",      "/friend/answer",
                                           "/friend/search",        "/friend/request"};
     std::vector<std::string> acted;
-    for (const std::string& path : m_Server->paths()) {
+    for (const std::string& path : m_Server->paths())
         if (acting.count(path) != 0)
             acted.push_back(path);
-    }
     EXPECT_EQ(acted,
               (std::vector<std::string>{"/bar/deck/choice", "/blacksmith/strengthening", "/blacksmith/item/sale",
                                         "/shop/item/buy", "/giftcode/receive", "/present/receive", "/rental/start",

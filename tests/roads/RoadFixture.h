@@ -49,10 +49,9 @@ protected:
     void SetUp() override
     {
         FreshStateTest::SetUp();
-        for (const char* package : kResourcePackages) {
+        for (const char* package : kResourcePackages)
             if (!std::filesystem::exists(std::filesystem::path(VELORIN_CONTENT_OUT) / package))
                 GTEST_SKIP() << "content packages not built: " << package;
-        }
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         m_Root = std::filesystem::temp_directory_path() /
                  ("road-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
@@ -77,10 +76,9 @@ protected:
 
     void TearDown() override
     {
-        if (HasFailure() && engine::Log::getSink() == engine::LogSink::Capture) {
+        if (HasFailure() && engine::Log::getSink() == engine::LogSink::Capture)
             for (const std::string& line : engine::Log::captured())
                 std::fprintf(stderr, "%s", line.c_str());
-        }
         m_App.reset();
         NetCom::deleteInstance();
         m_Server.reset();

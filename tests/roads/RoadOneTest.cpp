@@ -47,11 +47,9 @@ std::vector<std::string> filesBelow(const std::filesystem::path& folder)
 {
     std::vector<std::string> files;
     std::error_code error;
-    for (std::filesystem::recursive_directory_iterator it(folder, error), end; !error && it != end;
-         it.increment(error)) {
+    for (std::filesystem::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
         if (it->is_regular_file())
             files.push_back(std::filesystem::relative(it->path(), folder).generic_string());
-    }
     return files;
 }
 

@@ -60,10 +60,9 @@ protected:
         static SFigures now()
         {
             SFigures f{pd()->getValGold(), pd()->getValCharge(), pd()->getValStamina(), 0, pd()->getQuestClearNum(1)};
-            for (int slot = 0; slot < 3; ++slot) {
+            for (int slot = 0; slot < 3; ++slot)
                 if (const SPlaydataHero* hero = pd()->getDataPartyHero(slot))
                     f.partyExp += hero->exp;
-            }
             return f;
         }
     };

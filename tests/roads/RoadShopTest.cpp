@@ -35,10 +35,9 @@ TEST_F(RoadShopTest, TheGemsLegExtendsRefillsExchangesAndBuysGemsThroughTheStore
 
     EXPECT_EQ(m_Driver.screenName(), "SceneHome");
     std::vector<std::string> paid;
-    for (const std::string& path : m_Server->paths()) {
+    for (const std::string& path : m_Server->paths())
         if (path.rfind("/shop/", 0) == 0 || path == "/charge_log/charge")
             paid.push_back(path);
-    }
     EXPECT_EQ(paid, (std::vector<std::string>{"/shop/itembox/buy", "/shop/life/recovery", "/shop/gem2mile",
                                               "/shop/item/buy", "/charge_log/charge"}));
     EXPECT_EQ(pd()->getValStockMaterial(), places + 10);

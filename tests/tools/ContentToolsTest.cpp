@@ -97,9 +97,8 @@ TEST_F(ContentToolsTest, ZipPackagingWritesThroughNoPlantedNameAndConcurrentRuns
     EXPECT_FALSE(fs::is_symlink(out));
     EXPECT_EQ(toolrun::readText(out).substr(0, 2), "PK");
     std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(out.parent_path())) {
+    for (const auto& entry : fs::directory_iterator(out.parent_path()))
         names.insert(entry.path().filename().string());
-    }
     EXPECT_EQ(names, (std::set<std::string>{"UI.zip", "UI.zip.part"})); // no temporary left behind
 }
 
@@ -110,18 +109,16 @@ TEST_F(ContentToolsTest, PicturesReplaceALinkPlantedAtAnOutputInsteadOfWritingTh
     std::ofstream(m_Scratch / "victim") << "keep me";
     std::ofstream(m_Scratch / "pictures.tsv") << "p.png\t4\t4\tUI\n";
     std::ofstream(m_Scratch / "particles.tsv") << "spark\tUI\tp.png\tffffff\n";
-    for (const char* name : {"p.png", "spark.plist"}) {
+    for (const char* name : {"p.png", "spark.plist"})
         fs::create_symlink(m_Scratch / "victim", packages / "UI" / name);
-    }
     const auto result =
         run(tool("contentbuild", "contentpictures") + " " + (m_Scratch / "pictures.tsv").string() + " " +
                 (m_Scratch / "particles.tsv").string() + " " + packages.string() + " " + (m_Scratch / "stamp").string(),
             m_Scratch);
     ASSERT_EQ(result.exitCode, 0) << result.errors;
     EXPECT_EQ(toolrun::readText(m_Scratch / "victim"), "keep me");
-    for (const char* name : {"p.png", "spark.plist"}) {
+    for (const char* name : {"p.png", "spark.plist"})
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(packages / "UI" / name))) << name;
-    }
     EXPECT_EQ(toolrun::readText(packages / "UI" / "p.png").substr(1, 3), "PNG");
 }
 

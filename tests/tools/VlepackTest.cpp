@@ -42,9 +42,8 @@ protected:
     std::set<std::string> namesInWork() const
     {
         std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(m_Work)) {
+        for (const auto& entry : fs::directory_iterator(m_Work))
             names.insert(entry.path().filename().string());
-        }
         return names;
     }
 
@@ -66,15 +65,13 @@ TEST_F(VlepackTest, ConcurrentPacksToOneOutputEachSucceedAndLeaveOneWholeArchive
     command += " wait";
     ASSERT_EQ(std::system(command.c_str()), 0);
 
-    for (int i = 0; i < kRuns; ++i) {
+    for (int i = 0; i < kRuns; ++i)
         EXPECT_EQ(readText(m_Scratch / ("rc" + std::to_string(i))), "0\n") << "run " << i;
-    }
     const std::string entry = extracted(m_Work / "out.vle");
     EXPECT_NE(std::find(inputs.begin(), inputs.end(), entry), inputs.end()) << entry.size() << " bytes";
     std::set<std::string> expected{"out.vle"};
-    for (int i = 0; i < kRuns; ++i) {
+    for (int i = 0; i < kRuns; ++i)
         expected.insert("in" + std::to_string(i));
-    }
     EXPECT_EQ(namesInWork(), expected); // no temporary left behind
 }
 

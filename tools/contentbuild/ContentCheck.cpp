@@ -50,35 +50,28 @@ private:
     bool has(const std::string& stem) const { return m_Docs.count(stem) != 0; }
     void needRecord(const std::string& where, const char* prefix, int no, bool zeroAllowed = true)
     {
-        if (no == 0 && zeroAllowed) {
+        if (no == 0 && zeroAllowed)
             return;
-        }
-        if (no < 1 || !has(prefix + std::to_string(no))) {
+        if (no < 1 || !has(prefix + std::to_string(no)))
             fail(where, std::string("names ") + prefix + std::to_string(no) + ", which the content does not have");
-        }
     }
     void needKey(const std::string& where, const std::string& key)
     {
-        if (key.empty()) {
+        if (key.empty())
             return;
-        }
-        for (const auto& [lang, table] : m_Texts) {
-            if (!table.count(key)) {
+        for (const auto& [lang, table] : m_Texts)
+            if (!table.count(key))
                 fail(where, "text key \"" + key + "\" is missing in " + lang);
-            }
-        }
     }
     void needFrame(const std::string& where, const std::string& frame)
     {
-        if (!m_Pictures.count(frame)) {
+        if (!m_Pictures.count(frame))
             fail(where, "picture " + frame + " is not in the picture manifest");
-        }
     }
     void needSheet(const std::string& where, const std::string& sheet)
     {
-        if (!m_Sheets.count(sheet)) {
+        if (!m_Sheets.count(sheet))
             fail(where, "sprite sheet " + sheet + " is not in the picture manifest");
-        }
     }
     static int attr(XMLElement* el, const char* name) { return el ? el->IntAttribute(name, 0) : 0; }
     static std::string text(XMLElement* el, const char* child)
@@ -124,7 +117,7 @@ private:
     std::set<std::string> m_Pictures;                                     // frame and file names
     std::set<std::string> m_Sheets;
     std::set<std::pair<std::string, std::string>> m_SheetFrames; // (sheet, frame name)
-    std::set<std::string> m_PictureFiles; // "folder/name" of pictures with files of their own
+    std::set<std::string> m_PictureFiles;                        // "folder/name" of pictures with files of their own
     std::set<std::string> m_Particles;
     std::set<std::string> m_Maps;
     int m_Errors = 0;
@@ -148,18 +141,16 @@ bool Checker::load()
     const fs::path md = m_Content / "masterdata";
     std::error_code ec;
     for (fs::recursive_directory_iterator it(md, ec), end; !ec && it != end; it.increment(ec)) {
-        if (!it->is_regular_file() || it->path().extension() != ".xml") {
+        if (!it->is_regular_file() || it->path().extension() != ".xml")
             continue;
-        }
         auto doc = std::make_unique<tinyxml2::XMLDocument>();
         const std::string stem = it->path().stem().string();
         if (doc->LoadFile(it->path().c_str()) != tinyxml2::XML_SUCCESS || !doc->FirstChildElement("root")) {
             fail(stem, "not a master-data document (" + std::string(doc->ErrorStr()) + ")");
             continue;
         }
-        if (!m_Docs.emplace(stem, std::move(doc)).second) {
+        if (!m_Docs.emplace(stem, std::move(doc)).second)
             fail(stem, "two documents of the same name");
-        }
     }
     for (const char* lang : {"en", "ja"}) {
         for (const char* file : {"Localizable.strings", "LocalizableInApp.strings"}) {
@@ -177,26 +168,26 @@ bool Checker::load()
     }
     auto readManifest = [&](const char* name, auto&& row) {
         bool ok = false;
-        for (const auto& cells : readTsv((m_Content / name).string(), ok)) {
+        for (const auto& cells : readTsv((m_Content / name).string(), ok))
             row(cells);
-        }
-        if (!ok) {
+        if (!ok)
             fail(name, "cannot read");
-        }
     };
-    readManifest("pictures.tsv", [&](const std::vector<std::string>& c) {
-        if (c.size() < 4) {
-            fail("pictures.tsv", "a line with fewer than four columns");
-            return;
-        }
-        m_Pictures.insert(c[0]);
-        if (c.size() > 4 && c[4] != "-") {
-            m_Sheets.insert(c[4]);
-            m_SheetFrames.emplace(c[4], c[0]);
-        } else {
-            m_PictureFiles.insert(c[3] + "/" + c[0]);
-        }
-    });
+    readManifest(
+        "pictures.tsv",
+        [&](const std::vector<std::string>& c) {
+            if (c.size() < 4) {
+                fail("pictures.tsv", "a line with fewer than four columns");
+                return;
+            }
+            m_Pictures.insert(c[0]);
+            if (c.size() > 4 && c[4] != "-") {
+                m_Sheets.insert(c[4]);
+                m_SheetFrames.emplace(c[4], c[0]);
+            } else {
+                m_PictureFiles.insert(c[3] + "/" + c[0]);
+            }
+        });
     readManifest("particles.tsv", [&](const std::vector<std::string>& c) {
         if (c.size() < 4) {
             fail("particles.tsv", "a line with fewer than four columns");
@@ -207,11 +198,9 @@ bool Checker::load()
             fail(c[0], "texture " + c[2] + " is not a picture file in " + c[1]);
         }
     });
-    for (fs::recursive_directory_iterator it(m_Content / "maps", ec), end; !ec && it != end; it.increment(ec)) {
-        if (it->is_regular_file() && it->path().extension() == ".tmx") {
+    for (fs::recursive_directory_iterator it(m_Content / "maps", ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file() && it->path().extension() == ".tmx")
             m_Maps.insert(it->path().filename().string());
-        }
-    }
     return m_Errors == 0;
 }
 
@@ -224,28 +213,25 @@ void Checker::checkCommon(const std::string& stem, XMLElement* r, bool unit)
     }
     needKey(stem, text(common, "name"));
     needKey(stem, text(common, "summary"));
-    if (unit) {
+    if (unit)
         needKey(stem, text(common, "unit"));
-    }
 }
 
 void Checker::checkDrops(const std::string& where, XMLElement* item)
 {
     for (XMLElement* c = item ? item->FirstChildElement() : nullptr; c; c = c->NextSiblingElement()) {
         const std::string name = c->Name();
-        if (name == "consum") {
+        if (name == "consum")
             needRecord(where, "consum_no", attr(c, "no"), false);
-        } else if (name == "material") {
+        else if (name == "material")
             needRecord(where, "material_no", attr(c, "no"), false);
-        }
     }
 }
 
 void Checker::checkEffect(const std::string& where, XMLElement* effect)
 {
-    if (effect) {
+    if (effect)
         needRecord(where, "effect_no", attr(effect, "no"));
-    }
 }
 
 void Checker::checkPart(const std::string& where, XMLElement* part, int depth)
@@ -256,11 +242,10 @@ void Checker::checkPart(const std::string& where, XMLElement* part, int depth)
     }
     for (XMLElement* c = part->FirstChildElement(); c; c = c->NextSiblingElement()) {
         const std::string name = c->Name();
-        if (name == "effect") {
+        if (name == "effect")
             checkEffect(where, c);
-        } else {
+        else
             checkPart(where, c, depth + 1);
-        }
     }
 }
 
@@ -297,16 +282,13 @@ void Checker::checkKind(const std::string& stem, XMLElement* r)
 {
     for (const Kind& kind : kinds()) {
         const std::string name = kind.name;
-        if (kind.numbered ? stem.rfind(name, 0) != 0 : stem != name) {
+        if (kind.numbered ? stem.rfind(name, 0) != 0 : stem != name)
             continue;
-        }
         const int no = kind.numbered ? std::atoi(stem.c_str() + name.size()) : 0;
-        if (kind.numbered && r->IntAttribute("no", 0) != no) {
+        if (kind.numbered && r->IntAttribute("no", 0) != no)
             fail(stem, "root number " + std::to_string(r->IntAttribute("no", 0)) + " does not match the file name");
-        }
-        if (kind.check) {
+        if (kind.check)
             (this->*kind.check)(stem, name, no, r);
-        }
         return;
     }
     fail(stem, "is no master-data kind the game reads");
@@ -371,11 +353,9 @@ void Checker::checkPeople(const std::string& stem, const std::string&, int no, X
     checkCommon(stem, r, true);
     XMLElement* people = r->FirstChildElement("people");
     needRecord(stem, "shop_no", attr(people ? people->FirstChildElement("shop") : nullptr, "no"));
-    for (XMLElement* c = people ? people->FirstChildElement() : nullptr; c; c = c->NextSiblingElement()) {
-        for (const char* a : {"greeting", "service", "goodby"}) {
+    for (XMLElement* c = people ? people->FirstChildElement() : nullptr; c; c = c->NextSiblingElement())
+        for (const char* a : {"greeting", "service", "goodby"})
             needKey(stem, c->Attribute(a) ? c->Attribute(a) : "");
-        }
-    }
     const std::string base = "people_no" + std::to_string(no);
     needSheet(stem, base);
     needFrame(stem, base + "_d_seq0.png");
@@ -392,16 +372,12 @@ void Checker::checkItem(const std::string& stem, const std::string& prefix, int 
         return;
     }
     checkEffect(stem, item->FirstChildElement("effect"));
-    if (XMLElement* synthesis = r->FirstChildElement("synthesis")) {
-        for (XMLElement* m = synthesis->FirstChildElement("material"); m; m = m->NextSiblingElement("material")) {
+    if (XMLElement* synthesis = r->FirstChildElement("synthesis"))
+        for (XMLElement* m = synthesis->FirstChildElement("material"); m; m = m->NextSiblingElement("material"))
             needRecord(stem, "material_no", attr(m, "no"), false);
-        }
-    }
-    if (XMLElement* material = r->FirstChildElement("material")) {
-        for (XMLElement* h = material->FirstChildElement("hint"); h; h = h->NextSiblingElement("hint")) {
+    if (XMLElement* material = r->FirstChildElement("material"))
+        for (XMLElement* h = material->FirstChildElement("hint"); h; h = h->NextSiblingElement("hint"))
             needRecord(stem, "quest_no", attr(h, "no"), false);
-        }
-    }
     const std::string kind = prefix.substr(0, prefix.size() - 3);
     needSheet(stem, kind + "_list");
     needFrame(stem, prefix + std::to_string(no) + ".png");
@@ -412,23 +388,19 @@ void Checker::checkRecipe(const std::string& stem, const std::string& prefix, in
     const char* step = prefix == "recipe_weapon_no" ? "weapon_no" : "armor_no";
     XMLElement* recipe = r->FirstChildElement("recipe");
     int count = 0;
-    for (XMLElement* e = recipe ? recipe->FirstChildElement() : nullptr; e; e = e->NextSiblingElement(), ++count) {
+    for (XMLElement* e = recipe ? recipe->FirstChildElement() : nullptr; e; e = e->NextSiblingElement(), ++count)
         needRecord(stem, step, attr(e, "no"), false);
-    }
-    if (count < 2) {
+    if (count < 2)
         fail(stem, "a recipe needs at least two steps (the first power-up must have a next step)");
-    }
 }
 
 void Checker::checkLevelUp(const std::string& stem, const std::string&, int, XMLElement* r)
 {
     int count = 0;
-    for (XMLElement* e = r->FirstChildElement("level1"); e; e = e->NextSiblingElement()) {
+    for (XMLElement* e = r->FirstChildElement("level1"); e; e = e->NextSiblingElement())
         ++count;
-    }
-    if (count < 21) {
+    if (count < 21)
         fail(stem, "a level-up table needs at least 21 entries (the prologue heroes are level 20)");
-    }
 }
 
 void Checker::checkShop(const std::string& stem, const std::string&, int, XMLElement* r)
@@ -442,24 +414,20 @@ void Checker::checkTown(const std::string& stem, const std::string&, int, XMLEle
     checkCommon(stem, r, false);
     XMLElement* town = r->FirstChildElement("town");
     const int map = attr(town ? town->FirstChildElement("map") : nullptr, "no");
-    if (!m_Maps.count("map_no" + std::to_string(map) + ".tmx")) {
+    if (!m_Maps.count("map_no" + std::to_string(map) + ".tmx"))
         fail(stem, "map_no" + std::to_string(map) + ".tmx is not among the maps");
-    }
-    for (XMLElement* p = town ? town->FirstChildElement("people") : nullptr; p; p = p->NextSiblingElement()) {
+    for (XMLElement* p = town ? town->FirstChildElement("people") : nullptr; p; p = p->NextSiblingElement())
         needRecord(stem, "people_no", attr(p, "no"), false);
-    }
 }
 
 void Checker::checkStage(const std::string& stem, const std::string&, int no, XMLElement* r)
 {
     checkCommon(stem, r, false);
     XMLElement* normal = r->FirstChildElement("normal");
-    for (XMLElement* q = normal ? normal->FirstChildElement("quest") : nullptr; q; q = q->NextSiblingElement("quest")) {
+    for (XMLElement* q = normal ? normal->FirstChildElement("quest") : nullptr; q; q = q->NextSiblingElement("quest"))
         needRecord(stem, "quest_no", attr(q, "no"), false);
-    }
-    if (!m_Maps.count("map_stage_no" + std::to_string(no) + ".tmx")) {
+    if (!m_Maps.count("map_stage_no" + std::to_string(no) + ".tmx"))
         fail(stem, "its stage map is missing");
-    }
 }
 
 void Checker::checkEffectRecord(const std::string& stem, const std::string&, int no, XMLElement* r)
@@ -482,18 +450,15 @@ void Checker::checkCredit(const std::string& stem, const std::string&, int, XMLE
     for (XMLElement* c = r->FirstChildElement("credit"); c; c = c->NextSiblingElement("credit")) {
         for (const char* child : {"face", "body"}) {
             XMLElement* el = c->FirstChildElement(child);
-            if (el && el->Attribute("value")) {
+            if (el && el->Attribute("value"))
                 needFrame(stem, el->Attribute("value"));
-            }
         }
-        if (XMLElement* plist = c->FirstChildElement("plist"); plist && plist->Attribute("value")) {
+        if (XMLElement* plist = c->FirstChildElement("plist"); plist && plist->Attribute("value"))
             needSheet(stem, plist->Attribute("value"));
-        }
         for (const char* child : {"company", "class", "name", "degree", "comment"}) {
             XMLElement* el = c->FirstChildElement(child);
-            if (el && el->GetText()) {
+            if (el && el->GetText())
                 needKey(stem, el->GetText());
-            }
         }
     }
 }
@@ -518,26 +483,22 @@ void Checker::checkQuest(const std::string& stem, const std::string&, int, XMLEl
     }
     for (XMLElement* m = quest->FirstChildElement("mission"); m; m = m->NextSiblingElement("mission")) {
         const std::string target = m->Attribute("target") ? m->Attribute("target") : "";
-        if (target == "enemy") {
+        if (target == "enemy")
             needRecord(stem, "enemy_no", attr(m, "no"));
-        } else if (target == "consum") {
+        else if (target == "consum")
             needRecord(stem, "consum_no", attr(m, "no"), false);
-        } else if (target == "material") {
+        else if (target == "material")
             needRecord(stem, "material_no", attr(m, "no"), false);
-        }
-        for (XMLElement* w = m->FirstChildElement("reward"); w; w = w->NextSiblingElement("reward")) {
-            if (w->Attribute("type") && std::string(w->Attribute("type")) == "material") {
+        for (XMLElement* w = m->FirstChildElement("reward"); w; w = w->NextSiblingElement("reward"))
+            if (w->Attribute("type") && std::string(w->Attribute("type")) == "material")
                 needRecord(stem, "material_no", attr(w, "no"), false);
-            }
-        }
     }
     int phases = 0;
     for (XMLElement* p = quest->FirstChildElement("phase"); p; p = p->NextSiblingElement("phase"), ++phases) {
         const std::string where = stem + " phase " + std::to_string(phases + 1);
         XMLElement* map = p->FirstChildElement("map");
-        if (!m_Maps.count("map_no" + std::to_string(attr(map, "no")) + ".tmx")) {
+        if (!m_Maps.count("map_no" + std::to_string(attr(map, "no")) + ".tmx"))
             fail(where, "map_no" + std::to_string(attr(map, "no")) + ".tmx is not among the maps");
-        }
         XMLElement* enemy = p->FirstChildElement("enemy");
         if (XMLElement* boss = enemy ? enemy->FirstChildElement("boss") : nullptr) {
             needRecord(where, "enemy_no", attr(boss, "no"), false);
@@ -549,26 +510,22 @@ void Checker::checkQuest(const std::string& stem, const std::string&, int, XMLEl
             needRecord(where, "enemy_no", attr(n, "no"), false);
             checkDrops(where, n->FirstChildElement("item"));
         }
-        if (normals == 0) {
+        if (normals == 0)
             fail(where, "has no ordinary enemies");
-        }
         checkDrops(where, p->FirstChildElement("item"));
-        for (XMLElement* t = p->FirstChildElement("town"); t; t = t->NextSiblingElement("town")) {
+        for (XMLElement* t = p->FirstChildElement("town"); t; t = t->NextSiblingElement("town"))
             needRecord(where, "town_no", t->IntAttribute("no", 1), false);
-        }
     }
-    if (phases == 0) {
+    if (phases == 0)
         fail(stem, "has no phase");
-    }
 }
 
 void Checker::checkMaps()
 {
     std::error_code ec;
     for (fs::recursive_directory_iterator it(m_Content / "maps", ec), end; !ec && it != end; it.increment(ec)) {
-        if (!it->is_regular_file() || it->path().extension() != ".tmx") {
+        if (!it->is_regular_file() || it->path().extension() != ".tmx")
             continue;
-        }
         const std::string name = it->path().filename().string();
         tinyxml2::XMLDocument doc;
         XMLElement* map =
@@ -578,12 +535,10 @@ void Checker::checkMaps()
             continue;
         }
         bool layer = false;
-        for (XMLElement* l = map->FirstChildElement("layer"); l; l = l->NextSiblingElement("layer")) {
+        for (XMLElement* l = map->FirstChildElement("layer"); l; l = l->NextSiblingElement("layer"))
             layer = layer || (l->Attribute("name") && std::string(l->Attribute("name")) == "map");
-        }
-        if (!layer) {
+        if (!layer)
             fail(name, "has no tile layer \"map\"");
-        }
     }
 }
 
@@ -612,34 +567,27 @@ void Checker::checkSeed()
         needRecord(where, "weapon_no", number(h, "weaponId"), false);
         needRecord(where, "armor_no", number(h, "armorId"), false);
     };
-    if (const auto* a = array("ownHeroChoices")) {
-        for (const auto& v : a->GetArray()) {
+    if (const auto* a = array("ownHeroChoices"))
+        for (const auto& v : a->GetArray())
             needRecord("seed ownHeroChoices", "hero_no", v.IsInt() ? v.GetInt() : 0, false);
-        }
-    }
     for (const char* key : {"heroes", "rentals"}) {
-        if (const auto* a = array(key)) {
-            for (const auto& v : a->GetArray()) {
+        if (const auto* a = array(key))
+            for (const auto& v : a->GetArray())
                 checkHero(std::string("seed ") + key, v);
-            }
-        }
     }
     for (const char* key : {"friends", "helpers", "friendRequests"}) {
         if (const auto* a = array(key)) {
-            for (const auto& v : a->GetArray()) {
-                if (v.IsObject() && v.HasMember("hero")) {
+            for (const auto& v : a->GetArray())
+                if (v.IsObject() && v.HasMember("hero"))
                     checkHero(std::string("seed ") + key, v["hero"]);
-                } else {
+                else
                     fail(std::string("seed ") + key, "an entry without a hero");
-                }
-            }
         }
     }
     if (const auto* rentals = array("rentals"); !rentals || rentals->Size() < 2 ||
                                                 number((*rentals)[0], "heroId") != 81 ||
-                                                number((*rentals)[1], "heroId") != 26) {
+                                                number((*rentals)[1], "heroId") != 26)
         fail("seed rentals", "the tutorial tavern needs heroes 81 and 26 as the first two rentals");
-    }
     for (const char* key : {"materials", "consumables"}) {
         if (const auto* a = array(key)) {
             for (const auto& v : a->GetArray()) {
@@ -666,31 +614,24 @@ void Checker::checkSeed()
             const std::string kind =
                 v.HasMember("priceKind") && v["priceKind"].IsString() ? v["priceKind"].GetString() : "";
             if (buy && (buy->IntText(0) != number(v, "price") ||
-                        kind != (buy->Attribute("type") ? buy->Attribute("type") : "gold"))) {
+                        kind != (buy->Attribute("type") ? buy->Attribute("type") : "gold")))
                 fail("seed shop", "the price of consum_no" + std::to_string(no) + " differs from its master record");
-            }
         }
     }
-    if (const auto* a = array("events")) {
-        for (const auto& v : a->GetArray()) {
+    if (const auto* a = array("events"))
+        for (const auto& v : a->GetArray())
             needRecord("seed events", "quest_no", number(v, "eventId"), false);
-        }
-    }
 }
 
 void Checker::checkDocuments()
 {
-    for (auto& [stem, doc] : m_Docs) {
+    for (auto& [stem, doc] : m_Docs)
         checkKind(stem, doc->FirstChildElement("root"));
-    }
-    for (const char* required :
-         {"setting", "credit", "stage_no1", "quest_no1", "quest_no2", "quest_no3", "people_no1", "people_no2",
-          "people_no3", "hero_no1", "hero_no2", "hero_no3", "hero_no4", "hero_no26", "hero_no49", "hero_no81",
-          "material_no8", "material_no1004", "shop_no1"}) {
-        if (!has(required)) {
+    for (const char* required : {"setting", "credit", "stage_no1", "quest_no1", "quest_no2", "quest_no3", "people_no1",
+                                 "people_no2", "people_no3", "hero_no1", "hero_no2", "hero_no3", "hero_no4",
+                                 "hero_no26", "hero_no49", "hero_no81", "material_no8", "material_no1004", "shop_no1"})
+        if (!has(required))
             fail(required, "the game's start and tutorial need this record");
-        }
-    }
 }
 
 // The pictures the code names: each in some package, and in the sheet the code loads it from
@@ -701,15 +642,13 @@ void Checker::checkCodePictures()
     bool ok = false;
     for (const auto& cells : readTsv((m_Content / manifest).string(), ok)) {
         const std::string& name = cells[0];
-        if (!m_Pictures.count(name)) {
+        if (!m_Pictures.count(name))
             fail(manifest, "picture " + name + " that the code names is in no package");
-        } else if (cells.size() > 1 && cells[1] != "-" && !m_SheetFrames.count({cells[1], name})) {
+        else if (cells.size() > 1 && cells[1] != "-" && !m_SheetFrames.count({cells[1], name}))
             fail(manifest, "picture " + name + " is not in the sheet " + cells[1] + " the code loads it from");
-        }
     }
-    if (!ok) {
+    if (!ok)
         fail(manifest, "cannot read");
-    }
 }
 
 bool Checker::run()
@@ -722,9 +661,8 @@ bool Checker::run()
     m_Errors += refuseBadContent(m_Content, m_PictureFiles);
     checkTextKeys(m_Content / "textkeys.tsv", m_Docs, m_Texts,
                   [this](const std::string& where, const std::string& what) { fail(where, what); });
-    if (m_Errors) {
+    if (m_Errors)
         std::fprintf(stderr, "contentcheck: %d fault(s) in the content\n", m_Errors);
-    }
     return m_Errors == 0;
 }
 
@@ -737,9 +675,8 @@ int main(int argc, char** argv)
         return 2;
     }
     Checker checker(argv[1]);
-    if (!checker.run()) {
+    if (!checker.run())
         return 1;
-    }
     static const char stamp[] = "content checked\n";
     if (!engine::FileUtils::writeFileAtomically(argv[2], stamp, sizeof stamp - 1)) {
         std::fprintf(stderr, "contentcheck: cannot write the stamp %s\n", argv[2]);

@@ -42,9 +42,8 @@ struct Image {
 uint32_t hashName(const std::string& s)
 {
     uint32_t h = 2166136261u;
-    for (unsigned char c : s) {
+    for (unsigned char c : s)
         h = (h ^ c) * 16777619u;
-    }
     return h;
 }
 
@@ -79,9 +78,8 @@ bool writeFile(const fs::path& path, const void* data, size_t size)
 // libpng reports a failure by a jump back here; nothing below changes after the jump point.
 bool encodePng(png_structp png, png_infop info, const Image& img, std::vector<uint8_t>& bytes)
 {
-    if (setjmp(png_jmpbuf(png))) {
+    if (setjmp(png_jmpbuf(png)))
         return false;
-    }
     png_set_write_fn(
         png, &bytes,
         [](png_structp p, png_bytep data, size_t length) {
@@ -92,9 +90,8 @@ bool encodePng(png_structp png, png_infop info, const Image& img, std::vector<ui
     png_set_IHDR(png, info, static_cast<png_uint_32>(img.width), static_cast<png_uint_32>(img.height), 8,
                  PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    for (int y = 0; y < img.height; ++y) {
+    for (int y = 0; y < img.height; ++y)
         png_write_row(png, img.rgba.data() + static_cast<size_t>(y) * img.width * 4);
-    }
     png_write_end(png, nullptr);
     return true;
 }
@@ -118,14 +115,11 @@ bool writePng(const fs::path& path, const Image& img)
 bool insidePackage(const std::string& folder)
 {
     const fs::path path(folder);
-    if (folder.empty() || path.is_absolute() || folder.find('\\') != std::string::npos) {
+    if (folder.empty() || path.is_absolute() || folder.find('\\') != std::string::npos)
         return false;
-    }
-    for (const auto& step : path) {
-        if (step == "..") {
+    for (const auto& step : path)
+        if (step == "..")
             return false;
-        }
-    }
     return true;
 }
 
@@ -272,9 +266,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "contentpictures: %s has no usable size\n", p.name.c_str());
             return 1;
         }
-        if (refusedPlace("pictures.tsv", p.name, p.folder, {p.name, p.sheet})) {
+        if (refusedPlace("pictures.tsv", p.name, p.folder, {p.name, p.sheet}))
             return 1;
-        }
         pictures.push_back(p);
     }
     if (!ok) {
@@ -284,9 +277,8 @@ int main(int argc, char** argv)
     const fs::path out = argv[3];
     std::map<std::pair<std::string, std::string>, std::vector<Picture*>> sheets;
     for (Picture& p : pictures) {
-        if (!makeFolder(out / p.folder)) {
+        if (!makeFolder(out / p.folder))
             return 1;
-        }
         if (p.sheet == "-") {
             Image img{p.width, p.height, std::vector<uint8_t>(static_cast<size_t>(p.width) * p.height * 4)};
             paint(img, 0, 0, p.width, p.height, p.name);
@@ -299,9 +291,8 @@ int main(int argc, char** argv)
         int width = 0, height = 0;
         packSheet(frames, width, height);
         Image img{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height * 4)};
-        for (const Picture* p : frames) {
+        for (const Picture* p : frames)
             paint(img, p->x, p->y, p->width, p->height, p->name);
-        }
         const std::string texture = key.second + ".png";
         ok = writePng(out / key.first / texture, img) && ok;
         ok = writeText(out / key.first / (key.second + ".plist"), sheetPlist(texture, frames, width, height)) && ok;
@@ -312,12 +303,10 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "contentpictures: a particle line with fewer than four columns\n");
             return 1;
         }
-        if (refusedPlace("particles.tsv", row[0], row[1], {row[0], row[2]})) {
+        if (refusedPlace("particles.tsv", row[0], row[1], {row[0], row[2]}))
             return 1;
-        }
-        if (!makeFolder(out / row[1])) {
+        if (!makeFolder(out / row[1]))
             return 1;
-        }
         ok = writeText(out / row[1] / (row[0] + ".plist"), particlePlist(row[2], row[3])) && ok;
     }
     if (!ok || !particlesRead) {

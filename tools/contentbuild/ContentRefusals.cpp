@@ -107,9 +107,8 @@ private:
 // A sign and digits; past 64 bits it reads as the largest number of its sign, out of every range.
 bool wholeNumber(const char* text, long long& number)
 {
-    if (text == nullptr || *text == '\0') {
+    if (text == nullptr || *text == '\0')
         return false;
-    }
     char* end = nullptr;
     number = std::strtoll(text, &end, 10);
     return *end == '\0' && (*text == '-' || (*text >= '0' && *text <= '9'));
@@ -120,14 +119,12 @@ bool nameMatches(const char* pattern, const XMLElement* e)
     std::string p = pattern;
     if (const size_t slash = p.find('/'); slash != std::string::npos) {
         const XMLElement* parent = e->Parent() ? e->Parent()->ToElement() : nullptr;
-        if (parent == nullptr || p.compare(0, slash, parent->Name()) != 0) {
+        if (parent == nullptr || p.compare(0, slash, parent->Name()) != 0)
             return false;
-        }
         p.erase(0, slash + 1);
     }
-    if (!p.empty() && p.back() == '*') {
+    if (!p.empty() && p.back() == '*')
         return std::string(e->Name()).rfind(p.substr(0, p.size() - 1), 0) == 0;
-    }
     return p == e->Name();
 }
 
@@ -145,13 +142,11 @@ void checkRanges(Refusals& out, const fs::path& file, const std::string& stem, c
 {
     for (; e; e = e->NextSiblingElement()) {
         for (const Range& range : kRanges) {
-            if (stem.rfind(range.kind, 0) != 0 || !nameMatches(range.element, e)) {
+            if (stem.rfind(range.kind, 0) != 0 || !nameMatches(range.element, e))
                 continue;
-            }
             const char* text = *range.attribute ? e->Attribute(range.attribute) : e->GetText();
-            if (text == nullptr) {
+            if (text == nullptr)
                 continue; // absent: the reader's default
-            }
             long long number = 0;
             if (!wholeNumber(text, number)) {
                 out.refuse(file, stem,
@@ -191,9 +186,8 @@ void checkStage(Refusals& out, const fs::path& file, const std::string& stem, co
     for (const XMLElement* q = normal ? normal->FirstChildElement("quest") : nullptr; q;
          q = q->NextSiblingElement("quest")) {
         const int no = q->IntAttribute("no", 0);
-        if (++seen[no] == 2) {
+        if (++seen[no] == 2)
             out.refuse(file, stem, "lists quest_no" + std::to_string(no) + " twice");
-        }
     }
 }
 
@@ -204,27 +198,26 @@ void forEachDocument(const fs::path& folder, const char* extension, const char* 
 {
     std::error_code ec;
     for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (!it->is_regular_file() || it->path().extension() != extension) {
+        if (!it->is_regular_file() || it->path().extension() != extension)
             continue;
-        }
         tinyxml2::XMLDocument doc;
-        if (doc.LoadFile(it->path().c_str()) == tinyxml2::XML_SUCCESS && doc.FirstChildElement(rootName)) {
+        if (doc.LoadFile(it->path().c_str()) == tinyxml2::XML_SUCCESS && doc.FirstChildElement(rootName))
             f(it->path(), doc.FirstChildElement(rootName));
-        }
     }
 }
 
 void checkMasterData(Refusals& out)
 {
-    forEachDocument(out.content() / "masterdata", ".xml", "root", [&](const fs::path& file, const XMLElement* root) {
-        const std::string stem = file.stem().string();
-        checkRanges(out, file, stem, root);
-        if (stem.rfind("recipe_", 0) == 0) {
-            checkRecipe(out, file, stem, root);
-        } else if (stem.rfind("stage_no", 0) == 0) {
-            checkStage(out, file, stem, root);
-        }
-    });
+    forEachDocument(
+        out.content() / "masterdata", ".xml", "root",
+        [&](const fs::path& file, const XMLElement* root) {
+            const std::string stem = file.stem().string();
+            checkRanges(out, file, stem, root);
+            if (stem.rfind("recipe_", 0) == 0)
+                checkRecipe(out, file, stem, root);
+            else if (stem.rfind("stage_no", 0) == 0)
+                checkStage(out, file, stem, root);
+        });
 }
 
 void checkMaps(Refusals& out, const std::set<std::string>& pictureFiles)
@@ -234,19 +227,17 @@ void checkMaps(Refusals& out, const std::set<std::string>& pictureFiles)
         const std::string name = file.stem().string();
         const std::string folder = fs::relative(file.parent_path(), maps).generic_string();
         const XMLElement* tileset = map->FirstChildElement("tileset");
-        if (tileset == nullptr) {
+        if (tileset == nullptr)
             out.refuse(file, name, "has no tile set");
-        }
         for (; tileset; tileset = tileset->NextSiblingElement("tileset")) {
             const char* named = tileset->Attribute("name");
             const std::string record = name + " tile set " + (named ? named : "(unnamed)");
             const XMLElement* image = tileset->FirstChildElement("image");
             const char* source = image ? image->Attribute("source") : nullptr;
-            if (source == nullptr || *source == '\0') {
+            if (source == nullptr || *source == '\0')
                 out.refuse(file, record, "names no picture");
-            } else if (!pictureFiles.count(folder + "/" + source)) {
+            else if (!pictureFiles.count(folder + "/" + source))
                 out.refuse(file, record, std::string("its picture ") + source + " is missing from " + folder);
-            }
         }
     });
 }
@@ -270,9 +261,8 @@ void checkSeedValue(Refusals& out, const fs::path& file, const std::string& path
             checkSeedValue(out, file, where, member.value);
         }
     } else if (v.IsArray()) {
-        for (rapidjson::SizeType i = 0; i < v.Size(); ++i) {
+        for (rapidjson::SizeType i = 0; i < v.Size(); ++i)
             checkSeedValue(out, file, path + "[" + std::to_string(i) + "]", v[i]);
-        }
     }
 }
 
@@ -283,9 +273,8 @@ void checkSeed(Refusals& out)
     std::stringstream text;
     text << in.rdbuf();
     rapidjson::Document seed;
-    if (seed.Parse(text.str().c_str()).HasParseError()) {
+    if (seed.Parse(text.str().c_str()).HasParseError())
         return; // the reference check refuses it
-    }
     checkSeedValue(out, file, "seed", seed);
 }
 

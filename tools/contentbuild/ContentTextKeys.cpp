@@ -21,15 +21,13 @@ bool numberAt(const tinyxml2::XMLDocument& document, const std::string& path, in
     std::string attribute = "no";
     if (path != "no") {
         const size_t at = path.find('@');
-        if (at == std::string::npos) {
+        if (at == std::string::npos)
             return false;
-        }
         attribute = path.substr(at + 1);
         std::stringstream steps(path.substr(0, at));
         std::string step;
-        while (element != nullptr && std::getline(steps, step, '/')) {
+        while (element != nullptr && std::getline(steps, step, '/'))
             element = element->FirstChildElement(step.c_str());
-        }
     }
     return element != nullptr && element->QueryIntAttribute(attribute.c_str(), &number) == tinyxml2::XML_SUCCESS;
 }
@@ -53,11 +51,9 @@ void checkTextKeys(const std::filesystem::path& manifest, const MasterDocuments&
         return;
     }
     auto need = [&](const std::string& where, const std::string& key) {
-        for (const auto& [lang, table] : texts) {
-            if (!table.count(key)) {
+        for (const auto& [lang, table] : texts)
+            if (!table.count(key))
                 fail(where, "text key \"" + key + "\" is missing in " + lang);
-            }
-        }
     };
     for (const auto& row : rows) {
         if (row.size() == 1) {
@@ -78,22 +74,18 @@ void checkTextKeys(const std::filesystem::path& manifest, const MasterDocuments&
                 fail("textkeys.tsv", pattern + ": not a range: " + row[2]);
                 continue;
             }
-            for (long n = first; n <= last; ++n) {
+            for (long n = first; n <= last; ++n)
                 numbers.insert(static_cast<int>(n));
-            }
         } else {
             for (const auto& [stem, document] : documents) {
                 int number = 0;
-                if (stem.rfind(row[1], 0) == 0 && numberAt(*document, row[2], number)) {
+                if (stem.rfind(row[1], 0) == 0 && numberAt(*document, row[2], number))
                     numbers.insert(number);
-                }
             }
-            if (numbers.empty()) {
+            if (numbers.empty())
                 fail("textkeys.tsv", pattern + ": no " + row[1] + " document gives " + row[2]);
-            }
         }
-        for (int number : numbers) {
+        for (int number : numbers)
             need(pattern, keyFor(pattern, number));
-        }
     }
 }

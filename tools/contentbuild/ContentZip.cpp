@@ -29,9 +29,8 @@ bool addEntry(zipFile zip, const std::string& name, const std::vector<uint8_t>& 
     info.tmz_date.tm_mon = 0;
     info.tmz_date.tm_mday = 1;
     if (zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 9,
-                              data.size() >= 0xffffffffu) != ZIP_OK) {
+                              data.size() >= 0xffffffffu) != ZIP_OK)
         return false;
-    }
     const bool written =
         data.empty() || zipWriteInFileInZip(zip, data.data(), static_cast<unsigned>(data.size())) == ZIP_OK;
     return zipCloseFileInZip(zip) == ZIP_OK && written;
@@ -63,11 +62,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "contentzip: cannot read %s\n", argv[3]);
         return 1;
     }
-    for (std::string line; std::getline(list, line);) {
-        if (!line.empty()) {
+    for (std::string line; std::getline(list, line);)
+        if (!line.empty())
             names.push_back(line);
-        }
-    }
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
     // Written under a name of this run's own, created exclusively beside the output, then
@@ -78,14 +75,12 @@ int main(int argc, char** argv)
     zipFile zip = file ? openZip(file) : nullptr;
     if (!zip) {
         std::fprintf(stderr, "contentzip: cannot create a file beside %s: %s\n", out.c_str(), std::strerror(errno));
-        if (file) {
+        if (file)
             std::fclose(file);
-        } else if (fd >= 0) {
+        else if (fd >= 0)
             ::close(fd);
-        }
-        if (fd >= 0) {
+        if (fd >= 0)
             ::unlink(temp.c_str());
-        }
         return 1;
     }
     bool ok = true;
@@ -102,9 +97,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "contentzip: cannot add %s to %s\n", name.c_str(), temp.c_str());
             ok = false;
         }
-        if (!ok) {
+        if (!ok)
             break;
-        }
     }
     if (zipClose(zip, nullptr) != ZIP_OK) {
         std::fprintf(stderr, "contentzip: cannot write %s\n", temp.c_str());

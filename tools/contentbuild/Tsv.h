@@ -14,15 +14,13 @@ inline std::vector<std::vector<std::string>> readTsv(const std::string& path, bo
     ok = static_cast<bool>(in);
     std::string line;
     while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') {
+        if (line.empty() || line[0] == '#')
             continue;
-        }
         std::vector<std::string> cells;
         std::stringstream ss(line);
         std::string cell;
-        while (std::getline(ss, cell, '\t')) {
+        while (std::getline(ss, cell, '\t'))
             cells.push_back(cell);
-        }
         rows.push_back(cells);
     }
     return rows;

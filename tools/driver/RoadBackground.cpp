@@ -62,13 +62,14 @@ void RoadBackground::beginRoad(const std::string& road)
 
 bool RoadBackground::allPassed() const
 {
-    return std::all_of(m_Rows.begin(), m_Rows.end(), [](const Row& row) { return row.passed; });
+    return std::all_of(
+        m_Rows.begin(), m_Rows.end(), [](const Row& row) { return row.passed; });
 }
 
 int RoadBackground::timeChecks() const
 {
-    return static_cast<int>(
-        std::count_if(m_Rows.begin(), m_Rows.end(), [](const Row& row) { return row.timeChecked; }));
+    return static_cast<int>(std::count_if(
+        m_Rows.begin(), m_Rows.end(), [](const Row& row) { return row.timeChecked; }));
 }
 
 std::vector<std::string> RoadBackground::table() const
@@ -164,14 +165,11 @@ void RoadBackground::sendAway(engine::Application& application, const Key& key)
 
     const auto& after = http->getSentRequests();
     int dates = 0;
-    for (size_t i = sentBefore; i < after.size(); ++i) {
-        if (isDateRequest(after[i].url)) {
+    for (size_t i = sentBefore; i < after.size(); ++i)
+        if (isDateRequest(after[i].url))
             ++dates;
-        } else if (std::find(flying.begin(), flying.end(), std::make_pair(after[i].url, after[i].body)) !=
-                   flying.end()) {
+        else if (std::find(flying.begin(), flying.end(), std::make_pair(after[i].url, after[i].body)) != flying.end())
             failRow(row, "the request in flight went again: " + after[i].url);
-        }
-    }
     std::vector<std::string> words;
     if (clockRan) {
         row.timeChecked = dates == 1 && NetTime::getInstance()->getTimeSec() > 0 && layerShown;

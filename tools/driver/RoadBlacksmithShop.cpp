@@ -111,7 +111,7 @@ bool RoadBlacksmithShop::sellUnits(int count)
         return false;
     const int units = std::min(
         {count, SceneBlacksmith::kMaxSell, static_cast<int>(Playdata::getInstance()->getItemMaterialList().size())});
-    for (int i = 0; i < units; ++i) {
+    for (int i = 0; i < units; ++i)
         if (!tapWhen(
                 [this, i]() -> engine::Node* {
                     auto* view = dynamic_cast<engine::ScrollView*>(
@@ -120,7 +120,6 @@ bool RoadBlacksmithShop::sellUnits(int count)
                 },
                 "material cell " + std::to_string(i)))
             return false;
-    }
     const unsigned goldBefore = Playdata::getInstance()->getValGold();
     if (!tapWhen(inWindow(SceneBlacksmith::kSellButton), "sell") || !answerYes("sale yes") ||
         !tapMessage("sale report"))
@@ -135,10 +134,9 @@ bool RoadBlacksmithShop::sellSurplusForResult()
     if (!m_Driver.waitFor<SceneBlacksmith>(SceneBlacksmith::SeqMaterialList, 1, kCap))
         return false;
     say("the material box is over by " + std::to_string(overBox()) + ": " + figures());
-    while (overBox() > 0) {
+    while (overBox() > 0)
         if (!sellUnits(overBox()))
             return false;
-    }
     const auto back = [this] {
         return m_Driver.find(
             {kScreen, SceneBlacksmith::kMaterialWindow, SceneBlacksmith::kBackButton, SceneBlacksmith::kBackButton});
@@ -423,11 +421,10 @@ bool RoadBlacksmithShop::exchangeForPurchase()
         auto* label = dynamic_cast<engine::Label*>(number(LayerShopItem::kQuantityTag)());
         return label != nullptr && label->getString().rfind(std::to_string(count) + " ", 0) == 0;
     };
-    for (int count = 2; count <= units; ++count) {
+    for (int count = 2; count <= units; ++count)
         if (!tapWhen(number(LayerShopItem::kPlusTag), "plus", kCap) ||
             !m_Driver.runUntil([&shows, count] { return shows(count); }, kCap, std::to_string(count) + " units"))
             return false;
-    }
     const auto decide = number(LayerShopItem::kDecideTag);
     if (!tapWhen(decide, "decide") || !answerYes("purchase yes") || !tapMessage("not enough gold") ||
         !answerYes("exchange yes") ||

@@ -129,10 +129,9 @@ bool RoadDebug::playTester()
     engine::Node* tester = topLayer();
     for (int tag : kTesterTags) {
         engine::Node* button = nullptr;
-        for (engine::Node* child : tester != nullptr ? tester->getChildren() : engine::Vector<engine::Node*>()) {
+        for (engine::Node* child : tester != nullptr ? tester->getChildren() : engine::Vector<engine::Node*>())
             if (dynamic_cast<engine::Menu*>(child) != nullptr && child->getChildByTag(tag) != nullptr)
                 button = child->getChildByTag(tag);
-        }
         if (!m_Driver.tapNode(button, "request tester button " + std::to_string(tag)))
             return false;
         if (!m_Driver.runUntil([] { return !NetCom::getInstance()->getIsNetProcess(); }, kAnswerFrames,
@@ -166,7 +165,8 @@ bool RoadDebug::playWebView()
     if (view == nullptr || view->getURL().empty())
         return m_Driver.fail("the web-view test scene loaded no page");
     m_Say("      the test page " + view->getURL() + " loaded in the web view");
-    if (!m_Driver.tapNode(firstChild(test->getChildByTag(velorin::debugtools::kBackMenuTag)), "BACK of the web-view test"))
+    if (!m_Driver.tapNode(firstChild(test->getChildByTag(velorin::debugtools::kBackMenuTag)),
+                          "BACK of the web-view test"))
         return false;
     return m_Driver.runUntil([&] { return director->getRunningScene() == below; }, 60, "the scene below again");
 }
@@ -174,7 +174,8 @@ bool RoadDebug::playWebView()
 bool RoadDebug::play()
 {
     velorin::DebugOverlay::attach();
-    bool walked = m_Driver.runUntil([] { return velorin::DebugOverlay::current() != nullptr; }, 60, "the debug overlay");
+    bool walked =
+        m_Driver.runUntil([] { return velorin::DebugOverlay::current() != nullptr; }, 60, "the debug overlay");
     LayerDebugTop* top = velorin::DebugOverlay::current();
     if (walked) {
         walked = m_Driver.tapNode(firstChild(top->getDebugButton()), "the DEBUG button") && top->getIsMenuOpen();

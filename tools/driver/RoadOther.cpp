@@ -138,7 +138,7 @@ bool RoadOther::webPages()
     } pages[] = {{SceneOther::kHelpButton, SceneOther::SeqHelp, SceneOther::kHelpWindow},
                  {SceneOther::kInquiryButton, SceneOther::SeqInquiry, SceneOther::kInquiryWindow},
                  {SceneOther::kTermsButton, SceneOther::SeqTerms, SceneOther::kTermsWindow}};
-    for (const auto& page : pages) {
+    for (const auto& page : pages)
         if (!openEntry(page.button, page.sequence, 1) ||
             !m_Driver.runUntil(
                 [this] {
@@ -148,7 +148,6 @@ bool RoadOther::webPages()
                 kScreenFrames, "the web page") ||
             !backToMenu(page.window))
             return false;
-    }
     return true;
 }
 

@@ -16,10 +16,9 @@ bool RoadPrologue::tapNextPicture()
     const int shown = m_PicturesTapped + 1;
     if (m_Say) {
         std::string talk;
-        if (engine::Node* dialog = m_Driver.find({velorin::SceneBase::kOverlayLayerTag, dialogtag::kTalkDialog})) {
+        if (engine::Node* dialog = m_Driver.find({velorin::SceneBase::kOverlayLayerTag, dialogtag::kTalkDialog}))
             for (const std::string& text : m_Driver.labelTexts(dialog))
                 talk += (talk.empty() ? "" : " ") + text;
-        }
         m_Say("picture " + std::to_string(shown) + " of " + std::to_string(ScenePrologue::kPictureCount) +
               ", the guide: \"" + talk + "\"; a tap");
     }
@@ -32,10 +31,9 @@ bool RoadPrologue::tapNextPicture()
 
 bool RoadPrologue::play()
 {
-    for (int picture = 1; picture <= ScenePrologue::kPictureCount; ++picture) {
+    for (int picture = 1; picture <= ScenePrologue::kPictureCount; ++picture)
         if (!tapNextPicture())
             return false;
-    }
     if (m_Say)
         m_Say("the show is over: quest 1 starts on the server");
     return m_Driver.waitForScreen("SceneTutorialBasic", kQuestStartFrames);

@@ -172,47 +172,47 @@ bool RoadQuest::clearResultToHome()
     // comes back to the result.
     for (int detour = 0; detour < 2; ++detour) {
         const bool walked = answerAsks(
-        {
-            {windowButton(R::TagMissionWindow, R::TagNextButton), "missions next"},
-            {windowButton(R::TagRewardWindow, R::TagNextButton), "reward next"},
-            {windowButton(R::TagLevelUpWindow, R::TagNextButton), "growth next"},
-            {windowButton(R::TagMaterialWindow, R::TagNextButton), "materials next"},
-            // The score's count-up: a finger taps it through, as a player does.
-            {[this]() -> engine::Node* {
-                 const auto* result = dynamic_cast<const R*>(m_Driver.screen());
-                 const bool counting =
-                     result != nullptr && result->getSequence() == R::SeqScore &&
-                     (result->getSeqStep() == R::ScoreReveal || result->getSeqStep() == R::ScoreCountUp);
-                 return counting ? m_Driver.find({SceneBase::kOverlayLayerTag, R::TagTouchSkip}) : nullptr;
-             },
-             "score skip"},
-            {[this] {
-                 engine::Node* dialog = m_Driver.findTag(R::TagMessage);
-                 return dialog != nullptr ? menuItem(m_Driver, R::TagMessageButton, dialog) : nullptr;
-             },
-             "points message"},
-            {windowButton(R::TagThankYouWindow, R::TagNextButton), "thank-you next"},
-            // The friend request to the helper: yes.
-            {[this] {
-                 return m_Driver.find({SceneBase::kScreenLayerTag, R::TagYesNo, R::TagYesNo, R::TagYesNo});
-             },
-             "friend request yes"},
-            {[this] {
-                 const auto* result = dynamic_cast<const R*>(m_Driver.screen());
-                 return result != nullptr && result->getSequence() == R::SeqTotal &&
-                                result->getSeqStep() == R::TotalIdle
-                            ? childOf(m_Driver, R::TagScoreWindow, R::TagHomeButton)
-                            : nullptr;
-             },
-             "home"},
-        },
-        [&] { return atHome() || inBlacksmith(); },
-        [this] {
-            // Should the skip not take, the count-up's length: the score's gold, once it is known.
-            const auto* result = dynamic_cast<const R*>(m_Driver.screen());
-            return kResultFrames + (result != nullptr ? std::max(0, static_cast<int>(result->getGold())) : 0);
-        },
-        "the clear result to go home");
+            {
+                {windowButton(R::TagMissionWindow, R::TagNextButton), "missions next"},
+                {windowButton(R::TagRewardWindow, R::TagNextButton), "reward next"},
+                {windowButton(R::TagLevelUpWindow, R::TagNextButton), "growth next"},
+                {windowButton(R::TagMaterialWindow, R::TagNextButton), "materials next"},
+                // The score's count-up: a finger taps it through, as a player does.
+                {[this]() -> engine::Node* {
+                     const auto* result = dynamic_cast<const R*>(m_Driver.screen());
+                     const bool counting =
+                         result != nullptr && result->getSequence() == R::SeqScore &&
+                         (result->getSeqStep() == R::ScoreReveal || result->getSeqStep() == R::ScoreCountUp);
+                     return counting ? m_Driver.find({SceneBase::kOverlayLayerTag, R::TagTouchSkip}) : nullptr;
+                 },
+                 "score skip"},
+                {[this] {
+                     engine::Node* dialog = m_Driver.findTag(R::TagMessage);
+                     return dialog != nullptr ? menuItem(m_Driver, R::TagMessageButton, dialog) : nullptr;
+                 },
+                 "points message"},
+                {windowButton(R::TagThankYouWindow, R::TagNextButton), "thank-you next"},
+                // The friend request to the helper: yes.
+                {[this] {
+                     return m_Driver.find({SceneBase::kScreenLayerTag, R::TagYesNo, R::TagYesNo, R::TagYesNo});
+                 },
+                 "friend request yes"},
+                {[this] {
+                     const auto* result = dynamic_cast<const R*>(m_Driver.screen());
+                     return result != nullptr && result->getSequence() == R::SeqTotal &&
+                                    result->getSeqStep() == R::TotalIdle
+                                ? childOf(m_Driver, R::TagScoreWindow, R::TagHomeButton)
+                                : nullptr;
+                 },
+                 "home"},
+            },
+            [&] { return atHome() || inBlacksmith(); },
+            [this] {
+                // Should the skip not take, the count-up's length: the score's gold, once it is known.
+                const auto* result = dynamic_cast<const R*>(m_Driver.screen());
+                return kResultFrames + (result != nullptr ? std::max(0, static_cast<int>(result->getGold())) : 0);
+            },
+            "the clear result to go home");
         if (!walked || atHome())
             return walked;
         if (!RoadBlacksmithShop(m_Driver).sellSurplusForResult())

@@ -42,10 +42,9 @@ engine::Node* messageButton(const ScreenDriver& driver)
 {
     engine::Node* screen = driver.find({velorin::SceneBase::kScreenLayerTag});
     std::vector<engine::Node*> roots = {screen};
-    if (screen != nullptr) {
+    if (screen != nullptr)
         for (engine::Node* child : screen->getChildren())
             roots.push_back(child);
-    }
     roots.push_back(driver.find({velorin::SceneBase::kOverlayLayerTag}));
     for (engine::Node* root : roots) {
         engine::Node* dialog = root != nullptr ? root->getChildByTag(kMessage) : nullptr;

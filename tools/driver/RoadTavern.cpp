@@ -194,10 +194,9 @@ bool RoadTavern::keepFirstRental()
 {
     Playdata* pd = Playdata::getInstance();
     int index = -1;
-    for (int i = 0; i < pd->getHeroNum() && index < 0; ++i) {
+    for (int i = 0; i < pd->getHeroNum() && index < 0; ++i)
         if (pd->getDataHero(i)->position == HeroPositionRental)
             index = i;
-    }
     if (index < 0)
         return m_Driver.fail("no rental hero to keep");
     const SPlaydataHero hero = *pd->getDataHero(index);

@@ -57,13 +57,11 @@ struct GameServer::Impl {
     bool takeScript(const std::string& path, WallClockAnswer& answer)
     {
         const auto found = scripts.find(path);
-        if (found == scripts.end()) {
+        if (found == scripts.end())
             return false;
-        }
         answer = found->second;
-        if (found->second.times > 0 && --found->second.times == 0) {
+        if (found->second.times > 0 && --found->second.times == 0)
             scripts.erase(found);
-        }
         return true;
     }
 
@@ -162,9 +160,8 @@ std::string GameServer::Impl::answer(const std::string& path, const std::string&
     rapidjson::Value results(rapidjson::kObjectType);
 
     rapidjson::Document body;
-    if (!jsonData.empty()) {
+    if (!jsonData.empty())
         body.Parse<rapidjson::kParseIterativeFlag>(jsonData.c_str(), jsonData.size());
-    }
     if (jsonData.empty() || body.HasParseError() || !body.IsObject()) {
         body.SetObject();
         if (!jsonData.empty()) {
@@ -204,9 +201,8 @@ std::string GameServer::Impl::answer(const std::string& path, const std::string&
     }
     const bool ok = failure.empty() && !(script != nullptr && script->kind == WallClockAnswer::Kind::StatusNotOk);
     out.putText(reply, "status", ok ? "OK" : "NG");
-    if (!(script != nullptr && script->kind == WallClockAnswer::Kind::NoResults)) {
+    if (!(script != nullptr && script->kind == WallClockAnswer::Kind::NoResults))
         reply.AddMember("results", results, allocator);
-    }
     return serialise(reply);
 }
 
@@ -223,9 +219,8 @@ void GameServer::Impl::handlePost(const std::string& path, const std::string& co
         scripted = takeScript(path, script);
         if (!scripted || script.kind == WallClockAnswer::Kind::Normal || script.kind == WallClockAnswer::Kind::Delay ||
             script.kind == WallClockAnswer::Kind::StatusNotOk || script.kind == WallClockAnswer::Kind::NoResults ||
-            script.kind == WallClockAnswer::Kind::AppliedThenLost) {
+            script.kind == WallClockAnswer::Kind::AppliedThenLost)
             text = answer(path, jsonData, scripted ? &script : nullptr);
-        }
     }
     if (scripted) {
         switch (script.kind) {
@@ -272,9 +267,8 @@ void GameServer::Impl::handlePackage(const std::string& path, const std::string&
         response.status = 504;
         return;
     }
-    if (scripted && script.kind == WallClockAnswer::Kind::Delay) {
+    if (scripted && script.kind == WallClockAnswer::Kind::Delay)
         pause(script.delayMs);
-    }
     // A zero byte would end the name early when the file is opened: another file would be served.
     if (name.find('\0') != std::string::npos) {
         refuse(response, 400, "a package name holds no zero byte");
@@ -294,9 +288,8 @@ void GameServer::Impl::handlePackage(const std::string& path, const std::string&
     }
     std::ifstream in(file, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (scripted && script.kind == WallClockAnswer::Kind::Malformed) {
+    if (scripted && script.kind == WallClockAnswer::Kind::Malformed)
         bytes.resize(bytes.size() / 2); // a package cut short
-    }
     response.set_content(bytes, "application/zip");
 }
 
@@ -310,13 +303,11 @@ GameServer::GameServer(Options options) : m_Impl(std::make_unique<Impl>())
     m_Impl->world.weakParty = m_Impl->options.weakParty;
     m_Impl->world.master = ServerMaster(masterDataFolder(m_Impl->options));
     m_Impl->world.generousGold = m_Impl->options.generousGold ? kGenerousGold : 0;
-    for (const auto* table : {&accountRoutes(), &partyRoutes(), &shopRoutes(), &otherRoutes()}) {
-        for (const auto& route : *table) {
+    for (const auto* table : {&accountRoutes(), &partyRoutes(), &shopRoutes(), &otherRoutes()})
+        for (const auto& route : *table)
             m_Impl->routes[route.path] = &route;
-        }
-    }
     Impl* impl = m_Impl.get();
-    impl->http.set_tcp_nodelay(true); // no Nagle delay on loopback round trips
+    impl->http.set_tcp_nodelay(true);                 // no Nagle delay on loopback round trips
     impl->http.set_payload_max_length(kMaxBodyBytes); // bodies the library reads itself (a GET's)
     impl->http.set_socket_options([impl](int socket) {
         httplib::default_socket_options(socket);
@@ -324,27 +315,28 @@ GameServer::GameServer(Options options) : m_Impl(std::make_unique<Impl>())
     });
     // The body is read here rather than by the library, whose own reading refuses a
     // form-encoded body above 8 KB; one larger than any request of the game is refused unread.
-    impl->http.Post(".*", [impl](const httplib::Request& request, httplib::Response& response,
-                                 const httplib::ContentReader& reader) {
-        if (refusedBeforeBody(request, response)) {
-            return;
-        }
-        std::string body;
-        bool tooLarge = false;
-        reader([&](const char* data, size_t length) {
-            if (body.size() + length > kMaxBodyBytes) {
-                tooLarge = true;
-                return false;
+    impl->http.Post(
+        ".*",
+        [impl](const httplib::Request& request, httplib::Response& response, const httplib::ContentReader& reader) {
+            if (refusedBeforeBody(request, response)) {
+                return;
             }
-            body.append(data, length);
-            return true;
+            std::string body;
+            bool tooLarge = false;
+            reader([&](const char* data, size_t length) {
+                if (body.size() + length > kMaxBodyBytes) {
+                    tooLarge = true;
+                    return false;
+                }
+                body.append(data, length);
+                return true;
+            });
+            if (tooLarge) {
+                refuse(response, 413, "request body too large");
+                return;
+            }
+            impl->handlePost(request.path, request.get_header_value("Content-Type"), body, response);
         });
-        if (tooLarge) {
-            refuse(response, 413, "request body too large");
-            return;
-        }
-        impl->handlePost(request.path, request.get_header_value("Content-Type"), body, response);
-    });
     impl->http.Get("/public/package/(.*)", [impl](const httplib::Request& request, httplib::Response& response) {
         impl->handlePackage(request.path, request.matches[1], request.get_header_value("Content-Type"), response);
     });
@@ -364,26 +356,22 @@ GameServer::~GameServer()
 
 bool GameServer::start(int port, const std::string& host)
 {
-    if (m_Impl->thread.joinable()) {
+    if (m_Impl->thread.joinable())
         return true;
-    }
     {
         std::lock_guard lock(m_Impl->waitMutex);
         m_Impl->stopping = false;
     }
     m_Impl->port =
         port == 0 ? m_Impl->http.bind_to_any_port(host) : (m_Impl->http.bind_to_port(host, port) ? port : -1);
-    if (m_Impl->port <= 0) {
+    if (m_Impl->port <= 0)
         return false;
-    }
     // The library listens with a backlog of 5; listening again on the socket only raises it.
-    if (m_Impl->listenSocket >= 0) {
+    if (m_Impl->listenSocket >= 0)
         ::listen(m_Impl->listenSocket, kListenBacklog);
-    }
     m_Impl->thread = std::thread([impl = m_Impl.get()] { impl->http.listen_after_bind(); });
-    for (int i = 0; i < 2000 && !m_Impl->http.is_running(); ++i) {
+    for (int i = 0; i < 2000 && !m_Impl->http.is_running(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
     return true;
 }
 
@@ -432,9 +420,8 @@ std::vector<std::string> GameServer::paths() const
 {
     std::lock_guard lock(m_Impl->mutex);
     std::vector<std::string> out;
-    for (const auto& request : m_Impl->seen) {
+    for (const auto& request : m_Impl->seen)
         out.push_back(request.path);
-    }
     return out;
 }
 
@@ -456,13 +443,12 @@ GameServer::Reply GameServer::handle(const std::string& method, const std::strin
 {
     static const std::string packagePrefix = "/public/package/";
     httplib::Response response;
-    if (method == "POST") {
+    if (method == "POST")
         m_Impl->handlePost(path, contentType, body, response);
-    } else if (method == "GET" && path.rfind(packagePrefix, 0) == 0) {
+    else if (method == "GET" && path.rfind(packagePrefix, 0) == 0)
         m_Impl->handlePackage(path, path.substr(packagePrefix.size()), contentType, response);
-    } else {
+    else
         response.status = 404;
-    }
     return {response.status == -1 ? 200 : response.status, response.body}; // -1: the library's "not set"
 }
 

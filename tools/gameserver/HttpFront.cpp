@@ -31,11 +31,10 @@ public:
         std::lock_guard lock(m_Mutex);
         m_Jobs.push_back(std::move(job));
         // A thread woken for an earlier job still counts as idle until it takes it.
-        if (m_Jobs.size() > m_Idle && m_Threads.size() < m_Max) {
+        if (m_Jobs.size() > m_Idle && m_Threads.size() < m_Max)
             m_Threads.emplace_back([this] { work(); });
-        } else {
+        else
             m_Wake.notify_one();
-        }
         count();
     }
 
@@ -46,9 +45,8 @@ public:
             m_Stopping = true;
         }
         m_Wake.notify_all();
-        for (auto& thread : m_Threads) {
+        for (auto& thread : m_Threads)
             thread.join();
-        }
     }
 
 private:
@@ -63,9 +61,8 @@ private:
                 ++m_Idle;
                 m_Wake.wait(lock, [this] { return m_Stopping || !m_Jobs.empty(); });
                 --m_Idle;
-                if (m_Jobs.empty()) {
+                if (m_Jobs.empty())
                     return; // stopping, and every accepted connection was served
-                }
                 job = std::move(m_Jobs.front());
                 m_Jobs.pop_front();
                 count();
@@ -89,9 +86,8 @@ int waitFor(socket_t sock, short events, int milliseconds)
     pollfd entry{sock, events, 0};
     for (;;) {
         const int ready = ::poll(&entry, 1, milliseconds);
-        if (ready < 0 && errno == EINTR) {
+        if (ready < 0 && errno == EINTR)
             continue;
-        }
         return ready > 0 && (entry.revents & (events | POLLHUP | POLLERR)) != 0 ? 1 : 0;
     }
 }
@@ -112,16 +108,14 @@ public:
     {
         if (m_Used == m_Filled) {
             const int wait = readWait();
-            if (wait <= 0 || waitFor(m_Sock, POLLIN, wait) <= 0) { // past the deadline, or silent
+            if (wait <= 0 || waitFor(m_Sock, POLLIN, wait) <= 0) // past the deadline, or silent
                 return -1;
-            }
             ssize_t got;
             do {
                 got = ::recv(m_Sock, m_Buffer, sizeof m_Buffer, 0);
             } while (got < 0 && errno == EINTR);
-            if (got <= 0) {
+            if (got <= 0)
                 return got;
-            }
             m_Used = 0;
             m_Filled = static_cast<size_t>(got);
         }
@@ -133,9 +127,8 @@ public:
 
     ssize_t write(const char* ptr, size_t size) override
     {
-        if (!is_writable()) {
+        if (!is_writable())
             return -1;
-        }
         ssize_t sent;
         do {
             sent = ::send(m_Sock, ptr, size, MSG_NOSIGNAL);
@@ -161,9 +154,8 @@ private:
         socklen_t length = sizeof storage;
         ip.clear();
         port = 0;
-        if (query(m_Sock, reinterpret_cast<sockaddr*>(&storage), &length) != 0) {
+        if (query(m_Sock, reinterpret_cast<sockaddr*>(&storage), &length) != 0)
             return;
-        }
         char text[INET6_ADDRSTRLEN] = {};
         if (storage.ss_family == AF_INET) {
             const auto* v4 = reinterpret_cast<const sockaddr_in*>(&storage);
@@ -213,9 +205,8 @@ bool HttpFront::process_and_close_socket(socket_t sock)
         t_answerCloses = false;
         ok = process_request(stream, left == 1, closed, nullptr);
         closed = closed || t_answerCloses; // a refusal that left its body unread ends the connection
-        if (!ok || closed) {
+        if (!ok || closed)
             break;
-        }
     }
     // A refused request may leave its body unread, and closing on unread bytes resets the
     // connection, which can lose the refusal on its way: the client gets a moment to stop sending.

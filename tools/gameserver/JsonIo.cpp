@@ -8,49 +8,40 @@ namespace gameserver {
 
 int64_t numberOf(const rapidjson::Value& value)
 {
-    if (value.IsString()) {
+    if (value.IsString())
         return std::strtoll(value.GetString(), nullptr, 10);
-    }
-    if (value.IsInt64()) {
+    if (value.IsInt64())
         return value.GetInt64();
-    }
     if (value.IsNumber()) {
         // Out of range, the conversion itself would be undefined.
         const double number = value.GetDouble();
-        if (!(number > -9.2e18 && number < 9.2e18)) {
+        if (!(number > -9.2e18 && number < 9.2e18))
             return number > 0 ? INT64_MAX : INT64_MIN;
-        }
         return static_cast<int64_t>(number);
     }
-    if (value.IsBool()) {
+    if (value.IsBool())
         return value.GetBool() ? 1 : 0;
-    }
     return 0;
 }
 
 std::string textOf(const rapidjson::Value& object, const char* key)
 {
-    if (!object.IsObject()) {
+    if (!object.IsObject())
         return {};
-    }
     const auto member = object.FindMember(key);
-    if (member == object.MemberEnd()) {
+    if (member == object.MemberEnd())
         return {};
-    }
-    if (member->value.IsString()) {
+    if (member->value.IsString())
         return std::string(member->value.GetString(), member->value.GetStringLength());
-    }
-    if (member->value.IsNumber()) {
+    if (member->value.IsNumber())
         return std::to_string(numberOf(member->value));
-    }
     return {};
 }
 
 int64_t numberOf(const rapidjson::Value& object, const char* key)
 {
-    if (!object.IsObject()) {
+    if (!object.IsObject())
         return 0;
-    }
     const auto member = object.FindMember(key);
     return member == object.MemberEnd() ? 0 : numberOf(member->value);
 }
@@ -104,12 +95,10 @@ std::string jsonDataOf(const std::string& body)
     size_t start = 0;
     while (start < body.size()) {
         size_t end = body.find('&', start);
-        if (end == std::string::npos) {
+        if (end == std::string::npos)
             end = body.size();
-        }
-        if (body.compare(start, prefix.size(), prefix) == 0) {
+        if (body.compare(start, prefix.size(), prefix) == 0)
             return formDecode(body.substr(start + prefix.size(), end - start - prefix.size()));
-        }
         start = end + 1;
     }
     return {};

@@ -71,7 +71,7 @@ struct Route {
 
 const std::vector<Route>& accountRoutes();
 const std::vector<Route>& partyRoutes();
-const std::vector<Route>& shopRoutes(); // the blacksmith and the shop
+const std::vector<Route>& shopRoutes();  // the blacksmith and the shop
 const std::vector<Route>& otherRoutes(); // the other menu: gift codes
 
 // Shared by the handlers.

@@ -18,9 +18,8 @@ size_t textBytes(const User& user)
 bool roomForTexts(RouteContext& c, size_t before, size_t after)
 {
     size_t stored = 0;
-    for (const auto& entry : c.world.users) {
+    for (const auto& entry : c.world.users)
         stored += textBytes(entry.second);
-    }
     if (after > before && stored - before + after > ServerWorld::kMaxStoredTextBytes) {
         c.fail("the server's storage is full");
         return false;
@@ -42,21 +41,17 @@ void registerDevice(RouteContext& c)
     // The client url-encodes the id and the name inside the form value, so the one form decoding
     // of the body has already restored them.
     const std::string uuid = textOf(c.body, "uuid");
-    if (uuid.empty()) {
+    if (uuid.empty())
         return c.fail("uuid missing");
-    }
     auto& users = c.world.users;
-    if (users.count(uuid) != 0) {
+    if (users.count(uuid) != 0)
         return; // the same device registering again keeps its account
-    }
     const std::string name = textOf(c.body, "name");
     if (!withinBound(c, uuid, ServerWorld::kMaxIdBytes, "uuid") ||
-        !withinBound(c, name, ServerWorld::kMaxNameBytes, "name") || !roomForTexts(c, 0, uuid.size() + name.size())) {
+        !withinBound(c, name, ServerWorld::kMaxNameBytes, "name") || !roomForTexts(c, 0, uuid.size() + name.size()))
         return;
-    }
-    if (users.size() >= ServerWorld::kMaxDevices) {
+    if (users.size() >= ServerWorld::kMaxDevices)
         return c.fail("no more devices can register");
-    }
     User user = c.world.seed.newUser;
     user.uuid = uuid;
     user.userId = c.world.seed.newUser.userId.empty() ? newId(c.world, "U") : c.world.seed.newUser.userId;
@@ -69,29 +64,24 @@ void registerDevice(RouteContext& c)
         hero.trnHeroId = newId(c.world, "H");
         user.heroes.push_back(hero);
     }
-    if (!user.heroes.empty()) {
+    if (!user.heroes.empty())
         user.myHeroId = user.heroes.front().trnHeroId;
-    }
     for (size_t d = 0; d < c.world.seed.startingDecks.size() && d < user.decks.size(); ++d) {
         for (size_t slot = 0; slot < 3; ++slot) {
             const int index = c.world.seed.startingDecks[d][slot];
-            if (index >= 0 && static_cast<size_t>(index) < user.heroes.size()) {
+            if (index >= 0 && static_cast<size_t>(index) < user.heroes.size())
                 user.decks[d][slot] = user.heroes[static_cast<size_t>(index)].trnHeroId;
-            }
         }
     }
     user.friends.insert(c.world.seed.friendIds.begin(), c.world.seed.friendIds.end());
     user.receivedRequests.insert(c.world.seed.receivedRequestIds.begin(), c.world.seed.receivedRequestIds.end());
     user.presents = c.world.seed.presents;
-    if (c.world.finishedTutorial) {
+    if (c.world.finishedTutorial)
         seedFinishedTutorial(c.world, user);
-    }
-    if (c.world.weakParty) {
+    if (c.world.weakParty)
         seedWeakParty(user);
-    }
-    if (c.world.generousGold > 0) {
+    if (c.world.generousGold > 0)
         user.mileage = std::max(user.mileage, c.world.generousGold);
-    }
     users.emplace(uuid, std::move(user));
 }
 
@@ -99,9 +89,9 @@ void registerDevice(RouteContext& c)
 
 void seedFinishedTutorial(ServerWorld& world, User& user)
 {
-    constexpr int kOwnHero = 1;        // the prologue's first choice
+    constexpr int kOwnHero = 1; // the prologue's first choice
     constexpr int kOwnWeapon = 1;
-    constexpr int kOwnArmor = 2001; // its master record's armour, at the start of its recipe line
+    constexpr int kOwnArmor = 2001;    // its master record's armour, at the start of its recipe line
     constexpr int kTutorialQuests = 3; // the prologue and the two tutorial quests
     constexpr int kLastTutorialStep = 10;
     if (findHero(user, user.myHeroId) == nullptr) {
@@ -130,12 +120,10 @@ void seedFinishedTutorial(ServerWorld& world, User& user)
         user.quests[quest].clear = std::max(1, user.quests[quest].clear);
     }
     user.tutorial.clear();
-    for (int step = 1; step <= kLastTutorialStep; ++step) {
+    for (int step = 1; step <= kLastTutorialStep; ++step)
         user.tutorial.push_back(step);
-    }
-    for (const Hero& hero : user.heroes) {
+    for (const Hero& hero : user.heroes)
         user.bookHeroes.insert(hero.heroId);
-    }
 }
 
 // ---- Seeding for the roads ----
@@ -169,9 +157,8 @@ std::string secureToken()
     size_t filled = 0;
     while (filled < sizeof bytes) {
         const ssize_t got = ::getrandom(bytes + filled, sizeof bytes - filled, 0);
-        if (got <= 0) {
+        if (got <= 0)
             return {};
-        }
         filled += static_cast<size_t>(got);
     }
     static const char digits[] = "0123456789abcdef";
@@ -186,13 +173,11 @@ std::string secureToken()
 void logIn(RouteContext& c)
 {
     const std::string uuid = textOf(c.body, "uuid");
-    if (c.world.users.count(uuid) == 0) {
+    if (c.world.users.count(uuid) == 0)
         return c.fail("unknown device");
-    }
     const std::string token = secureToken();
-    if (token.empty() || c.world.tokens.count(token) != 0) {
+    if (token.empty() || c.world.tokens.count(token) != 0)
         return c.fail("no token could be made");
-    }
     c.world.tokens[token] = uuid;
     c.world.tokenOrder.push_back(token);
     while (c.world.tokenOrder.size() > ServerWorld::kMaxTokens) {
@@ -208,9 +193,8 @@ void modifyUser(RouteContext& c)
     const std::string mail = textOf(c.body, "mail");
     if (!withinBound(c, name, ServerWorld::kMaxNameBytes, "name") ||
         !withinBound(c, mail, ServerWorld::kMaxMailBytes, "mail") ||
-        !roomForTexts(c, c.user->name.size() + c.user->mail.size(), name.size() + mail.size())) {
+        !roomForTexts(c, c.user->name.size() + c.user->mail.size(), name.size() + mail.size()))
         return;
-    }
     c.user->name = name;
     c.user->mail = mail;
     // The prologue's choice of the player's own hero: the first one the account gets.
@@ -232,9 +216,8 @@ void getUser(RouteContext& c)
     c.out.putText(user, "userCode", u.userCode);
     c.out.putText(user, "name", u.name);
     c.out.putNumber(user, "activeDeckNo", u.activeDeckNo);
-    if (!u.myHeroId.empty()) {
+    if (!u.myHeroId.empty())
         c.out.putText(user, "trnHeroId", u.myHeroId);
-    }
     c.out.putText(user, "inviteCode", u.inviteCode);
     c.out.putNumber(user, "rank", u.rank);
     c.out.putNumber(user, "punitivePoint", u.punitivePoint);
@@ -292,16 +275,14 @@ void getTutorial(RouteContext& c)
 void saveTutorial(RouteContext& c)
 {
     const auto member = c.body.FindMember("progress");
-    if (member == c.body.MemberEnd() || !member->value.IsArray()) {
+    if (member == c.body.MemberEnd() || !member->value.IsArray())
         return c.fail("progress missing");
-    }
     auto& list = c.user->tutorial;
     std::unordered_set<int> stored(list.begin(), list.end());
     for (const auto& entry : member->value.GetArray()) {
         const int id = static_cast<int>(numberOf(entry, "progressId"));
-        if (id > 0 && stored.insert(id).second) {
+        if (id > 0 && stored.insert(id).second)
             list.push_back(id);
-        }
     }
 }
 
@@ -314,17 +295,15 @@ void setSaveData(RouteContext& c)
 {
     std::string data = textOf(c.body, "data");
     if (withinBound(c, data, ServerWorld::kMaxSaveTextBytes, "the save text") &&
-        roomForTexts(c, c.user->savedData.size(), data.size())) {
+        roomForTexts(c, c.user->savedData.size(), data.size()))
         c.user->savedData = std::move(data);
-    }
 }
 
 void bookHeroes(RouteContext& c)
 {
     std::set<int> seen = c.user->bookHeroes;
-    for (const auto& hero : c.user->heroes) {
+    for (const auto& hero : c.user->heroes)
         seen.insert(hero.heroId);
-    }
     rapidjson::Value heroes(rapidjson::kArrayType);
     for (int id : seen) {
         rapidjson::Value entry(rapidjson::kObjectType);
@@ -375,11 +354,9 @@ void notices(RouteContext& c)
 
 Present* findPresent(User& user, const std::string& id)
 {
-    for (auto& present : user.presents) {
-        if (present.id == id) {
+    for (auto& present : user.presents)
+        if (present.id == id)
             return &present;
-        }
-    }
     return nullptr;
 }
 
@@ -417,9 +394,8 @@ void presents(RouteContext& c)
 void presentDetail(RouteContext& c)
 {
     const Present* p = findPresent(*c.user, textOf(c.body, "presentId"));
-    if (p == nullptr) {
+    if (p == nullptr)
         return c.fail("no such present");
-    }
     c.out.putText(c.results, "id", p->id);
     c.out.putNumber(c.results, "itemId", p->consumeId > 0 ? p->consumeId : p->materialId);
     c.out.putNumber(c.results, "itemCount", p->consumeId > 0 ? p->consumeCount : p->materialCount);
@@ -431,30 +407,25 @@ void credit(User& user, const Present& p)
 {
     addClamped(user.gem, p.gem);
     addClamped(user.mileage, p.mileage);
-    if (p.consumeId > 0) {
+    if (p.consumeId > 0)
         addClamped(user.consumes[p.consumeId], p.consumeCount);
-    }
-    if (p.materialId > 0) {
+    if (p.materialId > 0)
         addClamped(user.materials[p.materialId], p.materialCount);
-    }
 }
 
 void receivePresents(RouteContext& c)
 {
     const auto member = c.body.FindMember("presentIds");
-    if (member == c.body.MemberEnd() || !member->value.IsArray() || member->value.Empty()) {
+    if (member == c.body.MemberEnd() || !member->value.IsArray() || member->value.Empty())
         return c.fail("presentIds missing");
-    }
     std::vector<Present*> chosen;
     for (const auto& id : member->value.GetArray()) {
         Present* p = findPresent(*c.user, id.IsString() ? std::string(id.GetString()) : std::to_string(numberOf(id)));
-        if (p == nullptr || p->status == 2) {
+        if (p == nullptr || p->status == 2)
             return c.fail("present not receivable");
-        }
         // An id listed twice is still one present, credited once.
-        if (std::find(chosen.begin(), chosen.end(), p) == chosen.end()) {
+        if (std::find(chosen.begin(), chosen.end(), p) == chosen.end())
             chosen.push_back(p);
-        }
     }
     for (Present* p : chosen) {
         credit(*c.user, *p);
@@ -487,9 +458,8 @@ void questDetail(RouteContext& c)
 void questStart(RouteContext& c)
 {
     const int questId = static_cast<int>(numberOf(c.body, "questId"));
-    if (questId < 1) {
+    if (questId < 1)
         return c.fail("questId missing");
-    }
     ++c.user->quests[questId].challenge;
     const std::string logId = newId(c.world, "LOG");
     c.user->questLogs[logId] = questId;
@@ -499,9 +469,8 @@ void questStart(RouteContext& c)
 void consumeUsed(User& user, const rapidjson::Value& body)
 {
     const auto used = body.FindMember("usedConsumes");
-    if (used == body.MemberEnd()) {
+    if (used == body.MemberEnd())
         return;
-    }
     for (const auto& [id, count] : itemsOf(used->value)) {
         auto& held = user.consumes[id];
         held = std::max(0, held - count);
@@ -515,15 +484,13 @@ void questResult(RouteContext& c)
     // The clear result's retry sends no quest start: its result comes with the log id the last
     // result emptied, and belongs to the quest reported last.
     const bool retry = log == c.user->questLogs.end() && logId.empty() && c.user->lastResultQuest > 0;
-    if (log == c.user->questLogs.end() && !retry) {
+    if (log == c.user->questLogs.end() && !retry)
         return c.fail("unknown quest log");
-    }
     User& u = *c.user;
     const int questId = retry ? u.lastResultQuest : log->second;
     auto& progress = u.quests[questId];
-    if (retry) {
+    if (retry)
         ++progress.challenge;
-    }
     const bool cleared = textOf(c.body, "clear") == "true";
     addClamped(u.gem, std::max<int64_t>(0, numberOf(c.body, "getGem")));
     addClamped(u.gem, -std::max<int64_t>(0, numberOf(c.body, "usedGem")));
@@ -545,33 +512,28 @@ void questResult(RouteContext& c)
             }
         }
         const auto materials = c.body.FindMember("getMaterials");
-        if (materials != c.body.MemberEnd()) {
-            for (const auto& [id, count] : itemsOf(materials->value)) {
+        if (materials != c.body.MemberEnd())
+            for (const auto& [id, count] : itemsOf(materials->value))
                 addClamped(u.materials[id], count);
-            }
-        }
         const auto monsters = c.body.FindMember("monsters");
         if (monsters != c.body.MemberEnd() && monsters->value.IsArray()) {
             for (const auto& entry : monsters->value.GetArray()) {
                 const int id = static_cast<int>(numberOf(entry, "monsterId"));
                 const int64_t kills = numberOf(entry, "killCount");
-                if (id > 0 && kills > 0) {
+                if (id > 0 && kills > 0)
                     addClamped(u.bookMonsters[id], kills);
-                }
             }
         }
     }
-    if (!retry) {
+    if (!retry)
         u.questLogs.erase(log);
-    }
     u.lastResultQuest = questId;
 }
 
 void acceptPoint(RouteContext& c)
 {
-    if (numberOf(c.body, "punitivePoint") < 0) {
+    if (numberOf(c.body, "punitivePoint") < 0)
         c.fail("negative point");
-    }
 }
 
 // The points a result gives its helper wait for that player at /user/punitive/get; a helper
@@ -580,9 +542,8 @@ void keepHelperPoint(RouteContext& c)
 {
     const int64_t point = numberOf(c.body, "punitivePoint");
     const std::string helper = textOf(c.body, "friendUserId");
-    if (point < 0 || helper == c.user->userId) {
+    if (point < 0 || helper == c.user->userId)
         return c.fail("not a point for a helper");
-    }
     for (auto& [uuid, other] : c.world.users) {
         if (other.userId == helper) {
             addClamped(other.friendsPoint, point);
@@ -594,9 +555,8 @@ void keepHelperPoint(RouteContext& c)
 void chargeLog(RouteContext& c)
 {
     const int64_t gem = numberOf(c.body, "gem");
-    if (gem <= 0) {
+    if (gem <= 0)
         return c.fail("gem missing");
-    }
     addClamped(c.user->gem, gem);
 }
 

@@ -9,9 +9,8 @@ namespace {
 void ownedHeroes(RouteContext& c)
 {
     rapidjson::Value heroes(rapidjson::kArrayType);
-    for (const auto& hero : c.user->heroes) {
+    for (const auto& hero : c.user->heroes)
         c.out.push(heroes, heroJson(c.out, hero, true));
-    }
     c.out.put(c.results, "heros", std::move(heroes));
 }
 
@@ -22,11 +21,9 @@ std::string offerId(size_t index)
 
 const RentalOffer* findOffer(const ServerWorld& world, const std::string& id)
 {
-    for (size_t i = 0; i < world.seed.rentals.size(); ++i) {
-        if (offerId(i) == id) {
+    for (size_t i = 0; i < world.seed.rentals.size(); ++i)
+        if (offerId(i) == id)
             return &world.seed.rentals[i];
-        }
-    }
     return nullptr;
 }
 
@@ -39,9 +36,8 @@ void rentalList(RouteContext& c)
         hero.trnHeroId = offerId(i);
         // A hero the player holds already is not offered again: the client lists its own
         // rented heroes after the offer itself.
-        if (findHero(*c.user, hero.trnHeroId) != nullptr) {
+        if (findHero(*c.user, hero.trnHeroId) != nullptr)
             continue;
-        }
         hero.rentalEnd = c.now + offer.hours * 3600;
         rapidjson::Value entry = heroJson(c.out, hero, false);
         c.out.putNumber(entry, "changePattern", offer.changePattern);
@@ -81,12 +77,10 @@ void rentalStart(RouteContext& c)
 {
     const std::string id = textOf(c.body, "trnHeroId");
     const RentalOffer* offer = findOffer(c.world, id);
-    if (offer == nullptr) {
+    if (offer == nullptr)
         return c.fail("no such offer");
-    }
-    if (findHero(*c.user, id) != nullptr) {
+    if (findHero(*c.user, id) != nullptr)
         return c.fail("already rented");
-    }
     // A rental starts free (the offer's gems are the price of keeping it, /rental/contract),
     // and the hero keeps the offer's instance id: the client adds the offered record itself
     // and later names it in decks and in the contract.
@@ -100,28 +94,23 @@ void rentalStart(RouteContext& c)
 void rentalStatus(RouteContext& c)
 {
     const Hero* hero = findHero(*c.user, textOf(c.body, "trnHeroId"));
-    if (hero == nullptr) {
+    if (hero == nullptr)
         return c.fail("no such hero");
-    }
-    if (hero->status == 3 && hero->rentalEnd > c.now) {
+    if (hero->status == 3 && hero->rentalEnd > c.now)
         c.out.putText(c.results, "isRental", "1");
-    }
     c.out.putText(c.results, "rentalEndDate", localDateText(hero->rentalEnd));
 }
 
 void rentalContract(RouteContext& c)
 {
     Hero* hero = findHero(*c.user, textOf(c.body, "trnHeroId"));
-    if (hero == nullptr || hero->status != 3) {
+    if (hero == nullptr || hero->status != 3)
         return c.fail("not a rental hero");
-    }
     // The price of keeping the hero is the server's own, the one it listed.
-    if (numberOf(c.body, "gem") != hero->gem) {
+    if (numberOf(c.body, "gem") != hero->gem)
         return c.fail("not the contract's price");
-    }
-    if (!spend(c, 0, hero->gem)) {
+    if (!spend(c, 0, hero->gem))
         return;
-    }
     hero->status = 4; // an agree hero: kept for good
     hero->rentalEnd = 0;
 }
@@ -139,13 +128,11 @@ int deckIndex(RouteContext& c)
 void deckMembers(RouteContext& c)
 {
     const int deck = deckIndex(c);
-    if (deck < 0) {
+    if (deck < 0)
         return;
-    }
     rapidjson::Value members(rapidjson::kArrayType);
-    for (const auto& id : c.user->decks[static_cast<size_t>(deck)]) {
+    for (const auto& id : c.user->decks[static_cast<size_t>(deck)])
         c.out.push(members, id.empty() ? rapidjson::Value() : c.out.text(id));
-    }
     c.out.put(c.results, "member", std::move(members));
 }
 
@@ -163,13 +150,11 @@ void deckAdd(RouteContext& c)
 {
     const int deck = deckIndex(c);
     const int slot = deck < 0 ? -1 : locationIndex(c);
-    if (slot < 0) {
+    if (slot < 0)
         return;
-    }
     const std::string id = textOf(c.body, "memberId");
-    if (findHero(*c.user, id) == nullptr) {
+    if (findHero(*c.user, id) == nullptr)
         return c.fail("no such hero");
-    }
     auto& row = c.user->decks[static_cast<size_t>(deck)];
     std::replace(row.begin(), row.end(), id, std::string()); // one place per hero in a deck
     row[static_cast<size_t>(slot)] = id;
@@ -179,9 +164,8 @@ void deckRemove(RouteContext& c)
 {
     const int deck = deckIndex(c);
     const int slot = deck < 0 ? -1 : locationIndex(c);
-    if (slot >= 0) {
+    if (slot >= 0)
         c.user->decks[static_cast<size_t>(deck)][static_cast<size_t>(slot)].clear();
-    }
 }
 
 void sellHero(RouteContext& c)
@@ -189,32 +173,27 @@ void sellHero(RouteContext& c)
     const std::string id = textOf(c.body, "trnHeroId");
     auto& heroes = c.user->heroes;
     const auto found = std::find_if(heroes.begin(), heroes.end(), [&](const Hero& h) { return h.trnHeroId == id; });
-    if (found == heroes.end() || id == c.user->myHeroId) {
+    if (found == heroes.end() || id == c.user->myHeroId)
         return c.fail("hero cannot be sold");
-    }
-    if (!c.world.master.loaded()) {
+    if (!c.world.master.loaded())
         return c.fail("no master data for the price");
-    }
     // A rental hero is released for nothing; any hero sells for its own price.
     const int64_t price = numberOf(c.body, "mileage");
-    if (price != c.world.master.heroSalePrice(found->heroId, found->lv) && !(found->status == 3 && price == 0)) {
+    if (price != c.world.master.heroSalePrice(found->heroId, found->lv) && !(found->status == 3 && price == 0))
         return c.fail("not the hero's sale price");
-    }
     // The hero book keeps every hero the player has held.
     c.user->bookHeroes.insert(found->heroId);
     heroes.erase(found);
-    for (auto& deck : c.user->decks) {
+    for (auto& deck : c.user->decks)
         std::replace(deck.begin(), deck.end(), id, std::string());
-    }
     addClamped(c.user->mileage, price);
 }
 
 void chooseDeck(RouteContext& c)
 {
     const int deck = deckIndex(c);
-    if (deck >= 0) {
+    if (deck >= 0)
         c.user->activeDeckNo = deck + 1;
-    }
 }
 
 rapidjson::Value friendJson(ResultWriter& out, const Player& player)
@@ -252,9 +231,8 @@ void friendList(RouteContext& c)
     for (const auto& player : c.world.seed.players) {
         const bool listed = status == 4 ? isHelper(c.world, *c.user, player.userId)
                                         : chosen != nullptr && chosen->count(player.userId) != 0;
-        if (listed) {
+        if (listed)
             c.out.push(list, friendJson(c.out, player));
-        }
     }
     c.out.put(c.results, "friends", std::move(list));
 }
@@ -286,38 +264,32 @@ void friendDetail(RouteContext& c)
 void friendRequest(RouteContext& c)
 {
     const std::string other = textOf(c.body, "otherUserId");
-    if (findPlayer(c.world, other) == nullptr || c.user->friends.count(other) != 0) {
+    if (findPlayer(c.world, other) == nullptr || c.user->friends.count(other) != 0)
         return c.fail("cannot request");
-    }
     c.user->sentRequests.insert(other);
 }
 
 void friendAnswer(RouteContext& c)
 {
     const std::string other = textOf(c.body, "userId");
-    if (c.user->receivedRequests.erase(other) == 0) {
+    if (c.user->receivedRequests.erase(other) == 0)
         return c.fail("no such request");
-    }
-    if (numberOf(c.body, "status") == 0) {
+    if (numberOf(c.body, "status") == 0)
         c.user->friends.insert(other);
-    }
 }
 
 void friendRelease(RouteContext& c)
 {
-    if (c.user->friends.erase(textOf(c.body, "userId")) == 0) {
+    if (c.user->friends.erase(textOf(c.body, "userId")) == 0)
         c.fail("not a friend");
-    }
 }
 
 void helpers(RouteContext& c)
 {
     rapidjson::Value list(rapidjson::kArrayType);
-    for (const auto& player : c.world.seed.players) {
-        if (isHelper(c.world, *c.user, player.userId)) {
+    for (const auto& player : c.world.seed.players)
+        if (isHelper(c.world, *c.user, player.userId))
             c.out.push(list, friendJson(c.out, player));
-        }
-    }
     c.out.put(c.results, "friends", std::move(list));
 }
 
@@ -337,24 +309,15 @@ void searchFriend(RouteContext& c)
 const std::vector<Route>& partyRoutes()
 {
     static const std::vector<Route> routes = {
-        {"/rental/possession", ownedHeroes, true},
-        {"/rental/list", rentalList, true},
-        {"/rental/get", rentalInfo, true},
-        {"/rental/new", rentalNew, true},
-        {"/rental/start", rentalStart, true},
-        {"/rental/end", rentalStatus, true},
-        {"/rental/contract", rentalContract, true},
-        {"/bar/member/list", deckMembers, true},
-        {"//bar/member/add", deckAdd, true},
-        {"//bar/member/del", deckRemove, true},
-        {"/bar/member/sale", sellHero, true},
-        {"/bar/deck/choice", chooseDeck, true},
-        {"/friend/list", friendList, true},
-        {"/friend/detail", friendDetail, true},
-        {"/friend/request", friendRequest, true},
-        {"/friend/answer", friendAnswer, true},
-        {"/friend/release", friendRelease, true},
-        {"/friend/attendant", helpers, true},
+        {"/rental/possession", ownedHeroes, true},  {"/rental/list", rentalList, true},
+        {"/rental/get", rentalInfo, true},          {"/rental/new", rentalNew, true},
+        {"/rental/start", rentalStart, true},       {"/rental/end", rentalStatus, true},
+        {"/rental/contract", rentalContract, true}, {"/bar/member/list", deckMembers, true},
+        {"//bar/member/add", deckAdd, true},        {"//bar/member/del", deckRemove, true},
+        {"/bar/member/sale", sellHero, true},       {"/bar/deck/choice", chooseDeck, true},
+        {"/friend/list", friendList, true},         {"/friend/detail", friendDetail, true},
+        {"/friend/request", friendRequest, true},   {"/friend/answer", friendAnswer, true},
+        {"/friend/release", friendRelease, true},   {"/friend/attendant", helpers, true},
         {"/friend/search", searchFriend, true},
     };
     return routes;

@@ -10,9 +10,8 @@ rapidjson::Value heroJson(ResultWriter& out, const Hero& hero, bool withStatus)
 {
     rapidjson::Value object(rapidjson::kObjectType);
     out.putText(object, "trnHeroId", hero.trnHeroId);
-    if (withStatus) {
+    if (withStatus)
         out.putNumber(object, "status", hero.status);
-    }
     out.putNumber(object, "heroId", hero.heroId);
     out.putNumber(object, "lv", hero.lv);
     out.putNumber(object, "exp", hero.exp);
@@ -20,9 +19,8 @@ rapidjson::Value heroJson(ResultWriter& out, const Hero& hero, bool withStatus)
     out.putNumber(object, "weaponId", hero.weaponId);
     out.putNumber(object, "armorId", hero.armorId);
     out.putNumber(object, "gem", hero.gem);
-    if (hero.rentalEnd > 0) {
+    if (hero.rentalEnd > 0)
         out.putText(object, "rentalEndDate", localDateText(hero.rentalEnd));
-    }
     return object;
 }
 
@@ -41,15 +39,13 @@ rapidjson::Value itemArray(ResultWriter& out, const std::map<int, int>& items)
 std::map<int, int> itemsOf(const rapidjson::Value& array)
 {
     std::map<int, int> items;
-    if (!array.IsArray()) {
+    if (!array.IsArray())
         return items;
-    }
     for (const auto& entry : array.GetArray()) {
         const auto id = static_cast<int>(numberOf(entry, "itemId"));
         const auto count = std::clamp<int64_t>(numberOf(entry, "itemCount"), 0, INT_MAX);
-        if (id > 0 && count > 0) {
+        if (id > 0 && count > 0)
             addClamped(items[id], count);
-        }
     }
     return items;
 }
@@ -63,21 +59,17 @@ void addClamped(int& value, int64_t amount)
 
 Hero* findHero(User& user, const std::string& trnHeroId)
 {
-    for (auto& hero : user.heroes) {
-        if (hero.trnHeroId == trnHeroId) {
+    for (auto& hero : user.heroes)
+        if (hero.trnHeroId == trnHeroId)
             return &hero;
-        }
-    }
     return nullptr;
 }
 
 const Player* findPlayer(const ServerWorld& world, const std::string& userId)
 {
-    for (const auto& player : world.seed.players) {
-        if (player.userId == userId) {
+    for (const auto& player : world.seed.players)
+        if (player.userId == userId)
             return &player;
-        }
-    }
     return nullptr;
 }
 

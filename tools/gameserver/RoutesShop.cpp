@@ -21,10 +21,12 @@ std::map<int, int> materialsOf(const rapidjson::Value& body)
 
 bool holdsMaterials(const User& user, const std::map<int, int>& wanted)
 {
-    return std::all_of(wanted.begin(), wanted.end(), [&user](const auto& entry) {
-        const auto held = user.materials.find(entry.first);
-        return entry.second > 0 && held != user.materials.end() && held->second >= entry.second;
-    });
+    return std::all_of(
+        wanted.begin(), wanted.end(),
+        [&user](const auto& entry) {
+            const auto held = user.materials.find(entry.first);
+            return entry.second > 0 && held != user.materials.end() && held->second >= entry.second;
+        });
 }
 
 bool masterLoaded(RouteContext& c)
@@ -54,10 +56,9 @@ Step nextStep(ServerMaster& master, const Hero& hero, int kind)
     step.next = *(found + 1);
     const ServerMaster::Synthesis synthesis = master.synthesis(kind, step.next);
     step.gold = synthesis.gold;
-    for (const auto& [no, count] : synthesis.materials) {
+    for (const auto& [no, count] : synthesis.materials)
         if (no > 0 && count > 0)
             step.materials.emplace(no, count);
-    }
     return step;
 }
 
@@ -94,10 +95,9 @@ void strengthen(RouteContext& c)
 void materialList(RouteContext& c)
 {
     std::map<int, int> held;
-    for (const auto& [id, count] : c.user->materials) {
+    for (const auto& [id, count] : c.user->materials)
         if (count > 0)
             held[id] = count;
-    }
     c.out.put(c.results, "materials", itemArray(c.out, held));
 }
 

@@ -12,18 +12,16 @@ namespace {
 
 int intOf(const rapidjson::Value& object, const char* key, int fallback = 0)
 {
-    if (!object.IsObject() || !object.HasMember(key)) {
+    if (!object.IsObject() || !object.HasMember(key))
         return fallback;
-    }
     return static_cast<int>(numberOf(object[key]));
 }
 
 const rapidjson::Value& member(const rapidjson::Value& object, const char* key)
 {
     static const rapidjson::Value null;
-    if (!object.IsObject()) {
+    if (!object.IsObject())
         return null;
-    }
     const auto found = object.FindMember(key);
     return found == object.MemberEnd() ? null : found->value;
 }
@@ -53,9 +51,8 @@ std::map<int, int> itemCountsOf(const rapidjson::Value& array)
     if (array.IsArray()) {
         for (const auto& entry : array.GetArray()) {
             const int id = intOf(entry, "itemId");
-            if (id > 0) {
+            if (id > 0)
                 counts[id] += intOf(entry, "count");
-            }
         }
     }
     return counts;
@@ -77,15 +74,13 @@ void readPlayer(const rapidjson::Value& root, Seed& seed)
     if (member(root, "heroes").IsArray()) {
         seed.startingHeroes.clear();
         seed.startingDecks.clear();
-        for (const auto& hero : member(root, "heroes").GetArray()) {
+        for (const auto& hero : member(root, "heroes").GetArray())
             seed.startingHeroes.push_back(heroOf(hero));
-        }
         // The first three heroes, when there are any, form the first deck.
         if (!seed.startingHeroes.empty()) {
             std::array<int, 3> deck{-1, -1, -1};
-            for (size_t i = 0; i < 3 && i < seed.startingHeroes.size(); ++i) {
+            for (size_t i = 0; i < 3 && i < seed.startingHeroes.size(); ++i)
                 deck[i] = static_cast<int>(i);
-            }
             seed.startingDecks.push_back(deck);
         }
     }
@@ -94,9 +89,8 @@ void readPlayer(const rapidjson::Value& root, Seed& seed)
 void readPlayers(const rapidjson::Value& root, const char* key, Seed& seed, std::vector<std::string>* ids)
 {
     const auto& list = member(root, key);
-    if (!list.IsArray()) {
+    if (!list.IsArray())
         return;
-    }
     for (const auto& value : list.GetArray()) {
         Player player;
         player.userId = textAt(value, "userId");
@@ -114,9 +108,8 @@ void readPlayers(const rapidjson::Value& root, const char* key, Seed& seed, std:
 void readWorld(const rapidjson::Value& root, Seed& seed)
 {
     seed.packageVersion = intOf(root, "packageVersion", seed.packageVersion);
-    if (!textAt(root, "appVersion").empty()) {
+    if (!textAt(root, "appVersion").empty())
         seed.appVersion = textAt(root, "appVersion");
-    }
     readPlayer(root, seed);
 
     seed.players.clear();
@@ -165,9 +158,8 @@ void readWorld(const rapidjson::Value& root, Seed& seed)
     }
     if (member(root, "events").IsArray()) {
         seed.events.clear();
-        for (const auto& value : member(root, "events").GetArray()) {
+        for (const auto& value : member(root, "events").GetArray())
             seed.events.push_back({intOf(value, "eventId"), textAt(value, "eventName"), numberOf(value, "endOffset")});
-        }
     }
     if (member(root, "giftCodes").IsObject()) {
         seed.giftCodes.clear();
@@ -224,20 +216,17 @@ void builtIn(Seed& seed)
 bool loadSeed(const std::string& path, Seed& seed)
 {
     builtIn(seed);
-    if (path.empty()) {
+    if (path.empty())
         return true;
-    }
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    if (!in)
         return false;
-    }
     std::stringstream text;
     text << in.rdbuf();
     rapidjson::Document document;
     document.Parse(text.str().c_str());
-    if (document.HasParseError() || !document.IsObject()) {
+    if (document.HasParseError() || !document.IsObject())
         return false;
-    }
     readWorld(document, seed);
     return true;
 }

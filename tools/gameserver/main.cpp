@@ -71,9 +71,8 @@ int main(int argc, char** argv)
     std::signal(SIGTERM, onSignal);
     std::printf("gameserver: listening on %s\n", server.baseUrl().c_str());
     std::fflush(stdout);
-    for (int tenths = 0; !g_stop && (seconds == 0 || tenths < seconds * 10); ++tenths) {
+    for (int tenths = 0; !g_stop && (seconds == 0 || tenths < seconds * 10); ++tenths)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
     server.stop();
     return 0;
 }

@@ -53,9 +53,8 @@ bool prepareWorkDir(const std::string& dir)
     std::error_code error;
     if (fs::exists(dir, error)) {
         const bool ours = fs::exists(fs::path(dir) / kWorkMarker, error);
-        if (!ours && !(fs::is_directory(dir, error) && fs::is_empty(dir, error))) {
+        if (!ours && !(fs::is_directory(dir, error) && fs::is_empty(dir, error)))
             return false;
-        }
         fs::remove_all(dir, error);
     }
     fs::create_directories(dir, error);
@@ -144,19 +143,16 @@ void PlayRoad::narrateFrame()
         const int sequence = n.driver.sequence();
         if (sequence != n.titleSequence) {
             n.titleSequence = sequence;
-            if (const char* words = titleStepWords(sequence)) {
+            if (const char* words = titleStepWords(sequence))
                 m_Say(std::string("    the title ") + words);
-            }
         }
         const bool download = n.driver.find({10, velorin::SceneTitle::kDownloadLayerTag}) != nullptr;
-        if (download && !n.downloadShown) {
+        if (download && !n.downloadShown)
             m_Say("    window LayerDownload: fetching and installing the resource packages");
-        }
         n.downloadShown = download;
         const bool loading = n.driver.find({10, velorin::SceneTitle::kLoadingLayerTag}) != nullptr;
-        if (loading && !n.loadingShown) {
+        if (loading && !n.loadingShown)
             m_Say("    screen LayerLoading: the loading picture while the menu's sprite sheets load");
-        }
         n.loadingShown = loading;
     }
 }
@@ -298,35 +294,41 @@ bool PlayRoad::playRoadFive(const std::string& searchCode)
     n.watch.watchPlayer("road 5");
     const auto say = [this](const std::string& line) { m_Say("  " + line); };
     bool walked = n.quest.toIdleHome();
-    walked = walked && playLeg("the tavern: the footer tab, the first two places of the party swapped, the home "
-                               "tab, which saves the decks",
-                               [this, &n] {
-                                   m_Say("  the party before: " + activeDeckWords());
-                                   const bool played = driver::RoadTavern(n.driver).playDeckEditLeg();
-                                   m_Say("  the party after: " + activeDeckWords());
-                                   return played;
-                               });
-    walked = walked &&
-             playLeg("the blacksmith tab (a power-up and a sale), the shop tab (an item bought), home", [&n, &say] {
-                 return driver::RoadBlacksmithShop(n.driver, say).playFromHome() && n.quest.toIdleHome();
-             });
-    walked = walked && playLeg("the other menu: both volumes, the hero book and a hero's detail, the monster and "
-                               "boss books, the staff credits, the help, inquiry and terms pages, a gift code; home",
-                               [&n] { return n.other.playOtherMenu() && n.quest.toIdleHome(); });
-    walked = walked && playLeg("the home's gift box, its first present received; the rental heroes, the first offer "
-                               "of a kind the player holds none of rented",
-                               [&n] { return n.home.playGiftsAndRentals() && n.quest.toIdleHome(); });
-    walked = walked &&
-             playLeg("the shop again: the material box extended, the stamina refilled, gems exchanged for "
-                     "the gold a purchase lacks, a bag of gems through the store and its charge log; home",
-                     [&n, &say] {
-                         return driver::RoadBlacksmithShop(n.driver, say)
-                                    .playShopGemsFromHome(n.activity != nullptr ? &n.activity->store() : nullptr) &&
-                                n.quest.toIdleHome();
-                     });
-    walked = walked && playLeg("the tavern again: the rental hero kept for its gems, a hero the tavern lets go sold; "
-                               "home",
-                               [&n, &say] { return driver::RoadTavern(n.driver, say).playContractAndSaleLeg(); });
+    walked = walked && playLeg(
+                           "the tavern: the footer tab, the first two places of the party swapped, the home "
+                           "tab, which saves the decks",
+                           [this, &n] {
+                               m_Say("  the party before: " + activeDeckWords());
+                               const bool played = driver::RoadTavern(n.driver).playDeckEditLeg();
+                               m_Say("  the party after: " + activeDeckWords());
+                               return played;
+                           });
+    walked = walked && playLeg(
+                           "the blacksmith tab (a power-up and a sale), the shop tab (an item bought), home",
+                           [&n, &say] {
+                               return driver::RoadBlacksmithShop(n.driver, say).playFromHome() && n.quest.toIdleHome();
+                           });
+    walked = walked && playLeg(
+                           "the other menu: both volumes, the hero book and a hero's detail, the monster and "
+                           "boss books, the staff credits, the help, inquiry and terms pages, a gift code; home",
+                           [&n] { return n.other.playOtherMenu() && n.quest.toIdleHome(); });
+    walked = walked && playLeg(
+                           "the home's gift box, its first present received; the rental heroes, the first offer "
+                           "of a kind the player holds none of rented",
+                           [&n] { return n.home.playGiftsAndRentals() && n.quest.toIdleHome(); });
+    walked =
+        walked && playLeg(
+                      "the shop again: the material box extended, the stamina refilled, gems exchanged for "
+                      "the gold a purchase lacks, a bag of gems through the store and its charge log; home",
+                      [&n, &say] {
+                          return driver::RoadBlacksmithShop(n.driver, say)
+                                     .playShopGemsFromHome(n.activity != nullptr ? &n.activity->store() : nullptr) &&
+                                 n.quest.toIdleHome();
+                      });
+    walked = walked && playLeg(
+                           "the tavern again: the rental hero kept for its gems, a hero the tavern lets go sold; "
+                           "home",
+                           [&n, &say] { return driver::RoadTavern(n.driver, say).playContractAndSaleLeg(); });
     walked = walked &&
              playLeg(("the tavern's friends: the first request accepted, the code " + searchCode +
                       " searched and its player asked; home")
@@ -386,9 +388,8 @@ int PlayRoad::run()
         m_Say("play: the seed " + m_Options.seedFile + " could not be read; give --app-version");
         return 1;
     }
-    if (m_Options.appVersion.empty()) {
+    if (m_Options.appVersion.empty())
         m_Options.appVersion = seed.appVersion;
-    }
 
     std::unique_ptr<gameserver::GameServer> local;
     if (m_Options.serverUrl.empty()) {
@@ -437,9 +438,8 @@ int PlayRoad::run()
                      "SceneHome";
         }
     }
-    if (walked && player->activity) {
+    if (walked && player->activity)
         walked = playLaunch(*player, "launch again: the same device, its packages current") == "SceneHome";
-    }
     if (walked) {
         walked = playQuestRoad("road 2",
                                "home, the quest tab, the first open quest, its story and detail, yes, a helper, the "
@@ -449,11 +449,10 @@ int PlayRoad::run()
     // On the device of road 2, whose own hero wears its armour from the start of its recipe line.
     if (walked) {
         std::string searchCode;
-        for (const gameserver::Player& other : seed.players) {
+        for (const gameserver::Player& other : seed.players)
             if (searchCode.empty() &&
                 std::find(seed.helperIds.begin(), seed.helperIds.end(), other.userId) != seed.helperIds.end())
                 searchCode = other.userCode;
-        }
         walked = playRoadFive(searchCode);
     }
     Device third{(fs::path(m_Options.workDir) / "device-3").string() + "/", nullptr};
@@ -483,9 +482,8 @@ int PlayRoad::run()
     }
     m_Narration->app.reset();
     NetCom::deleteInstance();
-    if (local) {
+    if (local)
         local->stop();
-    }
     return walked ? 0 : 1;
 }
 

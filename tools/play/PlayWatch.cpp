@@ -7,8 +7,8 @@
 #include "Scene/HbdSceneGameResult.h"
 #include "Scene/HbdSceneGameRetireResult.h"
 #include "Scene/HbdSceneHome.h"
-#include "Scene/HbdSceneOther.h"
 #include "Scene/HbdSceneMission.h"
+#include "Scene/HbdSceneOther.h"
 #include "System/HbdPlaydata.h"
 #include "System/HbdQuestManager.h"
 
@@ -110,10 +110,9 @@ const STaggedWindow kTaggedWindows[] = {
 template <size_t N>
 const char* wordsFor(const SWords (&table)[N], const std::string& name)
 {
-    for (const SWords& row : table) {
+    for (const SWords& row : table)
         if (name == row.name)
             return row.words;
-    }
     return nullptr;
 }
 

@@ -57,9 +57,8 @@ bool parseVersion(const std::string& text, int32_t& version)
 {
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, version);
-    if (error == std::errc() && stop == end && isFormatVersion(version)) {
+    if (error == std::errc() && stop == end && isFormatVersion(version))
         return true;
-    }
     std::cerr << "vlepack: --data-version " << text << " is not a version of the format (" << kFirstVersion << " to "
               << atc::kLastBlowfishVersion << " Blowfish, " << atc::kFirstRijndaelVersion << " to " << atc::kDataVersion
               << " Rijndael)\n";
@@ -85,9 +84,8 @@ Options parse(int argc, char** argv)
             options.positional.push_back(arg);
         }
     }
-    if (!options.hasPassword) {
+    if (!options.hasPassword)
         options.password = atcConfiguredPassword();
-    }
     return options;
 }
 
@@ -158,9 +156,8 @@ public:
 protected:
     int_type overflow(int_type ch) override
     {
-        if (!drain()) {
+        if (!drain())
             return traits_type::eof();
-        }
         if (!traits_type::eq_int_type(ch, traits_type::eof())) {
             *pptr() = traits_type::to_char_type(ch);
             pbump(1);
@@ -176,9 +173,8 @@ private:
         size_t left = static_cast<size_t>(pptr() - pbase());
         while (left > 0 && m_Failure == 0) {
             const ssize_t written = ::write(m_Fd, next, left);
-            if (written < 0 && errno == EINTR) {
+            if (written < 0 && errno == EINTR)
                 continue;
-            }
             if (written <= 0) {
                 m_Failure = written < 0 ? errno : EIO;
                 break;
@@ -204,12 +200,10 @@ public:
     explicit TemporaryOutput(std::string target) : m_Target(std::move(target)) {}
     ~TemporaryOutput()
     {
-        if (m_Fd >= 0) {
+        if (m_Fd >= 0)
             ::close(m_Fd);
-        }
-        if (!m_Path.empty()) {
+        if (!m_Path.empty())
             ::unlink(m_Path.c_str());
-        }
     }
     TemporaryOutput(const TemporaryOutput&) = delete;
     TemporaryOutput& operator=(const TemporaryOutput&) = delete;

@@ -21,9 +21,8 @@ const engine::PageView* pageView(engine::Node* screenLayer)
 
 void DeckStrip::addHeroDeckEditLeftRight(engine::Node* screenLayer)
 {
-    if (screenLayer == nullptr) {
+    if (screenLayer == nullptr)
         return;
-    }
     std::array<SSwfLayout, 3> records{};
     const std::array<const char*, 3> names{"commn_subscr_deckbg", "commn_partychange_00", "commn_partychange_01"};
     const std::array<engine::Vec2, 3> places{engine::Vec2(16, 190), engine::Vec2(7, 250), engine::Vec2(593, 250)};
@@ -50,17 +49,14 @@ void DeckStrip::addHeroDeckEditLeftRight(engine::Node* screenLayer)
 void DeckStrip::visibleEditLeftRight(engine::Node* screenLayer)
 {
     const engine::PageView* pages = pageView(screenLayer);
-    if (pages == nullptr) {
+    if (pages == nullptr)
         return;
-    }
     const auto page = pages->getCurrentPageIndex();
     const auto pageCount = static_cast<ssize_t>(pages->getPages().size());
-    if (engine::Node* left = screenLayer->getChildByTag(kLeftArrow)) {
+    if (engine::Node* left = screenLayer->getChildByTag(kLeftArrow))
         left->setVisible(page > 0);
-    }
-    if (engine::Node* right = screenLayer->getChildByTag(kRightArrow)) {
+    if (engine::Node* right = screenLayer->getChildByTag(kRightArrow))
         right->setVisible(page < pageCount - 1);
-    }
 }
 
 void DeckStrip::updateDeckNo(engine::Node* screenLayer)

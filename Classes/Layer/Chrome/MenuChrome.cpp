@@ -33,9 +33,8 @@ std::string tabPicture(int index, const char* suffix)
 engine::Sprite* placeInWindow(engine::Node* window, const std::string& name, float x, float y, int tag, int z = 1)
 {
     engine::Sprite* sprite = FlashConvert::makeSprite(FlashConvert::imageName(name));
-    if (sprite == nullptr || window == nullptr) {
+    if (sprite == nullptr || window == nullptr)
         return nullptr;
-    }
     FlashConvert* placer = FlashConvert::getInstance();
     placer->convertSwfToNode(sprite, window->getContentSize().height, x, y, 1, 1);
     placer->changeAnchorPointCenter(sprite);
@@ -47,9 +46,8 @@ engine::ProgressTimer* addBar(engine::Node* frame, const char* picture, int tag)
 {
     engine::Sprite* sprite = FlashConvert::makeSprite(picture);
     engine::ProgressTimer* bar = sprite != nullptr ? engine::ProgressTimer::create(sprite) : nullptr;
-    if (bar == nullptr || frame == nullptr) {
+    if (bar == nullptr || frame == nullptr)
         return nullptr;
-    }
     bar->setType(engine::ProgressTimer::Type::Bar);
     bar->setMidpoint(engine::Vec2(0, 0));
     bar->setBarChangeRate(engine::Vec2(1, 0));
@@ -74,39 +72,32 @@ float leftEdge(const engine::Node* node)
 
 MenuChrome::~MenuChrome()
 {
-    if (engine::Node* party = getDeckWindow()) {
+    if (engine::Node* party = getDeckWindow())
         party->unschedule("cycleHeroDeckLevelHp");
-    }
-    if (m_Overlay != nullptr) {
+    if (m_Overlay != nullptr)
         m_Overlay->release();
-    }
-    if (m_Base != nullptr) {
+    if (m_Base != nullptr)
         m_Base->release();
-    }
 }
 
 int MenuChrome::expBarPercent(int64_t exp, int64_t need)
 {
-    if (need <= 0) {
+    if (need <= 0)
         return 100;
-    }
     const int64_t inLevel = std::clamp<int64_t>(exp, 0, need);
     return static_cast<int>(100 - (need - inLevel) * 100 / need);
 }
 
 void MenuChrome::build(engine::Node* overlay, engine::Node* base, MenuChromeHost* host)
 {
-    if (overlay == nullptr || base == nullptr) {
+    if (overlay == nullptr || base == nullptr)
         return;
-    }
     overlay->retain();
     base->retain();
-    if (m_Overlay != nullptr) {
+    if (m_Overlay != nullptr)
         m_Overlay->release();
-    }
-    if (m_Base != nullptr) {
+    if (m_Base != nullptr)
         m_Base->release();
-    }
     m_Overlay = overlay;
     m_Base = base;
     m_Host = host;
@@ -151,9 +142,8 @@ void MenuChrome::buildTabs()
 void MenuChrome::buildTodayGoldWindow()
 {
     engine::Node* window = getTodayGoldWindow();
-    if (window == nullptr) {
+    if (window == nullptr)
         return;
-    }
     if (engine::Sprite* picture = FlashConvert::makeSprite("commn_top_todaysmile.png")) {
         auto* button = engine::MenuItemSprite::create(picture, nullptr);
         FlashConvert* placer = FlashConvert::getInstance();
@@ -172,9 +162,8 @@ void MenuChrome::buildTodayGoldWindow()
 void MenuChrome::buildStatusWindow()
 {
     engine::Node* window = getStatusWindow();
-    if (window == nullptr) {
+    if (window == nullptr)
         return;
-    }
     struct Piece {
         const char* name;
         float x;
@@ -189,9 +178,8 @@ void MenuChrome::buildStatusWindow()
         {"commn_top_icon_jem", 430, 115, kGemIcon},
         {"commn_top_icon_mile", 430, 85, kGoldIcon},
     }};
-    for (const Piece& piece : pieces) {
+    for (const Piece& piece : pieces)
         placeInWindow(window, piece.name, piece.x, piece.y, piece.tag);
-    }
     Playdata* playdata = Playdata::getInstance();
     const engine::Size size = window->getContentSize();
     if (engine::Sprite* figure = FigurePictures::makePortrait(CharKindHero, playdata->getUserHeroNo())) {
@@ -222,9 +210,8 @@ void MenuChrome::buildStatusWindow()
             ->setColor(engine::Color3B::YELLOW);
         addBar(expFrame, "commn_top_expbar_01.png", kExpBar);
     }
-    if (staminaFrame != nullptr) {
+    if (staminaFrame != nullptr)
         addBar(staminaFrame, "commn_top_engbar_01.png", kStaminaBar);
-    }
     engine::Node* staminaIcon = window->getChildByTag(kStaminaIcon);
     if (staminaIcon != nullptr && staminaFrame != nullptr) {
         const float centre = staminaFrame->getPositionX();
@@ -240,9 +227,8 @@ void MenuChrome::buildStatusWindow()
 void MenuChrome::setText(engine::Node* parent, int tag, const std::string& text)
 {
     auto* label = parent != nullptr ? dynamic_cast<engine::Label*>(parent->getChildByTag(tag)) : nullptr;
-    if (label != nullptr) {
+    if (label != nullptr)
         label->setString(text);
-    }
 }
 
 void MenuChrome::setScore(int64_t gold)
@@ -271,11 +257,9 @@ void MenuChrome::updateBaseUI()
     setScore(playdata->getValTodayGold());
     if (engine::Node* window = getStatusWindow()) {
         const bool showGold = playdata->getIsGoldShow();
-        for (int tag : {kGoldIcon, kGoldText}) {
-            if (engine::Node* node = window->getChildByTag(tag)) {
+        for (int tag : {kGoldIcon, kGoldText})
+            if (engine::Node* node = window->getChildByTag(tag))
                 node->setVisible(showGold);
-            }
-        }
     }
     setCoin(playdata->getValGold());
     setJem(playdata->getIsChargeShow() ? playdata->getValCharge() : 0);
@@ -286,9 +270,8 @@ void MenuChrome::updateBaseUI()
 void MenuChrome::updateEng()
 {
     engine::Node* window = getStatusWindow();
-    if (window == nullptr) {
+    if (window == nullptr)
         return;
-    }
     Playdata* playdata = Playdata::getInstance();
     const int percent = playdata->getStaminaPercent();
     setText(window, kStaminaText,
@@ -296,35 +279,31 @@ void MenuChrome::updateEng()
     setText(window, kFullTankText, localized("word_full_tank") + playdata->getStaminaRestTime());
     engine::Node* frame = window->getChildByTag(kStaminaFrame);
     if (auto* bar =
-            frame != nullptr ? dynamic_cast<engine::ProgressTimer*>(frame->getChildByTag(kStaminaBar)) : nullptr) {
+            frame != nullptr ? dynamic_cast<engine::ProgressTimer*>(frame->getChildByTag(kStaminaBar)) : nullptr)
         bar->setPercentage(static_cast<float>(percent));
-    }
 }
 
 void MenuChrome::updateExp()
 {
     engine::Node* window = getStatusWindow();
-    if (window == nullptr) {
+    if (window == nullptr)
         return;
-    }
     Playdata* playdata = Playdata::getInstance();
     const int check = playdata->getUserExpPointCheck();
     const int64_t exp = check != -1 ? check : static_cast<int64_t>(playdata->getValNextExp());
     const int level = playdata->getValLevel();
     const int64_t need = CmUtil::getUserNextLevelExp(level);
     engine::Node* frame = window->getChildByTag(kExpFrame);
-    if (auto* bar = frame != nullptr ? dynamic_cast<engine::ProgressTimer*>(frame->getChildByTag(kExpBar)) : nullptr) {
+    if (auto* bar = frame != nullptr ? dynamic_cast<engine::ProgressTimer*>(frame->getChildByTag(kExpBar)) : nullptr)
         bar->setPercentage(static_cast<float>(expBarPercent(exp, need)));
-    }
     setText(window, kRankText, localized("word_rank") + std::to_string(level));
 }
 
 void MenuChrome::tabButtonCb(engine::Ref*, int tag)
 {
     Playdata::getInstance()->setSceneStartIndex(0);
-    if (m_Host == nullptr) {
+    if (m_Host == nullptr)
         return;
-    }
     switch (tag - kTabHome) {
     case 0: m_Host->clickTabHome(); break;
     case 1: m_Host->clickTabMission(); break;
@@ -338,9 +317,8 @@ void MenuChrome::tabButtonCb(engine::Ref*, int tag)
 
 engine::MenuItemSprite* MenuChrome::getTab(int index) const
 {
-    if (m_Overlay == nullptr || index < 0 || index >= kTabCount) {
+    if (m_Overlay == nullptr || index < 0 || index >= kTabCount)
         return nullptr;
-    }
     engine::Node* menu = m_Overlay->getChildByTag(kTabHome);
     return menu != nullptr ? dynamic_cast<engine::MenuItemSprite*>(menu->getChildByTag(kTabHome + index)) : nullptr;
 }
@@ -349,13 +327,11 @@ void MenuChrome::initSelectTabTogglebutton(int index)
 {
     for (int j = 0; j < kTabCount; ++j) {
         engine::MenuItemSprite* tab = getTab(j);
-        if (tab == nullptr) {
+        if (tab == nullptr)
             continue;
-        }
         if (j == index) {
-            if (engine::Sprite* selected = FlashConvert::makeSprite(tabPicture(j, "_on.png"))) {
+            if (engine::Sprite* selected = FlashConvert::makeSprite(tabPicture(j, "_on.png")))
                 tab->setDisabledImage(selected);
-            }
             tab->setEnabled(false);
         } else {
             tab->setEnabled(true);
@@ -368,18 +344,16 @@ void MenuChrome::selectDisableTabTogglebutton(const std::vector<int>& indices, b
     const auto listed = [&](int j) { return std::find(indices.begin(), indices.end(), j) != indices.end(); };
     for (int j = 0; j < kTabCount; ++j) {
         engine::MenuItemSprite* tab = getTab(j);
-        if (tab == nullptr) {
+        if (tab == nullptr)
             continue;
-        }
         tab->setEnabled(true);
         if (!allOff) {
             tab->setEnabled(!listed(j));
             continue;
         }
         if (!listed(j)) {
-            if (engine::Sprite* selected = FlashConvert::makeSprite(tabPicture(j, "_on.png"))) {
+            if (engine::Sprite* selected = FlashConvert::makeSprite(tabPicture(j, "_on.png")))
                 tab->setDisabledImage(selected);
-            }
         }
         tab->setEnabled(false);
     }
@@ -389,9 +363,8 @@ void MenuChrome::setTabButtonIs(bool enabled, int tag)
 {
     for (int j = 0; j < kTabCount; ++j) {
         engine::MenuItemSprite* tab = getTab(j);
-        if (tab != nullptr && tab->getTag() != tag) {
+        if (tab != nullptr && tab->getTag() != tag)
             tab->setEnabled(enabled);
-        }
     }
 }
 

@@ -28,9 +28,8 @@ float placeX(int place)
 
 std::string blockText(const SPlaydataHero& hero, bool levelForm)
 {
-    if (levelForm) {
+    if (levelForm)
         return "Lv:" + std::to_string(hero.lv);
-    }
     const velorinengine::SHeroInfo* info = velorinengine::VleIF::getInstance()->getHeroInfo(hero.heroId);
     const int hp = info != nullptr && info->no != 0
                        ? velorinengine::VleManager::getInstance()->getMax(velorinengine::StatusHp, info, hero.lv,
@@ -48,9 +47,8 @@ void addBlockText(engine::Node* window, const std::string& text, float x, int ta
 
 void MenuChrome::updateBaseHeroDeck()
 {
-    for (int place = 0; place < kPlaces; ++place) {
+    for (int place = 0; place < kPlaces; ++place)
         addHeroDeckBlock(place);
-    }
 }
 
 void MenuChrome::addHeroDeckBlock(int place)
@@ -65,59 +63,51 @@ void MenuChrome::addHeroDeckBlockOfLevel(int place)
 
 void MenuChrome::updateBaseHeroDeckOfLevel()
 {
-    for (int place = 0; place < kPlaces; ++place) {
+    for (int place = 0; place < kPlaces; ++place)
         addHeroDeckBlockOfLevel(place);
-    }
-    if (engine::Node* window = getDeckWindow()) {
+    if (engine::Node* window = getDeckWindow())
         window->schedule([this](float) { cycleHeroDeckLevelHp(); }, 3.0f, kCycleKey);
-    }
 }
 
 void MenuChrome::cycleHeroDeckLevelHp()
 {
     engine::Node* window = getDeckWindow();
-    if (window == nullptr) {
+    if (window == nullptr)
         return;
-    }
     Playdata* playdata = Playdata::getInstance();
     for (int place = 0; place < kPlaces; ++place) {
         engine::Node* old = window->getChildByTag(kFigureText + place);
         const SPlaydataHero* hero = playdata->getDataPartyHero(place);
-        if (old == nullptr || hero == nullptr) {
+        if (old == nullptr || hero == nullptr)
             continue;
-        }
         const float x = old->getPositionX();
         window->removeChild(old);
         addBlockText(window, blockText(*hero, m_LevelHpToggle), x, kFigureText + place);
     }
     m_LevelHpToggle = !m_LevelHpToggle;
-    if (m_Host == nullptr || !m_Host->getCycleChenge()) {
+    if (m_Host == nullptr || !m_Host->getCycleChenge())
         window->unschedule(kCycleKey);
-    }
 }
 
 void MenuChrome::addDeckBlock(int place, bool levelForm)
 {
     engine::Node* window = getDeckWindow();
-    if (window == nullptr || place < 0 || place >= kPlaces) {
+    if (window == nullptr || place < 0 || place >= kPlaces)
         return;
-    }
     window->removeChildByTag(kFigure + place);
     window->removeChildByTag(kFigureText + place);
     velorinengine::VleManager::getInstance()->loadTexture("ui_quest");
     const SPlaydataHero* hero = Playdata::getInstance()->getDataPartyHero(place);
-    if (hero != nullptr) {
+    if (hero != nullptr)
         addBlock(*hero, placeX(place), kFigure + place, kFigureText + place, levelForm);
-    }
 }
 
 void MenuChrome::addBlock(const SPlaydataHero& hero, float x, int figureTag, int textTag, bool levelForm)
 {
     engine::Node* window = getDeckWindow();
     engine::Sprite* figure = FigurePictures::makePortrait(CharKindHero, hero.heroId);
-    if (window == nullptr || figure == nullptr) {
+    if (window == nullptr || figure == nullptr)
         return;
-    }
     figure->setPosition(x, 85);
     window->addChild(figure, 1, figureTag);
     addBlockText(window, blockText(hero, levelForm), x, textTag);
@@ -136,9 +126,8 @@ void MenuChrome::addBlock(const SPlaydataHero& hero, float x, int figureTag, int
 void MenuChrome::addFriendCharacter(const SPlaydataFriend& helper)
 {
     engine::Node* window = getDeckWindow();
-    if (window == nullptr) {
+    if (window == nullptr)
         return;
-    }
     removeFriendCharacter();
     velorinengine::VleManager::getInstance()->loadTexture("ui_quest");
     addBlock(helper.hero, kFriendX, kFriendFigure, kFriendText, false);
@@ -147,9 +136,8 @@ void MenuChrome::addFriendCharacter(const SPlaydataFriend& helper)
 void MenuChrome::addFriendCharacter(int n)
 {
     const std::vector<SPlaydataFriend> helpers = NetCom::getInstance()->getQuestUseFriend();
-    if (n < 0 || static_cast<size_t>(n) >= helpers.size()) {
+    if (n < 0 || static_cast<size_t>(n) >= helpers.size())
         return;
-    }
     addFriendCharacter(helpers[static_cast<size_t>(n)]);
 }
 
@@ -163,7 +151,6 @@ void MenuChrome::removeFriendCharacter()
 
 void MenuChrome::setVisibleHeroDeckWindow(bool visible)
 {
-    if (engine::Node* window = getDeckWindow()) {
+    if (engine::Node* window = getDeckWindow())
         window->setVisible(visible);
-    }
 }

@@ -75,9 +75,10 @@ void QuestCockpit::pauseButtonCb(engine::Ref*)
     m_Overlay->addChild(window, kPopupZ);
     m_PausePopup = window;
     const engine::Size size = window->getContentSize();
-    addButton(window, "commn_button_back_off.png", "commn_button_back_on.png",
-              engine::Vec2(size.width - 100, size.height - 245), NodeTagPauseBackButton,
-              [this](engine::Ref* sender, engine::Widget::TouchEventType type) { returnPauseCb(sender, type); });
+    addButton(
+        window, "commn_button_back_off.png", "commn_button_back_on.png",
+        engine::Vec2(size.width - 100, size.height - 245), NodeTagPauseBackButton,
+        [this](engine::Ref* sender, engine::Widget::TouchEventType type) { returnPauseCb(sender, type); });
     addButton(window, "quest_button_retire_off.png", "quest_button_retire_on.png", engine::Vec2(size.width / 2, 300),
               NodeTagRetireButton,
               [this](engine::Ref* sender, engine::Widget::TouchEventType type) { retireCb(sender, type); });

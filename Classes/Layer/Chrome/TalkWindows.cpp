@@ -20,9 +20,8 @@ Dialog* TalkWindows::addTalkDailog(engine::Node* overlay, const std::string& tex
                                    bool showNextIcon, int charNo, const std::vector<int32_t>* numbers,
                                    bool openAnimation, ECharKind kind, int z)
 {
-    if (overlay == nullptr) {
+    if (overlay == nullptr)
         return nullptr;
-    }
     if (engine::Node* shown = overlay->getChildByTag(dialogtag::kTalkDialog)) {
         overlay->removeChild(shown);
         openAnimation = false;
@@ -31,32 +30,27 @@ Dialog* TalkWindows::addTalkDailog(engine::Node* overlay, const std::string& tex
     DialogBuilder::getInstance()->makeNavigator(info, std::move(touchCallback), textKey, !showNextIcon, charNo, numbers,
                                                 kind);
     Dialog* dialog = Dialog::create(info, dialogtag::kDialog);
-    if (dialog == nullptr) {
+    if (dialog == nullptr)
         return nullptr;
-    }
     overlay->addChild(dialog, z, dialogtag::kTalkDialog);
-    if (showNextIcon) {
+    if (showNextIcon)
         CmUtil::runDialogImgNextPage(dialog);
-    }
-    if (openAnimation) {
+    if (openAnimation)
         dialog->popupOpen();
-    }
     return dialog;
 }
 
 void TalkWindows::initNavigatorgTalkWindow(engine::Node* overlay)
 {
-    if (overlay == nullptr || overlay->getChildByTag(kTutorialTalk) != nullptr) {
+    if (overlay == nullptr || overlay->getChildByTag(kTutorialTalk) != nullptr)
         return;
-    }
     engine::LayerColor* grey = engine::LayerColor::create(CmUtil::getLayerGrayoutColor(), 640, 1136);
     grey->setVisible(false);
     overlay->addChild(grey, kTutorialTalkZ, kTutorialTalk);
     engine::Scale9Sprite* window =
         engine::Scale9Sprite::createWithSpriteFrameName("commn_window_base.png", engine::Rect(25, 25, 50, 50));
-    if (window == nullptr) {
+    if (window == nullptr)
         return;
-    }
     window->setContentSize(engine::Size(400, 60));
     window->setPosition(320, 568); // centred: lower-left corner at (120, 538)
     grey->addChild(window, 0, kTutorialTalk);
@@ -77,15 +71,13 @@ void TalkWindows::initNavigatorgTalkWindow(engine::Node* overlay)
 
 void TalkWindows::setVisibleNavigatorgTalkWindow(engine::Node* overlay, bool show, bool animate)
 {
-    if (overlay == nullptr) {
+    if (overlay == nullptr)
         return;
-    }
     initNavigatorgTalkWindow(overlay);
     engine::Node* grey = overlay->getChildByTag(kTutorialTalk);
     engine::Node* window = grey != nullptr ? grey->getChildByTag(kTutorialTalk) : nullptr;
-    if (grey == nullptr) {
+    if (grey == nullptr)
         return;
-    }
     if (show) {
         grey->setVisible(true);
         if (window != nullptr) {
@@ -102,9 +94,8 @@ void TalkWindows::setVisibleNavigatorgTalkWindow(engine::Node* overlay, bool sho
     }
     const auto hide = [grey, window] {
         grey->setVisible(false);
-        if (window != nullptr) {
+        if (window != nullptr)
             window->setVisible(false);
-        }
         CmUtil::touchEnableThisOnlyRelease(grey);
     };
     if (animate && window != nullptr) {

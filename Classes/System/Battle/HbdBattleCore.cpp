@@ -35,9 +35,8 @@ namespace {
 template <class T>
 void releaseAll(std::vector<T*>& list)
 {
-    for (T* node : list) {
+    for (T* node : list)
         node->release();
-    }
     list.clear();
 }
 
@@ -45,15 +44,13 @@ void releaseAll(std::vector<T*>& list)
 
 engine::Node* BattleCore::placeBanner(engine::Node* layer, const char* picture, int z, int tag)
 {
-    if (layer == nullptr) {
+    if (layer == nullptr)
         return nullptr;
-    }
     const SSwfLayout record{picture, 0.0f, 463.95f, static_cast<float>(z), 1.0f, 1.0f, tag};
     FlashConvert::getInstance()->addSwfLayout(&record, 1, layer);
     engine::Node* banner = layer->getChildByTag(tag);
-    if (banner != nullptr) {
+    if (banner != nullptr)
         banner->setPositionX(banner->getPositionX() + 640.0f);
-    }
     return banner;
 }
 
@@ -66,13 +63,11 @@ engine::Node* BattleCore::makeCountLabel(int count)
 
 engine::Node* BattleCore::addParticle(engine::Node* parent, const char* file, const engine::Vec2& at, int z, int tag)
 {
-    if (parent == nullptr) {
+    if (parent == nullptr)
         return nullptr;
-    }
     engine::ParticleSystemQuad* particle = engine::ParticleSystemQuad::create(file);
-    if (particle == nullptr) {
+    if (particle == nullptr)
         return nullptr;
-    }
     particle->setAutoRemoveOnFinish(true);
     particle->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     particle->setPosition(at);
@@ -94,9 +89,8 @@ BattleCore::BattleCore(const BattleRules& rules, BattleServices* services) : m_R
 BattleCore::~BattleCore()
 {
     BattleCore::clear();
-    if (m_pGameLayer != nullptr) {
+    if (m_pGameLayer != nullptr)
         m_pGameLayer->release();
-    }
 }
 
 BattleServices& BattleCore::services() const
@@ -148,9 +142,8 @@ void BattleCore::init(EQuestManagerMode mode, int questId, engine::Node* scene)
     m_Mode = mode;
     setState(QuestStsStart);
     m_QuestId = questId;
-    if (scene != nullptr) {
+    if (scene != nullptr)
         setGameLayer(scene);
-    }
     m_Timer.reset();
     services().stopBgm();
     m_Skills.fill(nullptr);
@@ -163,9 +156,8 @@ void BattleCore::init(EQuestManagerMode mode, int questId, engine::Node* scene)
 
 void BattleCore::clear()
 {
-    for (engine::Node* node : m_ExtraNodes) {
+    for (engine::Node* node : m_ExtraNodes)
         node->removeFromParent();
-    }
     releaseAll(m_ExtraNodes);
     clearHeros();
     releaseAll(m_Enemies);
@@ -176,9 +168,8 @@ void BattleCore::clear()
     releaseAll(m_DropMaterials);
     releaseAll(m_TreasureBoxes);
     releaseAll(m_SkillEffectNodes);
-    for (auto& [key, enemy] : m_SpAtkTargets) {
+    for (auto& [key, enemy] : m_SpAtkTargets)
         enemy->release();
-    }
     m_SpAtkTargets.clear();
     m_CenterNode = nullptr;
 }
@@ -186,29 +177,23 @@ void BattleCore::clear()
 std::string BattleCore::checkQuestPlayable(int questId)
 {
     const SQuestInfo* quest = VleIF::getInstance()->getQuestInfo(questId);
-    if (quest == nullptr || quest->no == 0) {
+    if (quest == nullptr || quest->no == 0)
         return "quest " + std::to_string(questId) + " has no record";
-    }
     auto phase = quest->phases.find(1);
-    if (phase == quest->phases.end()) {
+    if (phase == quest->phases.end())
         return "quest " + std::to_string(questId) + " has no phase 1";
-    }
     const SPhaseData& data = phase->second;
-    if (data.boss.no < 1) {
+    if (data.boss.no < 1)
         return "phase 1 of quest " + std::to_string(questId) + " has no boss";
-    }
     auto known = [](int no) {
         const SEnemyInfo* info = VleIF::getInstance()->getEnemyInfo(no);
         return info != nullptr && info->no == no;
     };
-    if (!known(data.boss.no)) {
+    if (!known(data.boss.no))
         return "boss enemy " + std::to_string(data.boss.no) + " has no record";
-    }
-    for (const SPhaseEnemyNormal& normal : data.normals) {
-        if (!known(normal.no)) {
+    for (const SPhaseEnemyNormal& normal : data.normals)
+        if (!known(normal.no))
             return "enemy " + std::to_string(normal.no) + " has no record";
-        }
-    }
     return "";
 }
 
@@ -226,9 +211,8 @@ const SQuestInfo* BattleCore::getSQuestInfo() const
 const SPhaseData* BattleCore::getPhase() const
 {
     const SQuestInfo* quest = getSQuestInfo();
-    if (quest == nullptr) {
+    if (quest == nullptr)
         return nullptr;
-    }
     auto it = quest->phases.find(m_PhaseNo);
     return it != quest->phases.end() ? &it->second : nullptr;
 }
@@ -237,9 +221,8 @@ const SPhaseData* BattleCore::getPhase() const
 
 void BattleCore::setHero(int index, Hero* hero)
 {
-    if (hero == nullptr || index < 0 || index > static_cast<int>(m_pHeroes.size()) || index >= 4) {
+    if (hero == nullptr || index < 0 || index > static_cast<int>(m_pHeroes.size()) || index >= 4)
         return;
-    }
     hero->retain();
     m_pHeroes.insert(m_pHeroes.begin() + index, hero);
     m_Skills[static_cast<size_t>(index)] = hero->getSkill();
@@ -260,12 +243,14 @@ void BattleCore::clearHeros()
 
 int BattleCore::getDeadHeroNum() const
 {
-    return static_cast<int>(std::count_if(m_pHeroes.begin(), m_pHeroes.end(), [](Hero* h) { return h->isDead(); }));
+    return static_cast<int>(std::count_if(
+        m_pHeroes.begin(), m_pHeroes.end(), [](Hero* h) { return h->isDead(); }));
 }
 
 bool BattleCore::isGameOver() const
 {
-    return std::all_of(m_pHeroes.begin(), m_pHeroes.end(), [](Hero* h) { return h->isDead(); });
+    return std::all_of(
+        m_pHeroes.begin(), m_pHeroes.end(), [](Hero* h) { return h->isDead(); });
 }
 
 void BattleCore::setEnemy(Enemy* enemy)
@@ -283,19 +268,16 @@ void BattleCore::clearEnemies()
 
 void BattleCore::setTopLayer(engine::Node* layer)
 {
-    if (layer != nullptr) {
+    if (layer != nullptr)
         m_pTopLayer = layer;
-    }
 }
 
 void BattleCore::setGameLayer(engine::Node* scene)
 {
-    if (scene != nullptr) {
+    if (scene != nullptr)
         scene->retain();
-    }
-    if (m_pGameLayer != nullptr) {
+    if (m_pGameLayer != nullptr)
         m_pGameLayer->release();
-    }
     m_pGameLayer = scene;
 }
 
@@ -308,9 +290,8 @@ int BattleCore::getMoveMeter(float pixels)
 void BattleCore::updateMapDistance()
 {
     m_SpDistance += m_MapMoveSpeed;
-    if (getMoveMeter(m_MoveDistance) <= 998) {
+    if (getMoveMeter(m_MoveDistance) <= 998)
         m_MoveDistance += m_MapMoveSpeed;
-    }
     m_TreasureDistance += m_MapMoveSpeed;
 }
 
@@ -321,9 +302,8 @@ void BattleCore::saveDistance()
 
 void BattleCore::resetGuards()
 {
-    for (size_t i = 0; i < m_Guards.size(); ++i) {
+    for (size_t i = 0; i < m_Guards.size(); ++i)
         m_Guards[i] = m_Rules.guardNumbers[i] == 0 || m_Rules.guardsStartOn;
-    }
 }
 
 void BattleCore::setGuard(EBattleGuard guard, bool on)
@@ -333,77 +313,64 @@ void BattleCore::setGuard(EBattleGuard guard, bool on)
 
 void BattleCore::setGuardNumber(int number, bool on)
 {
-    if (number == 0) {
+    if (number == 0)
         return; // a switch without a number stays on
-    }
-    for (size_t i = 0; i < m_Guards.size(); ++i) {
-        if (m_Rules.guardNumbers[i] == number) {
+    for (size_t i = 0; i < m_Guards.size(); ++i)
+        if (m_Rules.guardNumbers[i] == number)
             m_Guards[i] = on;
-        }
-    }
 }
 
 bool BattleCore::getGuardNumber(int number) const
 {
-    for (size_t i = 0; i < m_Guards.size(); ++i) {
-        if (number != 0 && m_Rules.guardNumbers[i] == number) {
+    for (size_t i = 0; i < m_Guards.size(); ++i)
+        if (number != 0 && m_Rules.guardNumbers[i] == number)
             return m_Guards[i];
-        }
-    }
     return false;
 }
 
 void BattleCore::setHeroStatus(Hero* hero, EHeroStatus status)
 {
-    if (hero != nullptr) {
+    if (hero != nullptr)
         hero->setStatus(status);
-    }
 }
 
 void BattleCore::setHeroStatusAll(EHeroStatus status)
 {
-    for (Hero* hero : m_pHeroes) {
+    for (Hero* hero : m_pHeroes)
         hero->setStatus(status);
-    }
 }
 
 void BattleCore::setEnemyStatus(Enemy* enemy, EEnemyStatus status)
 {
-    if (enemy != nullptr) {
+    if (enemy != nullptr)
         enemy->setState(status);
-    }
 }
 
 void BattleCore::setEnemyStatusAll(EEnemyStatus status)
 {
-    for (Enemy* enemy : m_Enemies) {
+    for (Enemy* enemy : m_Enemies)
         enemy->setState(status);
-    }
 }
 
 void BattleCore::clearEnemy(Enemy* enemy)
 {
-    if (enemy != nullptr) {
+    if (enemy != nullptr)
         engine::Director::getInstance()->getActionManager()->pauseTarget(enemy);
-    }
 }
 
 void BattleCore::playSeQuestBossCb()
 {
-    if (const SPhaseData* phase = getPhase()) {
+    if (const SPhaseData* phase = getPhase())
         services().playBgm(static_cast<ESoundBgm>(phase->boss.bgmNo));
-    }
 }
 
 void BattleCore::addSpGain(float value)
 {
-    if (!getGuard(EBattleGuard::SpGain)) {
+    if (!getGuard(EBattleGuard::SpGain))
         return;
-    }
     int gain = static_cast<int>(value);
-    if (services().isItemActionOn(ConsumActionSp2)) {
+    if (services().isItemActionOn(ConsumActionSp2))
         gain *= 2;
-    }
     services().addSpGauge(static_cast<float>(gain));
 }
 
@@ -453,9 +420,8 @@ void BattleCore::updateStart()
         startHeroesWalkIn();
         break;
     case 5:
-        for (Hero* hero : m_pHeroes) {
+        for (Hero* hero : m_pHeroes)
             hero->setIsSquad(true);
-        }
         playNormalBgm();
         setGuard(EBattleGuard::Touch, true);
         setGuard(EBattleGuard::DownGesture, true);
@@ -476,14 +442,12 @@ void BattleCore::startHeroesWalkIn()
         hero->runAction(engine::Sequence::create(engine::MoveTo::create(1.0f, start),
                                                  engine::CallFunc::create([this, hero, start, last] {
                                                      hero->setMovePoint(start);
-                                                     if (last) {
+                                                     if (last)
                                                          m_SubStep = 5;
-                                                     }
                                                  })));
     }
-    if (m_pHeroes.empty()) {
+    if (m_pHeroes.empty())
         m_SubStep = 5;
-    }
     applySetItems();
 }
 
@@ -500,29 +464,23 @@ void BattleCore::updateBattle()
         critical = critical || enemy->getCriticalEffect();
         enemy->setCriticalEffect(false);
     }
-    if (critical) {
+    if (critical)
         host().flashScreen(engine::Color3B::WHITE, 2, 0.05f, 0.0f);
-    }
     procBattle();
-    if (getGuard(EBattleGuard::Distance)) {
+    if (getGuard(EBattleGuard::Distance))
         updateMapDistance();
-    }
     spGainByDistance();
     deadHeroToEnd();
     BattleServices& figures = services();
-    for (Hero* hero : m_pHeroes) {
-        if (const SPlaydataHero* quest = figures.questHero(hero->getHeroData().heroNo - 1)) {
+    for (Hero* hero : m_pHeroes)
+        if (const SPlaydataHero* quest = figures.questHero(hero->getHeroData().heroNo - 1))
             figures.setDeadHero(quest->trnHeroId, hero->isDead());
-        }
-    }
     updateHeroSkills();
-    if (m_BossSts != BossStsGone || !m_Rules.spawnStopsWhenBossGone) {
+    if (m_BossSts != BossStsGone || !m_Rules.spawnStopsWhenBossGone)
         placeEnemy(createEnemy(m_MapMoveSpeed, m_pGameLayer));
-    }
     if (getGuard(EBattleGuard::Treasure) && m_BossSts != BossStsGone) {
-        if (TreasureBox* box = createTreasureBox(); box != nullptr && m_pGameLayer != nullptr) {
+        if (TreasureBox* box = createTreasureBox(); box != nullptr && m_pGameLayer != nullptr)
             m_pGameLayer->addChild(box, 100);
-        }
     }
     updateBattleItems();
 }
@@ -546,14 +504,12 @@ void BattleCore::updateHeroSkills()
     for (Hero* hero : m_pHeroes) {
         hero->setLastLine(living);
         if (getGuard(EBattleGuard::HeroSkills)) {
-            if (!hero->getIsSkillFire() && hero->getLine() == 1) {
+            if (!hero->getIsSkillFire() && hero->getLine() == 1)
                 hero->clearSkillCount();
-            }
             hero->setIsSkillFire(true);
         } else {
-            if (hero->getSkill() != nullptr && hero->getSkill()->isUseSkill()) {
+            if (hero->getSkill() != nullptr && hero->getSkill()->isUseSkill())
                 hero->getSkill()->stopSkill(false, false);
-            }
             hero->setIsSkillFire(false);
         }
     }
@@ -561,34 +517,28 @@ void BattleCore::updateHeroSkills()
 
 void BattleCore::placeEnemy(Enemy* enemy)
 {
-    if (enemy == nullptr) {
+    if (enemy == nullptr)
         return;
-    }
     enemy->setTagIndex(m_EnemyTagIndex++);
-    if (m_pGameLayer != nullptr) {
+    if (m_pGameLayer != nullptr)
         m_pGameLayer->addChild(enemy, 3);
-    }
     enemy->move();
     setEnemy(enemy);
     engine::Node* window = engine::Node::create();
-    if (m_pGameLayer != nullptr) {
+    if (m_pGameLayer != nullptr)
         m_pGameLayer->addChild(window, 5999);
-    }
     enemy->setEnemyDataSkillWinNode(window);
     enemy->setSkillWindowNode(window);
     setSpAtkTarget(enemy, SpAtkTargetSpawned);
-    if (QuestUtility::isMimic(enemy->getSEnemyParameter()->reactions) != nullptr) {
+    if (QuestUtility::isMimic(enemy->getSEnemyParameter()->reactions) != nullptr)
         enemy->setHpBarVisible(false);
-    }
 }
 
 void BattleCore::updateCommon()
 {
-    for (Item* drop : createDropItem(m_MapMoveSpeed)) {
-        if (m_pGameLayer != nullptr) {
+    for (Item* drop : createDropItem(m_MapMoveSpeed))
+        if (m_pGameLayer != nullptr)
             m_pGameLayer->addChild(drop, Util::getInstance()->getUniqueNumToPlus() + 5003);
-        }
-    }
     if (Item* drop = getDropConsumItem()) {
         drop->removeFromParent();
         drop->release();
@@ -597,7 +547,6 @@ void BattleCore::updateCommon()
         drop->removeFromParent();
         drop->release();
     }
-    if (!m_TreasureBoxes.empty()) {
+    if (!m_TreasureBoxes.empty())
         getTreasureBox();
-    }
 }

@@ -75,9 +75,8 @@ engine::Node* BattleCore::newEffectNode()
 {
     engine::Node* node = engine::Node::create();
     node->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    if (m_pGameLayer != nullptr) {
+    if (m_pGameLayer != nullptr)
         m_pGameLayer->addChild(node, 5000);
-    }
     node->retain();
     m_SkillEffectNodes.push_back(node);
     return node;
@@ -110,9 +109,8 @@ void BattleCore::procHeroSkill()
         m_pSkillUser->shoutSkill();
         invocationSkill(m_pSkillUser, m_pSkillUser->getSkillTarget());
         const Skill* skill = m_pSkillUser != nullptr ? m_pSkillUser->getSkill() : nullptr;
-        if (skill != nullptr && skill->getSkillInfo() != nullptr && skill->getSkillInfo()->time > 0.0f) {
+        if (skill != nullptr && skill->getSkillInfo() != nullptr && skill->getSkillInfo()->time > 0.0f)
             createSkillNameWindow();
-        }
     }
 }
 
@@ -139,13 +137,11 @@ void BattleCore::invocationSkill(Hero* user, Character* target)
         }
         clearSkillUser();
         const int trigger = skillTrigger(getHero(0));
-        if (trigger == SkillTriggerAttack) {
+        if (trigger == SkillTriggerAttack)
             allHeroSkillToAttack();
-        } else if (trigger == SkillTriggerContact) {
-            for (Hero* hero : m_pHeroes) {
+        else if (trigger == SkillTriggerContact)
+            for (Hero* hero : m_pHeroes)
                 hero->attackFinish();
-            }
-        }
     });
     if (started) {
         m_IsSkillInterrupted = false;
@@ -157,19 +153,16 @@ void BattleCore::invocationSkill(Hero* user, Character* target)
 
 void BattleCore::procEnemySkill()
 {
-    for (Enemy* enemy : std::vector<Enemy*>(m_Enemies)) {
-        if (enemy->getState() == EnemyStatusSkillRun && enemy->getCharInfo().skillNo > 0) {
+    for (Enemy* enemy : std::vector<Enemy*>(m_Enemies))
+        if (enemy->getState() == EnemyStatusSkillRun && enemy->getCharInfo().skillNo > 0)
             invocationEnemySkill(enemy, enemy->getEnemyData().targetHero);
-        }
-    }
 }
 
 void BattleCore::invocationEnemySkill(Enemy* enemy, Hero* target)
 {
     if (enemy == nullptr || target == nullptr || enemy->getSkill() == nullptr) {
-        if (enemy != nullptr) {
+        if (enemy != nullptr)
             enemy->finishSkill();
-        }
         return;
     }
     engine::Node* effect = newEffectNode();
@@ -182,18 +175,16 @@ void BattleCore::invocationEnemySkill(Enemy* enemy, Hero* target)
         enemy->finishSkill();
         skill->noticeTurn();
     });
-    if (started) {
+    if (started)
         enemy->waitSkill();
-    } else {
+    else
         enemy->finishSkill();
-    }
 }
 
 void BattleCore::attackEvent(Character* attacker, Character* target, bool noPushBack)
 {
-    if (attacker == nullptr || target == nullptr) {
+    if (attacker == nullptr || target == nullptr)
         return;
-    }
     SAttackActionData action;
     action.attacker = attacker;
     action.target = target;
@@ -204,9 +195,8 @@ void BattleCore::attackEvent(Character* attacker, Character* target, bool noPush
 bool BattleCore::isAttackHit(const Hero* hero, const Character* character) const
 {
     const SHeroInfo* info = hero->getHeroParameter();
-    if (info == nullptr) {
+    if (info == nullptr)
         return false;
-    }
     const engine::Vec2 foot = hero->convertToWorldSpace(engine::Vec2(hero->getContentSize().width * 0.5f, 0.0f));
     const engine::Rect attack =
         Math::getInstance()->makeRect(foot, engine::Vec2(0.5f, 0.0f), info->attackWidth, info->attackHeight,
@@ -217,30 +207,25 @@ bool BattleCore::isAttackHit(const Hero* hero, const Character* character) const
 int BattleCore::checkHitEnemy(Enemy* enemy) const
 {
     int line = -1;
-    for (Hero* hero : m_pHeroes) {
-        if (!hero->isDead() && isAttackHit(hero, enemy)) {
+    for (Hero* hero : m_pHeroes)
+        if (!hero->isDead() && isAttackHit(hero, enemy))
             line = hero->getHeroData().status == HeroStatusNormal ? hero->getLine() : -1;
-        }
-    }
     return line;
 }
 
 void BattleCore::collisionDetection()
 {
     Enemy* target = getTargetEnemy();
-    for (Hero* hero : m_pHeroes) {
-        if (hero->isSpAttack()) {
+    for (Hero* hero : m_pHeroes)
+        if (hero->isSpAttack())
             return;
-        }
-    }
     Hero* front = getHero(0);
     bool skip = false;
     bool frontHit = false;
     for (Enemy* enemy : std::vector<Enemy*>(m_Enemies)) {
         const EEnemyStatus status = enemy->getState();
-        if (status != EnemyStatusMove && status != EnemyStatusPiyoWait && status != EnemyStatusReturn) {
+        if (status != EnemyStatusMove && status != EnemyStatusPiyoWait && status != EnemyStatusReturn)
             continue;
-        }
         if ((target != nullptr &&
              (target->getState() == EnemyStatusKnockBack || target->getState() == EnemyStatusKnockBackEnd)) ||
             skip) {
@@ -297,33 +282,27 @@ void BattleCore::frontHeroHit(Enemy* enemy)
 {
     Hero* front = getHero(0);
     engine::Node* sparkle = front->getChildByTag(kAttackSparkleTag);
-    if (sparkle != nullptr) {
+    if (sparkle != nullptr)
         sparkle->setVisible(true);
-    }
     enemy->retain();
     front->runAction(
         engine::Sequence::create(engine::DelayTime::create(0.3f), engine::CallFunc::create([this, enemy, sparkle] {
-                                     if (sparkle != nullptr) {
+                                     if (sparkle != nullptr)
                                          sparkle->setVisible(false);
-                                     }
                                      setGuard(EBattleGuard::DownGesture, true);
-                                     if (!(enemy->isBoss() && enemy->isDead())) {
+                                     if (!(enemy->isBoss() && enemy->isDead()))
                                          setGuard(EBattleGuard::UpGesture, true);
-                                     }
                                      enemy->release();
                                  })));
 }
 
 void BattleCore::knockbackEnemy(Enemy* enemy)
 {
-    for (Hero* hero : m_pHeroes) {
-        if (hero->getSkill() != nullptr) {
+    for (Hero* hero : m_pHeroes)
+        if (hero->getSkill() != nullptr)
             hero->getSkill()->noticeTurn();
-        }
-    }
-    if (const SSettingInfo* setting = VleIF::getInstance()->getSettingInfo()) {
+    if (const SSettingInfo* setting = VleIF::getInstance()->getSettingInfo())
         addSpGain(setting->addSpAttack);
-    }
     setSpAtkTarget(enemy, SpAtkTargetKnocked);
 }
 
@@ -352,9 +331,8 @@ void BattleCore::procHero()
         }
         case HeroStatusSkillAttack:
             m_HeroAttackCount = 0;
-            if (!isFront) {
+            if (!isFront)
                 break;
-            }
             if (defence != nullptr) {
                 if (data.attackState == 1) {
                     hero->setAttackEndPos(defence->getPosition());
@@ -366,9 +344,8 @@ void BattleCore::procHero()
                     attackEnemyToHero(hero);
                 }
             } else if (data.attackState == 1) {
-                if (hero->getPositionY() == hero->getAttackEndPos().y) {
+                if (hero->getPositionY() == hero->getAttackEndPos().y)
                     hero->attackBack();
-                }
             } else if (data.attackState == 3 && checkStandardPosY(hero)) {
                 heroAttackModeFinish();
             }
@@ -377,20 +354,17 @@ void BattleCore::procHero()
         case HeroStatusAttackFront:
         case HeroStatusAttackOther:
             if (data.attackState == 1) {
-                if (defence != nullptr) {
+                if (defence != nullptr)
                     hero->setAttackEndPos(defence->getPosition());
-                }
                 if (hero->getPositionY() == hero->getAttackEndPos().y) {
                     ++m_HeroAttackPointCount;
                     hero->attackBack();
                     if (defence != nullptr && !hero->isDead()) {
                         attackEvent(hero, defence, false);
-                        if (data.row == 1 && hero->getSkill() != nullptr) {
+                        if (data.row == 1 && hero->getSkill() != nullptr)
                             hero->getSkill()->finishNormalAttak();
-                        }
-                        if (setting != nullptr) {
+                        if (setting != nullptr)
                             addSpGain(setting->addSpAttack);
-                        }
                     }
                 }
             } else if (data.attackState == 3 && checkStandardPosY(hero)) {
@@ -399,9 +373,8 @@ void BattleCore::procHero()
             }
             break;
         case HeroStatusAttackFinish:
-            if (defence != nullptr && !defence->isDead()) {
+            if (defence != nullptr && !defence->isDead())
                 counterDefenceEnemy();
-            }
             hero->normal();
             break;
         case HeroStatusSpAtkMove:
@@ -414,9 +387,8 @@ void BattleCore::procHero()
 void BattleCore::counterDefenceEnemy()
 {
     Enemy* defence = getDefenceEnemy();
-    if (defence == nullptr || defence->isDead()) {
+    if (defence == nullptr || defence->isDead())
         return;
-    }
     if (const SEnemyReaction* counter = defence->getTriggerReaction(TriggerKnockback)) {
         // Its movement holds; its own actions (the aura that follows) go on.
         defence->setEnemyWait();
@@ -433,9 +405,8 @@ void BattleCore::procEnemy()
 {
     const SSettingInfo* setting = VleIF::getInstance()->getSettingInfo();
     for (Enemy* enemy : std::vector<Enemy*>(m_Enemies)) {
-        if (enemy->getNowHitPoint() < 1) {
+        if (enemy->getNowHitPoint() < 1)
             deadEnemy(enemy);
-        }
         enemy->setEnemySpeed(m_MapMoveSpeed);
         const SEnemyData data = enemy->getEnemyData();
         const SEnemyReaction* mimic = QuestUtility::isMimic(enemy->getSEnemyParameter()->reactions);
@@ -444,15 +415,14 @@ void BattleCore::procEnemy()
         case EnemyStatusKnockBack:
         case EnemyStatusReaction: mActionCountOfEnemy = 0; break;
         case EnemyStatusKnockBackEnd:
-            if (mimic == nullptr) {
+            if (mimic == nullptr)
                 knockBackFinishToAttack(enemy);
-            } else if (mimic->value <= 0.0f) {
+            else if (mimic->value <= 0.0f)
                 KPLOG("ERR\n");
-            } else if (mimic->value == static_cast<float>(data.knockBackCount)) {
+            else if (mimic->value == static_cast<float>(data.knockBackCount))
                 enemy->reaction();
-            } else if (mimic->value < static_cast<float>(data.knockBackCount)) {
+            else if (mimic->value < static_cast<float>(data.knockBackCount))
                 knockBackFinishToAttack(enemy);
-            }
             break;
         case EnemyStatusReactionEnd: {
             Hero* target = mimic != nullptr ? getTargetHero() : nullptr;
@@ -468,9 +438,8 @@ void BattleCore::procEnemy()
             break;
         }
         case EnemyStatusDefence:
-            if (isGameOver()) {
+            if (isGameOver())
                 enemy->attackFinish();
-            }
             break;
         case EnemyStatusAttackRun:
             if (data.hitSts == HitStsReach) {
@@ -491,9 +460,8 @@ void BattleCore::procEnemy()
                     break;
                 }
                 for (Hero* hero : checkAttackHitHero(enemy)) {
-                    if (hero->getHeroData().status > HeroStatusAttackFinish) {
+                    if (hero->getHeroData().status > HeroStatusAttackFinish)
                         continue;
-                    }
                     const bool front = hero == getHero(0);
                     const bool defenceSkill = front && !skillInUse(hero) && m_UseHeroSkillEffectSts == 0 &&
                                               skillTrigger(hero) == SkillTriggerDefense;
@@ -504,16 +472,14 @@ void BattleCore::procEnemy()
                     } else if (!defenceSkill) {
                         attackEvent(enemy, hero, false);
                     }
-                    if (setting != nullptr) {
+                    if (setting != nullptr)
                         addSpGain(setting->addSpDamage);
-                    }
                 }
             }
             break;
         case EnemyStatusReturn:
-            if (checkStandardPos(enemy)) {
+            if (checkStandardPos(enemy))
                 enemy->attackFinish();
-            }
             break;
         case EnemyStatusTimerAttack:
             if (const SEnemyReaction* auto_ = enemy->getTriggerReaction(TriggerAutoAttack)) {
@@ -548,15 +514,14 @@ std::vector<Hero*> BattleCore::checkAttackHitHero(Enemy* enemy) const
 
 int BattleCore::getHeroIsDamageCount() const
 {
-    return static_cast<int>(
-        std::count_if(m_pHeroes.begin(), m_pHeroes.end(), [](Hero* h) { return h->getHeroData().isDamage; }));
+    return static_cast<int>(std::count_if(
+        m_pHeroes.begin(), m_pHeroes.end(), [](Hero* h) { return h->getHeroData().isDamage; }));
 }
 
 void BattleCore::clearHeroIsDamage()
 {
-    for (Hero* hero : m_pHeroes) {
+    for (Hero* hero : m_pHeroes)
         hero->setIsDamage(false);
-    }
 }
 
 bool BattleCore::checkStandardPos(const Character* c)
@@ -572,9 +537,8 @@ bool BattleCore::checkStandardPosY(const Character* c)
 void BattleCore::knockBackFinishToAttack(Enemy* enemy)
 {
     // The knock-back time is on the enemy's stopwatch: read the wait there, not on the run's.
-    if (enemy->getMillisSinceKnockBack() <= 500.0f || mActionCountOfEnemy != 0) {
+    if (enemy->getMillisSinceKnockBack() <= 500.0f || mActionCountOfEnemy != 0)
         return;
-    }
     mActionCountOfEnemy = 1;
     Hero* front = getHero(0);
     const int trigger = skillTrigger(front);
@@ -593,17 +557,15 @@ void BattleCore::knockBackFinishToAttack(Enemy* enemy)
         KPLOG("Don't Init!!  m_UseHeroSkillEffectSts = %d\n", m_UseHeroSkillEffectSts);
         mActionCountOfEnemy = 0;
         if (m_Rules.knockBackInSkill == EKnockBackInSkill::AttackUnlessTriggered &&
-            (trigger == SkillTriggerAlways || trigger == SkillTriggerCycle)) {
+            (trigger == SkillTriggerAlways || trigger == SkillTriggerCycle))
             attackEnemyToHero(nullptr);
-        }
     }
 }
 
 void BattleCore::attackEnemyToHero(Hero* hero)
 {
-    if (hero != nullptr) {
+    if (hero != nullptr)
         KPLOG("attackEnemyToHero  line:%d\n", hero->getLine());
-    }
     for (Hero* each : m_pHeroes) {
         each->attackFinish();
         ++m_HeroAttackCount;
@@ -620,33 +582,27 @@ void BattleCore::attackSkillToHero()
 {
     KPLOG("attackSkillToHero\n");
     Enemy* target = getTargetEnemy();
-    if (target == nullptr) {
+    if (target == nullptr)
         return;
-    }
     target->defence();
-    for (Hero* hero : m_pHeroes) {
+    for (Hero* hero : m_pHeroes)
         hero->setAttackEndPos(hero->getPosition());
-    }
-    if (skillTrigger(getHero(0)) == SkillTriggerAttack) {
-        for (Hero* hero : m_pHeroes) {
+    if (skillTrigger(getHero(0)) == SkillTriggerAttack)
+        for (Hero* hero : m_pHeroes)
             hero->skillToAttackReady();
-        }
-    }
 }
 
 void BattleCore::allHeroSkillToAttack()
 {
     m_HeroAttackCount = 0;
-    for (Hero* hero : m_pHeroes) {
+    for (Hero* hero : m_pHeroes)
         hero->skillToAttack();
-    }
 }
 
 void BattleCore::heroAttackModeFinish()
 {
-    for (Hero* hero : m_pHeroes) {
+    for (Hero* hero : m_pHeroes)
         hero->normal();
-    }
 }
 
 void BattleCore::clearSkillUser()
@@ -657,28 +613,23 @@ void BattleCore::clearSkillUser()
 
 void BattleCore::deadEnemy(Enemy* enemy)
 {
-    if (enemy->isDead()) {
+    if (enemy->isDead())
         return;
-    }
     if (enemy->isBoss()) {
         host().flashScreen(engine::Color3B::WHITE, 3, 0.5f, 0.3f);
         services().playSe(SoundSeBossDown);
-        for (EBattleGuard guard : m_Rules.bossDeathGuardsOff) {
+        for (EBattleGuard guard : m_Rules.bossDeathGuardsOff)
             setGuard(guard, false);
-        }
         if (m_Rules.bossDeathTouchesCockpit) {
             if (m_pGameLayer != nullptr) {
-                if (engine::Node* icon = m_pGameLayer->getChildByTag(kConditionIconTag)) {
+                if (engine::Node* icon = m_pGameLayer->getChildByTag(kConditionIconTag))
                     icon->setVisible(false);
-                }
             }
             host().disablePauseButton();
         }
-        for (Enemy* other : m_Enemies) {
-            if (other != enemy && !other->isBoss()) {
+        for (Enemy* other : m_Enemies)
+            if (other != enemy && !other->isBoss())
                 other->setNowHitPoint(-other->getNowHitPoint());
-            }
-        }
     } else {
         services().playSe(SoundSeEnemyDown);
     }
@@ -690,22 +641,19 @@ void BattleCore::deadEnemy(Enemy* enemy)
 
 void BattleCore::grantKill(Enemy* enemy)
 {
-    if (enemy->getExpGrant()) {
+    if (enemy->getExpGrant())
         return;
-    }
     BattleServices& record = services();
     const SEnemyInfo* info = enemy->getSEnemyParameter();
     record.addKill(info->no);
     enemy->setExpGrant(true);
     unsigned exp = static_cast<unsigned>(std::max(0, info->exp));
-    if (record.isItemActionOn(ConsumActionExp2)) {
+    if (record.isItemActionOn(ConsumActionExp2))
         exp *= 2;
-    }
     bool first = true;
     for (Hero* hero : m_pHeroes) {
-        if (hero->isDead()) {
+        if (hero->isDead())
             continue;
-        }
         if (record.addQuestHeroExp(hero->getHeroData().heroNo - 1, exp)) {
             hero->levelup(first);
             first = false;

@@ -31,35 +31,28 @@ int BattleCore::coinPictureNumber(int coinValue)
 {
     static constexpr std::pair<int, int> kNext[] = {{1, 3},  {2, 7},  {4, 8},   {5, 4},
                                                     {10, 5}, {20, 9}, {100, 6}, {200, 10}};
-    for (size_t i = 0; i + 1 < std::size(kNext); ++i) {
-        if (kNext[i].first == coinValue) {
+    for (size_t i = 0; i + 1 < std::size(kNext); ++i)
+        if (kNext[i].first == coinValue)
             return kNext[i + 1].second;
-        }
-    }
     return -1; // the last denomination, or no coin: its own picture
 }
 
 void BattleCore::applyCoinPicture(engine::Sprite* picture, const SConsumInfo& info, BattleServices& services)
 {
-    if (picture == nullptr || !services.isItemActionOn(ConsumActionCoin2)) {
+    if (picture == nullptr || !services.isItemActionOn(ConsumActionCoin2))
         return;
-    }
-    if (const int number = coinPictureNumber(info.basicCoin); number > 0) {
+    if (const int number = coinPictureNumber(info.basicCoin); number > 0)
         picture->setSpriteFrame("consum_no" + std::to_string(number) + ".png");
-    }
 }
 
 const SItemRate* BattleCore::getNormalEnemyItemRate(int enemyNo) const
 {
     const SPhaseData* phase = getPhase();
-    if (phase == nullptr) {
+    if (phase == nullptr)
         return nullptr;
-    }
-    for (const SPhaseEnemyNormal& normal : phase->normals) {
-        if (normal.no == enemyNo) {
+    for (const SPhaseEnemyNormal& normal : phase->normals)
+        if (normal.no == enemyNo)
             return &normal.drops;
-        }
-    }
     return nullptr;
 }
 
@@ -79,36 +72,30 @@ std::vector<Item*> BattleCore::createDropItem(float mapSpeed)
     for (Enemy* enemy : m_DeadEnemies) {
         const int no = enemy->getSEnemyParameter()->no;
         const SItemRate* rates = enemy->isBoss() ? getBossEnemyItemRate(no) : getNormalEnemyItemRate(no);
-        if (rates == nullptr || (rates->consums.empty() && rates->materials.empty())) {
+        if (rates == nullptr || (rates->consums.empty() && rates->materials.empty()))
             rates = &enemy->getSEnemyParameter()->drops;
-        }
         const auto [kind, itemNo] = enemy->getDeadItem(*rates);
-        if (itemNo <= 0) {
+        if (itemNo <= 0)
             continue;
-        }
         engine::Vec2 at = enemy->getPosition();
         Item* drop = nullptr;
         if (kind == 1) {
             const SConsumInfo* info = VleIF::getInstance()->getConsumInfo(itemNo);
-            if (info == nullptr || info->no == 0) {
+            if (info == nullptr || info->no == 0)
                 continue;
-            }
-            if (enemy->isBoss() && m_Rules.bossDropMinY.has_value()) {
+            if (enemy->isBoss() && m_Rules.bossDropMinY.has_value())
                 at.y = std::max(at.y, *m_Rules.bossDropMinY);
-            }
             drop = Consum::create(*info);
-            if (m_Rules.coinPictureSwap) {
+            if (m_Rules.coinPictureSwap)
                 applyCoinPicture(drop, *info, services());
-            }
             if (drop != nullptr) {
                 drop->retain();
                 m_DropConsums.push_back(drop);
             }
         } else {
             const SMaterialInfo* info = VleIF::getInstance()->getMaterialInfo(itemNo);
-            if (info == nullptr || info->no == 0) {
+            if (info == nullptr || info->no == 0)
                 continue;
-            }
             drop = Material::create(*info);
             if (drop != nullptr) {
                 drop->setSpriteFrame("quest_commnitem.png");
@@ -123,9 +110,8 @@ std::vector<Item*> BattleCore::createDropItem(float mapSpeed)
             ++m_DropTotal;
         }
     }
-    for (Enemy* enemy : m_DeadEnemies) {
+    for (Enemy* enemy : m_DeadEnemies)
         enemy->release();
-    }
     m_DeadEnemies.clear();
     // Where an enemy dies every frame the list is never empty when drops are made: the removed
     // enemies are looked at here as well, so they do not pile up.
@@ -137,16 +123,14 @@ namespace {
 int touchedDrop(const std::vector<Hero*>& heroes, const std::vector<Item*>& drops)
 {
     for (Hero* hero : heroes) {
-        if (hero->isDead()) {
+        if (hero->isDead())
             continue;
-        }
         const engine::Rect body = BattleCore::bodyRect(hero);
         for (size_t i = 0; i < drops.size(); ++i) {
             Item* drop = drops[i];
             if (drop->getIsGetEnable() &&
-                Math::getInstance()->makeRect(drop, drop->getItemInfo()->collisionRate).intersectsRect(body)) {
+                Math::getInstance()->makeRect(drop, drop->getItemInfo()->collisionRate).intersectsRect(body))
                 return static_cast<int>(i);
-            }
         }
     }
     return -1;
@@ -165,9 +149,8 @@ int BattleCore::getMaterialItemIndex() const
 
 Item* BattleCore::takeDrop(std::vector<Item*>& drops, int index)
 {
-    if (index < 0) {
+    if (index < 0)
         return nullptr;
-    }
     Item* drop = drops[static_cast<size_t>(index)];
     drops.erase(drops.begin() + index);
     return drop;
@@ -175,9 +158,8 @@ Item* BattleCore::takeDrop(std::vector<Item*>& drops, int index)
 
 void BattleCore::takeConsumable(const SConsumInfo& item)
 {
-    for (Hero* hero : m_pHeroes) {
+    for (Hero* hero : m_pHeroes)
         hero->showItemEffect(item.effect);
-    }
     for (Hero* hero : m_pHeroes) {
         if (!hero->isDead() && item.basicHp != 0) {
             hero->setNowHitPoint(item.basicHp);
@@ -195,29 +177,24 @@ void BattleCore::takeConsumable(const SConsumInfo& item)
 Item* BattleCore::getDropConsumItem()
 {
     Item* drop = takeDrop(m_DropConsums, getConsumItemIndex());
-    if (drop == nullptr) {
+    if (drop == nullptr)
         return nullptr;
-    }
-    if (const SSettingInfo* setting = VleIF::getInstance()->getSettingInfo()) {
+    if (const SSettingInfo* setting = VleIF::getInstance()->getSettingInfo())
         addSpGain(setting->addSpTreasure);
-    }
     const auto& item = static_cast<const SConsumInfo&>(*drop->getItemInfo());
     takeConsumable(item);
-    if (item.useSeNo > 0) {
+    if (item.useSeNo > 0)
         services().playSe(static_cast<ESoundSe>(item.useSeNo));
-    }
     return drop; // the caller removes it and drops the list's reference
 }
 
 Item* BattleCore::getDropMaterialItem()
 {
     Item* drop = takeDrop(m_DropMaterials, getMaterialItemIndex());
-    if (drop == nullptr) {
+    if (drop == nullptr)
         return nullptr;
-    }
-    for (Hero* hero : m_pHeroes) {
+    for (Hero* hero : m_pHeroes)
         hero->showItemEffect(drop->getItemInfo()->effect);
-    }
     services().addQuestMaterial(drop->getItemInfo()->no, 1);
     services().playSe(SoundSePickUp);
     return drop;
@@ -246,20 +223,16 @@ void BattleCore::cleaningItem()
 
 void BattleCore::stopItemMove()
 {
-    for (auto* list : {&m_DropConsums, &m_DropMaterials}) {
-        for (Item* drop : *list) {
+    for (auto* list : {&m_DropConsums, &m_DropMaterials})
+        for (Item* drop : *list)
             drop->setMoveSpeed(0.0f);
-        }
-    }
 }
 
 void BattleCore::resumeItemMove()
 {
-    for (auto* list : {&m_DropConsums, &m_DropMaterials}) {
-        for (Item* drop : *list) {
+    for (auto* list : {&m_DropConsums, &m_DropMaterials})
+        for (Item* drop : *list)
             drop->setMoveSpeed(m_MapMoveSpeed);
-        }
-    }
 }
 
 // --- treasure ---
@@ -268,28 +241,22 @@ STreasureCreateInfo BattleCore::getTreasureCreateInfo()
 {
     STreasureCreateInfo info;
     const SPhaseData* phase = getPhase();
-    if (phase == nullptr || getMoveMeter(m_TreasureDistance) <= 4) {
+    if (phase == nullptr || getMoveMeter(m_TreasureDistance) <= 4)
         return info;
-    }
     m_TreasureDistance = 0.0f;
     Math* math = Math::getInstance();
-    if (math->getRandomValueIndex({phase->itemRate}) != 0) {
+    if (math->getRandomValueIndex({phase->itemRate}) != 0)
         return info;
-    }
     std::vector<float> weights;
-    for (const SItemDrop& drop : phase->items.consums) {
+    for (const SItemDrop& drop : phase->items.consums)
         weights.push_back(drop.rate);
-    }
-    if (m_Rules.treasureMaterials) {
-        for (const SItemDrop& drop : phase->items.materials) {
+    if (m_Rules.treasureMaterials)
+        for (const SItemDrop& drop : phase->items.materials)
             weights.push_back(drop.rate);
-        }
-    }
     // A roll past the weights brings no box.
     const int index = math->getRandomValueIndex(weights);
-    if (index < 0) {
+    if (index < 0)
         return info;
-    }
     const size_t i = static_cast<size_t>(index);
     if (i < phase->items.consums.size()) {
         info.consum = VleIF::getInstance()->getConsumInfo(phase->items.consums[i].no);
@@ -304,17 +271,14 @@ STreasureCreateInfo BattleCore::getTreasureCreateInfo()
 
 TreasureBox* BattleCore::createTreasureBox()
 {
-    if (getMoveMeter(m_MoveDistance) > 998) {
+    if (getMoveMeter(m_MoveDistance) > 998)
         return nullptr;
-    }
     const STreasureCreateInfo info = getTreasureCreateInfo();
-    if (info.kind == 0) {
+    if (info.kind == 0)
         return nullptr;
-    }
     TreasureBox* box = TreasureBox::create(info, m_Rules.coinPictureSwap);
-    if (box == nullptr) {
+    if (box == nullptr)
         return nullptr;
-    }
     box->setPosition(Math::getInstance()->getRandomFloat(0.0f, 640.0f), m_Rules.treasureY);
     box->setMoveSpeed(m_MapMoveSpeed);
     box->retain();
@@ -328,9 +292,8 @@ void BattleCore::getTreasureBox()
     const SSettingInfo* setting = VleIF::getInstance()->getSettingInfo();
     Hero* front = getHero(0);
     for (Hero* hero : m_pHeroes) {
-        if (hero->getHeroData().status != HeroStatusNormal) {
+        if (hero->getHeroData().status != HeroStatusNormal)
             continue;
-        }
         const engine::Rect body = bodyRect(hero);
         for (TreasureBox* box : m_TreasureBoxes) {
             if (box->getTreasureStatus() == TreasureBox::Closed) {
@@ -338,12 +301,10 @@ void BattleCore::getTreasureBox()
                     box->knockBack(front != nullptr ? front->getHeadPos().y : hero->getPositionY());
                     // The content goes into the quest record, reported with the result.
                     const STreasureCreateInfo& info = box->getTreasureCreateInfo();
-                    if (info.kind == 2 && info.material != nullptr) {
+                    if (info.kind == 2 && info.material != nullptr)
                         services().addQuestMaterial(info.material->no, 1);
-                    }
-                    if (setting != nullptr) {
+                    if (setting != nullptr)
                         addSpGain(setting->addSpTreasure);
-                    }
                 }
             } else if (box->getTreasureEffectSts() == TreasureEffectShown &&
                        box->getTreasureCreateInfo().consum != nullptr) {
@@ -356,9 +317,8 @@ void BattleCore::getTreasureBox()
 
 void BattleCore::cleaningTreasures()
 {
-    if (!m_Rules.cleanTreasures) {
+    if (!m_Rules.cleanTreasures)
         return;
-    }
     for (size_t i = 0; i < m_TreasureBoxes.size();) {
         TreasureBox* box = m_TreasureBoxes[i];
         if (box->getPositionY() < -box->getBoundingBox().size.height) {
@@ -373,14 +333,12 @@ void BattleCore::cleaningTreasures()
 
 void BattleCore::stopTreasureMove()
 {
-    for (TreasureBox* box : m_TreasureBoxes) {
+    for (TreasureBox* box : m_TreasureBoxes)
         box->setMoveSpeed(0.0f);
-    }
 }
 
 void BattleCore::resumeTreasureMove()
 {
-    for (TreasureBox* box : m_TreasureBoxes) {
+    for (TreasureBox* box : m_TreasureBoxes)
         box->setMoveSpeed(m_MapMoveSpeed);
-    }
 }

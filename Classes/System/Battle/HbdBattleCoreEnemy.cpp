@@ -31,9 +31,8 @@ int BattleCore::spawnLevel(const LevelChain& chain, int entryLevel, const SPhase
         case ELevelSource::Phase: level = phase.level; break;
         case ELevelSource::Master: return info.level;
         }
-        if (level > 0) {
+        if (level > 0)
             return level;
-        }
     }
     return 0;
 }
@@ -42,32 +41,27 @@ Enemy* BattleCore::createEnemy(float mapSpeed, engine::Node* layer)
 {
     Enemy* enemy = getGuard(EBattleGuard::Boss) ? createBossEnemy(mapSpeed, layer) : nullptr;
     if (enemy == nullptr) {
-        if (!getGuard(EBattleGuard::NormalSpawn)) {
+        if (!getGuard(EBattleGuard::NormalSpawn))
             return nullptr;
-        }
         enemy = createNormalEnemy(mapSpeed);
-        if (enemy == nullptr) {
+        if (enemy == nullptr)
             return nullptr;
-        }
     }
-    if (Hero* front = getHero(0)) {
+    if (Hero* front = getHero(0))
         enemy->setHeadrY(front->getHeadPos().y);
-    }
     return enemy;
 }
 
 Enemy* BattleCore::createBossEnemy(float mapSpeed, engine::Node* layer)
 {
     const SPhaseData* phase = getPhase();
-    if (phase == nullptr) {
+    if (phase == nullptr)
         return nullptr;
-    }
     const float now = static_cast<float>(m_Timer.getMSec());
     switch (m_BossSts) {
     case BossStsWalking:
-        if (static_cast<float>(phase->boss.distance) < static_cast<float>(getMoveMeter(m_MoveDistance))) {
+        if (static_cast<float>(phase->boss.distance) < static_cast<float>(getMoveMeter(m_MoveDistance)))
             m_BossSts = BossStsWaitRoom;
-        }
         return nullptr;
     case BossStsWaitRoom: {
         const SEnemyInfo* info = VleIF::getInstance()->getEnemyInfo(phase->boss.no);
@@ -93,15 +87,13 @@ Enemy* BattleCore::createBossEnemy(float mapSpeed, engine::Node* layer)
     case BossStsBanner: services().stopBgmFadeOut(2.0f); return nullptr;
     case BossStsSpawn: {
         const SEnemyInfo* info = VleIF::getInstance()->getEnemyInfo(phase->boss.no);
-        if (info == nullptr || info->no == 0) {
+        if (info == nullptr || info->no == 0)
             return nullptr;
-        }
         KPLOG("ボス出現！！\n");
         const int level = spawnLevel(m_Rules.bossLevels, phase->boss.level, *phase, *info);
         EnemyBoss* boss = EnemyBoss::create(*info, &phase->boss, engine::Vec2(0.0f, 0.0f), mapSpeed, level);
-        if (boss == nullptr) {
+        if (boss == nullptr)
             return nullptr;
-        }
         boss->setPosition(320.0f, boss->getContentSize().height * 0.5f + 100.0f + kFieldTop);
         m_BossSts = BossStsOnField;
         m_EncountTime = now;
@@ -114,13 +106,11 @@ Enemy* BattleCore::createBossEnemy(float mapSpeed, engine::Node* layer)
 int BattleCore::getEnemyMaxCost() const
 {
     const SPhaseData* phase = getPhase();
-    if (phase == nullptr) {
+    if (phase == nullptr)
         return -1;
-    }
     int sum = 0;
-    for (Enemy* enemy : m_Enemies) {
+    for (Enemy* enemy : m_Enemies)
         sum += enemy->getMyCost();
-    }
     const int limit = phase->enemyCost != 0 ? phase->enemyCost : phase->cost;
     return static_cast<float>(sum) < static_cast<float>(limit) ? phase->cost - sum : -1;
 }
@@ -128,40 +118,32 @@ int BattleCore::getEnemyMaxCost() const
 Enemy* BattleCore::createNormalEnemy(float mapSpeed)
 {
     const float now = static_cast<float>(m_Timer.getMSec());
-    if (m_EncountTime == 0.0f) {
+    if (m_EncountTime == 0.0f)
         m_EncountTime = now;
-    }
     const SQuestInfo* quest = getSQuestInfo();
     const SPhaseData* phase = getPhase();
-    if (phase == nullptr || quest == nullptr) {
+    if (phase == nullptr || quest == nullptr)
         return nullptr;
-    }
     const float cycle = (phase->enemyEncountCycle != 0.0f ? phase->enemyEncountCycle : phase->encountCycle) * 1000.0f;
-    if (m_BossSts != BossStsWalking && m_BossSts != BossStsOnField && m_BossSts != BossStsGone) {
+    if (m_BossSts != BossStsWalking && m_BossSts != BossStsOnField && m_BossSts != BossStsGone)
         return nullptr;
-    }
-    if (now - m_EncountTime < cycle) {
+    if (now - m_EncountTime < cycle)
         return nullptr;
-    }
     m_EncountTime = now;
     const int budget = getEnemyMaxCost();
-    if (budget == -1 || static_cast<int>(quest->phases.size()) < m_PhaseNo) {
+    if (budget == -1 || static_cast<int>(quest->phases.size()) < m_PhaseNo)
         return nullptr;
-    }
     int entryLevel = 0;
     const int no = getNormalEnemyNumber(phase->normals, budget, entryLevel);
-    if (no == -1) {
+    if (no == -1)
         return nullptr;
-    }
     const SEnemyInfo* info = VleIF::getInstance()->getEnemyInfo(no);
-    if (info == nullptr || info->no == 0) {
+    if (info == nullptr || info->no == 0)
         return nullptr;
-    }
     EnemySmall* enemy = EnemySmall::create(*info, engine::Vec2(0.0f, 0.0f), mapSpeed,
                                            spawnLevel(m_Rules.normalLevels, entryLevel, *phase, *info));
-    if (enemy != nullptr) {
+    if (enemy != nullptr)
         enemy->setPosition(getStartEnemyPosition(enemy));
-    }
     return enemy;
 }
 
@@ -179,9 +161,8 @@ int BattleCore::getNormalEnemyNumber(const std::vector<SPhaseEnemyNormal>& norma
     }
     for (int draw = 0; draw < 3; ++draw) {
         const int index = Math::getInstance()->getRandomValueIndex(weights);
-        if (index < 0 || index >= static_cast<int>(normals.size())) {
+        if (index < 0 || index >= static_cast<int>(normals.size()))
             continue;
-        }
         const SPhaseEnemyNormal& entry = normals[static_cast<size_t>(index)];
         const SEnemyInfo* info = VleIF::getInstance()->getEnemyInfo(entry.no);
         if (info != nullptr && info->cost < budget) {
@@ -201,58 +182,48 @@ engine::Vec2 BattleCore::getStartEnemyPosition(const Enemy* enemy) const
     // The draws lie in 0 .. 639 - half: an enemy too wide for any x above half goes to the
     // middle instead of drawing for ever.
     const int range = 640 - half;
-    if (range - 1 <= half) {
+    if (range - 1 <= half)
         return engine::Vec2(320.0f, y);
-    }
     for (;;) {
         const int x = static_cast<int>(engine::Random::gameplay().next32() % static_cast<uint32_t>(range));
-        if (x > half) {
+        if (x > half)
             return engine::Vec2(static_cast<float>(x), y);
-        }
     }
 }
 
 Hero* BattleCore::getTargetHero() const
 {
     std::vector<size_t> living;
-    for (size_t i = 0; i < m_pHeroes.size(); ++i) {
-        if (!m_pHeroes[i]->isDead()) {
+    for (size_t i = 0; i < m_pHeroes.size(); ++i)
+        if (!m_pHeroes[i]->isDead())
             living.push_back(i);
-        }
-    }
     if (!living.empty()) {
         const size_t pick = engine::Random::gameplay().next32() % living.size();
-        if (Hero* hero = m_pHeroes[living[pick]]) {
+        if (Hero* hero = m_pHeroes[living[pick]])
             return hero;
-        }
     }
     return getHero(0);
 }
 
 Enemy* BattleCore::getTargetEnemy() const
 {
-    for (Enemy* enemy : m_Enemies) {
-        if (enemy->getEnemyData().isTarget) {
+    for (Enemy* enemy : m_Enemies)
+        if (enemy->getEnemyData().isTarget)
             return enemy;
-        }
-    }
     return nullptr;
 }
 
 void BattleCore::setTargetEnemy(Enemy* target)
 {
-    for (Enemy* enemy : m_Enemies) {
+    for (Enemy* enemy : m_Enemies)
         enemy->setIsTarget(enemy == target);
-    }
 }
 
 Enemy* BattleCore::getDefenceEnemy() const
 {
-    for (Enemy* enemy : m_Enemies) {
-        if (enemy->getState() == EnemyStatusDefence) {
+    for (Enemy* enemy : m_Enemies)
+        if (enemy->getState() == EnemyStatusDefence)
             return enemy;
-        }
-    }
     return nullptr;
 }
 
@@ -263,9 +234,8 @@ engine::Vec2 BattleCore::getAttackEnemyPoint(const Enemy* enemy) const
 
 void BattleCore::setSpAtkTarget(Enemy* enemy, int key)
 {
-    if (key < 0 || enemy == nullptr) {
+    if (key < 0 || enemy == nullptr)
         return;
-    }
     enemy->retain();
     auto [it, inserted] = m_SpAtkTargets.emplace(key, enemy);
     if (!inserted) {
@@ -334,28 +304,28 @@ void BattleCore::clearDeadEnemy()
     }
     // An enemy out of the run has nothing left to show once its death is over or it walked off
     // below the field: it leaves the field, so a long quest does not pile up figures.
-    for (Enemy* enemy : m_SettledEnemies) {
-        if (enemy->getParent() != nullptr && (enemy->isSettled() || enemy->getPositionY() < Enemy::kWalkedOffY)) {
+    for (Enemy* enemy : m_SettledEnemies)
+        if (enemy->getParent() != nullptr && (enemy->isSettled() || enemy->getPositionY() < Enemy::kWalkedOffY))
             enemy->leaveField();
-        }
-    }
-    if (m_SettledEnemies.empty() && m_SkillEffectNodes.size() <= 1) {
+    if (m_SettledEnemies.empty() && m_SkillEffectNodes.size() <= 1)
         return;
-    }
     // Running skills and their parts (which can outlive a skill's end) keep plain pointers to
     // the figures and layers they use: a settled enemy, or an emptied effect node, is let go
     // only once no such skill refers to it.
     const std::vector<const Skill*> skills = getRunningSkills();
     auto referred = [&skills](const engine::Node* node) {
-        return std::any_of(skills.begin(), skills.end(), [node](const Skill* s) { return s->refersTo(node); });
+        return std::any_of(
+            skills.begin(), skills.end(), [node](const Skill* s) { return s->refersTo(node); });
     };
-    std::erase_if(m_SettledEnemies, [&referred](Enemy* enemy) {
-        if (enemy->getParent() != nullptr || referred(enemy)) {
-            return false;
-        }
-        enemy->release();
-        return true;
-    });
+    std::erase_if(
+        m_SettledEnemies,
+        [&referred](Enemy* enemy) {
+            if (enemy->getParent() != nullptr || referred(enemy)) {
+                return false;
+            }
+            enemy->release();
+            return true;
+        });
     std::erase_if(m_SkillEffectNodes, [&referred](engine::Node* node) {
         if (node->getChildrenCount() != 0 || referred(node)) {
             return false;
@@ -370,34 +340,27 @@ std::vector<const Skill*> BattleCore::getRunningSkills() const
 {
     std::vector<const Skill*> skills;
     auto add = [&skills](const Skill* skill) {
-        if (skill != nullptr && (skill->isUseSkill() || skill->isInCycle() || skill->isExistSkillPart())) {
+        if (skill != nullptr && (skill->isUseSkill() || skill->isInCycle() || skill->isExistSkillPart()))
             skills.push_back(skill);
-        }
     };
     for (const Hero* hero : m_pHeroes) {
         add(hero->getSkill());
-        for (const engine::Node* child : hero->getChildren()) {
-            if (child->getTag() == kSpAtkSkillTag) {
+        for (const engine::Node* child : hero->getChildren())
+            if (child->getTag() == kSpAtkSkillTag)
                 add(dynamic_cast<const Skill*>(child));
-            }
-        }
     }
-    for (const auto* list : {&m_Enemies, &m_RemovedEnemies}) {
-        for (const Enemy* enemy : *list) {
+    for (const auto* list : {&m_Enemies, &m_RemovedEnemies})
+        for (const Enemy* enemy : *list)
             add(enemy->getSkill());
-        }
-    }
     return skills;
 }
 
 void BattleCore::playNormalBgm()
 {
     const SPhaseData* phase = getPhase();
-    if (phase == nullptr) {
+    if (phase == nullptr)
         return;
-    }
     const auto bgm = static_cast<ESoundBgm>(phase->bgmNo);
-    if (services().getPlayingBgm() != bgm) {
+    if (services().getPlayingBgm() != bgm)
         services().playBgm(bgm);
-    }
 }

@@ -17,9 +17,8 @@
 
 void BattleCore::forgetExtraNodes()
 {
-    for (engine::Node* node : m_ExtraNodes) {
+    for (engine::Node* node : m_ExtraNodes)
         node->release();
-    }
     m_ExtraNodes.clear();
 }
 
@@ -27,9 +26,8 @@ void BattleCore::deadHeroToEnd()
 {
     for (size_t i = 0; i < m_pHeroes.size(); ++i) {
         Hero* hero = m_pHeroes[i];
-        if (!hero->checkChangeStatusDead()) {
+        if (!hero->checkChangeStatusDead())
             continue;
-        }
         ++m_DeadHeroCount;
         KPLOG("DEAD Count Add Now:%d\n", m_DeadHeroCount);
         for (size_t d = i; d + 1 < m_pHeroes.size(); ++d) {
@@ -44,9 +42,8 @@ void BattleCore::deadHeroToEnd()
 void BattleCore::sortHero()
 {
     Hero* front = getHero(0);
-    if (front == nullptr) {
+    if (front == nullptr)
         return;
-    }
     static constexpr EHeroStatus kBusy[] = {HeroStatusSkillReady,  HeroStatusSkillAttack, HeroStatusAttackFront,
                                             HeroStatusAttackOther, HeroStatusGameClear,   HeroStatusWarp,
                                             HeroStatusWarpDead};
@@ -56,9 +53,8 @@ void BattleCore::sortHero()
     if (allowed && n >= 2 && n <= static_cast<int>(m_pHeroes.size())) {
         Hero* last = m_pHeroes[static_cast<size_t>(n - 1)];
         if (!last->isRowChange() && !last->isLineChange()) {
-            if (front->getSkill() != nullptr) {
+            if (front->getSkill() != nullptr)
                 front->getSkill()->stopSkill(false, true);
-            }
             clearSkillUser();
             for (int i = 0; i + 1 < n; ++i) {
                 std::swap(m_pHeroes[static_cast<size_t>(i)], m_pHeroes[static_cast<size_t>(i + 1)]);
@@ -67,17 +63,15 @@ void BattleCore::sortHero()
             m_pHeroes[static_cast<size_t>(n - 1)]->setLine(n);
         }
     }
-    for (Hero* hero : m_pHeroes) {
+    for (Hero* hero : m_pHeroes)
         hero->stop();
-    }
     counterDefenceEnemy();
 }
 
 void BattleCore::resetLine()
 {
-    if (m_pHeroes.empty()) {
+    if (m_pHeroes.empty())
         return;
-    }
     const int k = m_pHeroes[0]->getHeroData().heroNo;
     KPLOG("topHeroDeckIndex = %d\n", k);
     const size_t size = m_pHeroes.size();
@@ -86,14 +80,12 @@ void BattleCore::resetLine()
     for (;;) {
         KPLOG("Finish Set Hero = %d\n", static_cast<int>(p));
         m = m >= 4 ? 1 : m + 1;
-        if (m == k) {
+        if (m == k)
             break;
-        }
         KPLOG("Next target Deck index = %d\n", m);
         for (size_t j = p; j < size; ++j) {
-            if (m_pHeroes[j]->getHeroData().heroNo != m) {
+            if (m_pHeroes[j]->getHeroData().heroNo != m)
                 continue;
-            }
             KPLOG("Hit! DeckNo %d    m_pHeroes(lookCounter) = %d\n", m, static_cast<int>(j));
             if (j != p) {
                 KPLOG("swap! m_pHeroes at(%d) <-> at(%d)\n", static_cast<int>(p), static_cast<int>(j));
@@ -114,58 +106,48 @@ void BattleCore::resetLine()
 
 bool BattleCore::onTouchBegan(engine::Touch* touch)
 {
-    if (getGuard(EBattleGuard::Touch) && !isGameOver() && m_DeadHeroCount != 4) {
-        for (Hero* hero : m_pHeroes) {
+    if (getGuard(EBattleGuard::Touch) && !isGameOver() && m_DeadHeroCount != 4)
+        for (Hero* hero : m_pHeroes)
             hero->touch(touch->getLocation());
-        }
-    }
     return true;
 }
 
 void BattleCore::onTouchMoved(engine::Touch* touch)
 {
-    if (m_DeadHeroCount == 4) {
+    if (m_DeadHeroCount == 4)
         return;
-    }
     const engine::Vec2 delta = touch->getDelta();
     const bool straight = -15.0f < delta.x && delta.x < 15.0f;
     if (delta.y > 30.0f && straight) {
-        if (!getGuard(EBattleGuard::SpArmed) || !getGuard(EBattleGuard::UpGesture)) {
+        if (!getGuard(EBattleGuard::SpArmed) || !getGuard(EBattleGuard::UpGesture))
             return;
-        }
         for (Hero* hero : m_pHeroes) {
             const EHeroStatus s = hero->getHeroData().status;
-            if (s == HeroStatusDead || s == HeroStatusDeadAction || s == HeroStatusDeadEnd) {
+            if (s == HeroStatusDead || s == HeroStatusDeadAction || s == HeroStatusDeadEnd)
                 return;
-            }
         }
         if (host().isSpAtkArmed()) {
             for (Hero* hero : m_pHeroes) {
-                if (hero->getSkill() != nullptr) {
+                if (hero->getSkill() != nullptr)
                     hero->getSkill()->stopSkill(false, false);
-                }
                 hero->setIsSkillFire(false);
             }
         }
         host().spAtkButtonCb();
     } else if (delta.y < -30.0f && straight) {
-        if (getGuard(EBattleGuard::DownSwipe) && getGuard(EBattleGuard::DownGesture)) {
+        if (getGuard(EBattleGuard::DownSwipe) && getGuard(EBattleGuard::DownGesture))
             sortHero();
-        }
     } else if (delta.y >= -30.0f && delta.y <= 30.0f) {
-        if (getGuard(EBattleGuard::Touch) && !isGameOver()) {
-            for (Hero* hero : m_pHeroes) {
+        if (getGuard(EBattleGuard::Touch) && !isGameOver())
+            for (Hero* hero : m_pHeroes)
                 hero->move(touch->getLocation());
-            }
-        }
     }
 }
 
 int BattleCore::procTileEvent(const velorinengine::SPhaseMapChip& rule, Character* c)
 {
-    if (rule.action != velorinengine::MapTipHp || c == nullptr) {
+    if (rule.action != velorinengine::MapTipHp || c == nullptr)
         return 0;
-    }
     const float v = rule.value;
     int result = 0;
     if (v >= 0.0f) {
@@ -183,9 +165,8 @@ int BattleCore::procTileEvent(const velorinengine::SPhaseMapChip& rule, Characte
     }
     if (c->getNowHitPoint() != 1) {
         if (static_cast<float>(c->getNowHitPoint()) + v <= 0.0f) {
-            if (!c->getNowInvincibles()) {
+            if (!c->getNowInvincibles())
                 c->setNowHitPoint(1 - c->getNowHitPoint());
-            }
         } else if (v >= 0.0f || !c->getNowInvincibles()) {
             c->setNowHitPoint(static_cast<int>(v));
         }

@@ -29,15 +29,12 @@ using namespace velorinengine;
 
 void BattleCore::startSpAttack()
 {
-    for (Hero* hero : m_pHeroes) {
-        if (hero->isSpAttack()) {
+    for (Hero* hero : m_pHeroes)
+        if (hero->isSpAttack())
             return;
-        }
-    }
     BattleServices& figures = services();
-    if (figures.getSpGauge() < 100.0f || isGameOver()) {
+    if (figures.getSpGauge() < 100.0f || isGameOver())
         return;
-    }
     for (Hero* hero : m_pHeroes) {
         hero->setSpAtk(true);
         hero->setInvincibleEffectId(QuestUtility::setStatusEffectInvincible(hero, 12));
@@ -52,9 +49,8 @@ void BattleCore::startSpAttack()
         return;
     }
     engine::Node* window = engine::Sprite::createWithSpriteFrameName("commn_window_01.png");
-    if (window == nullptr) {
+    if (window == nullptr)
         window = engine::Node::create();
-    }
     const float w = window->getContentSize().width;
     window->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     window->setPosition(w * 0.5f + 640.0f, 568.0f);
@@ -98,25 +94,22 @@ void BattleCore::moveHeroSpAtkCb()
 void BattleCore::updateSpAtkHeroes(Hero* hero, int& readyCount, int& finishCount)
 {
     if (hero->getHeroData().status == HeroStatusSpAtkMove) {
-        if (hero->getReadySpAtk() && ++readyCount == 4) {
+        if (hero->getReadySpAtk() && ++readyCount == 4)
             launchSpAtk(hero);
-        }
         return;
     }
     if (m_SpAtkEndCount > 3) {
         hero->finishSpAtk();
-        if (++finishCount > 3) {
+        if (++finishCount > 3)
             finishSpAtk(hero);
-        }
     }
 }
 
 void BattleCore::launchSpAtk(Hero* completing)
 {
     for (Hero* hero : m_pHeroes) {
-        if (hero->getSkill() != nullptr) {
+        if (hero->getSkill() != nullptr)
             hero->getSkill()->stopSkill(false, false);
-        }
         hero->setIsSkillFire(false);
         hero->runSpAtk();
         ++m_SpAtkEndCount;
@@ -140,9 +133,8 @@ void BattleCore::launchSpAtk(Hero* completing)
             break;
         }
     }
-    if (target == nullptr) {
+    if (target == nullptr)
         target = getDefenceEnemy();
-    }
     invocationSpAtk(front, target, skill);
 }
 
@@ -154,9 +146,8 @@ void BattleCore::invocationSpAtk(Hero* user, Enemy* target, SpAttack* skill)
     std::vector<Character*> friends(m_pHeroes.begin(), m_pHeroes.end());
     std::vector<Character*> rivals(m_Enemies.begin(), m_Enemies.end());
     skill->updateData(&friends, user, &rivals, target, effect, center);
-    if (!skill->runSkill([this](Character*) { ++m_SpAtkEndCount; })) {
+    if (!skill->runSkill([this](Character*) { ++m_SpAtkEndCount; }))
         ++m_SpAtkEndCount;
-    }
 }
 
 void BattleCore::finishSpAtk(Hero* completing)
@@ -164,16 +155,14 @@ void BattleCore::finishSpAtk(Hero* completing)
     services().setSpecialAttackRunning(true);
     auto done = [this] {
         services().setSpecialAttackRunning(false);
-        if (m_Rules.spAtkEndRestoresDownGesture) {
+        if (m_Rules.spAtkEndRestoresDownGesture)
             setGuard(EBattleGuard::DownGesture, true);
-        }
     };
     engine::Node* dark = m_pGameLayer != nullptr ? m_pGameLayer->getChildByTag(kDarkLayerTag) : nullptr;
-    if (dark != nullptr) {
+    if (dark != nullptr)
         dark->runAction(engine::Sequence::create(engine::FadeOut::create(1.0f), engine::CallFunc::create(done)));
-    } else {
+    else
         done();
-    }
     if (m_pGameLayer != nullptr) {
         const engine::Size size = m_pGameLayer->getContentSize();
         addParticle(m_pGameLayer, "particle_super_finish.plist", engine::Vec2(size.width * 0.5f, size.height * 0.5f),
@@ -182,9 +171,8 @@ void BattleCore::finishSpAtk(Hero* completing)
     // A skill that ended while the special attack ran is tidied up once (this is not a wait).
     if (m_IsSkillInterrupted) {
         clearSkillUser();
-        if (!completing->getIsSkillFire() && completing->getLine() == 1) {
+        if (!completing->getIsSkillFire() && completing->getLine() == 1)
             completing->clearSkillCount();
-        }
         completing->setIsSkillFire(true);
         counterDefenceEnemy();
     }
@@ -200,9 +188,8 @@ Warp* BattleCore::getWarp() const
 void BattleCore::initWarphole()
 {
     Warp* warp = Warp::create();
-    if (warp == nullptr || m_pGameLayer == nullptr) {
+    if (warp == nullptr || m_pGameLayer == nullptr)
         return;
-    }
     warp->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     warp->setPosition(320.0f, warp->getContentSize().height + kFieldTop);
     m_pGameLayer->addChild(warp, 1000, kWarpTag);
@@ -262,59 +249,53 @@ void BattleCore::updateWarp()
 void BattleCore::updateWarphole()
 {
     Warp* warp = getWarp();
-    if (warp == nullptr) {
+    if (warp == nullptr)
         return;
-    }
-    if (!isGameOver()) {
+    if (!isGameOver())
         warp->setPositionY(warp->getPositionY() - m_MapMoveSpeed);
-    }
-    for (Hero* hero : m_pHeroes) {
+    for (Hero* hero : m_pHeroes)
         hero->touchWarphole(warp->getPosition());
-    }
 }
 
 int BattleCore::getCollisionWarpholeIndex() const
 {
     const Warp* warp = getWarp();
-    if (warp == nullptr) {
+    if (warp == nullptr)
         return -1;
-    }
     for (size_t i = 0; i < m_pHeroes.size(); ++i) {
         const Hero* hero = m_pHeroes[i];
-        if (hero->getPositionY() + hero->getContentSize().height * 0.5f > warp->getPositionY()) {
+        if (hero->getPositionY() + hero->getContentSize().height * 0.5f > warp->getPositionY())
             return static_cast<int>(i);
-        }
     }
     return -1;
 }
 
 void BattleCore::warpholeEffectToHeroes()
 {
-    if (Warp* warp = getWarp()) {
+    if (Warp* warp = getWarp())
         warp->setWarpHit(true);
-    }
 }
 
 void BattleCore::warpholeFinish()
 {
-    if (Warp* warp = getWarp()) {
+    if (Warp* warp = getWarp())
         warp->setWarpFinish(true);
-    }
 }
 
 bool BattleCore::checkAllHeroInWarphole() const
 {
-    return std::all_of(m_pHeroes.begin(), m_pHeroes.end(), [](const Hero* h) {
-        const EHeroStatus s = h->getHeroData().status;
-        return s == HeroStatusWarp || s == HeroStatusWarpDead;
-    });
+    return std::all_of(
+        m_pHeroes.begin(), m_pHeroes.end(),
+        [](const Hero* h) {
+            const EHeroStatus s = h->getHeroData().status;
+            return s == HeroStatusWarp || s == HeroStatusWarpDead;
+        });
 }
 
 void BattleCore::centerToHero()
 {
-    if (Hero* front = getHero(0)) {
+    if (Hero* front = getHero(0))
         front->setMovePoint(engine::Vec2(kHeroStartX, kHeroStartY));
-    }
 }
 
 void BattleCore::effectClear(const std::function<void()>& callback)
@@ -322,13 +303,11 @@ void BattleCore::effectClear(const std::function<void()>& callback)
     engine::Node* banner = placeBanner(m_pGameLayer, "quest_messtitl_clear", 60000, kClearBannerTag);
     engine::LayerColor* black = engine::LayerColor::create(engine::Color4B(0, 0, 0, 255), 640.0f, 1136.0f);
     black->setOpacity(0);
-    if (m_pGameLayer != nullptr) {
+    if (m_pGameLayer != nullptr)
         m_pGameLayer->addChild(black, 59999, kClearBlackTag);
-    }
     if (banner == nullptr) {
-        if (callback) {
+        if (callback)
             callback();
-        }
         return;
     }
     banner->setGlobalZOrder(60000.0f);
@@ -336,12 +315,10 @@ void BattleCore::effectClear(const std::function<void()>& callback)
     services().playSe(SoundSeQuestClear);
     banner->runAction(engine::Sequence::create(engine::MoveBy::create(0.5f, engine::Vec2(-640.0f, 0.0f)),
                                                engine::DelayTime::create(5.0f), engine::CallFunc::create([callback] {
-                                                   if (callback) {
+                                                   if (callback)
                                                        callback();
-                                                   }
                                                })));
     black->runAction(engine::Sequence::create(engine::DelayTime::create(3.0f), engine::FadeTo::create(1.0f, 255)));
-    if (engine::Action* clear = Motion::questClearAction(m_pGameLayer)) {
+    if (engine::Action* clear = Motion::questClearAction(m_pGameLayer))
         m_pGameLayer->runAction(clear);
-    }
 }

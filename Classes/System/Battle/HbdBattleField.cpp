@@ -80,17 +80,15 @@ bool BattleField::addHeroes(engine::Node* field, EHeroDress dress)
             KPLOG("the quest cannot be played: hero %d cannot be made\n", line);
             return false;
         }
-        if (dress == EHeroDress::Screen) {
+        if (dress == EHeroDress::Screen)
             warrior->setIsSquad(false);
-        }
         m_Core.setHero(line - 1, warrior);
     }
     for (Hero* hero : m_Core.getHeros()) {
         hero->setTagIndex(hero->getLine() - 1);
         field->addChild(hero, 1);
-        if (dress == EHeroDress::Bare) {
+        if (dress == EHeroDress::Bare)
             continue;
-        }
         engine::Node* skillWindow = engine::Node::create();
         field->addChild(skillWindow, kSkillWindowZ);
         hero->setSkillWindowNode(skillWindow);
@@ -138,11 +136,9 @@ void BattleField::walk()
 {
     m_Frame.scroll();
     Hero* front = m_Core.getHero(0);
-    for (Hero* hero : m_Core.getHeros()) {
-        if (front != nullptr) {
+    for (Hero* hero : m_Core.getHeros())
+        if (front != nullptr)
             hero->setHeadPos(front->getHeadPos(), front->getPosition());
-        }
-    }
     m_Core.update();
 }
 
@@ -154,9 +150,8 @@ void BattleField::continueBattle()
         hero->setLastStatus(HeroStatusNormal);
         hero->startAnime();
         hero->setInvincibleEffectId(QuestUtility::setStatusEffectInvincible(hero, kContinueInvincibleSeconds));
-        if (!hero->getIsSkillFire() && hero->getLine() == 1) {
+        if (!hero->getIsSkillFire() && hero->getLine() == 1)
             hero->clearSkillCount();
-        }
         hero->setIsSkillFire(true);
     }
     const int boss = m_Core.getEnemyStatus();

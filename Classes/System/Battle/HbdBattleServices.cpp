@@ -86,9 +86,8 @@ ESoundBgm BattleServices::getPlayingBgm()
 
 int BattleServices::cosmeticInt(int bound)
 {
-    if (bound < 1) {
+    if (bound < 1)
         return 0;
-    }
     return static_cast<int>(engine::Random::cosmetic().uniform(static_cast<uint32_t>(bound)));
 }
 

@@ -25,9 +25,8 @@ public:
     // The end of the figure's damage step, once a frame.
     void countDown()
     {
-        if (m_Tick >= 0) {
+        if (m_Tick >= 0)
             --m_Tick;
-        }
     }
     int tick() const { return m_Tick; }
     const std::deque<SDamageData>& entries() const { return m_Queue; }

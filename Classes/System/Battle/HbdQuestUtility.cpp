@@ -19,9 +19,8 @@ Math& gameplay()
 
 int truncToInt(double value)
 {
-    if (!(value == value)) {
+    if (!(value == value))
         return 0;
-    }
     return static_cast<int>(std::clamp(std::trunc(value), static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
 }
 
@@ -34,9 +33,8 @@ ESoundSe soundFor(int delta)
 
 bool QuestUtility::calcCritical(Character* attacker, float& multiplier)
 {
-    if (attacker == nullptr) {
+    if (attacker == nullptr)
         return false;
-    }
     const float roll = gameplay().getRandomFloat(0.0f, 100.0f);
     const float rate = attacker->getNowCriticalRate();
     if (rate > 0.0f && roll <= rate) {
@@ -50,26 +48,23 @@ bool QuestUtility::calcCritical(Character* attacker, float& multiplier)
 int QuestUtility::getDamageVal(int attack, int defence)
 {
     int value = truncToInt(static_cast<double>(attack) - static_cast<double>(defence) * 0.5);
-    if (value <= 0) {
+    if (value <= 0)
         value = 1;
-    }
     return -value;
 }
 
 int QuestUtility::getDamageVal(Character* attacker, Character* target, float multiplier)
 {
-    if (attacker == nullptr || target == nullptr) {
+    if (attacker == nullptr || target == nullptr)
         return 0;
-    }
     return getDamageVal(truncToInt(static_cast<float>(attacker->getNowAttackPoint()) * multiplier),
                         target->getNowDeffencePoint());
 }
 
 int QuestUtility::queue(Character* target, int delta, bool noPushBack, bool critical)
 {
-    if (target != nullptr) {
+    if (target != nullptr)
         target->setDamage(SDamageData{noPushBack, 2, delta, soundFor(delta), critical});
-    }
     return -1;
 }
 
@@ -78,9 +73,8 @@ void QuestUtility::damage(SAttackActionData& action)
     float multiplier = 1.0f;
     const bool critical = calcCritical(action.attacker, multiplier);
     const int value = getDamageVal(action.attacker, action.target, multiplier);
-    if (value != 0) {
+    if (value != 0)
         queue(action.target, value, action.noPushBack, critical);
-    }
 }
 
 void QuestUtility::damage(Character* target, int delta)
@@ -100,9 +94,8 @@ int QuestUtility::directDamage(Character* target, float delta)
 
 int QuestUtility::directDamagePercent(Character* target, float percent)
 {
-    if (target == nullptr) {
+    if (target == nullptr)
         return -1;
-    }
     return queue(target, truncToInt(target->getMaxHitPoint() * (static_cast<double>(percent) / 100.0)), false, false);
 }
 
@@ -118,9 +111,8 @@ int QuestUtility::directDamageRandom(Character* target, float min, float max)
 
 int QuestUtility::diffWithAttack(Character* attacker, Character* target, int64_t attack)
 {
-    if (attacker == nullptr || target == nullptr) {
+    if (attacker == nullptr || target == nullptr)
         return -1;
-    }
     float multiplier = 1.0f;
     const bool critical = calcCritical(attacker, multiplier);
     const int scaled = truncToInt(static_cast<float>(attack) * multiplier);
@@ -129,9 +121,8 @@ int QuestUtility::diffWithAttack(Character* attacker, Character* target, int64_t
 
 int QuestUtility::diffDamage(Character* attacker, Character* target, int delta)
 {
-    if (attacker == nullptr) {
+    if (attacker == nullptr)
         return -1;
-    }
     return diffWithAttack(attacker, target, static_cast<int64_t>(attacker->getNowAttackPoint()) + delta);
 }
 
@@ -142,9 +133,8 @@ int QuestUtility::diffDamage(Character* attacker, Character* target, float delta
 
 int QuestUtility::diffDamagePercent(Character* attacker, Character* target, float percent)
 {
-    if (attacker == nullptr) {
+    if (attacker == nullptr)
         return -1;
-    }
     // The attack is scaled, not raised.
     return diffWithAttack(attacker, target,
                           truncToInt(attacker->getNowAttackPoint() * (static_cast<double>(percent) / 100.0)));
@@ -162,9 +152,8 @@ int QuestUtility::diffDamageRandom(Character* attacker, Character* target, float
 
 int QuestUtility::counterAttackPercent(Character* a, Character* b, float percent)
 {
-    if (a == nullptr || b == nullptr) {
+    if (a == nullptr || b == nullptr)
         return -1;
-    }
     const int value = getDamageVal(b, a, 1.0f);
     directDamage(a, value, false, false);
     directDamage(b, truncToInt(value * (static_cast<double>(percent) / 100.0)), true, false);
@@ -174,9 +163,8 @@ int QuestUtility::counterAttackPercent(Character* a, Character* b, float percent
 int QuestUtility::addEffect(Character* target, int32_t kind, int32_t unit, int32_t intValue, float floatValue,
                             float percent, int seconds)
 {
-    if (target == nullptr) {
+    if (target == nullptr)
         return -1;
-    }
     SStatusEffectData data;
     data.kind = kind;
     data.unit = unit;
@@ -332,11 +320,9 @@ int QuestUtility::goldDamageRandom(float min, float max)
 
 const velorinengine::SEnemyReaction* QuestUtility::isMimic(const std::vector<velorinengine::SEnemyReaction>& reactions)
 {
-    for (const velorinengine::SEnemyReaction& reaction : reactions) {
-        if (reaction.trigger == velorinengine::TriggerMimic) {
+    for (const velorinengine::SEnemyReaction& reaction : reactions)
+        if (reaction.trigger == velorinengine::TriggerMimic)
             return &reaction;
-        }
-    }
     return nullptr;
 }
 

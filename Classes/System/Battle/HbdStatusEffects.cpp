@@ -10,9 +10,8 @@ int StatusEffects::add(SStatusEffectData& data)
     data.id = m_NextId;
     m_Records.push_back(data);
     (isBad(data) ? m_BadKeys : m_PlusKeys).push_back(data.id);
-    if (data.kind == StatusEffectInvincible) {
+    if (data.kind == StatusEffectInvincible)
         m_Bonus.invincible = true;
-    }
     return data.id;
 }
 
@@ -35,15 +34,13 @@ bool StatusEffects::isBad(const SStatusEffectData& data)
 
 bool StatusEffects::remove(long id)
 {
-    if (id <= 0) {
+    if (id <= 0)
         return false;
-    }
     const auto found =
         std::find_if(m_Records.begin(), m_Records.end(), [id](const SStatusEffectData& r) { return r.id == id; });
     const bool removed = found != m_Records.end();
-    if (removed) {
+    if (removed)
         m_Records.erase(found);
-    }
     // The buff and invincible lists keep the id: the counter empties the latter.
     std::erase(m_BadKeys, static_cast<int>(id));
     return removed;
@@ -86,9 +83,8 @@ void StatusEffects::armInvincible(int id, int seconds)
 {
     m_InvincibleKeys.push_back(id);
     const int64_t frames = static_cast<int64_t>(seconds) * 60;
-    if (frames > m_InvincibleFrames) {
+    if (frames > m_InvincibleFrames)
         m_InvincibleFrames = static_cast<int32_t>(std::min<int64_t>(frames, INT_MAX));
-    }
 }
 
 bool StatusEffects::tickInvincible()
@@ -97,19 +93,17 @@ bool StatusEffects::tickInvincible()
     if (m_InvincibleFrames == -1 && !m_InvincibleKeys.empty()) {
         const std::vector<int> keys = std::move(m_InvincibleKeys);
         m_InvincibleKeys.clear();
-        for (int id : keys) {
+        for (int id : keys)
             remove(id);
-        }
         return true;
     }
-    if (m_InvincibleFrames > 0 && --m_InvincibleFrames == 0) {
+    if (m_InvincibleFrames > 0 && --m_InvincibleFrames == 0)
         m_InvincibleFrames = -1;
-    }
     return false;
 }
 
 bool StatusEffects::has(int32_t kind) const
 {
-    return std::any_of(m_Records.begin(), m_Records.end(),
-                       [kind](const SStatusEffectData& r) { return r.kind == kind; });
+    return std::any_of(
+        m_Records.begin(), m_Records.end(), [kind](const SStatusEffectData& r) { return r.kind == kind; });
 }

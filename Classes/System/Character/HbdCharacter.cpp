@@ -48,9 +48,8 @@ void Character::onExit()
 std::string Character::frameName(ECharDirection direction, int number, const std::string& sub) const
 {
     std::string name = m_Name;
-    if (!sub.empty()) {
+    if (!sub.empty())
         name += "_" + sub;
-    }
     return name + directionSuffix(direction) + "_seq" + std::to_string(number) + ".png";
 }
 
@@ -63,9 +62,8 @@ bool Character::init(const velorinengine::SCharInfo& info, const std::string& na
         velorinengine::VleManager::getInstance()->loadTexture(name);
         engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
         engine::SpriteFrame* still = cache->getSpriteFrameByName(frameName(direction, 0));
-        if (still == nullptr) {
+        if (still == nullptr)
             still = cache->getSpriteFrameByName(frameName(direction, 1));
-        }
         if (still != nullptr && initWithSpriteFrame(still)) {
             setAnchorPoint(engine::Vec2(0.5f, 0.0f));
             m_CharInfo = info;
@@ -79,9 +77,8 @@ bool Character::init(const velorinengine::SCharInfo& info, const std::string& na
 bool Character::setupChar(const std::string& name, const std::string& sub)
 {
     const std::string plist = name + ".plist";
-    if (!engine::FileUtils::shared().isFileExist(plist)) {
+    if (!engine::FileUtils::shared().isFileExist(plist))
         return false;
-    }
     m_FrameLists.clear();
     std::vector<std::string> keys;
     if (!engine::SpriteFrameCache::readFrameKeys(plist, keys)) {
@@ -91,9 +88,8 @@ bool Character::setupChar(const std::string& name, const std::string& sub)
     const std::unordered_set<std::string> present(keys.begin(), keys.end());
     for (ECharDirection direction : {CharDirDown, CharDirLeft, CharDirRight, CharDirUp}) {
         std::vector<std::string>& list = m_FrameLists[direction];
-        for (int n = 1; present.count(frameName(direction, n, sub)) != 0; ++n) {
+        for (int n = 1; present.count(frameName(direction, n, sub)) != 0; ++n)
             list.push_back(frameName(direction, n, sub));
-        }
     }
     return true;
 }
@@ -101,9 +97,8 @@ bool Character::setupChar(const std::string& name, const std::string& sub)
 void Character::showStillFrame(int number)
 {
     const std::string still = frameName(m_CharDirection, number);
-    if (engine::SpriteFrameCache::getInstance()->hasSpriteFrame(still)) {
+    if (engine::SpriteFrameCache::getInstance()->hasSpriteFrame(still))
         setSpriteFrame(still);
-    }
 }
 
 void Character::stopAnime()
@@ -120,9 +115,8 @@ const std::vector<std::string>* Character::getFrameList(ECharDirection direction
 
 void Character::update(float)
 {
-    if (m_FrameLists.empty()) {
+    if (m_FrameLists.empty())
         return;
-    }
     if (m_Animating && m_AnimCounter++ > kAnimInterval) {
         m_AnimCounter = 0;
         const std::vector<std::string>* list = getFrameList(m_CharDirection);
@@ -131,28 +125,23 @@ void Character::update(float)
         } else if (list != nullptr && list->size() >= 2) {
             const int index = std::clamp<int>(m_FrameIndex, 0, static_cast<int>(list->size()) - 1);
             const std::string& shown = (*list)[static_cast<size_t>(index)];
-            if (!shown.empty() && engine::SpriteFrameCache::getInstance()->hasSpriteFrame(shown)) {
+            if (!shown.empty() && engine::SpriteFrameCache::getInstance()->hasSpriteFrame(shown))
                 setSpriteFrame(shown);
-            }
             m_FrameIndex = index + (m_Backward ? -1 : 1);
-            if (m_FrameIndex + 1 >= static_cast<int>(list->size())) {
+            if (m_FrameIndex + 1 >= static_cast<int>(list->size()))
                 m_Backward = true;
-            }
-            if (m_FrameIndex <= 0) {
+            if (m_FrameIndex <= 0)
                 m_Backward = false;
-            }
         }
     }
     if (m_UpdateZorder) {
         const int z = static_cast<int>(1136.0f - getPositionY() + 3000.0f);
-        if (z != getLocalZOrder()) {
+        if (z != getLocalZOrder())
             setLocalZOrder(z);
-        }
     }
     setHpGauge();
-    if (m_StatusEffects.tickInvincible()) {
+    if (m_StatusEffects.tickInvincible())
         updateStatusEffect();
-    }
 }
 
 int32_t Character::getMaxHitPoint() const
@@ -165,11 +154,10 @@ int32_t Character::getMaxHitPoint() const
 void Character::setNowHitPoint(int delta)
 {
     const int64_t next = static_cast<int64_t>(m_NowHitPoint) + delta;
-    if (delta < 0) {
+    if (delta < 0)
         m_NowHitPoint = static_cast<int32_t>(std::max<int64_t>(next, 0));
-    } else {
+    else
         m_NowHitPoint = static_cast<int32_t>(std::min<int64_t>(next, m_MaxHitPoint));
-    }
 }
 
 int32_t Character::getNowAttackPoint() const
@@ -209,9 +197,8 @@ int Character::setStatusEffect(SStatusEffectData& data, int seconds)
 
 void Character::delStatusEffect(long id)
 {
-    if (m_StatusEffects.remove(id)) {
+    if (m_StatusEffects.remove(id))
         updateStatusEffect();
-    }
 }
 
 void Character::updateStatusEffect()
@@ -221,9 +208,8 @@ void Character::updateStatusEffect()
 
 void Character::setHpGauge()
 {
-    if (m_HpGauge == nullptr || m_HpBarFrame == nullptr) {
+    if (m_HpGauge == nullptr || m_HpBarFrame == nullptr)
         return;
-    }
     const int32_t max = getMaxHitPoint();
     float ratio = 0.0f;
     if (m_NowHitPoint == m_ShownHitPoint) {
@@ -238,9 +224,8 @@ void Character::setHpGauge()
     }
     float threshold = 1.0f;
     if (m_HpBarControl == -1.0f) {
-        if (ratio >= 1.0f) {
+        if (ratio >= 1.0f)
             return;
-        }
     } else {
         threshold = m_HpBarControl;
         if (ratio >= threshold) {
@@ -272,27 +257,23 @@ void Character::setHpGauge()
 
 void Character::initHpBar()
 {
-    if (m_HpGauge != nullptr) {
+    if (m_HpGauge != nullptr)
         m_HpGauge->setColor(engine::Color3B(0, 255, 63));
-    }
     m_ShownHitPoint = getMaxHitPoint();
-    if (m_HpBarFrame != nullptr) {
+    if (m_HpBarFrame != nullptr)
         m_HpBarFrame->setVisible(m_HpBarControl == -1.0f);
-    }
 }
 
 void Character::setHpBarVisible(bool visible)
 {
-    if (m_HpBarFrame != nullptr) {
+    if (m_HpBarFrame != nullptr)
         m_HpBarFrame->setVisible(visible);
-    }
 }
 
 void Character::showDamageEffect(engine::Sprite* effect)
 {
-    if (effect == nullptr) {
+    if (effect == nullptr)
         return;
-    }
     effect->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     addChild(effect, static_cast<int>(getGlobalZOrder() + 1), kDamageEffectTag);
     effect->runAction(engine::Sequence::create(engine::DelayTime::create(1.0f), engine::RemoveSelf::create()));
@@ -301,9 +282,8 @@ void Character::showDamageEffect(engine::Sprite* effect)
 void Character::showHitPointEffect(int value, bool critical)
 {
     engine::Label* label = engine::Label::createWithBMFont("number_00.fnt", std::to_string(std::abs(value)));
-    if (label == nullptr) {
+    if (label == nullptr)
         return;
-    }
     label->setAnchorPoint(engine::Vec2(0.0f, 0.0f));
     label->setPosition(getContentSize().width * 0.5f, getContentSize().height * 0.25f);
     label->setColor(value < 0   ? engine::Color3B(255, 0, 0)
@@ -313,9 +293,8 @@ void Character::showHitPointEffect(int value, bool critical)
     label->setOpacity(0);
     addChild(label);
     engine::FiniteTimeAction* appear = engine::FadeIn::create(0.01f);
-    if (critical) {
+    if (critical)
         appear = engine::Spawn::create(appear, engine::ScaleTo::create(0.2f, 3.0f));
-    }
     const float drift = static_cast<float>(BattleServices::current().cosmeticInt(100));
     label->runAction(engine::Sequence::create(engine::DelayTime::create(0.0f), appear,
                                               engine::MoveBy::create(0.6f, engine::Vec2(drift - 50.0f, 50.0f)),
@@ -339,25 +318,22 @@ engine::Node* Character::parentChild(int tag) const
 
 void Character::endEffect(engine::Node* node)
 {
-    if (node != nullptr) {
+    if (node != nullptr)
         node->removeFromParent();
-    }
 }
 
 void Character::endSkillName()
 {
-    if (m_SkillWindowNode != nullptr) {
+    if (m_SkillWindowNode != nullptr)
         m_SkillWindowNode->removeChildByTag(kSkillNameTag);
-    }
 }
 
 bool Character::buildHpBar(const char* frameName, const char* gaugeName)
 {
     engine::Sprite* frame = engine::Sprite::createWithSpriteFrameName(frameName);
     engine::Sprite* gauge = engine::Sprite::createWithSpriteFrameName(gaugeName);
-    if (frame == nullptr || gauge == nullptr) {
+    if (frame == nullptr || gauge == nullptr)
         return false;
-    }
     frame->setAnchorPoint(engine::Vec2(0.0f, 0.5f));
     frame->setTag(kHpBarFrameTag);
     gauge->setAnchorPoint(engine::Vec2(0.0f, 0.5f));
@@ -372,15 +348,13 @@ bool Character::buildHpBar(const char* frameName, const char* gaugeName)
 
 engine::Node* Character::showSkillNameWindow(const std::string& textKey, float y)
 {
-    if (m_SkillWindowNode == nullptr) {
+    if (m_SkillWindowNode == nullptr)
         return nullptr;
-    }
     const bool onRight = getPositionX() > 320.0f;
     engine::Scale9Sprite* window = engine::Scale9Sprite::createWithSpriteFrameName(
         onRight ? "quest_skillnamebg_l.png" : "quest_skillnamebg_r.png", engine::Rect(49, 25, 2, 20));
-    if (window == nullptr) {
+    if (window == nullptr)
         return nullptr;
-    }
     const engine::Size& size = getContentSize();
     window->setAnchorPoint(onRight ? engine::Vec2(1.0f, 0.5f) : engine::Vec2(0.0f, 0.5f));
     window->setPosition(onRight ? -(size.width * 0.5f - 20.0f) : size.width * 0.5f - 20.0f, y);

@@ -23,9 +23,8 @@ namespace {
 engine::ParticleSystem* selfRemovingParticle(const std::string& file)
 {
     engine::ParticleSystem* particle = engine::ParticleSystemQuad::create(file);
-    if (particle != nullptr) {
+    if (particle != nullptr)
         particle->setAutoRemoveOnFinish(true);
-    }
     return particle;
 }
 
@@ -51,9 +50,8 @@ Hero::~Hero() = default;
 
 bool Hero::init(const SHeroInfo& info, ECharDirection direction)
 {
-    if (!Character::init(info, "hero_no" + std::to_string(info.no), direction)) {
+    if (!Character::init(info, "hero_no" + std::to_string(info.no), direction))
         return false;
-    }
     m_HeroInfo = &info;
     // A portrait stands where its screen puts it: it never follows a squad.
     m_IsSquad = false;
@@ -62,9 +60,8 @@ bool Hero::init(const SHeroInfo& info, ECharDirection direction)
 
 bool Hero::init(const SHeroInfo& info, int line, const engine::Vec2& point, bool startBelow)
 {
-    if (line <= 0 || !Character::init(info, "hero_no" + std::to_string(info.no), CharDirUp)) {
+    if (line <= 0 || !Character::init(info, "hero_no" + std::to_string(info.no), CharDirUp))
         return false;
-    }
     m_HeroInfo = &info;
     m_Line = line;
     m_HeroData = SHeroData();
@@ -74,13 +71,11 @@ bool Hero::init(const SHeroInfo& info, int line, const engine::Vec2& point, bool
     applyQuestStats(true);
     m_CriticalRate = info.criticalRate;
     m_Skill = HeroSkill::create(info.skillNo, getContentSize());
-    if (m_Skill != nullptr) {
+    if (m_Skill != nullptr)
         addChild(m_Skill);
-    }
     engine::Vec2 position(point.x, point.y - static_cast<float>(line - 1) * 64.0f);
-    if (startBelow) {
+    if (startBelow)
         position.y -= 568.0f;
-    }
     setPosition(position);
     m_SpawnPoint = position;
     m_MovePoint = position;
@@ -93,9 +88,8 @@ bool Hero::init(const SHeroInfo& info, int line, const engine::Vec2& point, bool
 void Hero::applyQuestStats(bool resetHitPoints)
 {
     const SPlaydataHero* quest = BattleServices::current().questHero(m_HeroData.heroNo - 1);
-    if (quest == nullptr || m_HeroInfo == nullptr) {
+    if (quest == nullptr || m_HeroInfo == nullptr)
         return;
-    }
     VleManager* vle = VleManager::getInstance();
     m_MaxHitPoint =
         std::min(vle->getMax(StatusHp, m_HeroInfo, quest->lv, quest->weaponId, quest->armorId), m_HeroInfo->limitHp);
@@ -103,25 +97,22 @@ void Hero::applyQuestStats(bool resetHitPoints)
         std::min(vle->getMax(StatusAtk, m_HeroInfo, quest->lv, quest->weaponId, quest->armorId), m_HeroInfo->limitAtk);
     m_DeffencePoint =
         std::min(vle->getMax(StatusDef, m_HeroInfo, quest->lv, quest->weaponId, quest->armorId), m_HeroInfo->limitDef);
-    if (resetHitPoints) {
+    if (resetHitPoints)
         m_ShownHitPoint = m_NowHitPoint = m_MaxHitPoint;
-    }
 }
 
 // --- status operations ---
 
 void Hero::normal()
 {
-    if (!isDead()) {
+    if (!isDead())
         m_HeroData.status = HeroStatusNormal;
-    }
 }
 
 void Hero::skillToAttackReady()
 {
-    if (!isDead() && m_Line == 1) {
+    if (!isDead() && m_Line == 1)
         m_HeroData.status = HeroStatusSkillReady;
-    }
 }
 
 void Hero::skillToAttack()
@@ -141,17 +132,15 @@ void Hero::attack()
 
 void Hero::attackBack()
 {
-    if (!isDead()) {
+    if (!isDead())
         m_HeroData.attackState = 3;
-    }
 }
 
 void Hero::attackFinish()
 {
     KPLOG("attackFinish");
-    if (isDead()) {
+    if (isDead())
         return;
-    }
     m_HeroData.attackState = 4;
     if (isDead()) {
         m_HeroData.status = HeroStatusDeadEnd;
@@ -164,9 +153,8 @@ void Hero::attackFinish()
 
 void Hero::runSpAtk()
 {
-    if (m_HeroData.status == HeroStatusSpAtkMove) {
+    if (m_HeroData.status == HeroStatusSpAtkMove)
         m_HeroData.status = HeroStatusSpAtkRun;
-    }
 }
 
 void Hero::gameClear()
@@ -193,9 +181,8 @@ engine::Color3B Hero::getHpColor() const
 {
     const float ratio =
         m_MaxHitPoint > 0 ? static_cast<float>(m_NowHitPoint) / static_cast<float>(m_MaxHitPoint) : 0.0f;
-    if (ratio <= 0.0f) {
+    if (ratio <= 0.0f)
         return engine::Color3B(255, 0, 0);
-    }
     return ratio < 0.25f ? engine::Color3B(255, 177, 0) : engine::Color3B(255, 255, 255);
 }
 
@@ -217,9 +204,8 @@ std::string Hero::getFaceFileName(EFaceType type) const
 
 void Hero::setLine(int line)
 {
-    if (line <= 0) {
+    if (line <= 0)
         return;
-    }
     m_Line = line;
     m_HeroData.row = line == 1 ? 1 : 2;
     m_SkillCount = 0;
@@ -227,9 +213,8 @@ void Hero::setLine(int line)
 
 void Hero::setHeadPos(const engine::Vec2& head, const engine::Vec2& point)
 {
-    if (m_HeroData.status == HeroStatusSkillAttack) {
+    if (m_HeroData.status == HeroStatusSkillAttack)
         return;
-    }
     m_HeadPoint = head;
     m_RingIndex = (m_RingIndex + 1) % kRingSize;
     m_Ring[static_cast<size_t>(m_RingIndex)] = point;
@@ -265,18 +250,16 @@ bool Hero::ignoresTouch() const
 
 void Hero::touch(const engine::Vec2& point)
 {
-    if (ignoresTouch()) {
+    if (ignoresTouch())
         return;
-    }
     m_MovePoint = engine::Vec2(screenSizeCheck(point.x), point.y);
     m_TouchStarted = true;
 }
 
 void Hero::move(const engine::Vec2& point)
 {
-    if (!ignoresTouch()) {
+    if (!ignoresTouch())
         m_MovePoint = engine::Vec2(screenSizeCheck(point.x), point.y);
-    }
 }
 
 // --- per frame ---
@@ -285,33 +268,27 @@ void Hero::heroFrame(float)
 {
     effectUpdate();
     touchUpdate();
-    if (m_IsSquad) {
+    if (m_IsSquad)
         rowUpdate();
-    }
     actionUpdate();
-    if (!isDead() && m_IsSkillFire) {
+    if (!isDead() && m_IsSkillFire)
         skillUpdate();
-    }
     damageUpdate();
 }
 
 void Hero::effectUpdate()
 {
-    if (m_TagIndex < 0) {
+    if (m_TagIndex < 0)
         return;
-    }
-    for (int base : {kCloudTagBase, kLevelUpTagBase, kCriticalTagBase}) {
-        if (engine::Node* banner = parentChild(m_TagIndex + base)) {
+    for (int base : {kCloudTagBase, kLevelUpTagBase, kCriticalTagBase})
+        if (engine::Node* banner = parentChild(m_TagIndex + base))
             banner->setPositionX(getPositionX());
-        }
-    }
 }
 
 void Hero::touchUpdate()
 {
-    if (m_TouchStarted) {
+    if (m_TouchStarted)
         m_Moving = true;
-    }
 }
 
 void Hero::moviingHeroXPos()
@@ -325,36 +302,31 @@ void Hero::moviingHeroXPos()
 
 void Hero::returnToStart()
 {
-    if (getPositionY() < m_AttackStartPos.y) {
+    if (getPositionY() < m_AttackStartPos.y)
         setPositionY(m_AttackStartPos.y);
-    } else {
+    else
         setPositionY(getPositionY() - 10.0f);
-    }
 }
 
 void Hero::rowUpdate()
 {
     const EHeroStatus status = m_HeroData.status;
-    if (isSpAttack()) {
+    if (isSpAttack())
         return;
-    }
-    if (status == HeroStatusSkillAttack && m_Line != 1) {
+    if (status == HeroStatusSkillAttack && m_Line != 1)
         return;
-    }
     const bool frontRun = status == HeroStatusAttackFront || status == HeroStatusSkillAttack;
     if (frontRun || status == HeroStatusAttackOther) {
         if (m_HeroData.attackState == 1) {
             // The run goes up to the enemy: the hero lands on the end point once it passes it.
-            if (getPositionY() + m_HeroData.moveSpeed.y >= m_AttackEndPos.y) {
+            if (getPositionY() + m_HeroData.moveSpeed.y >= m_AttackEndPos.y)
                 setPosition(m_AttackEndPos);
-            } else {
+            else
                 setPosition(getPosition() + m_HeroData.moveSpeed);
-            }
         } else if (m_HeroData.attackState == 3) {
             if (frontRun) {
-                if (m_Moving) {
+                if (m_Moving)
                     moviingHeroXPos();
-                }
             } else {
                 setPositionX(static_cast<float>(static_cast<int>(getFollowPoint().x)));
             }
@@ -372,14 +344,12 @@ void Hero::rowUpdate()
         } else {
             m_RowChange = false;
         }
-        if (m_Moving) {
+        if (m_Moving)
             moviingHeroXPos();
-        }
         return;
     }
-    if (getPositionY() > ownLineY) {
+    if (getPositionY() > ownLineY)
         (isDead() ? m_LineChange : m_RowChange) = true;
-    }
     if (m_LineChange) {
         setPositionY(getPositionY() - 20.0f);
         if (getPositionY() < 372.0f - 64.0f * static_cast<float>(m_LastLine)) {
@@ -408,20 +378,18 @@ void Hero::rowUpdate()
         return;
     }
     const float marchY = 372.0f - 64.0f * static_cast<float>(m_Line);
-    if (getPositionY() + 2.0f > marchY) {
+    if (getPositionY() + 2.0f > marchY)
         setPositionY(getPositionY() - 2.0f);
-    } else if (getPositionY() - 2.0f < marchY) {
+    else if (getPositionY() - 2.0f < marchY)
         setPositionY(getPositionY() + 2.0f);
-    }
     setPositionX(followX);
 }
 
 void Hero::actionUpdate()
 {
     const EHeroStatus status = m_HeroData.status;
-    if (status >= HeroStatusNormal && status <= HeroStatusDeadAction) {
+    if (status >= HeroStatusNormal && status <= HeroStatusDeadAction)
         m_ActionCount = 0;
-    }
     switch (status) {
     case HeroStatusSkillAttack:
     case HeroStatusAttackFront:
@@ -440,12 +408,10 @@ void Hero::actionUpdate()
     case HeroStatusDead:
         stopActionByTag(kDeathTintTag);
         setColor(engine::Color3B(255, 255, 255));
-        if (m_Skill != nullptr) {
+        if (m_Skill != nullptr)
             m_Skill->stopSkill(false, false);
-        }
-        for (engine::Node* child : getChildren()) {
+        for (engine::Node* child : getChildren())
             child->setVisible(false);
-        }
         runDeathAction();
         m_HeroData.status = HeroStatusDeadAction;
         break;
@@ -461,9 +427,8 @@ void Hero::runDeathAction()
         setScale(1.0f);
         engine::Node* parent = getParent();
         engine::Sprite* cloud = engine::Sprite::createWithSpriteFrameName("quest_cloud_seq1.png");
-        if (parent == nullptr || cloud == nullptr) {
+        if (parent == nullptr || cloud == nullptr)
             return;
-        }
         cloud->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
         cloud->setPosition(getPositionX(), getPositionY() + getContentSize().height * 0.5f);
         parent->addChild(cloud, 5003, m_TagIndex + kCloudTagBase);
@@ -487,18 +452,15 @@ void Hero::runDeathAction()
 
 void Hero::skillUpdate()
 {
-    if (m_SkillWindowNode != nullptr) {
+    if (m_SkillWindowNode != nullptr)
         m_SkillWindowNode->setPosition(getPosition());
-    }
     const bool cycle = m_Skill != nullptr && m_Skill->getSkillInfo()->trigger == SkillTriggerCycle;
     switch (m_ShoutState) {
     case 1:
-        if (m_SkillWindowNode != nullptr && m_SkillWindowNode->getChildrenCount() > 0) {
+        if (m_SkillWindowNode != nullptr && m_SkillWindowNode->getChildrenCount() > 0)
             m_SkillWindowNode->removeChildByTag(kSkillNameTag);
-        }
-        if (cycle) {
+        if (cycle)
             m_Skill->setStartCycSkill(true);
-        }
         m_ShoutState = 2;
         break;
     case 2:
@@ -519,27 +481,23 @@ void Hero::skillUpdate()
 
 void Hero::showSkillName(Skill* skill)
 {
-    if (skill == nullptr) {
+    if (skill == nullptr)
         return;
-    }
     if (engine::Node* window = showSkillNameWindow(
-            skill->getSkillInfo()->name, static_cast<float>(static_cast<int>(getContentSize().height * 0.6f)))) {
+            skill->getSkillInfo()->name, static_cast<float>(static_cast<int>(getContentSize().height * 0.6f))))
         window->setGlobalZOrder(100.0f);
-    }
 }
 
 void Hero::showHitPointEffect(int value, bool critical)
 {
-    if (!isDead()) {
+    if (!isDead())
         Character::showHitPointEffect(value, critical);
-    }
 }
 
 void Hero::showDamageEffect(bool critical)
 {
-    if (isDead()) {
+    if (isDead())
         return;
-    }
     engine::Sprite* holder = engine::Sprite::create();
     holder->setPosition(getContentSize().width * 0.5f, getContentSize().height * 0.25f);
     engine::ParticleSystem* particle =
@@ -558,32 +516,27 @@ void Hero::showDamageEffect(bool critical)
         }
         BattleServices::current().playSe(static_cast<ESoundSe>(25));
     }
-    if (particle != nullptr) {
+    if (particle != nullptr)
         holder->addChild(particle);
-    }
     Character::showDamageEffect(holder);
 }
 
 void Hero::damageUpdate()
 {
-    if (isDead()) {
+    if (isDead())
         return;
-    }
     if (m_DamageQueue.due()) {
         const SDamageData entry = m_DamageQueue.take(DamageQueue::kHeroInterval);
         applyDamageEntry(entry);
-        if (entry.value < 0 && !getNowInvincibles()) {
+        if (entry.value < 0 && !getNowInvincibles())
             showDamageEffect(entry.critical);
-        }
         if (m_NowHitPoint < 1) {
             m_HeroData.status = HeroStatusDead;
-            if (m_Skill != nullptr) {
+            if (m_Skill != nullptr)
                 m_Skill->stopSkill(false, false);
-            }
             m_SkillCountArmed = false;
-            for (int id : m_StatusEffects.plusKeys()) {
+            for (int id : m_StatusEffects.plusKeys())
                 delStatusEffect(id);
-            }
             InitStatusEffect();
         }
         BattleServices::current().playSe(entry.se);
@@ -610,14 +563,12 @@ void Hero::readySpAtk(const engine::Vec2& point)
 
 void Hero::finishSpAtk()
 {
-    if (m_HeroData.status != HeroStatusSpAtkRun) {
+    if (m_HeroData.status != HeroStatusSpAtkRun)
         return;
-    }
     runAction(engine::MoveTo::create(0.5f, engine::Vec2(m_HeadPoint.x, lineY(m_Line))));
     runAction(engine::Sequence::create(engine::DelayTime::create(kSpAtkFinishDelay), engine::CallFunc::create([this] {
-                                           if (m_Line == 1 && !m_SkillCountArmed) {
+                                           if (m_Line == 1 && !m_SkillCountArmed)
                                                m_SkillCount = 0;
-                                           }
                                            m_SkillCountArmed = true;
                                            stopActionByTag(kBlinkTag);
                                            setColor(engine::Color3B(255, 255, 255));
@@ -666,19 +617,16 @@ void Hero::levelup(bool sound)
                 engine::FadeOut::create(1.0f), engine::RemoveSelf::create()));
         }
     }
-    if (sound) {
+    if (sound)
         BattleServices::current().playSe(static_cast<ESoundSe>(17));
-    }
 }
 
 void Hero::showItemEffect(const SEffectSetting& setting)
 {
-    if (isDead() || setting.no < 1) {
+    if (isDead() || setting.no < 1)
         return;
-    }
     Effect* effect = Effect::create(this, getContentSize(), setting, VleIF::getInstance()->getEffectInfo(setting.no),
                                     [](Effect* ended) { ended->removeFromParent(); });
-    if (effect != nullptr) {
+    if (effect != nullptr)
         effect->start([effect] { effect->removeFromParent(); });
-    }
 }

@@ -2,9 +2,8 @@
 
 bool People::init(const velorinengine::SPeopleInfo& info, ECharDirection direction)
 {
-    if (!Character::init(info, "people_no" + std::to_string(info.no), direction)) {
+    if (!Character::init(info, "people_no" + std::to_string(info.no), direction))
         return false;
-    }
     m_PeopleInfo = &info;
     return true;
 }

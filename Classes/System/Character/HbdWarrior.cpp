@@ -24,18 +24,16 @@ Warrior* Warrior::create(const velorinengine::SHeroInfo& info, ECharDirection di
 
 bool Warrior::init(const velorinengine::SHeroInfo& info, int line, const engine::Vec2& point, bool startBelow)
 {
-    if (!Hero::init(info, line, point, startBelow)) {
+    if (!Hero::init(info, line, point, startBelow))
         return false;
-    }
     initHpBar();
     return true;
 }
 
 void Warrior::initHpBar()
 {
-    if (m_HpBarFrame != nullptr || !buildHpBar("quest_hero_barbg.png", "quest_hero_bar.png")) {
+    if (m_HpBarFrame != nullptr || !buildHpBar("quest_hero_barbg.png", "quest_hero_bar.png"))
         return;
-    }
     m_HpBarFrame->setPosition((getContentSize().width + m_HpBarFrame->getContentSize().width) * 0.5f,
                               getContentSize().height * 0.5f);
     Character::initHpBar();

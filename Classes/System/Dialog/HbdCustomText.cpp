@@ -29,13 +29,11 @@ CustomText* CustomText::create(const std::string& text, const engine::Size& boxS
 bool CustomText::init(const std::string& text, const engine::Size& boxSize, const std::string& fontName, float fontSize,
                       const engine::Color3B& startColor, const std::vector<int32_t>* numbers, MarkupNameSource* names)
 {
-    if (!Node::init()) {
+    if (!Node::init())
         return false;
-    }
     m_RichText = RichTextFix::create();
-    if (m_RichText == nullptr) {
+    if (m_RichText == nullptr)
         return false;
-    }
     m_RichText->setIgnoreAnchorPointForPosition(false);
     m_RichText->setAnchorPoint(engine::Vec2(0, 1));
     m_RichText->ignoreContentAdaptWithSize(false);
@@ -73,10 +71,8 @@ void CustomText::update(float) {}
 std::string CustomText::getDescription() const
 {
     std::string text;
-    for (engine::RichElement* element : m_RichText->getElements()) {
-        if (element->getType() == engine::RichElement::Type::TEXT) {
+    for (engine::RichElement* element : m_RichText->getElements())
+        if (element->getType() == engine::RichElement::Type::TEXT)
             text += static_cast<engine::RichElementText*>(element)->getText();
-        }
-    }
     return "text=\"" + text + "\"";
 }

@@ -23,13 +23,11 @@ engine::Node* makeWindow(const SDialogInfo& info)
     engine::Node* window = nullptr;
     if (!info.frameName.empty()) {
         window = engine::Scale9Sprite::createWithSpriteFrameName(info.frameName, info.capInsets);
-        if (window == nullptr) {
+        if (window == nullptr)
             KPLOG("dialog frame %s missing", info.frameName.c_str());
-        }
     }
-    if (window == nullptr) {
+    if (window == nullptr)
         window = engine::Sprite::create();
-    }
     window->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     window->setPosition(info.position);
     window->setContentSize(info.size);
@@ -51,9 +49,8 @@ Dialog* Dialog::create(SDialogInfo& info, int tag)
 
 bool Dialog::init(SDialogInfo& info, int tag)
 {
-    if (!initWithColor(info.grayOut ? CmUtil::getLayerGrayoutColor() : engine::Color4B(0, 0, 0, 0))) {
+    if (!initWithColor(info.grayOut ? CmUtil::getLayerGrayoutColor() : engine::Color4B(0, 0, 0, 0)))
         return false;
-    }
     if (Playdata::getInstance()->getIsMante()) {
         // A maintenance message can come before any screen loaded the common pictures.
         velorinengine::VleManager::getInstance()->loadTexture("ui_commn");
@@ -76,12 +73,10 @@ bool Dialog::init(SDialogInfo& info, int tag)
         sprite->setPosition(image.position);
         window->addChild(sprite, z, image.tag);
     }
-    for (const SDialogTextInfo& text : info.texts) {
+    for (const SDialogTextInfo& text : info.texts)
         addTextPieces(window, text, ++z);
-    }
-    if (!info.buttons.empty()) {
+    if (!info.buttons.empty())
         CmUtil::touchEnableThisOnly(this); // modal
-    }
     for (const SDialogButtonInfo& button : info.buttons) {
         ++z;
         engine::Sprite* normal = engine::Sprite::createWithSpriteFrameName(button.normalName);
@@ -115,23 +110,20 @@ void Dialog::addTextPieces(engine::Node* window, const SDialogTextInfo& text, in
     bool first = true;
     while (true) {
         CustomText* piece = CustomText::create(rest, text.size, text.fontName, text.fontSize, color, &numbers);
-        if (piece == nullptr) {
+        if (piece == nullptr)
             return;
-        }
         piece->setAnchorPoint(engine::Vec2(0, 1));
         piece->setIgnoreAnchorPointForPosition(true);
         piece->setPosition(position);
-        if (first) {
+        if (first)
             window->addChild(piece, z, text.tag);
-        } else {
+        else
             window->addChild(piece, z);
-        }
         first = false;
         const int remnant = piece->getRemnantTextIndex();
         // The remnant lies past the "<br>" that ended the piece, so the text always gets shorter.
-        if (remnant < 0 || static_cast<size_t>(remnant) > rest.size()) {
+        if (remnant < 0 || static_cast<size_t>(remnant) > rest.size())
             return;
-        }
         rest = rest.substr(static_cast<size_t>(remnant));
         position.y -= kLineSpacing * text.fontSize;
         color = piece->getRemnantFontColor();
@@ -147,9 +139,8 @@ void Dialog::listenForTouchCallback()
         // The callback often removes this dialog (and this listener with it): keep the dialog and
         // the callback alive on the stack until it returns.
         Dialog* self = this;
-        if (self->m_IsFired) {
+        if (self->m_IsFired)
             return;
-        }
         self->m_IsFired = true;
         const DialogTouchCallback callback = self->m_TouchCallback;
         self->retain();
@@ -168,9 +159,8 @@ engine::Node* Dialog::getWindowNode() const
 void Dialog::popupOpen(const std::function<void()>& callback)
 {
     engine::Node* window = getWindowNode();
-    if (window == nullptr) {
+    if (window == nullptr)
         return;
-    }
     window->setScale(0.001f);
     window->runAction(engine::Sequence::create(engine::DelayTime::create(0.3f),
                                                engine::EaseBackOut::create(engine::ScaleTo::create(0.2f, 1.0f)),
@@ -180,9 +170,8 @@ void Dialog::popupOpen(const std::function<void()>& callback)
 void Dialog::popupClose(const std::function<void()>& callback)
 {
     engine::Node* window = getWindowNode();
-    if (window == nullptr) {
+    if (window == nullptr)
         return;
-    }
     window->runAction(engine::Sequence::create(engine::EaseBackIn::create(engine::ScaleTo::create(0.3f, 0.001f)),
                                                engine::CallFunc::create([this, callback] {
                                                    // Removing the dialog ends this action: work from copies.
@@ -190,9 +179,8 @@ void Dialog::popupClose(const std::function<void()>& callback)
                                                    const std::function<void()> done = callback;
                                                    self->retain();
                                                    self->removeFromParentAndCleanup(true);
-                                                   if (done) {
+                                                   if (done)
                                                        done();
-                                                   }
                                                    self->release();
                                                })));
 }

@@ -19,9 +19,8 @@ SDialogTextInfo textInfo(bool isKey, const std::string& text, const engine::Vec2
     info.size = size;
     info.fontName = fontName;
     info.fontSize = fontSize;
-    if (numbers != nullptr) {
+    if (numbers != nullptr)
         info.numbers = *numbers;
-    }
     return info;
 }
 
@@ -31,9 +30,8 @@ DialogBuilder* DialogBuilder::s_Instance = nullptr;
 
 DialogBuilder* DialogBuilder::getInstance()
 {
-    if (s_Instance == nullptr) {
+    if (s_Instance == nullptr)
         s_Instance = new DialogBuilder();
-    }
     return s_Instance;
 }
 

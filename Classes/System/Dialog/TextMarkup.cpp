@@ -61,9 +61,8 @@ constexpr std::array<NameTag, 15> kNameTags{{
 template <typename T>
 std::string localizedName(const T* record)
 {
-    if (record == nullptr || record->no == 0 || record->name.empty()) {
+    if (record == nullptr || record->no == 0 || record->name.empty())
         return "";
-    }
     return Localization::getInstance()->getString(record->name);
 }
 
@@ -71,9 +70,8 @@ class GameNames final : public MarkupNameSource {
 public:
     std::string recordName(EMarkupName kind, int no) override
     {
-        if (no < 1) {
+        if (no < 1)
             return "";
-        }
         VleIF* vle = VleIF::getInstance();
         switch (kind) {
         case EMarkupName::Hero: return localizedName(vle->getHeroInfo(no));
@@ -183,16 +181,14 @@ SMarkupPiece readPiece(const std::string& text, const Color3B& color, const std:
         case Insert::Nothing: break;
         case Insert::Number: inserted = std::to_string(number); break;
         }
-        if (!tookRecordNumber && number > 0) {
+        if (!tookRecordNumber && number > 0)
             ++nextNumber;
-        }
         addRun(before + inserted);
     }
 
     piece.remnantColor = current;
-    if (numbers != nullptr && nextNumber < numbers->size()) {
+    if (numbers != nullptr && nextNumber < numbers->size())
         piece.remnantNumbers.assign(numbers->begin() + static_cast<std::ptrdiff_t>(nextNumber), numbers->end());
-    }
     return piece;
 }
 

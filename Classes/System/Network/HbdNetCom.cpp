@@ -196,7 +196,8 @@ void NetCom::resetFlagsAfterRefusal()
 
 void NetCom::onHttpReqNonData(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, [](const rapidjson::Value&) { return true; });
+    handle(
+        response, [](const rapidjson::Value&) { return true; });
 }
 
 // ---- Log-in and registration ----

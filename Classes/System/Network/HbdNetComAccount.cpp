@@ -60,47 +60,49 @@ bool NetCom::getUserGet()
 
 void NetCom::onHttpReqUserGet(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, [](const rapidjson::Value& results) {
-        NetJsonRead in;
-        const rapidjson::Value* user = in.optionalObject(results, "user");
-        if (user == nullptr || !in.ok())
-            return false;
-        const std::string userId = in.text(*user, "userId");
-        const std::string userCode = in.text(*user, "userCode");
-        const std::string name = in.text(*user, "name");
-        const int activeDeck = in.integer(*user, "activeDeckNo") - 1;
-        std::optional<std::string> myHero;
-        if (NetJsonRead::has(*user, "trnHeroId"))
-            myHero = in.text(*user, "trnHeroId");
-        const std::string inviteCode = in.text(*user, "inviteCode");
-        const int rank = in.integer(*user, "rank");
-        const int totalExp = in.integer(*user, "punitivePoint");
-        const int nextExp = in.integer(*user, "restPunitivePoint");
-        const int gold = in.integer(*user, "mileage");
-        const int gem = in.integer(*user, "gem");
-        const int heroBox = in.integer(*user, "heroBoxCount");
-        const int materialBox = in.integer(*user, "materialBoxCount");
-        if (!in.ok())
-            return false;
+    handle(
+        response,
+        [](const rapidjson::Value& results) {
+            NetJsonRead in;
+            const rapidjson::Value* user = in.optionalObject(results, "user");
+            if (user == nullptr || !in.ok())
+                return false;
+            const std::string userId = in.text(*user, "userId");
+            const std::string userCode = in.text(*user, "userCode");
+            const std::string name = in.text(*user, "name");
+            const int activeDeck = in.integer(*user, "activeDeckNo") - 1;
+            std::optional<std::string> myHero;
+            if (NetJsonRead::has(*user, "trnHeroId"))
+                myHero = in.text(*user, "trnHeroId");
+            const std::string inviteCode = in.text(*user, "inviteCode");
+            const int rank = in.integer(*user, "rank");
+            const int totalExp = in.integer(*user, "punitivePoint");
+            const int nextExp = in.integer(*user, "restPunitivePoint");
+            const int gold = in.integer(*user, "mileage");
+            const int gem = in.integer(*user, "gem");
+            const int heroBox = in.integer(*user, "heroBoxCount");
+            const int materialBox = in.integer(*user, "materialBoxCount");
+            if (!in.ok())
+                return false;
 
-        Playdata* playdata = Playdata::getInstance();
-        playdata->setUserID(userId);
-        playdata->setUserCode(userCode);
-        playdata->setUserName(name);
-        playdata->setDataUseParty(activeDeck);
-        if (myHero)
-            playdata->setMyHeroID(*myHero);
-        playdata->setInviteCode(inviteCode);
-        playdata->setValLevel(rank);
-        // Negative counts from the server are taken as none.
-        playdata->setValTotalExp(static_cast<unsigned>(std::max(totalExp, 0)));
-        playdata->setValNextExp(static_cast<unsigned>(std::max(nextExp, 0)));
-        playdata->setValGold(static_cast<unsigned>(std::max(gold, 0)));
-        playdata->setValCharge(static_cast<unsigned>(std::max(gem, 0)));
-        playdata->setValStockHeroEx(heroBox);
-        playdata->setValStockMaterialEx(materialBox);
-        return true;
-    });
+            Playdata* playdata = Playdata::getInstance();
+            playdata->setUserID(userId);
+            playdata->setUserCode(userCode);
+            playdata->setUserName(name);
+            playdata->setDataUseParty(activeDeck);
+            if (myHero)
+                playdata->setMyHeroID(*myHero);
+            playdata->setInviteCode(inviteCode);
+            playdata->setValLevel(rank);
+            // Negative counts from the server are taken as none.
+            playdata->setValTotalExp(static_cast<unsigned>(std::max(totalExp, 0)));
+            playdata->setValNextExp(static_cast<unsigned>(std::max(nextExp, 0)));
+            playdata->setValGold(static_cast<unsigned>(std::max(gold, 0)));
+            playdata->setValCharge(static_cast<unsigned>(std::max(gem, 0)));
+            playdata->setValStockHeroEx(heroBox);
+            playdata->setValStockMaterialEx(materialBox);
+            return true;
+        });
 }
 
 bool NetCom::getUserPunitive()
@@ -112,16 +114,18 @@ bool NetCom::getUserPunitive()
 
 void NetCom::onHttpReqUserPunitiveGet(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, [this](const rapidjson::Value& results) {
-        NetJsonRead in;
-        const int self = in.integer(results, "selfPoint");
-        const int friends = in.integer(results, "friendsPoint");
-        if (!in.ok())
-            return false;
-        m_StockUserExp = self;
-        m_FriendUserExp = friends;
-        return true;
-    });
+    handle(
+        response,
+        [this](const rapidjson::Value& results) {
+            NetJsonRead in;
+            const int self = in.integer(results, "selfPoint");
+            const int friends = in.integer(results, "friendsPoint");
+            if (!in.ok())
+                return false;
+            m_StockUserExp = self;
+            m_FriendUserExp = friends;
+            return true;
+        });
 }
 
 std::string NetCom::makeJsonUserPunitiveSet(int point, int restPoint, int rank) const
@@ -157,33 +161,35 @@ bool NetCom::getCmVersion()
 
 void NetCom::onHttpReqCmVersion(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, [this](const rapidjson::Value& results) {
-        NetJsonRead in;
-        std::optional<std::string> api;
-        std::optional<std::string> app;
-        std::optional<int> package;
-        if (NetJsonRead::has(results, "api_version"))
-            api = in.text(results, "api_version");
-        if (NetJsonRead::has(results, "app_version"))
-            app = in.text(results, "app_version");
-        if (NetJsonRead::has(results, "pkg_version"))
-            package = in.integer(results, "pkg_version");
-        if (!in.ok())
-            return false;
-        if (api) {
-            m_SvrApiVersion = *api;
-            NETLOG("api_version = %s\n", api->c_str());
-        }
-        if (app) {
-            m_AppNewVersion = *app;
-            NETLOG("app_version = %s\n", app->c_str());
-        }
-        if (package) {
-            m_PackageVersion = *package;
-            NETLOG("pkg_version = %d\n", *package);
-        }
-        return true;
-    });
+    handle(
+        response,
+        [this](const rapidjson::Value& results) {
+            NetJsonRead in;
+            std::optional<std::string> api;
+            std::optional<std::string> app;
+            std::optional<int> package;
+            if (NetJsonRead::has(results, "api_version"))
+                api = in.text(results, "api_version");
+            if (NetJsonRead::has(results, "app_version"))
+                app = in.text(results, "app_version");
+            if (NetJsonRead::has(results, "pkg_version"))
+                package = in.integer(results, "pkg_version");
+            if (!in.ok())
+                return false;
+            if (api) {
+                m_SvrApiVersion = *api;
+                NETLOG("api_version = %s\n", api->c_str());
+            }
+            if (app) {
+                m_AppNewVersion = *app;
+                NETLOG("app_version = %s\n", app->c_str());
+            }
+            if (package) {
+                m_PackageVersion = *package;
+                NETLOG("pkg_version = %d\n", *package);
+            }
+            return true;
+        });
 }
 
 bool NetCom::getCmServerStatus()
@@ -193,18 +199,20 @@ bool NetCom::getCmServerStatus()
 
 void NetCom::onHttpReqCmServerStatus(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, [this](const rapidjson::Value& results) {
-        NetJsonRead in;
-        if (!NetJsonRead::has(results, "mode"))
-            return false;
-        const rapidjson::Value& value = results["mode"];
-        const int mode = in.integer(value);
-        if (!in.ok())
-            return false;
-        NETLOG("mode = %s\n", value.IsString() ? value.GetString() : std::to_string(mode).c_str());
-        m_IsServerMainte = mode != 0;
-        return true;
-    });
+    handle(
+        response,
+        [this](const rapidjson::Value& results) {
+            NetJsonRead in;
+            if (!NetJsonRead::has(results, "mode"))
+                return false;
+            const rapidjson::Value& value = results["mode"];
+            const int mode = in.integer(value);
+            if (!in.ok())
+                return false;
+            NETLOG("mode = %s\n", value.IsString() ? value.GetString() : std::to_string(mode).c_str());
+            m_IsServerMainte = mode != 0;
+            return true;
+        });
 }
 
 bool NetCom::getCmDateTime()
@@ -214,17 +222,19 @@ bool NetCom::getCmDateTime()
 
 void NetCom::onHttpReqCmDateTime(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, [this](const rapidjson::Value& results) {
-        NetJsonRead in;
-        if (!NetJsonRead::has(results, "date"))
-            return false;
-        const std::string date = in.text(results, "date");
-        if (!in.ok())
-            return false;
-        NETLOG("date = %s\n", date.c_str());
-        m_ServerDate = date;
-        return true;
-    });
+    handle(
+        response,
+        [this](const rapidjson::Value& results) {
+            NetJsonRead in;
+            if (!NetJsonRead::has(results, "date"))
+                return false;
+            const std::string date = in.text(results, "date");
+            if (!in.ok())
+                return false;
+            NETLOG("date = %s\n", date.c_str());
+            m_ServerDate = date;
+            return true;
+        });
 }
 
 // ---- Tutorial progress, stored data, picture books ----
@@ -257,17 +267,18 @@ bool readIds(const rapidjson::Value& results, const char* listKey, const char* i
 
 void NetCom::onHttpReqGetTutorial(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, [](const rapidjson::Value& results) {
-        std::vector<int> ids;
-        if (!readIds(results, "progress", "progressId", ids))
-            return false;
-        Playdata* playdata = Playdata::getInstance();
-        for (const int id : ids) {
-            if (id > 0)
-                playdata->compTutorial(id);
-        }
-        return true;
-    });
+    handle(
+        response,
+        [](const rapidjson::Value& results) {
+            std::vector<int> ids;
+            if (!readIds(results, "progress", "progressId", ids))
+                return false;
+            Playdata* playdata = Playdata::getInstance();
+            for (const int id : ids)
+                if (id > 0)
+                    playdata->compTutorial(id);
+            return true;
+        });
 }
 
 std::string NetCom::makeJsonTutorial(const std::vector<ETutorial>& list) const
@@ -296,11 +307,13 @@ bool NetCom::getSaveData()
 
 void NetCom::onHttpReqSaveDataGet(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, [this, response](const rapidjson::Value&) {
-        NETLOG("size=%d\n", static_cast<int>(response->getBody().size()));
-        m_SupportData = response->getBody();
-        return true;
-    });
+    handle(
+        response,
+        [this, response](const rapidjson::Value&) {
+            NETLOG("size=%d\n", static_cast<int>(response->getBody().size()));
+            m_SupportData = response->getBody();
+            return true;
+        });
 }
 
 std::string NetCom::makeJsonDataSave(const std::string& data) const
@@ -324,17 +337,18 @@ bool NetCom::getBookHero()
 
 void NetCom::onHttpReqBookHero(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, [](const rapidjson::Value& results) {
-        std::vector<int> ids;
-        if (!readIds(results, "heros", "heroId", ids))
-            return false;
-        Playdata* playdata = Playdata::getInstance();
-        for (const int id : ids) {
-            if (id > 0)
-                playdata->getHero(id);
-        }
-        return true;
-    });
+    handle(
+        response,
+        [](const rapidjson::Value& results) {
+            std::vector<int> ids;
+            if (!readIds(results, "heros", "heroId", ids))
+                return false;
+            Playdata* playdata = Playdata::getInstance();
+            for (const int id : ids)
+                if (id > 0)
+                    playdata->getHero(id);
+            return true;
+        });
 }
 
 bool NetCom::getBookEnemy()
@@ -346,25 +360,27 @@ bool NetCom::getBookEnemy()
 
 void NetCom::onHttpReqBookEnemy(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, [](const rapidjson::Value& results) {
-        NetJsonRead in;
-        const rapidjson::Value* list = in.array(results, "monsters");
-        if (list == nullptr)
-            return false;
-        std::vector<int> seen;
-        for (const auto& entry : list->GetArray()) {
-            if (!in.isObject(entry))
+    handle(
+        response,
+        [](const rapidjson::Value& results) {
+            NetJsonRead in;
+            const rapidjson::Value* list = in.array(results, "monsters");
+            if (list == nullptr)
                 return false;
-            const int id = in.integer(entry, "monsterId");
-            const int kills = in.integer(entry, "killCount");
-            if (id > 0 && kills > 0)
-                seen.push_back(id);
-        }
-        if (!in.ok())
-            return false;
-        Playdata* playdata = Playdata::getInstance();
-        for (const int id : seen)
-            playdata->getEnemy(id);
-        return true;
-    });
+            std::vector<int> seen;
+            for (const auto& entry : list->GetArray()) {
+                if (!in.isObject(entry))
+                    return false;
+                const int id = in.integer(entry, "monsterId");
+                const int kills = in.integer(entry, "killCount");
+                if (id > 0 && kills > 0)
+                    seen.push_back(id);
+            }
+            if (!in.ok())
+                return false;
+            Playdata* playdata = Playdata::getInstance();
+            for (const int id : seen)
+                playdata->getEnemy(id);
+            return true;
+        });
 }

@@ -33,29 +33,31 @@ bool NetCom::getEventList()
 
 void NetCom::onHttpReqEventList(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, [this](const rapidjson::Value& results) {
-        std::vector<SNetQuestEvent> events;
-        if (!results.IsNull()) {
-            NetJsonRead in;
-            const rapidjson::Value* list = in.array(results, "events");
-            if (list == nullptr)
-                return false;
-            for (const auto& entry : list->GetArray()) {
-                if (!in.isObject(entry))
+    handle(
+        response,
+        [this](const rapidjson::Value& results) {
+            std::vector<SNetQuestEvent> events;
+            if (!results.IsNull()) {
+                NetJsonRead in;
+                const rapidjson::Value* list = in.array(results, "events");
+                if (list == nullptr)
                     return false;
-                SNetQuestEvent event;
-                event.eventId = in.integer(entry, "eventId");
-                if (NetJsonRead::has(entry, "eventName"))
-                    event.eventName = in.text(entry, "eventName");
-                event.endDate = in.dateSeconds(entry, "endDate");
-                events.push_back(std::move(event));
+                for (const auto& entry : list->GetArray()) {
+                    if (!in.isObject(entry))
+                        return false;
+                    SNetQuestEvent event;
+                    event.eventId = in.integer(entry, "eventId");
+                    if (NetJsonRead::has(entry, "eventName"))
+                        event.eventName = in.text(entry, "eventName");
+                    event.endDate = in.dateSeconds(entry, "endDate");
+                    events.push_back(std::move(event));
+                }
+                if (!in.ok())
+                    return false;
             }
-            if (!in.ok())
-                return false;
-        }
-        m_QuestEventList = std::move(events);
-        return true;
-    });
+            m_QuestEventList = std::move(events);
+            return true;
+        });
 }
 
 // ---- Notices ----
@@ -114,58 +116,60 @@ bool NetCom::getGiftList()
 
 void NetCom::onHttpReqGiftList(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, [this](const rapidjson::Value& results) {
-        NetJsonRead in;
-        const rapidjson::Value* list = in.array(results, "presents");
-        if (list == nullptr)
-            return false;
-        std::vector<SNetGiftData> gifts;
-        bool newGift = false;
-        for (const auto& entry : list->GetArray()) {
-            if (!in.isObject(entry))
+    handle(
+        response,
+        [this](const rapidjson::Value& results) {
+            NetJsonRead in;
+            const rapidjson::Value* list = in.array(results, "presents");
+            if (list == nullptr)
                 return false;
-            SNetGiftData gift;
-            gift.presentId = in.text(entry, "presentId");
-            gift.title = in.text(entry, "title");
-            gift.body = in.text(entry, "body");
-            gift.status = in.integer(entry, "status");
-            gift.created = in.text(entry, "created");
-            gift.gem = in.integer(entry, "gem");
-            if (gift.gem > 0)
-                gift.kind = GiftKindGem;
-            gift.mileage = in.integer(entry, "mileage");
-            if (gift.mileage > 0)
-                gift.kind = GiftKindGold;
-            if (const rapidjson::Value* items = in.optionalObject(entry, "items")) {
-                const rapidjson::Value* consumes = in.optionalObject(*items, "consumes");
-                if (consumes != nullptr && NetJsonRead::has(*consumes, "itemCount")) {
-                    gift.kind = GiftKindConsum;
-                    gift.consumId = in.integer(*consumes, "itemId");
-                    gift.consumCount = in.integer(*consumes, "itemCount");
+            std::vector<SNetGiftData> gifts;
+            bool newGift = false;
+            for (const auto& entry : list->GetArray()) {
+                if (!in.isObject(entry))
+                    return false;
+                SNetGiftData gift;
+                gift.presentId = in.text(entry, "presentId");
+                gift.title = in.text(entry, "title");
+                gift.body = in.text(entry, "body");
+                gift.status = in.integer(entry, "status");
+                gift.created = in.text(entry, "created");
+                gift.gem = in.integer(entry, "gem");
+                if (gift.gem > 0)
+                    gift.kind = GiftKindGem;
+                gift.mileage = in.integer(entry, "mileage");
+                if (gift.mileage > 0)
+                    gift.kind = GiftKindGold;
+                if (const rapidjson::Value* items = in.optionalObject(entry, "items")) {
+                    const rapidjson::Value* consumes = in.optionalObject(*items, "consumes");
+                    if (consumes != nullptr && NetJsonRead::has(*consumes, "itemCount")) {
+                        gift.kind = GiftKindConsum;
+                        gift.consumId = in.integer(*consumes, "itemId");
+                        gift.consumCount = in.integer(*consumes, "itemCount");
+                    }
+                    const rapidjson::Value* materials = in.optionalObject(*items, "materials");
+                    if (materials != nullptr && NetJsonRead::has(*materials, "itemCount")) {
+                        gift.kind = GiftKindMaterial;
+                        gift.materialId = in.integer(*materials, "itemId");
+                        gift.materialCount = in.integer(*materials, "itemCount");
+                    }
                 }
-                const rapidjson::Value* materials = in.optionalObject(*items, "materials");
-                if (materials != nullptr && NetJsonRead::has(*materials, "itemCount")) {
-                    gift.kind = GiftKindMaterial;
-                    gift.materialId = in.integer(*materials, "itemId");
-                    gift.materialCount = in.integer(*materials, "itemCount");
+                if (!in.ok())
+                    return false;
+                switch (gift.status) {
+                case 0:
+                    newGift = true;
+                    gifts.push_back(std::move(gift));
+                    break;
+                case 1: gifts.push_back(std::move(gift)); break;
+                case 2: break;
+                default: NETLOG("ERR : Gift Item status not found.[%d]\n", gift.status); break;
                 }
             }
-            if (!in.ok())
-                return false;
-            switch (gift.status) {
-            case 0:
-                newGift = true;
-                gifts.push_back(std::move(gift));
-                break;
-            case 1: gifts.push_back(std::move(gift)); break;
-            case 2: break;
-            default: NETLOG("ERR : Gift Item status not found.[%d]\n", gift.status); break;
-            }
-        }
-        m_GiftData = std::move(gifts);
-        Playdata::getInstance()->setNewInfoGift(newGift);
-        return true;
-    });
+            m_GiftData = std::move(gifts);
+            Playdata::getInstance()->setNewInfoGift(newGift);
+            return true;
+        });
 }
 
 std::string NetCom::makeJsonGiftInfo(const std::string& presentId) const
@@ -182,19 +186,21 @@ bool NetCom::getGiftInfo(const std::string& presentId)
 
 void NetCom::onHttpReqGiftInfo(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, [this](const rapidjson::Value& results) {
-        NetJsonRead in;
-        SNetGiftDetail detail;
-        detail.id = in.integer(results, "id");
-        detail.itemId = in.integer(results, "itemId");
-        detail.itemCount = in.integer(results, "itemCount");
-        detail.status = in.integer(results, "status");
-        detail.created = in.text(results, "created");
-        if (!in.ok())
-            return false;
-        m_GiftDetail = std::move(detail);
-        return true;
-    });
+    handle(
+        response,
+        [this](const rapidjson::Value& results) {
+            NetJsonRead in;
+            SNetGiftDetail detail;
+            detail.id = in.integer(results, "id");
+            detail.itemId = in.integer(results, "itemId");
+            detail.itemCount = in.integer(results, "itemCount");
+            detail.status = in.integer(results, "status");
+            detail.created = in.text(results, "created");
+            if (!in.ok())
+                return false;
+            m_GiftDetail = std::move(detail);
+            return true;
+        });
 }
 
 std::string NetCom::makeJsonGetGift(const std::vector<std::string>& presentIds) const
@@ -234,14 +240,16 @@ bool NetCom::getGiftOfCode(const std::string& code)
 
 void NetCom::onHttpReqGiftOfCode(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, [this](const rapidjson::Value& results) {
-        NetJsonRead in;
-        const bool received = in.boolean(results, "receive");
-        if (!in.ok())
-            return false;
-        m_IsGetGift = received;
-        return true;
-    });
+    handle(
+        response,
+        [this](const rapidjson::Value& results) {
+            NetJsonRead in;
+            const bool received = in.boolean(results, "receive");
+            if (!in.ok())
+                return false;
+            m_IsGetGift = received;
+            return true;
+        });
 }
 
 // ---- Quests ----
@@ -255,24 +263,26 @@ bool NetCom::getQuestList()
 
 void NetCom::onHttpReqQuestList(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, [](const rapidjson::Value& results) {
-        NetJsonRead in;
-        const rapidjson::Value* list = in.array(results, "quests");
-        if (list == nullptr)
-            return false;
-        int cleared = 0;
-        for (const auto& entry : list->GetArray()) {
-            if (!in.isObject(entry))
+    handle(
+        response,
+        [](const rapidjson::Value& results) {
+            NetJsonRead in;
+            const rapidjson::Value* list = in.array(results, "quests");
+            if (list == nullptr)
                 return false;
-            if (in.integer(entry, "status") == 2 && in.integer(entry, "questId") > 0)
-                ++cleared;
-        }
-        if (!in.ok())
-            return false;
-        NETLOG("stage clear num:%d\n", cleared);
-        Playdata::getInstance()->setClearQuest(1, cleared);
-        return true;
-    });
+            int cleared = 0;
+            for (const auto& entry : list->GetArray()) {
+                if (!in.isObject(entry))
+                    return false;
+                if (in.integer(entry, "status") == 2 && in.integer(entry, "questId") > 0)
+                    ++cleared;
+            }
+            if (!in.ok())
+                return false;
+            NETLOG("stage clear num:%d\n", cleared);
+            Playdata::getInstance()->setClearQuest(1, cleared);
+            return true;
+        });
 }
 
 std::string NetCom::makeJsonQuestDetail(int questId) const
@@ -289,17 +299,19 @@ bool NetCom::setQuestDetail(int questId)
 
 void NetCom::onHttpReqQuestDetail(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, [this](const rapidjson::Value& results) {
-        NetJsonRead in;
-        SNetQuestDetail detail;
-        detail.challengeCount = in.integer(results, "challengeCount");
-        detail.clearCount = in.integer(results, "clearCount");
-        detail.retireCount = in.integer(results, "retireCount");
-        if (!in.ok())
-            return false;
-        m_QuestDetail = detail;
-        return true;
-    });
+    handle(
+        response,
+        [this](const rapidjson::Value& results) {
+            NetJsonRead in;
+            SNetQuestDetail detail;
+            detail.challengeCount = in.integer(results, "challengeCount");
+            detail.clearCount = in.integer(results, "clearCount");
+            detail.retireCount = in.integer(results, "retireCount");
+            if (!in.ok())
+                return false;
+            m_QuestDetail = detail;
+            return true;
+        });
 }
 
 std::string NetCom::makeJsonAnalysisQuestStart(int questId) const
@@ -316,14 +328,16 @@ bool NetCom::setQuestStart(int questId, int stage)
 
 void NetCom::onHttpReqQuestStart(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, [this](const rapidjson::Value& results) {
-        NetJsonRead in;
-        const std::string id = in.text(results, "questLogId");
-        if (!in.ok())
-            return false;
-        m_StartQuestID = id;
-        return true;
-    });
+    handle(
+        response,
+        [this](const rapidjson::Value& results) {
+            NetJsonRead in;
+            const std::string id = in.text(results, "questLogId");
+            if (!in.ok())
+                return false;
+            m_StartQuestID = id;
+            return true;
+        });
 }
 
 std::string NetCom::makeJsonQuestResult(const SPlaydataQuest& quest) const
@@ -400,10 +414,12 @@ bool NetCom::resultQuest(const SPlaydataQuest& quest)
 
 void NetCom::onHttpReqQuestResult(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, [this](const rapidjson::Value&) {
-        m_StartQuestID.clear();
-        return true;
-    });
+    handle(
+        response,
+        [this](const rapidjson::Value&) {
+            m_StartQuestID.clear();
+            return true;
+        });
 }
 
 std::string NetCom::makeJsonResultFriendPoint(const std::string& friendUserId, int point) const

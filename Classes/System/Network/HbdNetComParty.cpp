@@ -63,37 +63,39 @@ bool NetCom::getHeroList()
 
 void NetCom::onHttpReqHeroList(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, [](const rapidjson::Value& results) {
-        NetJsonRead in;
-        const rapidjson::Value* list = in.array(results, "heros");
-        if (list == nullptr)
-            return false;
-        Playdata* playdata = Playdata::getInstance();
-        const std::string myHero = playdata->getMyHeroID();
-        std::vector<SPlaydataHero> heroes;
-        for (const auto& entry : list->GetArray()) {
-            if (!in.isObject(entry))
+    handle(
+        response,
+        [](const rapidjson::Value& results) {
+            NetJsonRead in;
+            const rapidjson::Value* list = in.array(results, "heros");
+            if (list == nullptr)
                 return false;
-            const int status = in.integer(entry, "status");
-            SPlaydataHero hero = readHero(in, entry,
-                                          status == 3   ? HeroPositionRental
-                                          : status == 4 ? HeroPositionAgree
-                                                        : HeroPositionNormal);
-            if (hero.trnHeroId == myHero)
-                hero.position = HeroPositionUser;
-            hero.gem = in.integer(entry, "gem");
-            hero.rentalEndDate = in.dateSeconds(entry, "rentalEndDate");
-            heroes.push_back(std::move(hero));
-        }
-        if (!in.ok())
-            return false;
-        playdata->clrDataHero();
-        for (const auto& hero : heroes)
-            playdata->addDataHero(hero, false);
-        if (!heroes.empty())
-            playdata->sortHero();
-        return true;
-    });
+            Playdata* playdata = Playdata::getInstance();
+            const std::string myHero = playdata->getMyHeroID();
+            std::vector<SPlaydataHero> heroes;
+            for (const auto& entry : list->GetArray()) {
+                if (!in.isObject(entry))
+                    return false;
+                const int status = in.integer(entry, "status");
+                SPlaydataHero hero = readHero(in, entry,
+                                              status == 3   ? HeroPositionRental
+                                              : status == 4 ? HeroPositionAgree
+                                                            : HeroPositionNormal);
+                if (hero.trnHeroId == myHero)
+                    hero.position = HeroPositionUser;
+                hero.gem = in.integer(entry, "gem");
+                hero.rentalEndDate = in.dateSeconds(entry, "rentalEndDate");
+                heroes.push_back(std::move(hero));
+            }
+            if (!in.ok())
+                return false;
+            playdata->clrDataHero();
+            for (const auto& hero : heroes)
+                playdata->addDataHero(hero, false);
+            if (!heroes.empty())
+                playdata->sortHero();
+            return true;
+        });
 }
 
 std::string NetCom::makeJsonRentalList() const
@@ -110,39 +112,40 @@ bool NetCom::getRentalList()
 
 void NetCom::onHttpReqRentalList(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, [this](const rapidjson::Value& results) {
-        NetJsonRead in;
-        const rapidjson::Value* list = in.array(results, "heros");
-        if (list == nullptr)
-            return false;
-        const long long now = netTimeNowSec();
-        std::vector<SNetRentalHero> offer;
-        for (const auto& entry : list->GetArray()) {
-            if (!in.isObject(entry))
+    handle(
+        response,
+        [this](const rapidjson::Value& results) {
+            NetJsonRead in;
+            const rapidjson::Value* list = in.array(results, "heros");
+            if (list == nullptr)
                 return false;
-            SPlaydataHero hero = readHero(in, entry, HeroPositionRental);
-            hero.gem = in.integer(entry, "gem");
-            if (!NetJsonRead::has(entry, "rentalEndDate"))
-                return false;
-            hero.rentalEndDate = in.dateSeconds(entry, "rentalEndDate");
-            const int pattern = in.integer(entry, "changePattern");
-            if (pattern == 1 || pattern == 2) {
-                hero.exp = levelUpTotal(hero.heroId, hero.lv);
-                hero.restExp = 0;
+            const long long now = netTimeNowSec();
+            std::vector<SNetRentalHero> offer;
+            for (const auto& entry : list->GetArray()) {
+                if (!in.isObject(entry))
+                    return false;
+                SPlaydataHero hero = readHero(in, entry, HeroPositionRental);
+                hero.gem = in.integer(entry, "gem");
+                if (!NetJsonRead::has(entry, "rentalEndDate"))
+                    return false;
+                hero.rentalEndDate = in.dateSeconds(entry, "rentalEndDate");
+                const int pattern = in.integer(entry, "changePattern");
+                if (pattern == 1 || pattern == 2) {
+                    hero.exp = levelUpTotal(hero.heroId, hero.lv);
+                    hero.restExp = 0;
+                }
+                // While the clock is stopped (-1) every hero is kept.
+                if (hero.rentalEndDate > now)
+                    offer.push_back(std::move(hero));
             }
-            // While the clock is stopped (-1) every hero is kept.
-            if (hero.rentalEndDate > now)
-                offer.push_back(std::move(hero));
-        }
-        if (!in.ok())
-            return false;
-        for (const auto& owned : Playdata::getInstance()->getDataHero()) {
-            if (owned.position == HeroPositionRental)
-                offer.push_back(owned);
-        }
-        m_RentalHeroList = std::move(offer);
-        return true;
-    });
+            if (!in.ok())
+                return false;
+            for (const auto& owned : Playdata::getInstance()->getDataHero())
+                if (owned.position == HeroPositionRental)
+                    offer.push_back(owned);
+            m_RentalHeroList = std::move(offer);
+            return true;
+        });
 }
 
 std::string NetCom::makeJsonRentalStart(const std::string& trnHeroId) const
@@ -159,20 +162,22 @@ bool NetCom::getRentalInfo(const std::string& trnHeroId)
 
 void NetCom::onHttpReqRentalInfo(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, [this](const rapidjson::Value& results) {
-        NetJsonRead in;
-        SPlaydataHero detail = m_RentalDetail;
-        detail.heroId = in.integer(results, "heroId");
-        detail.exp = in.integer(results, "exp");
-        detail.restExp = in.integer(results, "restExp");
-        detail.weaponId = in.integer(results, "weponId");
-        detail.armorId = in.integer(results, "armorId");
-        detail.rentalEndDate = in.integer(results, "rentalEndDate");
-        if (!in.ok())
-            return false;
-        m_RentalDetail = std::move(detail);
-        return true;
-    });
+    handle(
+        response,
+        [this](const rapidjson::Value& results) {
+            NetJsonRead in;
+            SPlaydataHero detail = m_RentalDetail;
+            detail.heroId = in.integer(results, "heroId");
+            detail.exp = in.integer(results, "exp");
+            detail.restExp = in.integer(results, "restExp");
+            detail.weaponId = in.integer(results, "weponId");
+            detail.armorId = in.integer(results, "armorId");
+            detail.rentalEndDate = in.integer(results, "rentalEndDate");
+            if (!in.ok())
+                return false;
+            m_RentalDetail = std::move(detail);
+            return true;
+        });
 }
 
 bool NetCom::getRentalNew()
@@ -183,14 +188,16 @@ bool NetCom::getRentalNew()
 
 void NetCom::onHttpReqRentalNew(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, [](const rapidjson::Value& results) {
-        NetJsonRead in;
-        const bool fresh = in.boolean(results, "new");
-        if (!in.ok())
-            return false;
-        Playdata::getInstance()->setNewInfoRentalHero(fresh);
-        return true;
-    });
+    handle(
+        response,
+        [](const rapidjson::Value& results) {
+            NetJsonRead in;
+            const bool fresh = in.boolean(results, "new");
+            if (!in.ok())
+                return false;
+            Playdata::getInstance()->setNewInfoRentalHero(fresh);
+            return true;
+        });
 }
 
 bool NetCom::getRentalStart(const std::string& trnHeroId)
@@ -209,17 +216,19 @@ bool NetCom::getRentalStatus(const std::string& trnHeroId)
 
 void NetCom::onHttpReqRentalStatus(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, [this](const rapidjson::Value& results) {
-        NetJsonRead in;
-        SNetRentalStatus status;
-        // Rented while the server names the key with a text, whatever the text says.
-        status.isRental = NetJsonRead::has(results, "isRental") && results["isRental"].IsString();
-        status.rentalEndDate = in.text(results, "rentalEndDate");
-        if (!in.ok())
-            return false;
-        m_RentalStatus = std::move(status);
-        return true;
-    });
+    handle(
+        response,
+        [this](const rapidjson::Value& results) {
+            NetJsonRead in;
+            SNetRentalStatus status;
+            // Rented while the server names the key with a text, whatever the text says.
+            status.isRental = NetJsonRead::has(results, "isRental") && results["isRental"].IsString();
+            status.rentalEndDate = in.text(results, "rentalEndDate");
+            if (!in.ok())
+                return false;
+            m_RentalStatus = std::move(status);
+            return true;
+        });
 }
 
 std::string NetCom::makeJsonRentalHeroBuy(const std::string& trnHeroId, int gem) const
@@ -258,25 +267,26 @@ bool NetCom::getUnitHeroList(int deckNo)
 
 void NetCom::onHttpReqUnitHeroList(engine::HttpClient*, engine::HttpResponse* response, int deckNo)
 {
-    handle(response, [deckNo](const rapidjson::Value& results) {
-        if (results.IsNull())
+    handle(
+        response,
+        [deckNo](const rapidjson::Value& results) {
+            if (results.IsNull())
+                return true;
+            NetJsonRead in;
+            const rapidjson::Value* list = in.array(results, "member");
+            if (list == nullptr)
+                return false;
+            Playdata* playdata = Playdata::getInstance();
+            std::vector<int> indices;
+            for (const auto& element : list->GetArray())
+                indices.push_back(element.IsString() ? playdata->getHeroIndex(
+                                                           std::string(element.GetString(), element.GetStringLength()))
+                                                     : -1);
+            // setDataPartyHero refuses decks and slots out of range itself.
+            for (size_t slot = 0; slot < indices.size(); ++slot)
+                playdata->setDataPartyHero(indices[slot], deckNo - 1, static_cast<int>(slot));
             return true;
-        NetJsonRead in;
-        const rapidjson::Value* list = in.array(results, "member");
-        if (list == nullptr)
-            return false;
-        Playdata* playdata = Playdata::getInstance();
-        std::vector<int> indices;
-        for (const auto& element : list->GetArray()) {
-            indices.push_back(element.IsString()
-                                  ? playdata->getHeroIndex(std::string(element.GetString(), element.GetStringLength()))
-                                  : -1);
-        }
-        // setDataPartyHero refuses decks and slots out of range itself.
-        for (size_t slot = 0; slot < indices.size(); ++slot)
-            playdata->setDataPartyHero(indices[slot], deckNo - 1, static_cast<int>(slot));
-        return true;
-    });
+        });
 }
 
 std::string NetCom::makeJsonHeroUnitAdd(int deckNo, const std::string& memberId, int location) const
@@ -358,34 +368,36 @@ bool NetCom::getFriendList(int status)
 
 void NetCom::onHttpReqFriendList(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, [this](const rapidjson::Value& results) {
-        std::vector<SPlaydataFriend>* target = nullptr;
-        switch (m_FriendStatus) {
-        case FriendStatusRequest: target = &m_RequestFriend; break;
-        case FriendStatusReceive: target = &m_ReceiveFriend; break;
-        case FriendStatusFriend: target = &m_MyFriend; break;
-        case FriendStatusQuestUse: target = &m_QuestUseFriend; break;
-        default: return true;
-        }
-        NetJsonRead in;
-        const rapidjson::Value* list = in.array(results, "friends");
-        if (list == nullptr)
-            return false;
-        std::vector<SPlaydataFriend> friends;
-        for (const auto& entry : list->GetArray()) {
-            if (!in.isObject(entry))
+    handle(
+        response,
+        [this](const rapidjson::Value& results) {
+            std::vector<SPlaydataFriend>* target = nullptr;
+            switch (m_FriendStatus) {
+            case FriendStatusRequest: target = &m_RequestFriend; break;
+            case FriendStatusReceive: target = &m_ReceiveFriend; break;
+            case FriendStatusFriend: target = &m_MyFriend; break;
+            case FriendStatusQuestUse: target = &m_QuestUseFriend; break;
+            default: return true;
+            }
+            NetJsonRead in;
+            const rapidjson::Value* list = in.array(results, "friends");
+            if (list == nullptr)
                 return false;
-            SPlaydataFriend item;
-            item.userId = in.text(entry, "userId");
-            item.name = in.text(entry, "name");
-            item.hero = readHero(in, entry, HeroPositionFriend);
-            friends.push_back(std::move(item));
-        }
-        if (!in.ok())
-            return false;
-        *target = std::move(friends);
-        return true;
-    });
+            std::vector<SPlaydataFriend> friends;
+            for (const auto& entry : list->GetArray()) {
+                if (!in.isObject(entry))
+                    return false;
+                SPlaydataFriend item;
+                item.userId = in.text(entry, "userId");
+                item.name = in.text(entry, "name");
+                item.hero = readHero(in, entry, HeroPositionFriend);
+                friends.push_back(std::move(item));
+            }
+            if (!in.ok())
+                return false;
+            *target = std::move(friends);
+            return true;
+        });
 }
 
 bool NetCom::getFriendDetail(const std::string& userId)
@@ -468,33 +480,35 @@ bool NetCom::getQuestUseFriendList()
 
 void NetCom::onHttpReqQuestUseFriendList(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, [this](const rapidjson::Value& results) {
-        NetJsonRead in;
-        const rapidjson::Value* list = in.array(results, "friends");
-        if (list == nullptr)
-            return false;
-        std::vector<SPlaydataFriend> helpers;
-        for (const auto& entry : list->GetArray()) {
-            if (!in.isObject(entry))
+    handle(
+        response,
+        [this](const rapidjson::Value& results) {
+            NetJsonRead in;
+            const rapidjson::Value* list = in.array(results, "friends");
+            if (list == nullptr)
                 return false;
-            SPlaydataFriend helper;
-            helper.userId = in.text(entry, "userId");
-            helper.name = in.text(entry, "name");
-            helper.hero = readHero(in, entry, HeroPositionFriend);
-            helper.hero.trnHeroId.clear();
-            if (helper.hero.heroId < 1) {
-                NETLOG("heroId error!!\n");
-                continue;
+            std::vector<SPlaydataFriend> helpers;
+            for (const auto& entry : list->GetArray()) {
+                if (!in.isObject(entry))
+                    return false;
+                SPlaydataFriend helper;
+                helper.userId = in.text(entry, "userId");
+                helper.name = in.text(entry, "name");
+                helper.hero = readHero(in, entry, HeroPositionFriend);
+                helper.hero.trnHeroId.clear();
+                if (helper.hero.heroId < 1) {
+                    NETLOG("heroId error!!\n");
+                    continue;
+                }
+                helper.hero.weaponId = std::max(helper.hero.weaponId, 1);
+                helper.hero.armorId = std::max(helper.hero.armorId, 1);
+                helpers.push_back(std::move(helper));
             }
-            helper.hero.weaponId = std::max(helper.hero.weaponId, 1);
-            helper.hero.armorId = std::max(helper.hero.armorId, 1);
-            helpers.push_back(std::move(helper));
-        }
-        if (!in.ok())
-            return false;
-        m_QuestUseFriend = std::move(helpers);
-        return true;
-    });
+            if (!in.ok())
+                return false;
+            m_QuestUseFriend = std::move(helpers);
+            return true;
+        });
 }
 
 std::string NetCom::makeJsonSearchUserCode(const std::string& userCode) const
@@ -511,20 +525,22 @@ bool NetCom::getFriendDetailByCode(const std::string& userCode)
 
 void NetCom::onHttpReqFriendDetailByCode(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, [this](const rapidjson::Value& results) {
-        NetJsonRead in;
-        std::string found;
-        if (!results.IsNull()) {
-            if (NetJsonRead::has(results, "userId"))
-                found = in.text(results, "userId");
-            if (!in.ok())
-                return false;
-        }
-        m_IsHitFriend = found;
-        if (!found.empty())
-            NETLOG("Friend Hit\n");
-        else
-            NETLOG("Friend no data\n");
-        return true;
-    });
+    handle(
+        response,
+        [this](const rapidjson::Value& results) {
+            NetJsonRead in;
+            std::string found;
+            if (!results.IsNull()) {
+                if (NetJsonRead::has(results, "userId"))
+                    found = in.text(results, "userId");
+                if (!in.ok())
+                    return false;
+            }
+            m_IsHitFriend = found;
+            if (!found.empty())
+                NETLOG("Friend Hit\n");
+            else
+                NETLOG("Friend no data\n");
+            return true;
+        });
 }

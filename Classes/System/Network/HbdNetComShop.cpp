@@ -70,25 +70,27 @@ bool NetCom::doMaterialSynthesis(const std::string& trnHeroId, int gold, int kin
 
 void NetCom::onHttpReqMaterialSynthesis(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, [this](const rapidjson::Value& results) {
-        SNetSynthesisResult result = m_ResultSynthesis;
-        result.trnHeroId.clear();
-        if (!results.IsNull()) {
-            NetJsonRead in;
-            result.trnHeroId = in.text(results, "trnHeroId");
-            result.weaponId = in.integer(results, "weponId");
-            result.armorId = in.integer(results, "armorId");
-            std::vector<std::pair<int, int>> items;
-            if (!readItems(in, results, "materials", items))
-                return false;
-            NETLOG("materials cnt:%d\n", static_cast<int>(items.size()));
-            result.materials.clear();
-            for (const auto& [id, count] : items)
-                result.materials[id] = count; // a repeated id keeps its last count
-        }
-        m_ResultSynthesis = std::move(result);
-        return true;
-    });
+    handle(
+        response,
+        [this](const rapidjson::Value& results) {
+            SNetSynthesisResult result = m_ResultSynthesis;
+            result.trnHeroId.clear();
+            if (!results.IsNull()) {
+                NetJsonRead in;
+                result.trnHeroId = in.text(results, "trnHeroId");
+                result.weaponId = in.integer(results, "weponId");
+                result.armorId = in.integer(results, "armorId");
+                std::vector<std::pair<int, int>> items;
+                if (!readItems(in, results, "materials", items))
+                    return false;
+                NETLOG("materials cnt:%d\n", static_cast<int>(items.size()));
+                result.materials.clear();
+                for (const auto& [id, count] : items)
+                    result.materials[id] = count; // a repeated id keeps its last count
+            }
+            m_ResultSynthesis = std::move(result);
+            return true;
+        });
 }
 
 bool NetCom::getMaterialList()
@@ -100,21 +102,23 @@ bool NetCom::getMaterialList()
 
 void NetCom::onHttpReqMaterialList(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, [](const rapidjson::Value& results) {
-        NetJsonRead in;
-        std::vector<std::pair<int, int>> items;
-        if (!readItems(in, results, "materials", items))
-            return false;
-        Playdata* playdata = Playdata::getInstance();
-        if (items.empty()) {
-            NETLOG("素材ボックスがカラッポです.[%d]\n", 0);
-            playdata->initValItemMaterial();
+    handle(
+        response,
+        [](const rapidjson::Value& results) {
+            NetJsonRead in;
+            std::vector<std::pair<int, int>> items;
+            if (!readItems(in, results, "materials", items))
+                return false;
+            Playdata* playdata = Playdata::getInstance();
+            if (items.empty()) {
+                NETLOG("素材ボックスがカラッポです.[%d]\n", 0);
+                playdata->initValItemMaterial();
+                return true;
+            }
+            for (const auto& [id, count] : items)
+                playdata->setValItemMaterial(id, count);
             return true;
-        }
-        for (const auto& [id, count] : items)
-            playdata->setValItemMaterial(id, count);
-        return true;
-    });
+        });
 }
 
 std::string NetCom::makeJsonMaterialSale(int gold, const std::map<int, int>& materials) const
@@ -136,20 +140,22 @@ bool NetCom::doMaterialSale(int gold, const std::map<int, int>& materials)
 
 void NetCom::onHttpReqMaterialSale(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, [this](const rapidjson::Value& results) {
-        NetJsonRead in;
-        SNetSaleResult result = m_ResultSellMaterial;
-        result.mileage = in.integer(results, "mileage");
-        std::vector<std::pair<int, int>> items;
-        if (!readItems(in, results, "items", items))
-            return false;
-        // Each sale reports only its own materials.
-        result.materials.clear();
-        for (const auto& [id, count] : items)
-            result.materials.emplace(id, count); // an id already listed keeps its count
-        m_ResultSellMaterial = std::move(result);
-        return true;
-    });
+    handle(
+        response,
+        [this](const rapidjson::Value& results) {
+            NetJsonRead in;
+            SNetSaleResult result = m_ResultSellMaterial;
+            result.mileage = in.integer(results, "mileage");
+            std::vector<std::pair<int, int>> items;
+            if (!readItems(in, results, "items", items))
+                return false;
+            // Each sale reports only its own materials.
+            result.materials.clear();
+            for (const auto& [id, count] : items)
+                result.materials.emplace(id, count); // an id already listed keeps its count
+            m_ResultSellMaterial = std::move(result);
+            return true;
+        });
 }
 
 // ---- Shop ----
@@ -168,14 +174,16 @@ bool NetCom::setItemStamina(int gold, int gem)
 
 void NetCom::onHttpReqItemStamina(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, [this](const rapidjson::Value& results) {
-        NetJsonRead in;
-        const int gem = in.integer(results, "gem");
-        if (!in.ok())
-            return false;
-        m_ResultStamina = gem;
-        return true;
-    });
+    handle(
+        response,
+        [this](const rapidjson::Value& results) {
+            NetJsonRead in;
+            const int gem = in.integer(results, "gem");
+            if (!in.ok())
+                return false;
+            m_ResultStamina = gem;
+            return true;
+        });
 }
 
 std::string NetCom::makeJsonItemBuy(int gem, int gold, const std::map<int, int>& consumables) const
@@ -211,7 +219,8 @@ bool NetCom::setItemAddStockEdit(int gem, int count)
 
 void NetCom::onHttpReqItemAddStockEdit(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, [](const rapidjson::Value&) { return true; });
+    handle(
+        response, [](const rapidjson::Value&) { return true; });
 }
 
 std::string NetCom::makeJsonAddStockMaterial(int gem, int count) const
@@ -229,7 +238,8 @@ bool NetCom::setItemAddStockMaterial(int gem, int count)
 
 void NetCom::onHttpReqItemAddStockMaterial(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, [](const rapidjson::Value&) { return true; });
+    handle(
+        response, [](const rapidjson::Value&) { return true; });
 }
 
 bool NetCom::getItemMyItemList()
@@ -241,16 +251,18 @@ bool NetCom::getItemMyItemList()
 
 void NetCom::onHttpReqItemGetMyItemList(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, [](const rapidjson::Value& results) {
-        NetJsonRead in;
-        std::vector<std::pair<int, int>> items;
-        if (!readItems(in, results, "consumes", items))
-            return false;
-        Playdata* playdata = Playdata::getInstance();
-        for (const auto& [id, count] : items)
-            playdata->setValItemConsum(id, count);
-        return true;
-    });
+    handle(
+        response,
+        [](const rapidjson::Value& results) {
+            NetJsonRead in;
+            std::vector<std::pair<int, int>> items;
+            if (!readItems(in, results, "consumes", items))
+                return false;
+            Playdata* playdata = Playdata::getInstance();
+            for (const auto& [id, count] : items)
+                playdata->setValItemConsum(id, count);
+            return true;
+        });
 }
 
 std::string NetCom::makeJsonGemToMile(int gem, int gold) const
@@ -267,5 +279,6 @@ bool NetCom::buyMile(int gem, int gold)
 
 void NetCom::onHttpReqItemGetGemToMile(engine::HttpClient*, engine::HttpResponse* response)
 {
-    handle(response, [](const rapidjson::Value&) { return true; });
+    handle(
+        response, [](const rapidjson::Value&) { return true; });
 }

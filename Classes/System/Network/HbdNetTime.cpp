@@ -14,9 +14,8 @@ bool g_manualTicking = false;
 
 NetTime* NetTime::getInstance()
 {
-    if (g_instance == nullptr) {
+    if (g_instance == nullptr)
         g_instance = new NetTime();
-    }
     return g_instance;
 }
 
@@ -41,9 +40,8 @@ NetTime::~NetTime()
 bool NetTime::Counter::tickIfCurrent(uint64_t ownGeneration)
 {
     std::lock_guard lock(mutex);
-    if (!running.load() || generation != ownGeneration) {
+    if (!running.load() || generation != ownGeneration)
         return false;
-    }
     elapsed.fetch_add(1);
     return true;
 }
@@ -53,9 +51,8 @@ void NetTime::countLoop(std::shared_ptr<Counter> counter, uint64_t generation)
     // Nothing here logs: the thread may outlive the log at the end of the process.
     for (;;) {
         std::this_thread::sleep_for(std::chrono::seconds(1));
-        if (!counter->tickIfCurrent(generation)) {
+        if (!counter->tickIfCurrent(generation))
             return;
-        }
     }
 }
 
@@ -64,9 +61,8 @@ void NetTime::startTime(int32_t when)
     m_IsUsed = true;
     m_Base = when;
     m_Counter->elapsed.store(0);
-    if (m_Counter->running.load() && m_HasThread) {
+    if (m_Counter->running.load() && m_HasThread)
         return; // the running thread goes on counting from the new base
-    }
     uint64_t generation = 0;
     {
         std::lock_guard lock(m_Counter->mutex);
@@ -76,9 +72,8 @@ void NetTime::startTime(int32_t when)
     }
     m_HasThread = true;
     KPLOG("m_NetTimeBase=%ld", static_cast<long>(when));
-    if (!g_manualTicking) {
+    if (!g_manualTicking)
         std::thread(countLoop, m_Counter, generation).detach();
-    }
 }
 
 void NetTime::stopTime()
@@ -100,9 +95,8 @@ void NetTime::resetTime(int32_t when)
 
 long long NetTime::getTimeSec() const
 {
-    if (m_Counter->running.load() && m_Base > 0) {
+    if (m_Counter->running.load() && m_Base > 0)
         return static_cast<long long>(m_Base) + m_Counter->elapsed.load();
-    }
     return -1;
 }
 
@@ -113,7 +107,6 @@ void NetTime::tickForTest(int seconds)
         std::lock_guard lock(m_Counter->mutex);
         generation = m_Counter->generation;
     }
-    for (int i = 0; i < seconds; ++i) {
+    for (int i = 0; i < seconds; ++i)
         m_Counter->tickIfCurrent(generation);
-    }
 }

@@ -4,9 +4,8 @@
 
 EnemySkill* EnemySkill::create(int skillNo, const engine::Size& size)
 {
-    if (skillNo <= 0) {
+    if (skillNo <= 0)
         return nullptr;
-    }
     auto* skill = new EnemySkill();
     if (!skill->initWithRecord(velorinengine::VleIF::getInstance()->getEnemySkillInfo(skillNo))) {
         delete skill;

@@ -9,9 +9,8 @@
 
 HeroSkill* HeroSkill::create(int skillNo, const engine::Size& size)
 {
-    if (skillNo <= 0) {
+    if (skillNo <= 0)
         return nullptr;
-    }
     auto* skill = new HeroSkill();
     if (!skill->initWithRecord(velorinengine::VleIF::getInstance()->getHeroSkillInfo(skillNo))) {
         delete skill;
@@ -34,9 +33,8 @@ void HeroSkill::showSkillAura(Character* user, const std::function<void()>& call
         }
     };
     const velorinengine::SSkillInfo* info = getSkillInfo();
-    if (info->startSeNo > 0) {
+    if (info->startSeNo > 0)
         BattleServices::current().playSe(static_cast<ESoundSe>(info->startSeNo));
-    }
     Effect* effect = user == nullptr
                          ? nullptr
                          : Effect::create(user, user->getContentSize(), info->startEffect,

@@ -34,9 +34,8 @@ Skill::~Skill()
 
 bool Skill::initWithRecord(const SSkillInfo* info)
 {
-    if (info == nullptr || info->no <= 0 || !engine::Node::init()) {
+    if (info == nullptr || info->no <= 0 || !engine::Node::init())
         return false;
-    }
     m_SkillInfo = info;
     m_Script = &info->script;
     setAnchorPoint(engine::Vec2(0.5f, 0.5f));
@@ -58,24 +57,18 @@ void Skill::onExit()
 void Skill::updateData(const std::vector<Character*>* friends, Character* user, const std::vector<Character*>* rivals,
                        Character* target, engine::Node* layer, engine::Node* window)
 {
-    if (friends != nullptr) {
+    if (friends != nullptr)
         m_Friends = *friends;
-    }
-    if (user != nullptr) {
+    if (user != nullptr)
         m_User = user;
-    }
-    if (rivals != nullptr) {
+    if (rivals != nullptr)
         m_Rivals = *rivals;
-    }
-    if (target != nullptr) {
+    if (target != nullptr)
         m_Target = target;
-    }
-    if (layer != nullptr) {
+    if (layer != nullptr)
         m_LayerNode = layer;
-    }
-    if (window != nullptr) {
+    if (window != nullptr)
         m_WindowNode = window;
-    }
 }
 
 bool Skill::checkCondition(const SSkillInfo& info, Character* user, Character* target)
@@ -90,9 +83,8 @@ bool Skill::checkCondition(const SSkillInfo& info, Character* user, Character* t
     case ConditionHpGreater: break;
     default: return false;
     }
-    if (user == nullptr) {
+    if (user == nullptr)
         return false;
-    }
     float threshold = 0.0f;
     switch (info.unit) {
     case SkillUnitInt: threshold = static_cast<float>(info.valueInt); break;
@@ -114,9 +106,8 @@ bool Skill::checkCondition(const SSkillInfo& info, Character* user, Character* t
 
 bool Skill::runSkill(const UserCallback& callback)
 {
-    if (m_TurnsLeft > 0 || m_TimeLeft > 0.0f || m_SkillInfo == nullptr || m_User == nullptr) {
+    if (m_TurnsLeft > 0 || m_TimeLeft > 0.0f || m_SkillInfo == nullptr || m_User == nullptr)
         return false;
-    }
     const bool use = checkCondition(*m_SkillInfo, m_User, m_Target);
     KPLOG("skillUse=%d", use ? 1 : 0);
     if (!use) {
@@ -132,16 +123,15 @@ bool Skill::runSkill(const UserCallback& callback)
     m_TurnsLeft = m_SkillInfo->turn;
     m_TimeLeft = m_SkillInfo->time;
     m_Callback = callback;
-    if (m_SkillInfo->startEffect.no < 1) {
+    if (m_SkillInfo->startEffect.no < 1)
         finishSkillAuraCb();
-    } else {
-        showSkillAura(m_User, [this] { finishSkillAuraCb(); });
-    }
+    else
+        showSkillAura(
+            m_User, [this] { finishSkillAuraCb(); });
     runAction(
         engine::Sequence::create(engine::DelayTime::create(m_SkillInfo->startTime), engine::CallFunc::create([this] {
-                                     if (m_Callback) {
+                                     if (m_Callback)
                                          m_Callback(m_User);
-                                     }
                                  })));
     return true;
 }
@@ -152,25 +142,22 @@ void Skill::finishSkillAuraCb()
         m_Seq = SkillSeqDone;
         return;
     }
-    if (m_SkillInfo->trigger == SkillTriggerAttack) {
+    if (m_SkillInfo->trigger == SkillTriggerAttack)
         m_Seq = SkillSeqApproach;
-    }
     m_AuraDone = true;
 }
 
 void Skill::update(float)
 {
     if (m_Seq == SkillSeqApproach && m_User != nullptr && m_Target != nullptr &&
-        figureRect(m_User).intersectsRect(figureRect(m_Target))) {
+        figureRect(m_User).intersectsRect(figureRect(m_Target)))
         m_Seq = SkillSeqRun;
-    }
     if (m_Seq == SkillSeqRun && m_AuraDone) {
         // The step moves on first: a script that ends at once leaves the skill done.
         m_Seq = SkillSeqRunning;
         runScript(std::make_shared<SSkillScriptRun>(SSkillScriptRun{m_Script, 0, 0, nullptr}));
-        if (m_SkillInfo->trigger == SkillTriggerCycle && m_SkillInfo->cycleTime > 0.0f) {
+        if (m_SkillInfo->trigger == SkillTriggerCycle && m_SkillInfo->cycleTime > 0.0f)
             startCycle();
-        }
     }
     dropDeletedParts();
 }
@@ -212,8 +199,8 @@ void Skill::dropDeletedParts()
 
 bool Skill::isExistSkillPart() const
 {
-    return std::any_of(m_SkillParts.begin(), m_SkillParts.end(),
-                       [](const SkillPart* part) { return !part->getDeleteSkillPart(); });
+    return std::any_of(
+        m_SkillParts.begin(), m_SkillParts.end(), [](const SkillPart* part) { return !part->getDeleteSkillPart(); });
 }
 
 void Skill::runScript(const std::shared_ptr<SSkillScriptRun>& run)
@@ -225,9 +212,8 @@ void Skill::runScript(const std::shared_ptr<SSkillScriptRun>& run)
     }
     if (run->script->mode == ScriptSpawn) {
         run->pending = static_cast<int>(run->script->parts.size());
-        for (const SSkillPartInfo& entry : run->script->parts) {
+        for (const SSkillPartInfo& entry : run->script->parts)
             runEntry(entry, run);
-        }
         return;
     }
     runSequenceEntry(run);
@@ -245,19 +231,17 @@ void Skill::runSequenceEntry(const std::shared_ptr<SSkillScriptRun>& run)
 
 void Skill::runEntry(const SSkillPartInfo& entry, const std::shared_ptr<SSkillScriptRun>& run)
 {
-    if (entry.script) {
+    if (entry.script)
         runScript(std::make_shared<SSkillScriptRun>(SSkillScriptRun{entry.script.get(), 0, 0, run}));
-    } else {
+    else
         runPart(entry.part, run);
-    }
 }
 
 void Skill::continueScript(const std::shared_ptr<SSkillScriptRun>& run)
 {
     if (run->script != nullptr && run->script->mode == ScriptSpawn) {
-        if (--run->pending <= 0) {
+        if (--run->pending <= 0)
             endScript(run);
-        }
         return;
     }
     runSequenceEntry(run);
@@ -265,11 +249,10 @@ void Skill::continueScript(const std::shared_ptr<SSkillScriptRun>& run)
 
 void Skill::endScript(const std::shared_ptr<SSkillScriptRun>& run)
 {
-    if (run->parent) {
+    if (run->parent)
         continueScript(run->parent);
-    } else {
+    else
         m_Seq = SkillSeqDone;
-    }
 }
 
 void Skill::runPart(const SSkillPartParameter& part, const std::shared_ptr<SSkillScriptRun>& run)
@@ -304,9 +287,8 @@ void Skill::runPart(const SSkillPartParameter& part, const std::shared_ptr<SSkil
     Util* util = Util::getInstance();
     auto place = [&](engine::Node* on, Character* target, int effectId) {
         SkillPart* skillPart = SkillPart::create(part, on->getContentSize(), m_Friends, m_Rivals, this);
-        if (skillPart == nullptr) {
+        if (skillPart == nullptr)
             return;
-        }
         on->addChild(skillPart);
         skillPart->setGlobalZOrder(on->getGlobalZOrder() + static_cast<float>(part.effect.front
                                                                                   ? util->getUniqueNumToPlus()
@@ -320,13 +302,11 @@ void Skill::runPart(const SSkillPartParameter& part, const std::shared_ptr<SSkil
         place(host, nullptr, -1);
     } else {
         for (Character* target : targets) {
-            if (target == nullptr) {
+            if (target == nullptr)
                 continue;
-            }
             const int id = applyPartEffect(part, m_SkillInfo->time, source, target);
-            if (!target->isDead()) {
+            if (!target->isDead())
                 place(target, target, id);
-            }
         }
     }
     *live = static_cast<int>(controls.size());
@@ -335,9 +315,8 @@ void Skill::runPart(const SSkillPartParameter& part, const std::shared_ptr<SSkil
         continueScript(run);
         return;
     }
-    for (const SSkillPartControl& control : controls) {
+    for (const SSkillPartControl& control : controls)
         startInstance(control);
-    }
     if (m_SkillInfo->time > 0.0f) {
         runAction(engine::Sequence::create(engine::DelayTime::create(m_SkillInfo->time),
                                            engine::CallFunc::create([this, controls] { timeoutSkillCb(controls); })));
@@ -348,24 +327,21 @@ void Skill::startInstance(const SSkillPartControl& control)
 {
     const bool started =
         control.part->start([this, control] { durationCb(control); }, [this, control] { finishCb(control); });
-    if (!started) {
+    if (!started)
         durationCb(control);
-    }
 }
 
 void Skill::finishCb(const SSkillPartControl& control)
 {
-    if (m_Seq == SkillSeqDone || control.part->getUpdateFinish()) {
+    if (m_Seq == SkillSeqDone || control.part->getUpdateFinish())
         return;
-    }
     Character* target = control.target;
     const bool targetStands = target == nullptr || !isKnown(target) || !target->isDead();
     if (targetStands && (!control.part->isStopped() || m_TurnsLeft > 0 || m_TimeLeft > 0.0f)) {
         int32_t& repeat = control.setting->repeat;
         if (repeat != 1) {
-            if (repeat > 1) {
+            if (repeat > 1)
                 --repeat;
-            }
             control.part->runAction(engine::Sequence::create(
                 engine::DelayTime::create(control.setting->interval), engine::CallFunc::create([this, control] {
                     control.part->restart([this, control] { finishCb(control); });
@@ -377,24 +353,20 @@ void Skill::finishCb(const SSkillPartControl& control)
     }
     control.part->setVisible(false);
     control.part->pause();
-    if (target != nullptr && isKnown(target)) {
+    if (target != nullptr && isKnown(target))
         target->delStatusEffect(*control.statusEffectId);
-    }
     control.part->setUpdateFinish(true);
     control.part->setDeleteSkillPart(true);
-    if (--*control.liveInstances <= 0) {
+    if (--*control.liveInstances <= 0)
         m_Seq = SkillSeqDone;
-    }
 }
 
 void Skill::durationCb(const SSkillPartControl& control)
 {
-    if (m_Seq == SkillSeqDone || control.part->getUpdateFinish()) {
+    if (m_Seq == SkillSeqDone || control.part->getUpdateFinish())
         return;
-    }
-    if (control.param->chain) {
+    if (control.param->chain)
         return;
-    }
     instanceEnded(control);
 }
 
@@ -402,54 +374,45 @@ void Skill::instanceEnded(const SSkillPartControl& control)
 {
     control.part->setUpdateFinish(true);
     control.part->setDeleteSkillPart(true);
-    if (--*control.liveInstances > 0) {
+    if (--*control.liveInstances > 0)
         return;
-    }
-    if (control.param->chain) {
+    if (control.param->chain)
         runPart(*control.param->chain, control.owner);
-    } else {
+    else
         continueScript(control.owner);
-    }
 }
 
 void Skill::timeoutSkillCb(const std::vector<SSkillPartControl>& controls)
 {
     m_TimeLeft = 0.0f;
     m_TurnsLeft = 0;
-    if (isExistSkillPart()) {
+    if (isExistSkillPart())
         stopParts(false);
-    } else if (m_Seq != SkillSeqRun) {
+    else if (m_Seq != SkillSeqRun)
         m_Seq = SkillSeqDone;
-    }
-    for (const SSkillPartControl& control : controls) {
-        if (control.target != nullptr && isKnown(control.target)) {
+    for (const SSkillPartControl& control : controls)
+        if (control.target != nullptr && isKnown(control.target))
             control.target->delStatusEffect(*control.statusEffectId);
-        }
-    }
 }
 
 void Skill::stopParts(bool force)
 {
-    for (SkillPart* part : m_SkillParts) {
-        if (!force && part->getSkillPartInfo().target == TargetArea) {
+    for (SkillPart* part : m_SkillParts)
+        if (!force && part->getSkillPartInfo().target == TargetArea)
             part->setStopAreaSkillPart(true);
-        } else {
+        else
             part->setStopSkillPart(true);
-        }
-    }
 }
 
 void Skill::stopSkill(bool force, bool reset)
 {
     m_Stopped = true;
-    if (m_SkillInfo->turn < 1 || force) {
+    if (m_SkillInfo->turn < 1 || force)
         stopParts(force);
-    }
     if (m_SkillInfo->trigger == SkillTriggerCycle) {
         stopActionByTag(kCycleActionTag);
-        if (reset) {
+        if (reset)
             m_Seq = SkillSeqIdle;
-        }
     }
     m_TurnsLeft = 0;
     m_TimeLeft = 0.0f;
@@ -468,9 +431,8 @@ void Skill::noticeTurn()
 void Skill::onCollision(engine::Node* node, Character* character)
 {
     auto* part = dynamic_cast<SkillPart*>(node);
-    if (part == nullptr || character == nullptr || character->isDead()) {
+    if (part == nullptr || character == nullptr || character->isDead())
         return;
-    }
     const int id = applyPartEffect(part->getSkillPartInfo(), m_SkillInfo->time, m_User, character);
     if (m_SkillInfo->time > 0.0f) {
         const std::vector<SSkillPartControl> controls{SSkillPartControl{
@@ -484,27 +446,24 @@ bool Skill::refersTo(const engine::Node* node) const
 {
     if (node == m_User || node == m_Target || node == m_LayerNode || node == m_WindowNode ||
         std::find(m_Friends.begin(), m_Friends.end(), node) != m_Friends.end() ||
-        std::find(m_Rivals.begin(), m_Rivals.end(), node) != m_Rivals.end()) {
+        std::find(m_Rivals.begin(), m_Rivals.end(), node) != m_Rivals.end())
         return true;
-    }
     return std::any_of(m_SkillParts.begin(), m_SkillParts.end(),
                        [node](const SkillPart* part) { return part->refersTo(node); });
 }
 
 bool Skill::isKnown(const Character* c) const
 {
-    if (c == nullptr) {
+    if (c == nullptr)
         return false;
-    }
     return c == m_User || c == m_Target || std::find(m_Friends.begin(), m_Friends.end(), c) != m_Friends.end() ||
            std::find(m_Rivals.begin(), m_Rivals.end(), c) != m_Rivals.end();
 }
 
 int Skill::applyPartEffect(const SSkillPartParameter& p, float skillTime, Character* source, Character* target)
 {
-    if (target == nullptr) {
+    if (target == nullptr)
         return -1;
-    }
     using Q = QuestUtility;
     // Per stat kind: the int, float, percent, int random and float random forms.
     struct Forms {
@@ -557,9 +516,8 @@ int Skill::applyPartEffect(const SSkillPartParameter& p, float skillTime, Charac
     default: break;
     }
     const Forms* forms = statForms(p.kind);
-    if (forms == nullptr) {
+    if (forms == nullptr)
         return -1;
-    }
     switch (p.unit) {
     case PartUnitInt: return forms->whole(target, p.valueInt);
     case PartUnitFloat: return forms->real(target, p.valueFloat);

@@ -29,9 +29,8 @@ SkillPart* SkillPart::create(const SSkillPartParameter& info, const engine::Size
 bool SkillPart::init(const SSkillPartParameter& info, const engine::Size& size, const std::vector<Character*>& friends,
                      const std::vector<Character*>& rivals, SkillListener* listener)
 {
-    if (!engine::Node::init()) {
+    if (!engine::Node::init())
         return false;
-    }
     m_Info = &info;
     m_Size = size;
     m_Friends = friends;
@@ -46,11 +45,9 @@ SkillPart::~SkillPart() = default;
 
 bool SkillPart::refersTo(const engine::Node* node) const
 {
-    for (const auto* list : {&m_Friends, &m_Rivals, &m_HitList}) {
-        if (std::find(list->begin(), list->end(), node) != list->end()) {
+    for (const auto* list : {&m_Friends, &m_Rivals, &m_HitList})
+        if (std::find(list->begin(), list->end(), node) != list->end())
             return true;
-        }
-    }
     return false;
 }
 
@@ -68,14 +65,12 @@ void SkillPart::onExit()
 
 bool SkillPart::start(const Callback& durationCallback, const Callback& finishCallback)
 {
-    if (m_Info->effect.no <= 0) {
+    if (m_Info->effect.no <= 0)
         return false;
-    }
     const SEffectInfo* info = VleIF::getInstance()->getEffectInfo(m_Info->effect.no);
     m_Effect = Effect::create(this, getContentSize(), m_Info->effect, info, [durationCallback](Effect*) {
-        if (durationCallback) {
+        if (durationCallback)
             durationCallback();
-        }
     });
     if (m_Effect == nullptr) {
         KPLOG("effect %d of a skill part cannot be shown", m_Info->effect.no);
@@ -87,9 +82,8 @@ bool SkillPart::start(const Callback& durationCallback, const Callback& finishCa
 
 void SkillPart::restart(const Callback& finishCallback)
 {
-    if (m_Effect != nullptr) {
+    if (m_Effect != nullptr)
         m_Effect->start(finishCallback);
-    }
 }
 
 bool SkillPart::checkCollisionLimit(Character* character) const
@@ -116,16 +110,15 @@ void SkillPart::addCollisionLimitCnt(bool perFrame)
 {
     const bool countsPerFrame =
         m_Info->target == TargetParty || m_Info->target == TargetEnemies || m_Info->target == TargetAll;
-    if (countsPerFrame == perFrame) {
+    if (countsPerFrame == perFrame)
         ++m_HitCount;
-    }
 }
 
 void SkillPart::update(float)
 {
-    if (m_Effect == nullptr || m_UpdateFinish || m_DeleteSkillPart || BattleServices::current().isSpecialAttackRunning()) {
+    if (m_Effect == nullptr || m_UpdateFinish || m_DeleteSkillPart ||
+        BattleServices::current().isSpecialAttackRunning())
         return;
-    }
     setPosition(getPosition() + engine::Vec2(m_Info->effect.vectorX, m_Info->effect.vectorY));
     KPLOG("vectorX=%f", m_Info->effect.vectorX);
     const engine::Vec2 world = convertToWorldSpace(getAnchorPointInPoints());
@@ -133,39 +126,33 @@ void SkillPart::update(float)
         m_DeleteSkillPart = true;
         return;
     }
-    if (m_Info->target == TargetArea || m_Info->target == TargetScreen) {
+    if (m_Info->target == TargetArea || m_Info->target == TargetScreen)
         scanRivals(world);
-    }
 }
 
 void SkillPart::scanRivals(const engine::Vec2& worldPoint)
 {
-    if (!checkCollisionLimit()) {
+    if (!checkCollisionLimit())
         return;
-    }
     Math* math = Math::getInstance();
     const engine::Rect own = math->makeRect(
         m_Effect->getNowContentSize(), worldPoint, m_Effect->getAnchorPoint(), m_Effect->getNowCollisionRate(),
         static_cast<int>(static_cast<float>(m_Info->effect.offsetX) + m_Effect->getNowCollisionOffset().x),
         static_cast<int>(static_cast<float>(m_Info->effect.offsetY) + m_Effect->getNowCollisionOffset().y));
     for (Character* rival : m_Rivals) {
-        if (!checkCollisionLimit()) {
+        if (!checkCollisionLimit())
             break;
-        }
         // A fallen rival stays in the copy of the list but can no longer be hit or use up the limit.
-        if (rival == nullptr || rival->isDead() || !checkCollisionLimit(rival)) {
+        if (rival == nullptr || rival->isDead() || !checkCollisionLimit(rival))
             continue;
-        }
         const SCharInfo& info = rival->getCharInfo();
         if (!own.intersectsRect(
-                math->makeRect(rival, info.collisionRate, info.collisionOffsetX, info.collisionOffsetY))) {
+                math->makeRect(rival, info.collisionRate, info.collisionOffsetX, info.collisionOffsetY)))
             continue;
-        }
         m_HitList.push_back(rival);
         addCollisionLimitCnt(false);
-        if (m_Listener != nullptr) {
+        if (m_Listener != nullptr)
             m_Listener->onCollision(this, rival);
-        }
     }
     addCollisionLimitCnt(true);
 }

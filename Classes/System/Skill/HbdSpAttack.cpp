@@ -4,9 +4,8 @@
 
 SpAttack* SpAttack::create(int spAttackNo, const engine::Size& size)
 {
-    if (spAttackNo <= 0) {
+    if (spAttackNo <= 0)
         return nullptr;
-    }
     auto* skill = new SpAttack();
     const velorinengine::SSpAtkInfo* info = velorinengine::VleIF::getInstance()->getSpAtkInfo(spAttackNo);
     if (!skill->initWithRecord(info)) {

@@ -171,10 +171,9 @@ void SceneTutorialHome::clickTabOther() {}
 void SceneTutorialHome::enableExitTab(int index, float arrowLift)
 {
     std::vector<int> others;
-    for (int tab = 0; tab < 6; ++tab) {
+    for (int tab = 0; tab < 6; ++tab)
         if (tab != index)
             others.push_back(tab);
-    }
     selectDisableTabTogglebutton(others, false);
     engine::MenuItemSprite* tab = getMenuChrome().getTab(index);
     if (tab == nullptr)

@@ -167,9 +167,9 @@ void SceneTutorialHome::seqTutorialSixth()
 
 void SceneTutorialHome::fillTutorialGifts()
 {
-    m_TutorialGifts = tutorialGiftsOf(NetCom::getInstance()->getGiftData(), [](const std::string& key) {
-        return Localization::getInstance()->getString(key);
-    });
+    m_TutorialGifts = tutorialGiftsOf(
+        NetCom::getInstance()->getGiftData(),
+        [](const std::string& key) { return Localization::getInstance()->getString(key); });
 }
 
 void SceneTutorialHome::runGiftRequests()
@@ -215,10 +215,9 @@ void SceneTutorialHome::runGiftRequests()
         break;
     }
     case GiftCredit:
-        if (m_GiftsReceived) {
+        if (m_GiftsReceived)
             for (const SNetGiftData& gift : m_TutorialGifts)
                 SceneHome::creditGift(gift);
-        }
         m_SeqStep = SixthDone;
         m_SeqFrame = 0;
         break;
@@ -381,10 +380,9 @@ void SceneTutorialHome::scrollViewDidScroll(engine::DelegateScrollView* view)
     engine::Node* window = getChildByTag(kGiftWindow);
     if (window == nullptr)
         return;
-    for (int tag : {kListScrollBar, 300037}) {
+    for (int tag : {kListScrollBar, 300037})
         if (auto* bar = dynamic_cast<ScrollBar*>(window->getChildByTag(tag)))
             bar->updateBar(view);
-    }
 }
 
 } // namespace velorin

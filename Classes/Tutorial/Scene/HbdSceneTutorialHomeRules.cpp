@@ -40,10 +40,9 @@ std::vector<int> tutorialDeckMembers(const std::vector<SPlaydataHero>& heroes, i
     const int held = static_cast<int>(heroes.size());
     if (ownIndex >= 0 && ownIndex < held)
         members.push_back(ownIndex);
-    for (int index = 0; index < held && members.size() < Playdata::kDeckSlots; ++index) {
+    for (int index = 0; index < held && members.size() < Playdata::kDeckSlots; ++index)
         if (std::find(members.begin(), members.end(), index) == members.end())
             members.push_back(index);
-    }
     return members;
 }
 

@@ -25,10 +25,9 @@ struct STutorialTalk {
 template <size_t N>
 const STutorialTalk* tutorialTalkAt(const STutorialTalk (&rows)[N], int step)
 {
-    for (const STutorialTalk& row : rows) {
+    for (const STutorialTalk& row : rows)
         if (row.step == step)
             return &row;
-    }
     return nullptr;
 }
 

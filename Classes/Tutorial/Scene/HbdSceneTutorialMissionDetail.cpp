@@ -68,11 +68,13 @@ void SceneTutorialMission::seqQuestDetail()
 
 void SceneTutorialMission::openStory()
 {
-    MissionWindows::openStory(this, m_QuestNo, [this] {
-        MissionWindows::openQuestDetail(this, kDetailWindow, m_QuestNo, MissionWindows::EBossPlace::UpperQuarter);
-        m_SeqFrame = 0;
-        m_SeqStep = DetailAsk;
-    });
+    MissionWindows::openStory(
+        this, m_QuestNo,
+        [this] {
+            MissionWindows::openQuestDetail(this, kDetailWindow, m_QuestNo, MissionWindows::EBossPlace::UpperQuarter);
+            m_SeqFrame = 0;
+            m_SeqStep = DetailAsk;
+        });
 }
 
 void SceneTutorialMission::removeStory()

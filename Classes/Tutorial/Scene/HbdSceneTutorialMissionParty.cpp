@@ -48,12 +48,11 @@ void SceneTutorialMission::seqFriendList()
     case 0: {
         // No request: the helpers of the tutorial are made here.
         std::vector<SPlaydataFriend> helpers;
-        if (m_Stage == 1) {
+        if (m_Stage == 1)
             helpers.push_back(CmUtil::makeDummyFriendTutorial(0));
-        } else {
+        else
             for (int no = 1; no <= 4; ++no)
                 helpers.push_back(CmUtil::makeDummyFriendTutorial(no));
-        }
         NetCom::getInstance()->setQuestUseFriend(helpers);
         updateBaseHeroDeckOfLevel();
         setVisibleHeroDeckWindow(true);

@@ -76,20 +76,18 @@ bool SceneTutorialResult::init()
         KPLOG("the tutorial's progress has no result to give: the result only leads home");
     if (quest->questId == 3)
         pd->setValQuestItemMaterial(8, 1);
-    for (const auto& [enemy, kills] : quest->enemyKillCnt) {
+    for (const auto& [enemy, kills] : quest->enemyKillCnt)
         if (kills > 0)
             pd->getEnemy(enemy);
-    }
     if (const velorinengine::SQuestInfo* info = MasterLookup::current().quest(quest->questId))
         m_Check = ResultRules::checkMissions(*info, *quest);
     if (m_Check.cleared())
         pd->setQuestClear();
     // A run without a fallen hero is perfect.
     m_Perfect = true;
-    for (int slot = 0; slot < ResultGrowth::kSlots; ++slot) {
+    for (int slot = 0; slot < ResultGrowth::kSlots; ++slot)
         if (const SPlaydataHero* hero = pd->getDataPartyHero(slot); hero != nullptr && ResultRules::fell(*quest, *hero))
             m_Perfect = false;
-    }
     setSequence(SeqMission);
     return true;
 }
@@ -417,10 +415,9 @@ void SceneTutorialResult::homeCb()
     }
     pd->setClearQuest(1, m_Stage + 1);
     pd->compTutorial(m_Stage == 1 ? 3 : 5);
-    for (const velorinengine::SMissionReward& reward : m_Check.rewards) {
+    for (const velorinengine::SMissionReward& reward : m_Check.rewards)
         if (reward.type == "material")
             pd->addValQuestItemMaterial(reward.no, reward.value);
-    }
     setStep(m_Stage == 1 ? 7 : 6);
 }
 

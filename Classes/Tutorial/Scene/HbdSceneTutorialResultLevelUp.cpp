@@ -72,11 +72,13 @@ void SceneTutorialResult::seqLevelUp()
 
 void SceneTutorialResult::showLevelupWindow()
 {
-    m_GrowthShow.showWindow(this, WindowLabels::localized("title_hero_status"), false, [this] {
-        ResultWindows::disableNextButton(getChildByTag(TagLevelUpWindow));
-        playSe(SoundSeDecide);
-        setStep(10);
-    });
+    m_GrowthShow.showWindow(
+        this, WindowLabels::localized("title_hero_status"), false,
+        [this] {
+            ResultWindows::disableNextButton(getChildByTag(TagLevelUpWindow));
+            playSe(SoundSeDecide);
+            setStep(10);
+        });
 }
 
 void SceneTutorialResult::finishEffectCb()

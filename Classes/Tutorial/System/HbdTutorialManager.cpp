@@ -28,10 +28,9 @@ TutorialManager::TutorialManager() : m_Heros(kHeroCount, nullptr) {}
 
 TutorialManager::~TutorialManager()
 {
-    for (Hero* hero : m_Heros) {
+    for (Hero* hero : m_Heros)
         if (hero != nullptr)
             hero->release();
-    }
 }
 
 std::vector<Hero*> TutorialManager::getHeros() const

@@ -25,11 +25,9 @@ struct SPlaceRow {
 
 // By the first missing step, 1 to 9.
 constexpr SPlaceRow kPlaces[] = {
-    {ETutorialPlace::Prologue, 0, 1, 0},   {ETutorialPlace::HomeFirst, 1, 0, 1},
-    {ETutorialPlace::Quest2, 0, 2, 1},     {ETutorialPlace::HomeSecond, 2, 0, 2},
-    {ETutorialPlace::Quest3, 0, 3, 2},     {ETutorialPlace::HomeThird, 3, 0, 3},
-    {ETutorialPlace::HomeFourth, 4, 0, 3}, {ETutorialPlace::Bar, 0, 0, 3},
-    {ETutorialPlace::HomeFifth, 5, 0, 3},
+    {ETutorialPlace::Prologue, 0, 1, 0},   {ETutorialPlace::HomeFirst, 1, 0, 1}, {ETutorialPlace::Quest2, 0, 2, 1},
+    {ETutorialPlace::HomeSecond, 2, 0, 2}, {ETutorialPlace::Quest3, 0, 3, 2},    {ETutorialPlace::HomeThird, 3, 0, 3},
+    {ETutorialPlace::HomeFourth, 4, 0, 3}, {ETutorialPlace::Bar, 0, 0, 3},       {ETutorialPlace::HomeFifth, 5, 0, 3},
 };
 
 const SPlaceRow* rowOf(const STutorialProgress& progress)

@@ -85,10 +85,9 @@ int ATCLocker_impl::writeEncryptedHeader(std::ostream& out)
 {
     std::string text = buildHeader(m_Entries, m_CreateTime);
     m_TotalSize = 0;
-    for (const ATCFileEntry& entry : m_Entries) {
+    for (const ATCFileEntry& entry : m_Entries)
         if (entry.size >= 0)
             m_TotalSize += entry.size;
-    }
     m_HeaderEntries = m_Entries.size();
     const size_t rounded = (text.size() + kBlock - 1) / kBlock * kBlock;
     text.resize(rounded, '\0');

@@ -149,10 +149,9 @@ bool AtcBlowfish::decryptText(const uint8_t* data, size_t length, std::vector<ui
     const uint8_t pad = plain.back();
     if (pad < 1 || pad > kBlockSize)
         return false;
-    for (size_t i = plain.size() - pad; i < plain.size(); ++i) {
+    for (size_t i = plain.size() - pad; i < plain.size(); ++i)
         if (plain[i] != pad)
             return false;
-    }
     plain.resize(plain.size() - pad);
     out = std::move(plain);
     return true;

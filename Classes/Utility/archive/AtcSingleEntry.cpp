@@ -117,9 +117,8 @@ AtcEntryResult atcReadSingleEntryFile(const std::string& path, const std::string
     // A folder opens as a stream too, and its first read throws.
     std::error_code error;
     std::ifstream in;
-    if (std::filesystem::is_regular_file(path, error)) {
+    if (std::filesystem::is_regular_file(path, error))
         in.open(path, std::ios::binary);
-    }
     if (!in.is_open() || !in) {
         AtcEntryResult result;
         result.code = atc::kAtcFileUnreadable;

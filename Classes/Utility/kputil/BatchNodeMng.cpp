@@ -19,9 +19,8 @@ std::unique_ptr<BatchNodeMng>& instanceSlot()
 BatchNodeMng* BatchNodeMng::getInstance()
 {
     auto& slot = instanceSlot();
-    if (!slot) {
+    if (!slot)
         slot.reset(new BatchNodeMng());
-    }
     return slot.get();
 }
 
@@ -37,9 +36,8 @@ BatchNodeMng::~BatchNodeMng()
 
 void BatchNodeMng::releaseNodes()
 {
-    for (auto& entry : m_Nodes) {
+    for (auto& entry : m_Nodes)
         entry.second->release();
-    }
     m_Nodes.clear();
 }
 
@@ -52,21 +50,17 @@ void BatchNodeMng::reset(engine::Node* layer, int z)
 
 engine::SpriteBatchNode* BatchNodeMng::createSpriteBatchNode(const std::string& file)
 {
-    if (!m_Layer) {
+    if (!m_Layer)
         return nullptr;
-    }
     // The lookup gives the name unchanged when no search path holds the file.
-    if (engine::FileUtils::shared().fullPathForFilename(file).size() <= file.size()) {
+    if (engine::FileUtils::shared().fullPathForFilename(file).size() <= file.size())
         return nullptr;
-    }
     const auto found = m_Nodes.find(file);
-    if (found != m_Nodes.end()) {
+    if (found != m_Nodes.end())
         return found->second;
-    }
     engine::SpriteBatchNode* node = engine::SpriteBatchNode::create(file, kCapacity);
-    if (node == nullptr) {
+    if (node == nullptr)
         return nullptr;
-    }
     m_Layer->addChild(node, m_Z);
     node->retain();
     m_Nodes[file] = node;

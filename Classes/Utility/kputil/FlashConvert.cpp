@@ -37,9 +37,8 @@ bool holdsPng(const std::string& name)
 FlashConvert* FlashConvert::getInstance()
 {
     auto& slot = instanceSlot();
-    if (!slot) {
+    if (!slot)
         slot.reset(new FlashConvert());
-    }
     return slot.get();
 }
 
@@ -60,17 +59,15 @@ std::string FlashConvert::stateImageName(const std::string& name, const char* su
 
 engine::Sprite* FlashConvert::makeSprite(const std::string& imageName)
 {
-    if (engine::SpriteFrameCache::getInstance()->hasSpriteFrame(imageName)) {
+    if (engine::SpriteFrameCache::getInstance()->hasSpriteFrame(imageName))
         return engine::Sprite::createWithSpriteFrameName(imageName);
-    }
     return engine::Sprite::create(imageName);
 }
 
 void FlashConvert::convertSwfToNode(engine::Node* node, float height, float x, float y, float scaleX, float scaleY)
 {
-    if (node == nullptr) {
+    if (node == nullptr)
         return;
-    }
     node->setPosition(x, height - y);
     node->setAnchorPoint(engine::Vec2(0.0f, 1.0f));
     node->setScaleX(scaleX);
@@ -79,9 +76,8 @@ void FlashConvert::convertSwfToNode(engine::Node* node, float height, float x, f
 
 void FlashConvert::changeAnchorPointCenter(engine::Node* node)
 {
-    if (node == nullptr) {
+    if (node == nullptr)
         return;
-    }
     const engine::Size size = node->getContentSize();
     const engine::Vec2 position = node->getPosition();
     node->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
@@ -90,9 +86,8 @@ void FlashConvert::changeAnchorPointCenter(engine::Node* node)
 
 void FlashConvert::changeAnchorPointCenterPut(engine::Node* node, engine::Node* parent)
 {
-    if (node == nullptr || parent == nullptr) {
+    if (node == nullptr || parent == nullptr)
         return;
-    }
     const engine::Size size = node->getContentSize();
     const engine::Size parentSize = parent->getContentSize();
     const engine::Vec2 position = node->getPosition();
@@ -109,15 +104,13 @@ void FlashConvert::putRewrite(SSwfLayout& record, engine::Node* parent)
 
 void FlashConvert::addSwfLayout(const SSwfLayout* records, int count, engine::Node* parent)
 {
-    if (records == nullptr || count < 1 || parent == nullptr) {
+    if (records == nullptr || count < 1 || parent == nullptr)
         return;
-    }
     const float height = windowHeight();
     for (int i = 0; i < count; ++i) {
         const SSwfLayout& record = records[i];
-        if (record.name.empty()) {
+        if (record.name.empty())
             continue;
-        }
         engine::Sprite* sprite = makeSprite(imageName(record.name));
         if (sprite == nullptr) {
             KPLOG("Sprite NULL !!");
@@ -125,23 +118,20 @@ void FlashConvert::addSwfLayout(const SSwfLayout* records, int count, engine::No
         }
         convertSwfToNode(sprite, height, record.x, record.y, record.scaleX, record.scaleY);
         parent->addChild(sprite, static_cast<int>(record.z));
-        if (record.tag > 0) {
+        if (record.tag > 0)
             sprite->setTag(record.tag);
-        }
         changeAnchorPointCenter(sprite);
     }
 }
 
 void FlashConvert::addSwfLayoutPut(SSwfLayout* records, int count, engine::Node* parent)
 {
-    if (records == nullptr || count < 1 || parent == nullptr) {
+    if (records == nullptr || count < 1 || parent == nullptr)
         return;
-    }
     for (int i = 0; i < count; ++i) {
         SSwfLayout& record = records[i];
-        if (record.name.empty()) {
+        if (record.name.empty())
             continue;
-        }
         engine::Sprite* sprite = makeSprite(imageName(record.name));
         if (sprite == nullptr) {
             KPLOG("Sprite NULL !!");
@@ -153,9 +143,8 @@ void FlashConvert::addSwfLayoutPut(SSwfLayout* records, int count, engine::Node*
 
 void FlashConvert::addSwfSpritePut(SSwfLayout* records, engine::Sprite* sprite, int count, engine::Node* parent)
 {
-    if (records == nullptr || count < 1 || parent == nullptr) {
+    if (records == nullptr || count < 1 || parent == nullptr)
         return;
-    }
     if (sprite == nullptr) {
         KPLOG("Sprite NULL !!");
         return;
@@ -164,9 +153,8 @@ void FlashConvert::addSwfSpritePut(SSwfLayout* records, engine::Sprite* sprite, 
     putRewrite(record, parent);
     convertSwfToNode(sprite, parent->getContentSize().height, record.x, record.y, record.scaleX, record.scaleY);
     parent->addChild(sprite, static_cast<int>(record.z));
-    if (record.tag > 0) {
+    if (record.tag > 0)
         sprite->setTag(record.tag);
-    }
     changeAnchorPointCenterPut(sprite, parent);
 }
 
@@ -174,27 +162,23 @@ engine::MenuItemSprite* FlashConvert::makeButton(const SSwfLayout& record, Butto
 {
     if (kind == ButtonKind::OneImage) {
         engine::Sprite* image = makeSprite(imageName(record.name));
-        if (image == nullptr) {
+        if (image == nullptr)
             return nullptr;
-        }
         engine::MenuItemSprite* item = engine::MenuItemSprite::create(image, image, record.callback);
-        if (item != nullptr && record.tag > 0) {
+        if (item != nullptr && record.tag > 0)
             item->setTag(record.tag);
-        }
         return item;
     }
 
     engine::Sprite* normal = makeSprite(stateImageName(record.name, "_off.png"));
-    if (normal == nullptr) {
+    if (normal == nullptr)
         return nullptr;
-    }
     engine::Sprite* selected = makeSprite(stateImageName(record.name, "_on.png"));
     // Without a disabled picture the button has the other two only.
     engine::Sprite* disabled = makeSprite(stateImageName(record.name, "_disable.png"));
     engine::MenuItemSprite* item = engine::MenuItemSprite::create(normal, selected, disabled, record.callback);
-    if (item == nullptr) {
+    if (item == nullptr)
         return nullptr;
-    }
     item->setTag(record.tag);
     if (enlarge && selected != nullptr) {
         const engine::Size size = normal->getContentSize();
@@ -208,37 +192,32 @@ engine::MenuItemSprite* FlashConvert::makeButton(const SSwfLayout& record, Butto
 engine::Menu* FlashConvert::addMenu(const SSwfLayout* records, SSwfLayout* putRecords, int count, engine::Node* parent,
                                     int z, ButtonKind kind, bool enlarge)
 {
-    if (records == nullptr || count < 1 || parent == nullptr) {
+    if (records == nullptr || count < 1 || parent == nullptr)
         return nullptr;
-    }
     const float height = putRecords != nullptr ? parent->getContentSize().height : windowHeight();
     std::vector<engine::MenuItem*> items;
     items.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
-        if (records[i].name.empty()) {
+        if (records[i].name.empty())
             continue;
-        }
         engine::MenuItemSprite* item = makeButton(records[i], kind, enlarge);
         if (item == nullptr) {
             KPLOG("Sprite NULL !!");
             continue;
         }
-        if (putRecords != nullptr) {
+        if (putRecords != nullptr)
             putRewrite(putRecords[i], parent);
-        }
         const SSwfLayout& record = records[i];
         convertSwfToNode(item, height, record.x, record.y, record.scaleX, record.scaleY);
-        if (putRecords != nullptr) {
+        if (putRecords != nullptr)
             changeAnchorPointCenterPut(item, parent);
-        } else {
+        else
             changeAnchorPointCenter(item);
-        }
         items.push_back(item);
     }
     engine::Menu* menu = engine::Menu::createWithItems(items);
-    if (menu == nullptr) {
+    if (menu == nullptr)
         return nullptr;
-    }
     menu->setTag(records[0].tag);
     menu->setPosition(0.0f, 0.0f);
     parent->addChild(menu, z);

@@ -31,9 +31,8 @@ void writeEntry(const char* header, const char* file, const char* method, int li
 std::string masked(std::string_view secret)
 {
     constexpr size_t shown = 4;
-    if (secret.size() <= shown) {
+    if (secret.size() <= shown)
         return std::string(secret.size(), '*');
-    }
     return std::string(secret.substr(0, shown)) + std::string(secret.size() - shown, '*');
 }
 

@@ -135,10 +135,9 @@ std::string ZipUnpacker::safeRelativePath(const std::string& entryName)
     if (entryName.empty())
         return std::string();
     std::string name = entryName;
-    for (char& c : name) {
+    for (char& c : name)
         if (c == '\\')
             c = '/';
-    }
     if (name.front() == '/')
         return std::string();
     // "C:..." would be a drive on the platforms whose tools write packages.

@@ -121,9 +121,8 @@ TEST(MenuChromeRules, ExperienceBarNeverWraps)
         {0, 0, 100}, // the last level is full
         {4000000000LL, 25, 100},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
         EXPECT_EQ(MenuChrome::expBarPercent(c.exp, c.need), c.percent) << c.exp << " of " << c.need;
-    }
 }
 
 TEST_F(MenuChromeTest, StatusWindowsShowThePlayer)
@@ -209,36 +208,29 @@ TEST_F(MenuChromeTest, TabsSelectLockAndCallTheScreen)
     build();
     const auto disabledPicture = [&](int i) { return pictures(chrome->getTab(i)->getDisabledImage()).front(); };
     chrome->initSelectTabTogglebutton(3);
-    for (int i = 0; i < MenuChrome::kTabCount; ++i) {
+    for (int i = 0; i < MenuChrome::kTabCount; ++i)
         EXPECT_EQ(chrome->getTab(i)->isEnabled(), i != 3) << i;
-    }
     EXPECT_EQ(disabledPicture(3), "commn_button_main_03_on.png");
 
     chrome->selectDisableTabTogglebutton({0, 2}, true);
-    for (int i = 0; i < MenuChrome::kTabCount; ++i) {
+    for (int i = 0; i < MenuChrome::kTabCount; ++i)
         EXPECT_FALSE(chrome->getTab(i)->isEnabled()) << i;
-    }
-    for (int i : {1, 3, 4, 5}) {
+    for (int i : {1, 3, 4, 5})
         EXPECT_EQ(disabledPicture(i), "commn_button_main_0" + std::to_string(i) + "_on.png");
-    }
-    for (int i : {0, 2}) {
+    for (int i : {0, 2})
         EXPECT_EQ(disabledPicture(i), "commn_button_main_0" + std::to_string(i) + "_disable.png");
-    }
     chrome->selectDisableTabTogglebutton({1, 9, -4}, false);
-    for (int i = 0; i < MenuChrome::kTabCount; ++i) {
+    for (int i = 0; i < MenuChrome::kTabCount; ++i)
         EXPECT_EQ(chrome->getTab(i)->isEnabled(), i != 1) << i;
-    }
     chrome->setTabButtonIs(false, 49);
-    for (int i = 0; i < MenuChrome::kTabCount; ++i) {
+    for (int i = 0; i < MenuChrome::kTabCount; ++i)
         EXPECT_EQ(chrome->getTab(i)->isEnabled(), i == 2) << i;
-    }
 
     chrome->initSelectTabTogglebutton(0);
     Playdata::getInstance()->setSceneStartIndex(4);
     const std::vector<std::string> names = {"mission", "bar", "blacksmith", "shop", "other"};
-    for (int i = 1; i < MenuChrome::kTabCount; ++i) {
+    for (int i = 1; i < MenuChrome::kTabCount; ++i)
         ASSERT_TRUE(m_Driver.tapNode(chrome->getTab(i), "tab " + std::to_string(i)));
-    }
     EXPECT_FALSE(m_Driver.tryTap(chrome->getTab(0))); // the screen's own tab is locked
     EXPECT_EQ(host.calls, names);
     EXPECT_EQ(Playdata::getInstance()->getSceneStartIndex(), 0);
@@ -322,9 +314,8 @@ TEST_F(MenuChromeTest, TalkDialogIsReplacedWithoutAnimation)
     EXPECT_EQ(second->getWindowNode()->getChildByTag(dialogtag::kNextIcon), nullptr);
     EXPECT_EQ(texts(second).at(0), "Then we clear the road. Stay close, everyone.");
     size_t talks = 0;
-    for (engine::Node* child : overlay->getChildren()) {
+    for (engine::Node* child : overlay->getChildren())
         talks += child->getTag() == dialogtag::kTalkDialog ? 1 : 0;
-    }
     EXPECT_EQ(talks, 1u);
 }
 
@@ -367,9 +358,8 @@ TEST_F(MenuChromeTest, DeckStripArrowsAndNumberFollowThePageView)
 {
     engine::PageView* pages = engine::PageView::create();
     pages->setContentSize(engine::Size(640, 400));
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i)
         pages->addPage(engine::Layout::create());
-    }
     screen->addChild(pages, 0, DeckStrip::kPageView);
     DeckStrip::addHeroDeckEditLeftRight(screen);
     engine::Node* left = screen->getChildByTag(DeckStrip::kLeftArrow);

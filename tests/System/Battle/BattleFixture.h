@@ -72,9 +72,8 @@ public:
     std::string getFaceFileName(EFaceType) const override { return ""; }
     void takeDamageNow()
     {
-        while (!m_DamageQueue.empty()) {
+        while (!m_DamageQueue.empty())
             applyDamageEntry(m_DamageQueue.take(0));
-        }
     }
 
 private:
@@ -86,9 +85,8 @@ protected:
     void SetUp() override
     {
         ContentTest::SetUp();
-        if (HasFatalFailure()) {
+        if (HasFatalFailure())
             return;
-        }
         BattleServices::setCurrent(&host);
         velorinengine::VleManager::getInstance()->loadTexture("ui_quest");
         field = runField(scene);

@@ -31,9 +31,8 @@ TEST_F(BattleRulesTest, DamageValueAlwaysTakesAtLeastOnePoint)
     struct Case {
         int attack, defence, expected;
     } cases[] = {{10, 30, -1}, {11, 1, -10}, {0, 0, -1}, {100, 0, -100}, {101, 3, -99}, {-5, 0, -1}};
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
         EXPECT_EQ(QuestUtility::getDamageVal(c.attack, c.defence), c.expected) << c.attack << " vs " << c.defence;
-    }
     EXPECT_EQ(QuestUtility::getDamageVal(nullptr, Figure::create(10, 1, 1), 1.0f), 0);
 }
 

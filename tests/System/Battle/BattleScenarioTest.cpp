@@ -47,9 +47,8 @@ public:
     int getKillCount() override
     {
         int sum = 0;
-        for (const auto& [no, count] : kills) {
+        for (const auto& [no, count] : kills)
             sum += count;
-        }
         return sum;
     }
     void addKill(int enemyNo) override { ++kills[enemyNo]; }
@@ -66,13 +65,11 @@ public:
     {
         core.init(QuestModeNormal, 1, m_Layer);
         const velorinengine::SPhaseData& phase = VleIF::getInstance()->getQuestInfo(1)->phases.at(1);
-        if (!field.addPhaseMap(m_Layer, phase) || !field.addHeroes(m_Layer, BattleField::EHeroDress::Bare)) {
+        if (!field.addPhaseMap(m_Layer, phase) || !field.addHeroes(m_Layer, BattleField::EHeroDress::Bare))
             return false;
-        }
         field.listen(m_Layer);
-        for (int i = 0; i < 600 && core.getStatus() != QuestStsBattle; ++i) {
+        for (int i = 0; i < 600 && core.getStatus() != QuestStsBattle; ++i)
             step();
-        }
         return core.getStatus() == QuestStsBattle;
     }
     void step(int frames = 1)
@@ -94,9 +91,8 @@ public:
     std::string line() const
     {
         std::string text;
-        for (const Hero* hero : core.getHeros()) {
+        for (const Hero* hero : core.getHeros())
             text += (text.empty() ? "" : " ") + std::to_string(hero->getHeroData().heroNo);
-        }
         return text;
     }
     void swipe(float dy)
@@ -112,11 +108,9 @@ public:
         static constexpr const char* kNames[] = {"touch", "spawn", "skills", "gain",     "armed",   "up",
                                                  "swipe", "down",  "boss",   "distance", "treasure"};
         std::string text;
-        for (int g = 0; g < kBattleGuardCount; ++g) {
-            if (!core.getGuard(static_cast<EBattleGuard>(g))) {
+        for (int g = 0; g < kBattleGuardCount; ++g)
+            if (!core.getGuard(static_cast<EBattleGuard>(g)))
                 text += (text.empty() ? "" : " ") + std::string(kNames[g]);
-            }
-        }
         return text;
     }
 
@@ -147,9 +141,8 @@ const Scenario kScenarios[] = {
     {"two enemies touch the front hero",
      [](Battle& b, ScenarioServices&) {
          // Side by side, where the front hero's reach alone takes them (the others stand aside).
-         for (int line = 2; line <= 4; ++line) {
+         for (int line = 2; line <= 4; ++line)
              b.core.getHero(line - 1)->setPositionX(40);
-         }
          const float x = b.core.getHero(0)->getPositionX() + 200;
          b.core.getHero(0)->setPositionX(x);
          EnemySmall* first = b.spawn(1, {x, 1100});
@@ -214,9 +207,8 @@ const Scenario kScenarios[] = {
          EnemySmall* enemy = b.spawn(1, {320, 900});
          b.core.setTargetEnemy(enemy);
          enemy->knockBack(enemy->getPosition());
-         for (int i = 0; i < 200 && enemy->getState() != EnemyStatusKnockBackEnd; ++i) {
+         for (int i = 0; i < 200 && enemy->getState() != EnemyStatusKnockBackEnd; ++i)
              engine::Director::getInstance()->tick(1.0f / 60.0f);
-         }
          engine::Director::getInstance()->tick(0.6f);
          b.core.invocationSkill(front, enemy); // its skill fires on its own (a cycle skill)
          b.core.knockBackFinishToAttack(enemy);
@@ -235,9 +227,8 @@ const Scenario kScenarios[] = {
              b.core.updateMapDistance();
              box = b.core.createTreasureBox();
          }
-         if (box == nullptr) {
+         if (box == nullptr)
              return std::string("no box");
-         }
          const float madeAt = box->getPositionY();
          const Hero* front = b.core.getHero(0);
          box->setPosition(front->getPosition());
@@ -245,9 +236,8 @@ const Scenario kScenarios[] = {
          box->setMoveSpeed(0.0f);
          b.core.getTreasureBox();
          const bool knocked = box->getTreasureStatus() == TreasureBox::Knocked;
-         for (int i = 0; i < 600 && box->getTreasureStatus() < TreasureBox::Open; ++i) {
+         for (int i = 0; i < 600 && box->getTreasureStatus() < TreasureBox::Open; ++i)
              engine::Director::getInstance()->tick(1.0f / 60.0f);
-         }
          std::ostringstream out;
          out << "made at y " << madeAt << (knocked ? ", knocked" : "")
              << (box->getTreasureStatus() >= TreasureBox::Open ? ", open" : "") << ", holds "
@@ -264,15 +254,13 @@ protected:
     void SetUp() override
     {
         ContentTest::SetUp();
-        if (HasFatalFailure()) {
+        if (HasFatalFailure())
             return;
-        }
         BattleServices::setCurrent(&services); // the figures share the core's services
         SPlaydataQuest* record = Playdata::getInstance()->initDataQuestPrologue();
         record->questId = 1;
-        for (SPlaydataHero& hero : record->heroes) {
+        for (SPlaydataHero& hero : record->heroes)
             hero.lv = 30;
-        }
         engine::Random::seedStreams(7);
         velorinengine::VleManager::getInstance()->loadTexture("ui_quest");
         velorinengine::VleManager::getInstance()->loadTexture("ui_commn");
@@ -280,9 +268,8 @@ protected:
     }
     void TearDown() override
     {
-        if (layer != nullptr) {
+        if (layer != nullptr)
             layer->removeFromParent();
-        }
         ContentTest::TearDown();
         BattleServices::setCurrent(nullptr);
     }
@@ -290,9 +277,8 @@ protected:
     std::string play(const BattleRules& rules, const Scenario& scenario)
     {
         Battle battle(rules, services, layer);
-        if (!battle.start()) {
+        if (!battle.start())
             return "the battle did not start";
-        }
         std::string seen = scenario.play(battle, services);
         layer->removeFromParent();
         layer = nullptr;
@@ -314,18 +300,15 @@ TEST_P(BattleScenarioTest, PlaysAsItsRulesSay)
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, BattleScenarioTest, ::testing::ValuesIn([] {
                              std::vector<const Scenario*> rows;
-                             for (const Scenario& s : kScenarios) {
+                             for (const Scenario& s : kScenarios)
                                  rows.push_back(&s);
-                             }
                              return rows;
                          }()),
                          [](const ::testing::TestParamInfo<const Scenario*>& info) {
                              std::string name;
-                             for (const char* c = info.param->name; *c != '\0'; ++c) {
-                                 if (std::isalnum(static_cast<unsigned char>(*c))) {
+                             for (const char* c = info.param->name; *c != '\0'; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c)))
                                      name += *c;
-                                 }
-                             }
                              return name;
                          });
 

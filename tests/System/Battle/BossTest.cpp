@@ -33,9 +33,8 @@ protected:
     int framesUntilPhase(EnemyBoss* boss, int phase, int cap = 600)
     {
         for (int frame = 0; frame < cap; ++frame) {
-            if (boss->m_MovePhase == phase) {
+            if (boss->m_MovePhase == phase)
                 return frame;
-            }
             tick();
         }
         ADD_FAILURE() << "phase " << phase << " not reached";
@@ -145,7 +144,7 @@ TEST_F(BossTest, PersistentBossIsPushedBackAndGoesOn)
     EXPECT_EQ(boss->getState(), EnemyStatusBossPushBack);
     EXPECT_EQ(boss->getKnockBackDistance(), 400.0f);
     ASSERT_TRUE(testing_support::testDriver().runUntil([boss] { return boss->getState() == EnemyStatusMove; }, 60,
-                                                             "the boss moving"));
+                                                       "the boss moving"));
     // Risen 25 a frame from 370 until the next step would reach HeadrY + 400.
     EXPECT_EQ(boss->getPositionY(), 495.0f);
     const float top = boss->getPositionY();
@@ -157,9 +156,8 @@ TEST_F(BossTest, HitPushBackStopsAtTheCeiling)
 {
     EnemyBoss* boss = spawnBoss(BossPendulum, engine::Vec2(320, 740), 0.0f);
     boss->m_MovePhase = 2;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
         boss->setDamage(SDamageData{false, 2, -1, static_cast<ESoundSe>(20), false});
-    }
     tick(20);
     EXPECT_EQ(boss->getPositionY(), 750.0f);
     EXPECT_EQ(boss->getPushBackLeft(), 0.0f);

@@ -26,9 +26,8 @@ protected:
     {
         EnemySmall* enemy = EnemySmall::create(info, at, speed, 1);
         EXPECT_NE(enemy, nullptr);
-        if (enemy != nullptr) {
+        if (enemy != nullptr)
             field->addChild(enemy);
-        }
         return enemy;
     }
     static void hit(Character* c, int value, bool noPushBack = true)
@@ -40,9 +39,8 @@ protected:
 TEST_F(EnemyTest, TakesOneQueuedHitEveryFiveFrames)
 {
     EnemySmall* enemy = spawn(enemyRecord(100));
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 10; ++i)
         hit(enemy, -1);
-    }
     // Frame of the run -> hit points after it.
     const std::pair<int, int> table[] = {{1, 99}, {5, 99}, {6, 98}, {11, 97}, {45, 91}, {46, 90}, {60, 90}};
     int frame = 0;

@@ -30,9 +30,8 @@ protected:
     {
         Warrior* hero = Warrior::create(heroRecord(), line, point, false);
         EXPECT_NE(hero, nullptr);
-        if (hero != nullptr) {
+        if (hero != nullptr)
             field->addChild(hero);
-        }
         return hero;
     }
     static void hit(Character* c, int value)
@@ -59,11 +58,9 @@ TEST_F(HeroTest, BattleHeroTakesItsQuestStats)
 TEST_F(HeroTest, BackLinesFollowTheRingFiveWritesApart)
 {
     Warrior* heroes[] = {march(2), march(3), march(4)};
-    for (int i = 1; i <= 25; ++i) {
-        for (Warrior* hero : heroes) {
+    for (int i = 1; i <= 25; ++i)
+        for (Warrior* hero : heroes)
             hero->setHeadPos(engine::Vec2(320, 372), engine::Vec2(static_cast<float>(i), 372));
-        }
-    }
     EXPECT_EQ(heroes[0]->getFollowPoint().x, 20.0f);
     EXPECT_EQ(heroes[1]->getFollowPoint().x, 15.0f);
     EXPECT_EQ(heroes[2]->getFollowPoint().x, 10.0f);
@@ -131,9 +128,8 @@ TEST_F(HeroTest, TakesOneHitEveryTwentyFramesAndDiesInThreeSteps)
 {
     Warrior* hero = march(1);
     const int full = hero->getNowHitPoint();
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
         hit(hero, -1);
-    }
     const std::pair<int, int> table[] = {{1, full - 1}, {20, full - 1}, {21, full - 2}, {41, full - 3}};
     int frame = 0;
     for (const auto& [at, hp] : table) {

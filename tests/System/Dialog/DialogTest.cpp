@@ -37,11 +37,9 @@ protected:
     static std::vector<CustomText*> pieces(engine::Node* window)
     {
         std::vector<CustomText*> found;
-        for (engine::Node* child : window->getChildren()) {
-            if (auto* piece = dynamic_cast<CustomText*>(child)) {
+        for (engine::Node* child : window->getChildren())
+            if (auto* piece = dynamic_cast<CustomText*>(child))
                 found.push_back(piece);
-            }
-        }
         return found;
     }
     static std::string shown(CustomText* piece) { return windowtest::shownText(piece); }
@@ -175,9 +173,8 @@ TEST_F(DialogTest, MessageBoxSpreadsItsButtonsAndSwallowsTouches)
     for (int count : {1, 2, 3}) {
         SCOPED_TRACE(count);
         std::vector<SDialogBuildButtonInfo> requests;
-        for (int k = 0; k < count; ++k) {
+        for (int k = 0; k < count; ++k)
             requests.push_back({100 + k, nullptr, "commn_button_yes"});
-        }
         SDialogInfo info;
         DialogBuilder::getInstance()->makeButtonSimple(info, requests, "word_main_quest", nullptr);
         EXPECT_TRUE(info.grayOut);

@@ -212,9 +212,8 @@ TEST_F(TextMarkupContentTest, NamesOfSampleRecordsAndThePlayer)
                               "<heroName no=999>|<enemyName no=0>|<consume no=-3>",
                               kWhite, &numbers, MarkupNameSource::game());
     std::string shown;
-    for (const SMarkupRun& run : piece.runs) {
+    for (const SMarkupRun& run : piece.runs)
         shown += run.text;
-    }
     EXPECT_EQ(shown, "Ria: Kael, Thorn Sprite x3, Oak Plank, Whispering Woods; ||");
     EXPECT_TRUE(piece.remnantNumbers.empty());
 }

@@ -78,9 +78,8 @@ TEST_F(QuestRunTest, TouchScriptReplaysWithItsOwnGoldenSummary)
     SQuestReplay replay = prologue();
     replay.frameCap = 9000;
     replay.touches.push_back({600, 0, 320, 300});
-    for (int i = 1; i <= 10; ++i) {
+    for (int i = 1; i <= 10; ++i)
         replay.touches.push_back({600 + i, 1, 320.0f + 10.0f * static_cast<float>(i), 300});
-    }
     replay.touches.push_back({611, 2, 420, 300});
     for (const int frame : {2000, 6000}) {
         const float dy = frame == 2000 ? -40.0f : 40.0f; // down: the line turns; up: the special attack
@@ -161,9 +160,8 @@ TEST_F(QuestRunTest, PartyAtOneHitPointIsWipedOutIntoGameOver)
     replay.heroLevel = 1;
     QuestReplayRun run;
     ASSERT_TRUE(run.start(replay));
-    for (Hero* hero : QuestManager::getInstance()->getHeros()) {
+    for (Hero* hero : QuestManager::getInstance()->getHeros())
         hero->setNowHitPoint(1 - hero->getNowHitPoint());
-    }
     run.playToEnd();
     QuestManager* quest = QuestManager::getInstance();
     EXPECT_EQ(quest->getStatus(), QuestStsGameOver);
@@ -172,9 +170,8 @@ TEST_F(QuestRunTest, PartyAtOneHitPointIsWipedOutIntoGameOver)
     EXPECT_FALSE(quest->getPerfect());
     EXPECT_LT(run.frame(), replay.frameCap);
     // Every dead hero is written into the quest record.
-    for (const auto& [id, dead] : Playdata::getInstance()->getDataQuest()->deadFlags) {
+    for (const auto& [id, dead] : Playdata::getInstance()->getDataQuest()->deadFlags)
         EXPECT_TRUE(dead) << id;
-    }
 }
 
 // A quest whose master data cannot be played makes no quest scene, and the log says why, where

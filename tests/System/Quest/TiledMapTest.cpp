@@ -30,11 +30,9 @@ protected:
     }
     void scroll(int frames)
     {
-        for (int f = 0; f < frames; ++f) {
-            for (int i = 0; i < 4; ++i) {
+        for (int f = 0; f < frames; ++f)
+            for (int i = 0; i < 4; ++i)
                 map.setMapPostion(i, pieces);
-            }
-        }
     }
 
     engine::Node* node = nullptr;

@@ -64,10 +64,9 @@ protected:
             return false;
         if (!m_Driver.waitFor<SceneTutorialMission>(SceneTutorialMission::SeqQuestConf, talksBeforeStart ? 1 : 3, 300))
             return false;
-        for (int i = 0; i < talksBeforeStart; ++i) {
+        for (int i = 0; i < talksBeforeStart; ++i)
             if (!tapTalk())
                 return false;
-        }
         return m_Driver.waitFor<SceneTutorialMission>(SceneTutorialMission::SeqQuestConf, 3, 60) && settle() &&
                m_Driver.tapNode(mission()->getStartButton(), "start");
     }

@@ -77,10 +77,9 @@ protected:
     std::vector<std::string> bodiesOf(const std::string& path) const
     {
         std::vector<std::string> bodies;
-        for (const gameserver::SeenRequest& request : m_Server->requests()) {
+        for (const gameserver::SeenRequest& request : m_Server->requests())
             if (request.path == path)
                 bodies.push_back(request.jsonData);
-        }
         return bodies;
     }
 
@@ -109,10 +108,9 @@ protected:
         if (shown == nullptr)
             return false;
         const std::string text = Localization::getInstance()->getString(key);
-        for (const std::string& label : m_Driver.labelTexts(shown)) {
+        for (const std::string& label : m_Driver.labelTexts(shown))
             if (!text.empty() && label.find(text) != std::string::npos)
                 return true;
-        }
         return false;
     }
     // Waits for the yes/no layer with the window tag, lets it open, and answers.

@@ -66,10 +66,9 @@ inline std::string writeArchive(const std::vector<std::string>& contents, int32_
         locker.addFileEntry(entryFor("entry" + std::to_string(i) + ".xml", int64_t(contents[i].size())));
     if (locker.writeEncryptedHeader(out) != 0)
         return std::string();
-    for (const std::string& content : contents) {
+    for (const std::string& content : contents)
         if (locker.writeFileData(out, reinterpret_cast<const uint8_t*>(content.data()), content.size()) != 0)
             return std::string();
-    }
     if (locker.close() != 0)
         return std::string();
     return out.str();

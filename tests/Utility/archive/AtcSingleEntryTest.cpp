@@ -50,11 +50,10 @@ TEST(AtcSingleEntry, RefusesWhatIsNotExactlyOneSaneEntry)
         SCOPED_TRACE(c.what);
         const auto result = readBytes(c.archive, c.cap);
         EXPECT_EQ(result.code, c.code);
-        if (c.code == 0) {
+        if (c.code == 0)
             EXPECT_EQ(std::string(result.bytes.begin(), result.bytes.end()), content);
-        } else {
+        else
             EXPECT_TRUE(result.bytes.empty());
-        }
     }
     EXPECT_EQ(readBytes(writeArchive({content}), 1 << 20, "other").code, atc::kAtcWrongPassword);
     EXPECT_EQ(atcReadSingleEntry(nullptr, 0, kPassword, 10).code, atc::kAtcNotArchive);

@@ -36,9 +36,8 @@ engine::ActionManager* actions()
 engine::ParticleSystem* selfRemovingParticle(const std::string& file)
 {
     engine::ParticleSystem* particle = engine::ParticleSystemQuad::create(file);
-    if (particle != nullptr) {
+    if (particle != nullptr)
         particle->setAutoRemoveOnFinish(true);
-    }
     return particle;
 }
 
@@ -50,17 +49,15 @@ Enemy::~Enemy()
         actions()->removeAction(m_MovementAction);
         m_MovementAction->release();
     }
-    if (m_ActionCallBack != nullptr) {
+    if (m_ActionCallBack != nullptr)
         m_ActionCallBack->release();
-    }
 }
 
 bool Enemy::init(const SEnemyInfo& info, const engine::Vec2& point, float speed, int level)
 {
     m_FileName = "enemy_no" + std::to_string(info.no);
-    if (!Character::init(info, m_FileName, CharDirDown)) {
+    if (!Character::init(info, m_FileName, CharDirDown))
         return false;
-    }
     m_EnemyInfo = &info;
     setPosition(point);
     m_EnemyData = SEnemyData();
@@ -74,17 +71,15 @@ bool Enemy::init(const SEnemyInfo& info, const engine::Vec2& point, float speed,
     m_CriticalRate = info.criticalRate;
     m_ShownHitPoint = m_NowHitPoint = m_MaxHitPoint;
     m_Skill = EnemySkill::create(info.skillNo, getContentSize());
-    if (m_Skill != nullptr) {
+    if (m_Skill != nullptr)
         addChild(m_Skill);
-    }
     return true;
 }
 
 bool Enemy::initWithHpBar(const SEnemyInfo& info, const engine::Vec2& point, float speed, int level)
 {
-    if (!Enemy::init(info, point, speed, level)) {
+    if (!Enemy::init(info, point, speed, level))
         return false;
-    }
     initHpBar();
     return true;
 }
@@ -96,9 +91,8 @@ int Enemy::getMyCost() const
 
 bool Enemy::isSettled() const
 {
-    if (m_EnemyData.status == EnemyStatusDeadAction) {
+    if (m_EnemyData.status == EnemyStatusDeadAction)
         return getOpacity() == 0 && getNumberOfRunningActions() == 0;
-    }
     return m_EnemyData.status == EnemyStatusGameOver && getPositionY() + getContentSize().height < kWalkedOffY;
 }
 
@@ -109,12 +103,10 @@ bool Enemy::isHeld() const
 
 void Enemy::leaveField()
 {
-    if (engine::Node* parent = getParent(); parent != nullptr && m_TagIndex >= 0) {
+    if (engine::Node* parent = getParent(); parent != nullptr && m_TagIndex >= 0)
         parent->removeChildByTag(m_TagIndex + kMarkerTagBase);
-    }
-    if (m_EnemyData.skillWindowNode != nullptr) {
+    if (m_EnemyData.skillWindowNode != nullptr)
         m_EnemyData.skillWindowNode->removeFromParent();
-    }
     removeFromParent();
 }
 
@@ -132,9 +124,8 @@ void Enemy::onExit()
 
 void Enemy::update(float dt)
 {
-    if (!isHeld()) {
+    if (!isHeld())
         enemyFrame(dt);
-    }
 }
 
 void Enemy::enemyFrame(float dt)
@@ -142,23 +133,19 @@ void Enemy::enemyFrame(float dt)
     Character::update(dt);
     actionUpdate();
     damageUpdate();
-    if (m_EnemyData.skillWindowNode != nullptr) {
+    if (m_EnemyData.skillWindowNode != nullptr)
         m_EnemyData.skillWindowNode->setPosition(getPosition());
-    }
     effectUpdate();
 }
 
 void Enemy::effectUpdate()
 {
-    if (m_TagIndex < 0) {
+    if (m_TagIndex < 0)
         return;
-    }
-    if (engine::Node* banner = criticalBanner()) {
+    if (engine::Node* banner = criticalBanner())
         banner->setPosition(getPositionX(), getPositionY() + getContentSize().height);
-    }
-    if (engine::Node* shown = marker()) {
+    if (engine::Node* shown = marker())
         shown->setPosition(getPositionX(), getPositionY() - 30.0f);
-    }
 }
 
 // --- status operations ---
@@ -212,12 +199,10 @@ void Enemy::moveGameOver()
 
 void Enemy::setActionCallBack(engine::FiniteTimeAction* callback)
 {
-    if (callback != nullptr) {
+    if (callback != nullptr)
         callback->retain();
-    }
-    if (m_ActionCallBack != nullptr) {
+    if (m_ActionCallBack != nullptr)
         m_ActionCallBack->release();
-    }
     m_ActionCallBack = callback;
 }
 
@@ -275,9 +260,8 @@ void Enemy::moveUpdate()
         break;
     case EnemyStatusPiyo: procPiyoMove(); break;
     case EnemyStatusReturn:
-        if (m_EnemyData.hitSts == HitStsBack) {
+        if (m_EnemyData.hitSts == HitStsBack)
             procAttackAfterMove();
-        }
         break;
     case EnemyStatusGameOver: patternMove(EnemyStatusGameOver); break;
     default: break;
@@ -293,37 +277,33 @@ void Enemy::patternMove(EEnemyStatus status)
 {
     switch (m_Movement.pattern) {
     case EnemyActionStraight:
-        if (m_Movement.rangeX != 0.0f) {
+        if (m_Movement.rangeX != 0.0f)
             setPositionX(getPositionX() + m_StepX);
-        }
         setPositionY(getPositionY() - m_Speed);
         break;
     case EnemyActionSoftWave:
     case EnemyActionSharpWave: setPositionY(getPositionY() - m_Speed); break;
     default:
-        if (status == EnemyStatusMove) {
+        if (status == EnemyStatusMove)
             setPositionY(getPositionY() - m_Speed);
-        }
         break;
     }
 }
 
 void Enemy::procAttackBeforeMove()
 {
-    if (getPositionY() < m_EnemyData.targetPoint.y) {
+    if (getPositionY() < m_EnemyData.targetPoint.y)
         setPosition(m_EnemyData.targetPoint);
-    } else {
+    else
         setPosition(getPosition() + m_EnemyData.moveSpeed);
-    }
 }
 
 void Enemy::procAttackAfterMove()
 {
-    if (m_AttackStartPos.y < getPositionY()) {
+    if (m_AttackStartPos.y < getPositionY())
         setPosition(m_AttackStartPos);
-    } else {
+    else
         setPosition(getPosition() + m_EnemyData.backSpeed);
-    }
 }
 
 void Enemy::procPiyoMove()
@@ -351,9 +331,8 @@ void Enemy::actionUpdate()
     switch (m_EnemyData.status) {
     case EnemyStatusMove:
         m_ActionCount = 0;
-        if (m_TagIndex >= 0 && marker() != nullptr) {
+        if (m_TagIndex >= 0 && marker() != nullptr)
             visibleWarningMarker(false);
-        }
         break;
     case EnemyStatusKnockBackEnd:
     case EnemyStatusReactionEnd: m_ActionCount = 0; break;
@@ -388,9 +367,8 @@ void Enemy::actionUpdate()
         engine::FiniteTimeAction* death = isBoss()
                                               ? Motion::makeActionToBossEnemyDead(m_ActionCallBack, this, getParent())
                                               : Motion::makeActionToEnemyDead(m_ActionCallBack, this);
-        if (death != nullptr) {
+        if (death != nullptr)
             runAction(death);
-        }
         endSkillName();
         m_EnemyData.status = EnemyStatusDeadAction;
         break;
@@ -404,9 +382,8 @@ void Enemy::mimicUpdate()
     const SEnemyReaction* mimic = m_EnemyInfo != nullptr ? QuestUtility::isMimic(m_EnemyInfo->reactions) : nullptr;
     switch (m_ActionCount) {
     case 0:
-        if (mimic != nullptr) {
+        if (mimic != nullptr)
             reactionEffect();
-        }
         m_Count = 0;
         m_ActionCount = 1;
         break;
@@ -420,9 +397,8 @@ void Enemy::mimicUpdate()
     case 2:
         m_Count = 0;
         // The reaction effect's end (or its absence) moves the sequence on.
-        if (m_ReactionEffectDone) {
+        if (m_ReactionEffectDone)
             ++m_ActionCount;
-        }
         break;
     case 3:
         if (m_Count > 35 && mimic != nullptr) {
@@ -448,14 +424,12 @@ void Enemy::mimicUpdate()
 void Enemy::reactionEffect()
 {
     m_ReactionEffectDone = true;
-    if (m_EnemyInfo == nullptr) {
+    if (m_EnemyInfo == nullptr)
         return;
-    }
     const auto found = std::find_if(m_EnemyInfo->reactions.begin(), m_EnemyInfo->reactions.end(),
                                     [](const SEnemyReaction& r) { return r.effect.no > 0; });
-    if (found == m_EnemyInfo->reactions.end()) {
+    if (found == m_EnemyInfo->reactions.end())
         return;
-    }
     Effect* effect = Effect::create(this, getContentSize(), found->effect,
                                     VleIF::getInstance()->getEffectInfo(found->effect.no), [this](Effect* ended) {
                                         ended->removeFromParent();
@@ -469,9 +443,8 @@ void Enemy::reactionEffect()
 
 void Enemy::imageUpdate()
 {
-    if (m_EnemyInfo == nullptr) {
+    if (m_EnemyInfo == nullptr)
         return;
-    }
     for (const SEnemyReaction& r : m_EnemyInfo->reactions) {
         if (!r.after.empty()) {
             setupChar(m_FileName, r.after);
@@ -515,9 +488,8 @@ void Enemy::auraFinish()
 
 void Enemy::showSkillName(Skill* skill)
 {
-    if (m_SkillWindowNode == nullptr) {
+    if (m_SkillWindowNode == nullptr)
         setSkillWindowNode(m_EnemyData.skillWindowNode);
-    }
     showSkillNameWindow(skill != nullptr ? skill->getSkillInfo()->name : std::string("enemy_skill_name_no0"),
                         static_cast<float>(static_cast<int>(getContentSize().height * 1.2f)));
 }
@@ -527,17 +499,15 @@ void Enemy::showSkillName(Skill* skill)
 void Enemy::setTargetHeroPoint()
 {
     Hero* hero = m_EnemyData.targetHero;
-    if (hero == nullptr) {
+    if (hero == nullptr)
         return;
-    }
     const float dx = getPositionX() - hero->getPositionX();
     const float dy = getPositionY() - hero->getPositionY();
     const float angle = Math::getInstance()->getAngleDegree(dx, dy);
     const float h = static_cast<float>(4 - hero->getLine()) * 64.0f;
     float w = h / std::atan(angle);
-    if (dx < 0.0f) {
+    if (dx < 0.0f)
         w = -w;
-    }
     // Straight above the hero on its back line the quotient is 0 / 0: no side offset then.
     w = std::isnan(w) ? 0.0f : std::clamp(w, -640.0f, 640.0f);
     m_EnemyData.targetPoint = hero->getPosition() - engine::Vec2(w, h);
@@ -560,9 +530,8 @@ void Enemy::runSkill()
 {
     if (m_EnemyData.targetHero == nullptr) {
         finishSkill();
-        if (m_Skill != nullptr) {
+        if (m_Skill != nullptr)
             m_Skill->noticeTurn();
-        }
         return;
     }
     attack();
@@ -571,17 +540,15 @@ void Enemy::runSkill()
 
 void Enemy::procReaction()
 {
-    if (m_Reaction == nullptr) {
+    if (m_Reaction == nullptr)
         return;
-    }
     if (m_Reaction->pattern == ReactionAttack) {
         attack();
     } else if (m_Reaction->pattern == ReactionSkill) {
-        if (m_CharInfo.skillNo > 0) {
+        if (m_CharInfo.skillNo > 0)
             runSkill();
-        } else {
+        else
             attack();
-        }
     } else {
         // A reaction with nothing to run after its aura (an item reaction drawn as the counter):
         // the enemy goes back to walking instead of standing in its aura for the rest of the
@@ -594,9 +561,8 @@ void Enemy::procReaction()
 void Enemy::knockBack(const engine::Vec2& direction)
 {
     const EEnemyStatus s = m_EnemyData.status;
-    if (s != EnemyStatusMove && s != EnemyStatusPiyoWait && s != EnemyStatusReturn) {
+    if (s != EnemyStatusMove && s != EnemyStatusPiyoWait && s != EnemyStatusReturn)
         return;
-    }
     m_EnemyData.status = EnemyStatusKnockBack;
     m_KnockBackSpeed = kKnockBackSpeed;
     visibleWarningMarker(false);
@@ -609,9 +575,8 @@ void Enemy::knockBack(const engine::Vec2& direction)
 void Enemy::setKnockBackAction()
 {
     float y = m_HeadrY + m_KnockBackDistance;
-    if (isBoss()) {
+    if (isBoss())
         y = std::min(y, kBossPushBackCeiling);
-    }
     runAction(engine::Sequence::create(
         engine::EaseOut::create(engine::MoveTo::create(0.5f, engine::Vec2(getPositionX(), y)), 2.5f),
         engine::DelayTime::create(0.3f), engine::CallFunc::create([this] { incrementActionCount(); })));
@@ -619,9 +584,8 @@ void Enemy::setKnockBackAction()
 
 const SEnemyReaction* Enemy::getTriggerReaction(EEnemyReactionTrigger trigger)
 {
-    if (m_EnemyInfo == nullptr) {
+    if (m_EnemyInfo == nullptr)
         return nullptr;
-    }
     std::vector<const SEnemyReaction*> candidates;
     std::vector<float> rates;
     for (const SEnemyReaction& r : m_EnemyInfo->reactions) {
@@ -630,21 +594,17 @@ const SEnemyReaction* Enemy::getTriggerReaction(EEnemyReactionTrigger trigger)
             rates.push_back(r.rate);
         }
     }
-    if (candidates.empty()) {
+    if (candidates.empty())
         return nullptr;
-    }
     const int index = Math::getInstance()->getRandomValueIndex(rates);
-    if (index < 0) {
+    if (index < 0)
         return nullptr;
-    }
     const SEnemyReaction* drawn = candidates[static_cast<size_t>(index)];
-    if (drawn->pattern != ReactionSkill) {
+    if (drawn->pattern != ReactionSkill)
         return drawn;
-    }
     if (trigger == TriggerAutoAttack) {
-        if (m_Skill != nullptr) {
+        if (m_Skill != nullptr)
             m_Skill->stopSkill(true, false);
-        }
         return drawn;
     }
     return m_Skill != nullptr && m_Skill->isUseSkill() ? nullptr : drawn;
@@ -667,25 +627,21 @@ std::pair<int, int> Enemy::getDeadItem(const SItemRate& rates)
         full = full || sum >= 100.0f;
     };
     for (const SItemDrop& drop : rates.consums) {
-        if (full) {
+        if (full)
             break;
-        }
         add(drop);
         ++consumCount;
     }
     for (const SItemDrop& drop : rates.materials) {
-        if (full || sum >= 100.0f) {
+        if (full || sum >= 100.0f)
             break;
-        }
         add(drop);
     }
     const int index = Math::getInstance()->getRandomValueIndex(weights);
-    if (index < 0) {
+    if (index < 0)
         return {0, -1};
-    }
-    if (static_cast<size_t>(index) < consumCount) {
+    if (static_cast<size_t>(index) < consumCount)
         return {1, rates.consums[static_cast<size_t>(index)].no};
-    }
     return {2, rates.materials[static_cast<size_t>(index) - consumCount].no};
 }
 
@@ -694,16 +650,14 @@ std::pair<int, int> Enemy::getDeadItem(const SItemRate& rates)
 void Enemy::visibleWarningMarker(bool show)
 {
     engine::Node* parent = getParent();
-    if (parent == nullptr) {
+    if (parent == nullptr)
         return;
-    }
     const int tag = m_TagIndex + kMarkerTagBase;
     engine::Node* marker = this->marker();
     if (marker == nullptr) {
         marker = engine::Sprite::createWithSpriteFrameName("quest_miss.png");
-        if (marker == nullptr) {
+        if (marker == nullptr)
             return;
-        }
         marker->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
         marker->setPosition(getPositionX(), getPositionY() - 30.0f);
         marker->setVisible(false);
@@ -740,16 +694,14 @@ engine::Node* Enemy::criticalBanner()
 
 void Enemy::showHitPointEffect(int value, bool critical)
 {
-    if (!isDead()) {
+    if (!isDead())
         Character::showHitPointEffect(value, critical);
-    }
 }
 
 void Enemy::showDamageEffect(bool critical)
 {
-    if (isDead()) {
+    if (isDead())
         return;
-    }
     engine::Sprite* holder = engine::Sprite::create();
     const engine::Size& size = getContentSize();
     BattleServices& host = BattleServices::current();
@@ -764,17 +716,15 @@ void Enemy::showDamageEffect(bool critical)
     const bool killing = m_NowHitPoint < 1;
     engine::ParticleSystem* particle = nullptr;
     if (critical) {
-        if (!killing) {
+        if (!killing)
             particle = selfRemovingParticle("particle_hit_critical.plist");
-        }
         engine::Node* parent = getParent();
         if (parent != nullptr && m_TagIndex >= 0) {
             if (engine::Sprite* banner = engine::Sprite::createWithSpriteFrameName("quest_critical.png")) {
                 banner->setPosition(getPositionX(), getPositionY() + size.height);
                 parent->addChild(banner, 5004, m_TagIndex + kCriticalBannerTagBase);
-                if (criticalBanner() == nullptr) {
+                if (criticalBanner() == nullptr)
                     m_CriticalBanner.reset(banner);
-                }
                 banner->runAction(
                     engine::Sequence::create(engine::ScaleBy::create(0.2f, 1.5f), engine::DelayTime::create(0.3f),
                                              engine::FadeOut::create(0.2f), engine::RemoveSelf::create()));
@@ -790,17 +740,15 @@ void Enemy::showDamageEffect(bool critical)
         runAction(engine::Sequence::create(engine::TintTo::create(0.05f, 255, 0, 0),
                                            engine::TintTo::create(0.05f, 255, 255, 255)));
     }
-    if (particle != nullptr) {
+    if (particle != nullptr)
         holder->addChild(particle);
-    }
     Character::showDamageEffect(holder);
 }
 
 void Enemy::damageUpdate()
 {
-    if (isDead() || m_NowHitPoint < 1) {
+    if (isDead() || m_NowHitPoint < 1)
         return;
-    }
     if (m_PushBackLeft > 0.0f) {
         const float next = getPositionY() + 25.0f;
         if (isBoss() && next >= kBossPushBackCeiling) {
@@ -814,9 +762,8 @@ void Enemy::damageUpdate()
     if (m_DamageQueue.due()) {
         const SDamageData entry = m_DamageQueue.take(DamageQueue::kEnemyInterval);
         applyDamageEntry(entry);
-        if (entry.value < 0 && !getNowInvincibles()) {
+        if (entry.value < 0 && !getNowInvincibles())
             showDamageEffect(entry.critical);
-        }
         if (!entry.noPushBack) {
             m_PushBackLeft += 20.0f;
             m_LastPushTime = nowMillis();
@@ -838,9 +785,8 @@ engine::Action* Enemy::getAction()
     case EnemyActionStraight:
         action = Motion::makeEnemyActionToStraigh(m_Movement, onMove, onWait);
         m_StepX = m_Movement.rangeX;
-        if (m_Movement.startRandom && Math::getInstance()->getRandomInt(0, 1) == 1) {
+        if (m_Movement.startRandom && Math::getInstance()->getRandomInt(0, 1) == 1)
             m_StepX = -m_StepX;
-        }
         break;
     case EnemyActionSoftWave: action = Motion::makeEnemyActionToSoftWave(m_Movement, onMove, onWait); break;
     case EnemyActionSharpWave: action = Motion::makeEnemyActionToSharpWave(m_Movement, onMove, onWait); break;
@@ -848,9 +794,8 @@ engine::Action* Enemy::getAction()
     }
     m_Speed = m_DefaultSpeed * m_Movement.speed;
     m_MovingFactor = true;
-    if (action != nullptr) {
+    if (action != nullptr)
         action->setTag(m_Movement.pattern);
-    }
     return action;
 }
 
@@ -889,9 +834,8 @@ void Enemy::setEnemyMove()
 void Enemy::setEnemyWait()
 {
     m_Speed = m_DefaultSpeed;
-    if (m_Movement.pattern != EnemyActionStop) {
+    if (m_Movement.pattern != EnemyActionStop)
         m_MovingFactor = false;
-    }
 }
 
 void Enemy::resetMotion()
@@ -904,20 +848,18 @@ void Enemy::resetMotion()
     m_AttackStartPos = engine::Vec2();
     m_AttackEndPos = engine::Vec2();
     setEnemyMove();
-    if (isBoss()) {
+    if (isBoss())
         actions()->resumeTarget(this);
-    } else {
+    else
         setAction();
-    }
 }
 
 // --- pictures ---
 
 std::string Enemy::getFaceFileName(EFaceType type) const
 {
-    if (type != FaceNormal && type != FaceBook) {
+    if (type != FaceNormal && type != FaceBook)
         return "";
-    }
     return m_FileName + "_face" + (type == FaceNormal ? "_normal" : "_book") + ".png";
 }
 
@@ -928,9 +870,8 @@ std::string Enemy::getBookFileName() const
 
 void Enemy::buildHeadHpBar(const char* frameName, const char* gaugeName)
 {
-    if (m_HpBarFrame != nullptr || !buildHpBar(frameName, gaugeName)) {
+    if (m_HpBarFrame != nullptr || !buildHpBar(frameName, gaugeName))
         return;
-    }
     m_HpBarFrame->setPosition((getContentSize().width - m_HpBarFrame->getContentSize().width) * 0.5f,
                               getContentSize().height);
 }

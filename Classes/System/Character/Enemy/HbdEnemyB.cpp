@@ -20,11 +20,10 @@ EnemyBoss* EnemyBoss::create(const SEnemyInfo& info, const SPhaseBoss* phaseBoss
     }
     boss->setPhaseBoss(phaseBoss);
     if (phaseBoss != nullptr) {
-        if (phaseBoss->action == BossThrough || phaseBoss->action == BossPersistence) {
+        if (phaseBoss->action == BossThrough || phaseBoss->action == BossPersistence)
             boss->setAction();
-        } else if (phaseBoss->action == BossDiamond || phaseBoss->action == BossUpDown) {
+        else if (phaseBoss->action == BossDiamond || phaseBoss->action == BossUpDown)
             boss->setBossAction();
-        }
     }
     boss->m_Speed = boss->m_DefaultSpeed * boss->m_Movement.speed;
     boss->move();
@@ -57,12 +56,10 @@ void EnemyBoss::holdMovement()
 
 void EnemyBoss::update(float dt)
 {
-    if (isHeld()) {
+    if (isHeld())
         return;
-    }
-    if (m_Moving) {
+    if (m_Moving)
         moveUpdate();
-    }
     enemyFrame(dt);
 }
 
@@ -85,17 +82,15 @@ void EnemyBoss::moveUpdate()
 
 void EnemyBoss::timerAttack()
 {
-    if (m_PhaseBoss == nullptr || m_PhaseBoss->attackCycle == 0.0f || m_TutorialStop) {
+    if (m_PhaseBoss == nullptr || m_PhaseBoss->attackCycle == 0.0f || m_TutorialStop)
         return;
-    }
     // A running millisecond count: the interval holds across second boundaries and pauses.
     const int64_t now = BattleServices::current().nowMillis();
     const int64_t elapsed = now - m_LastTime;
-    if (elapsed < 0) {
+    if (elapsed < 0)
         KPLOG("Error! Acquisition process of time is messed!!");
-    } else {
+    else
         m_AttackTimer += elapsed;
-    }
     if (static_cast<double>(m_AttackTimer) > static_cast<double>(m_PhaseBoss->attackCycle) * 1000.0) {
         m_EnemyData.status = EnemyStatusTimerAttack;
         m_AttackTimer = 0;
@@ -135,17 +130,15 @@ void EnemyBoss::knockBackMove(EEnemyStatus status)
 
 void EnemyBoss::normalMove()
 {
-    if (m_PhaseBoss == nullptr) {
+    if (m_PhaseBoss == nullptr)
         return;
-    }
     switch (m_PhaseBoss->action) {
     case BossThrough: patternMove(m_EnemyData.status); break;
     case BossPersistence:
-        if (isPast()) {
+        if (isPast())
             knockBackOnly(engine::Vec2());
-        } else {
+        else
             patternMove(m_EnemyData.status);
-        }
         break;
     case BossDiamond:
     case BossUpDown:
@@ -162,20 +155,18 @@ engine::Vec2 EnemyBoss::getMovePoint() const
 
 void EnemyBoss::descendTo(float y, int nextPhase)
 {
-    if (getPositionY() >= y) {
+    if (getPositionY() >= y)
         setPositionY(getPositionY() - m_Speed);
-    } else {
+    else
         m_MovePhase = nextPhase;
-    }
 }
 
 void EnemyBoss::stepOrTurn(bool turn, int nextPhase)
 {
-    if (turn) {
+    if (turn)
         m_MovePhase = nextPhase;
-    } else {
+    else
         stepTowardsMovePoint();
-    }
 }
 
 bool EnemyBoss::reachedMovePoint() const
@@ -281,27 +272,23 @@ void EnemyBoss::pendulumMove()
     case 1: descendTo(486.0f, 2); break;
     case 3:
         stepTowardsMovePoint();
-        if (reachedMovePoint()) {
+        if (reachedMovePoint())
             m_MovePhase = m_CirclePhase;
-        }
         break;
     case 4:
         stepTowardsMovePoint();
-        if (reachedMovePoint()) {
+        if (reachedMovePoint())
             m_MovePhase = 2;
-        }
         break;
     case 13:
         circleStep(1.0f);
-        if (m_Angle > 360.0f) {
+        if (m_Angle > 360.0f)
             m_MovePhase = m_CirclePhase = 14;
-        }
         break;
     case 14:
         circleStep(-1.0f);
-        if (m_Angle < 180.0f) {
+        if (m_Angle < 180.0f)
             m_MovePhase = m_CirclePhase = 13;
-        }
         break;
     default: break;
     }

@@ -19,9 +19,8 @@ void EnemySmall::initHpBar()
 
 void EnemySmall::update(float dt)
 {
-    if (isHeld()) {
+    if (isHeld())
         return;
-    }
     moveUpdate();
     enemyFrame(dt);
 }

@@ -20,9 +20,8 @@ void EnemyTutorial::initHpBar()
 
 void EnemyTutorial::moveUpdate()
 {
-    if (m_EnemyData.status == EnemyStatusMove) {
+    if (m_EnemyData.status == EnemyStatusMove)
         normalMove();
-    }
 }
 
 void EnemyTutorial::normalMove()
@@ -30,11 +29,10 @@ void EnemyTutorial::normalMove()
     switch (m_MovePhase) {
     case 0: m_MovePhase = 1; break;
     case 1:
-        if (getPositionY() < 606.0f) {
+        if (getPositionY() < 606.0f)
             m_MovePhase = 2;
-        } else {
+        else
             setPositionY(getPositionY() - m_Speed);
-        }
         break;
     case 2: m_Moving = false; break;
     case 3: m_Moving = true; break;
@@ -44,16 +42,14 @@ void EnemyTutorial::normalMove()
 
 void EnemyTutorial::update(float dt)
 {
-    if (isHeld()) {
+    if (isHeld())
         return;
-    }
     if (m_IsActive) {
         Enemy::moveUpdate();
     } else {
         moveUpdate();
-        if (m_Moving) {
+        if (m_Moving)
             Enemy::moveUpdate();
-        }
     }
     enemyFrame(dt);
 }
