@@ -681,13 +681,14 @@ TEST_F(SceneTutorialHomeTest, TheLastVisitReceivesTheFirstFiveGiftsReloadsHeroes
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->getSequence(), SceneTutorialHome::PhaseSixth);
     ASSERT_TRUE(playGifts());
+    // Read while the tutorial home still stands: the change to home releases it.
+    EXPECT_EQ(screen->getTutorialGifts().size(), kTutorialGiftCount);
     ASSERT_TRUE(m_Driver.waitForScreen("SceneHome", 900));
     const Paths paths = m_Driver.serverPaths();
     const Paths expected =
         concat({{"/present/receive", "/rental/possession"}, repeated("/bar/member/list", 4), kTutorialHomeSave});
     ASSERT_GE(paths.size(), expected.size());
     EXPECT_EQ(Paths(paths.begin(), paths.begin() + static_cast<long>(expected.size())), expected);
-    EXPECT_EQ(screen->getTutorialGifts().size(), kTutorialGiftCount);
     std::map<int, int> gained;
     for (size_t i = 0; i < kTutorialGiftCount; ++i)
         gained[listed[i].consumId] += listed[i].consumCount;
