@@ -19,6 +19,7 @@
 #include "engine/MenuItem.h"
 #include "engine/Node.h"
 #include "engine/ScrollView.h"
+#include "support/ServerUser.h"
 
 #include <functional>
 #include <string>
@@ -53,14 +54,7 @@ protected:
     virtual void prepareUser(gameserver::User&) {}
 
     // The server's own record of the player.
-    gameserver::User serverUser()
-    {
-        gameserver::User copy;
-        m_Server->withState([&copy, this](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
-            copy = users.at(pd->getUserUUID());
-        });
-        return copy;
-    }
+    gameserver::User serverUser() { return testing_support::serverUserOf(*m_Server, pd->getUserUUID()); }
 
     // The decoded bodies of the requests to the path, in order.
     std::vector<std::string> bodiesOf(const std::string& path) const
@@ -92,11 +86,11 @@ protected:
     // The button of the message dialog on the screen.
     bool tapMessageButton()
     {
-        engine::Node* dialog = findOnScreen(2800008);
+        engine::Node* dialog = findOnScreen(velorin::NodeTagDialog);
         if (dialog == nullptr)
-            dialog = findTag(m_Driver.screen()->getOverlayLayer(), 2800008);
-        engine::Node* menu = findTag(dialog, 2800013);
-        return m_Driver.tapNode(menu != nullptr ? menu->getChildByTag(2800013) : nullptr, "message button");
+            dialog = findTag(m_Driver.screen()->getOverlayLayer(), velorin::NodeTagDialog);
+        engine::Node* menu = findTag(dialog, velorin::NodeTagDialogButton);
+        return m_Driver.tapNode(menu != nullptr ? menu->getChildByTag(velorin::NodeTagDialogButton) : nullptr, "message button");
     }
 
     // The yes/no layer with the window tag that still takes an answer (one closing does not).

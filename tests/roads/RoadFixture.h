@@ -29,6 +29,7 @@
 #include "engine/HttpClient.h"
 #include "engine/Log.h"
 #include "engine/UserDefault.h"
+#include "support/ServerUser.h"
 
 #include <gtest/gtest.h>
 
@@ -157,14 +158,7 @@ protected:
     static Playdata* pd() { return Playdata::getInstance(); }
 
     // The server's own record of the player.
-    gameserver::User serverUser()
-    {
-        gameserver::User user;
-        m_Server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
-            user = users.at(pd()->getUserUUID());
-        });
-        return user;
-    }
+    gameserver::User serverUser() { return testing_support::serverUserOf(*m_Server, pd()->getUserUUID()); }
 
     // The error window of the network-wait layer is up.
     bool showsConnectionError() const

@@ -20,7 +20,7 @@ namespace {
 
 using velorin::SceneHome;
 
-constexpr int kMessage = 2800008;
+constexpr int kMessage = velorin::NodeTagDialog;
 constexpr int kRentQuestion = 2800001;
 
 } // namespace

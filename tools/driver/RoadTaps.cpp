@@ -11,8 +11,8 @@ namespace driver {
 namespace {
 
 constexpr int kSteadyFrames = 30;
-constexpr int kMessage = 2800008;
-constexpr int kMessageButton = 2800013;
+constexpr int kMessage = velorin::NodeTagDialog;
+constexpr int kMessageButton = velorin::NodeTagDialogButton;
 
 } // namespace
 

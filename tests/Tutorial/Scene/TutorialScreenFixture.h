@@ -8,6 +8,7 @@
 
 #include "System/HbdPlaydata.h"
 #include "Utility/archive/AtcPassword.h"
+#include "support/ServerUser.h"
 
 #include <initializer_list>
 #include <string>
@@ -65,14 +66,7 @@ protected:
     }
 
     // The server's copy of the player.
-    gameserver::User serverUser()
-    {
-        gameserver::User copy;
-        m_Server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
-            copy = users.at(pd->getUserUUID());
-        });
-        return copy;
-    }
+    gameserver::User serverUser() { return testing_support::serverUserOf(*m_Server, pd->getUserUUID()); }
 
     std::vector<std::string> bodiesOf(const std::string& path) const
     {
@@ -84,8 +78,8 @@ protected:
     }
 
     // The guide's talk, tapped away once it shows.
-    static constexpr int kTalkWindow = 2800009;
-    static constexpr int kNextPageMark = 2800011;
+    static constexpr int kTalkWindow = velorin::NodeTagDialogWindow;
+    static constexpr int kNextPageMark = velorin::NodeTagDialogNextIcon;
     // The guide's talk that waits for a tap (it shows the next-page mark), tapped on its window,
     // where a finger reading it would tap.
     bool tapTalk()
