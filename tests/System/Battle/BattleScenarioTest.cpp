@@ -9,6 +9,7 @@
 #include "System/Battle/HbdBattleServices.h"
 #include "System/Character/Enemy/HbdEnemyS.h"
 #include "System/Character/HbdHero.h"
+#include "System/HbdItem.h"
 #include "System/HbdPlaydata.h"
 #include "System/HbdPlaydataQuest.h"
 #include "System/HbdTreasureBox.h"
@@ -296,6 +297,20 @@ const Scenario kScenarios[] = {
          return std::string(statusName(b.core.getStatus()));
      },
      "warp", "battle"},
+    {"a boss's drop low on the field",
+     [](Battle& b, ScenarioServices&) {
+         auto* phase = const_cast<velorinengine::SPhaseData*>(b.core.getPhase());
+         phase->boss.drops = {{{1, 100.0f}}, {}};
+         b.core.finishQuestBossCb();
+         b.step();
+         Enemy* boss = b.core.getEnemies().back();
+         boss->setPositionY(200);
+         b.core.addDeadEnemy(boss);
+         const std::vector<Item*> drops = b.core.createDropItem(0.0f);
+         return drops.empty() ? std::string("no drop")
+                              : "at y " + std::to_string(static_cast<int>(drops.front()->getPositionY()));
+     },
+     "at y 500", "at y 200"},
     {"a spawn's level without its entry's",
      [](Battle& b, ScenarioServices&) {
          velorinengine::SPhaseData phase = *b.core.getPhase();
