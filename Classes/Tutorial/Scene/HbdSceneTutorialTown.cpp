@@ -15,9 +15,9 @@
 #include "VelorinEngine/VleIF.h"
 
 #include "engine/Scene.h"
-#include "engine/ScrollView.h"
 #include "engine/Sprite.h"
 #include "engine/TMXTiledMap.h"
+#include "engine/Vector.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -90,12 +90,13 @@ void SceneTutorialTown::onEnter()
 
 void SceneTutorialTown::onExit()
 {
+    // The runner may be gone before the screen (the application's end): ask for it anew. It holds
+    // its game layer, so it lets go here, or the two would keep each other alive.
     TutorialManager* run = TutorialManager::getInstance();
-    // The runner holds its game layer: it lets go here, or the two would keep each other alive.
-    run->setGameLayer(nullptr);
+    m_BattleField->stopListening();
     if (run->getMap() == &m_BattleField->map())
         run->setMap(nullptr);
-    m_BattleField->stopListening();
+    run->setGameLayer(nullptr);
     SceneBase::onExit();
 }
 
@@ -375,22 +376,7 @@ void SceneTutorialTown::nextCb2()
 void SceneTutorialTown::questFinishConfShow()
 {
     engine::Node* window = CmUtil::makeCmWindowM(this, kMissionWindowTag, nullptr, kWindowZ);
-    const SPlaydataQuest* quest = Playdata::getInstance()->getDataQuest();
-    engine::Sprite* header = CmUtil::getSprite("mission_window_10.png");
-    const velorinengine::SQuestInfo* info = VleIF::getInstance()->getQuestInfo(quest->questId);
-    if (window != nullptr && header != nullptr && info != nullptr) {
-        const engine::Size size = window->getContentSize();
-        engine::ScrollView* list = engine::ScrollView::create();
-        list->setDirection(engine::ScrollView::Direction::VERTICAL);
-        list->setTouchEnabled(true);
-        list->setBounceEnabled(false);
-        list->setContentSize(engine::Size(size.width, size.height - 110));
-        list->setInnerContainerSize(engine::Size(
-            size.width, static_cast<float>(info->missions.size()) * header->getContentSize().height + 150));
-        list->setPosition(0, 23);
-        window->addChild(list, 1);
-        CmUtil::makeMissionMainSubList(10, list, header, quest, false);
-    }
+    CmUtil::addMissionList(window, -1, Playdata::getInstance()->getDataQuest(), false);
     CmUtil::makeYesOrNoWindow(
         this, kYesNoTag, [this](engine::Ref*) { yesButtonCb(); }, [this](engine::Ref*) { noButtonCb(); }, kWindowZ);
 }
