@@ -33,6 +33,7 @@ class Touch;
 
 class BattleField;
 class EnemyBoss;
+class EnemyTutorial;
 class Hero;
 class TutorialManager;
 
@@ -133,6 +134,10 @@ private:
     float metersSinceMark() const;
     int killsSinceMark() const;
     EnemyBoss* boss() const;
+    EnemyTutorial* firstScriptedEnemy() const;
+    // The first scripted enemy stands where it stopped (walk step 2), or none is left: a step
+    // that waits for it goes on when the party has beaten every enemy before one stood still.
+    bool scriptedEnemyStopped() const;
     Hero* frontHero() const;
 
     // Talks: the guide's (people record 1) or the boss's (enemy record 1). With next >= 0 a tap

@@ -39,11 +39,6 @@ void setGuards(TutorialManager& run, std::initializer_list<ETutorialGuardType> g
         run.setEnableGuardFlag(guard, on);
 }
 
-EnemyTutorial* firstScriptedEnemy(const std::vector<Enemy*>& enemies)
-{
-    return enemies.empty() ? nullptr : dynamic_cast<EnemyTutorial*>(enemies.front());
-}
-
 constexpr auto kBattleGuards = {TutorialGuardDistance,           TutorialGuardTouch,          TutorialGuardSkill,
                                 TutorialGuardSpecialAttack, TutorialGuardSpecialGain, TutorialGuardLineChange,
                                 TutorialGuardSpawn};
@@ -89,19 +84,17 @@ void SceneTutorialBasic::seqQuest2()
         if (metersSinceMark() > kWalkInMeters)
             goStep(6);
         break;
-    case 6: {
+    case 6:
         battleFrame();
         if (once())
             placeEnemyOfEntry(0, 320);
-        EnemyTutorial* first = firstScriptedEnemy(run.getEnemies());
-        if (first != nullptr && first->getMovePhase() == 2)
+        if (scriptedEnemyStopped())
             afterSeconds(2, [this] {
                 setGuards(runner(), {TutorialGuardDistance, TutorialGuardTouch}, false);
                 centerFront();
                 goStep(10);
             });
         break;
-    }
     case 10:
     case 9:
         updateMapAndHeros(true);
@@ -113,7 +106,7 @@ void SceneTutorialBasic::seqQuest2()
         battleFrame();
         if (once()) {
             showSwipeGuide(100);
-            if (EnemyTutorial* first = firstScriptedEnemy(run.getEnemies()))
+            if (EnemyTutorial* first = firstScriptedEnemy())
                 first->setMovePhase(3);
         }
         if (Playdata::getInstance()->getEnemyKillCnt() > kKillsPerWave) {
@@ -130,10 +123,9 @@ void SceneTutorialBasic::seqQuest2()
             goStep(53);
         }
         break;
-    case 53: {
+    case 53:
         battleFrame();
-        EnemyTutorial* first = firstScriptedEnemy(run.getEnemies());
-        if (first != nullptr && first->getMovePhase() == 2)
+        if (scriptedEnemyStopped())
             afterSeconds(2, [this] {
                 setGuards(runner(),
                           {TutorialGuardDistance, TutorialGuardTouch, TutorialGuardSpecialGain, TutorialGuardLineChange},
@@ -142,7 +134,6 @@ void SceneTutorialBasic::seqQuest2()
                 goStep(54);
             });
         break;
-    }
     case 54:
     case 11:
         battleFrame();
@@ -157,7 +148,7 @@ void SceneTutorialBasic::seqQuest2()
         battleFrame();
         if (once()) {
             showSwipeGuide(10);
-            if (EnemyTutorial* first = firstScriptedEnemy(run.getEnemies()))
+            if (EnemyTutorial* first = firstScriptedEnemy())
                 first->setMovePhase(3);
         }
         // Counted from the end of step 8: the scripted enemy of step 52 is one of these kills.
