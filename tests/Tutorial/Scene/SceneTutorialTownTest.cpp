@@ -80,7 +80,7 @@ protected:
 
 TEST_F(SceneTutorialTownTest, AnExitSendsThePartyOnUntilThePersonsTalkThenLeadsToTheResult)
 {
-    ASSERT_TRUE(m_Driver.start([] { return SceneTutorialTown::createScene(velorin::CmMenuQuestNoPause, false); }));
+    ASSERT_TRUE(m_Driver.start([] { return SceneTutorialTown::createScene(CmMenuQuestNoPause, false); }));
     ASSERT_NE(town(), nullptr);
     TutorialManager* run = TutorialManager::getInstance();
     EXPECT_EQ(run->getGameLayer(), town());
@@ -158,7 +158,7 @@ TEST_F(SceneTutorialTownTest, AnExitSendsThePartyOnUntilThePersonsTalkThenLeadsT
 TEST_F(SceneTutorialTownTest, AQuestWithoutATownBuildsNoScene)
 {
     pd->getDataQuest()->questId = 2;
-    EXPECT_EQ(SceneTutorialTown::createScene(velorin::CmMenuQuestNoPause, false), nullptr);
+    EXPECT_EQ(SceneTutorialTown::createScene(CmMenuQuestNoPause, false), nullptr);
 }
 
 } // namespace
