@@ -203,6 +203,23 @@ void SceneTutorialBasic::centerFront()
     runner().centerToHero();
 }
 
+void SceneTutorialBasic::helpStep(int kind, int next)
+{
+    battleFrame();
+    if (once())
+        showDescript(kind, next);
+}
+
+bool SceneTutorialBasic::firstWaveBeaten(int kills)
+{
+    const int beaten = Playdata::getInstance()->getEnemyKillCnt();
+    if (beaten <= kills)
+        return false;
+    m_StartMark = static_cast<float>(beaten);
+    runner().setEnableGuardFlag(TutorialGuardSpawn, false);
+    return true;
+}
+
 void SceneTutorialBasic::placeEnemyOfEntry(int entry, float x)
 {
     TutorialManager& run = runner();

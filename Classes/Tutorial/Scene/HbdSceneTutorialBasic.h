@@ -129,6 +129,11 @@ private:
     void battleFrame();  // the field scrolls, then the runner's frame ("update")
     void stillFrame();   // the field stands, then the runner's frame ("still")
     void centerFront();
+    // A step that shows a help page once while the battle runs; its yes goes to next.
+    void helpStep(int kind, int next);
+    // The first wave's end: more than `kills` enemies beaten in the quest; the count is kept as
+    // the start mark and the spawning stops.
+    bool firstWaveBeaten(int kills);
     // The phase's normal enemy entry as a scripted enemy at the top of the field.
     void placeEnemyOfEntry(int entry, float x);
     float metersSinceMark() const;

@@ -89,11 +89,8 @@ void SceneTutorialBasic::seqPrologue()
                 first->setMovePhase(3);
             run.setEnableGuardFlag(TutorialGuardSpawn, true);
         }
-        if (Playdata::getInstance()->getEnemyKillCnt() > kFirstKills) {
-            m_StartMark = static_cast<float>(Playdata::getInstance()->getEnemyKillCnt());
-            run.setEnableGuardFlag(TutorialGuardSpawn, false);
+        if (firstWaveBeaten(kFirstKills))
             goStep(22);
-        }
         break;
     case 22:
         battleFrame();

@@ -109,11 +109,8 @@ void SceneTutorialBasic::seqQuest2()
             if (EnemyTutorial* first = firstScriptedEnemy())
                 first->setMovePhase(3);
         }
-        if (Playdata::getInstance()->getEnemyKillCnt() > kKillsPerWave) {
-            m_StartMark = static_cast<float>(Playdata::getInstance()->getEnemyKillCnt());
-            run.setEnableGuardFlag(TutorialGuardSpawn, false);
+        if (firstWaveBeaten(kKillsPerWave))
             goStep(52);
-        }
         break;
     case 52:
         battleFrame();
@@ -134,14 +131,11 @@ void SceneTutorialBasic::seqQuest2()
                 goStep(54);
             });
         break;
-    case 54:
+    case 54: helpStep(6, 11); break;
     case 11:
-        battleFrame();
-        if (once()) {
-            showDescript(m_SeqStep == 54 ? 6 : 5, m_SeqStep == 54 ? 11 : 55);
-            if (m_SeqStep == 11)
-                run.setEnemyLock(false);
-        }
+        if (m_SeqFrame == 0)
+            run.setEnemyLock(false);
+        helpStep(5, 55);
         break;
     case 55:
         setGuards(run, kBattleGuards, true);
@@ -183,11 +177,7 @@ void SceneTutorialBasic::seqQuest2()
             goStep(67);
         });
         break;
-    case 67:
-        battleFrame();
-        if (once())
-            showDescript(13, 21);
-        break;
+    case 67: helpStep(13, 21); break;
     case 21:
         battleFrame();
         if (EnemyBoss* found = boss())
@@ -311,11 +301,7 @@ void SceneTutorialBasic::seqQuest3()
             goStep(70);
         }
         break;
-    case 70:
-        battleFrame();
-        if (once())
-            showDescript(19, 71);
-        break;
+    case 70: helpStep(19, 71); break;
     case 71:
         battleFrame();
         if (m_SeqFrame == 0) {
