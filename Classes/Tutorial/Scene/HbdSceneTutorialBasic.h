@@ -178,7 +178,6 @@ private:
     bool m_HelpOpen = false;
     bool m_Closing = false;
     float m_StartMark = 0.0f;
-    int m_NextStep = 0;
     int m_ChosenHero = 0;
     engine::Vec2 m_BossPoint;
     int m_GameOverCount = 0;
