@@ -1,27 +1,49 @@
 #pragma once
 
-// The stamina refill both result screens offer when a retry lacks stamina: the gold offer, then
-// (declined) the gem offer, each a purchase detail window with a yes/no layer; an offer the
-// player cannot pay says so and comes back. A taken offer is sent to the server as the shop's
-// refill is, and only once the server accepted it is the price taken from the gold or gems held
-// (the same price that was sent). Then the header's bar fills to the maximum, a twentieth a
-// frame, and the done callback runs. A failed request shows the network error; nothing is paid.
+// The stamina refill quest selection and both result screens offer when a quest lacks stamina:
+// the gold offer, then (declined) the gem offer, each a purchase detail window with a yes/no
+// layer; an offer the player cannot pay says so and comes back (or the screen leads to more
+// money). A taken offer is sent to the server, and only once the server accepted it is the price
+// taken from the gold or gems held (the same price that was sent). Then the header's bar fills to
+// the maximum, a twentieth a frame, and the done callback runs. A failed request shows the
+// network error; nothing is paid.
 
 #include "System/HbdSceneBaseTypes.h"
 #include "System/NetStep.h"
 
 #include <functional>
 
+namespace engine {
+class Node;
+}
+
 namespace velorin {
 
 class SceneBase;
 
-class ResultStaminaRefill {
+class StaminaRefill {
 public:
     static constexpr int kDetailTag = NodeTagBuyDetail;
     static constexpr int kOfferTag = NodeTagBuyYesNo;
     static constexpr int kMessageTag = NodeTagDialog;
     enum EPayKind { PayGold = 1, PayGems = 2 };
+
+    // Where quest selection and the results differ, and why.
+    struct Form {
+        // The results ask on the overlay layer, over their retry question there; quest selection
+        // asks on its own layer, beside the quest's detail and start question.
+        bool onOverlay;
+        // Quest selection's guide names each offer.
+        bool guideTalk;
+        // Quest selection keeps its home tab live while the gauge fills, so the stamina paid for
+        // is full at once and only the gauge steps up; the results, which no tab leaves, step the
+        // stamina itself.
+        bool fullAtOnce;
+    };
+    static constexpr Form kResultForm{true, false, false};
+    static constexpr Form kQuestSelectionForm{false, true, true};
+
+    explicit StaminaRefill(Form form) : m_Form(form) {}
 
     // Opens the gold offer on the screen's overlay layer. done: stamina is full; declined: both
     // offers were declined; paid: the server took the purchase and the price was paid (the fill
@@ -46,7 +68,9 @@ private:
     void decline();
     void closeDetail();
     void fillFrame();
+    engine::Node* layer() const;
 
+    Form m_Form;
     SceneBase* m_Screen = nullptr;
     std::function<void()> m_Done;
     std::function<void()> m_Declined;
@@ -55,6 +79,7 @@ private:
     int m_Step = StepIdle;
     int m_PayKind = PayGold;
     int m_Price = 0;
+    int m_GaugeShown = 0; // the stamina the gauge shows while it fills (fullAtOnce)
     NetStep m_Net;
 };
 
