@@ -61,7 +61,7 @@ void StaminaRefill::offer(int payKind)
     if (m_Form.guideTalk)
         m_Screen->addTalkDailog(payKind == PayGold ? "comment_mission_navi_buylife_mile"
                                                    : "comment_mission_navi_buylife_jem");
-    LayerYesNo* window = LayerYesNo::create([this] { accept(); }, [this] { decline(); }, kOfferTag);
+    LayerYesNo* window = LayerYesNo::create([this] { buyYesButtonCb(); }, [this] { buyNoButtonCb(); }, kOfferTag);
     if (window == nullptr) {
         m_Step = StepIdle;
         return;
@@ -86,7 +86,7 @@ void StaminaRefill::closeDetail()
     CmUtil::runClosePopupWindowAction(detail, [detail] { detail->removeFromParentAndCleanup(true); });
 }
 
-void StaminaRefill::accept()
+void StaminaRefill::buyYesButtonCb()
 {
     closeDetail();
     if (heldFor(m_PayKind) < static_cast<unsigned>(m_Price)) {
@@ -123,7 +123,7 @@ void StaminaRefill::accept()
     m_Screen->startConnecting(3);
 }
 
-void StaminaRefill::decline()
+void StaminaRefill::buyNoButtonCb()
 {
     closeDetail();
     if (m_PayKind == PayGold) {
@@ -166,12 +166,12 @@ void StaminaRefill::update()
         }
         return;
     }
-    case StepFill: fillFrame(); return;
+    case StepFill: engRecovery(); return;
     default: return;
     }
 }
 
-void StaminaRefill::fillFrame()
+void StaminaRefill::engRecovery()
 {
     const bool full = m_Form.fullAtOnce
                           ? StaminaGaugeFill::fillShown(*m_Screen, m_GaugeShown, StaminaGaugeFill::Pace::Twentieth)

@@ -64,10 +64,10 @@ private:
     enum EStep { StepIdle, StepOffer, StepRequest, StepFill };
 
     void offer(int payKind);
-    void accept();
-    void decline();
+    void buyYesButtonCb();
+    void buyNoButtonCb();
     void closeDetail();
-    void fillFrame();
+    void engRecovery();
     engine::Node* layer() const;
 
     Form m_Form;

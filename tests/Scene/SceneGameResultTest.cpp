@@ -600,7 +600,7 @@ TEST_F(SceneGameResultTest, EachFailingRequestStopsOnTheErrorAndAppliesNothingTw
         ASSERT_TRUE(pd->load());
         ASSERT_EQ(pd->getKeptReports().size(), c.failing == 0 ? 3u : (c.failing == 1 ? 2u : 1u));
         KeptReportSender kept;
-        for (int frame = 0; frame < 60 && kept.step() != KeptReportSender::Outcome::Done; ++frame)
+        for (int frame = 0; frame < 60 && kept.step() != NetOutcome::Ok; ++frame)
             m_Driver.step();
         EXPECT_TRUE(pd->getKeptReports().empty());
         reload();

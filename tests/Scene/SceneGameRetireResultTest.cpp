@@ -173,7 +173,7 @@ TEST_F(SceneGameRetireResultTest, AFailedReportIsKeptAndTheNextStartDeliversItOn
     EXPECT_EQ(retires(), 0);
 
     KeptReportSender kept;
-    for (int frame = 0; frame < 30 && kept.step() != KeptReportSender::Outcome::Done; ++frame)
+    for (int frame = 0; frame < 30 && kept.step() != NetOutcome::Ok; ++frame)
         m_Driver.step();
     EXPECT_TRUE(pd->getKeptReports().empty());
     EXPECT_EQ(retires(), 1);
