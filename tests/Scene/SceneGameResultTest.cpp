@@ -2,7 +2,7 @@
 // (started on the server, heroes' experience raised, kills, materials, coins, a distance), then
 // the screen driven through every window by taps.
 
-#include "ClearResultWalk.h"
+#include "driver/ClearResultWalk.h"
 #include "ScreenFixture.h"
 
 #include "Layer/HbdLayerSns.h"
@@ -31,6 +31,7 @@
 
 #include <array>
 
+using driver::ClearResultWalk;
 using velorin::SceneGameResult;
 
 namespace {
