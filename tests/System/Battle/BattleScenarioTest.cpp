@@ -192,6 +192,15 @@ const Scenario kScenarios[] = {
          return out.str();
      },
      "skill state 3 then 0, interrupted, gauge 0; off: "},
+    {"an up swipe with the gauge full",
+     [](Battle& b, ScenarioServices& services) {
+         // Without a screen the core's own host answers the swipe: this core attacks, no other.
+         services.gauge = 100.0f;
+         b.swipe(40);
+         return std::string(services.spAtk ? "this core's special attack" : "no special attack") + ", gauge " +
+                std::to_string(static_cast<int>(services.gauge));
+     },
+     "this core's special attack, gauge 0"},
     {"a down swipe while attacking",
      [](Battle& b, ScenarioServices&) {
          b.swipe(-40);
