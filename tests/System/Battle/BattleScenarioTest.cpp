@@ -307,6 +307,31 @@ TEST_P(BattleScenarioTest, PlaysAsItsRulesSay)
     EXPECT_EQ(play(kQuestBattle, scenario), scenario.quest) << scenario.name << " (quest)";
 }
 
+// The front hero holds the enemy it hit for 0.3 s; a run torn down meanwhile lets go of it.
+TEST_F(BattleScenarioTest, ARunTornDownRightAfterAFrontHitLetsGoOfTheEnemy)
+{
+    Battle battle(kQuestBattle, services, layer);
+    ASSERT_TRUE(battle.start());
+    for (int line = 2; line <= 4; ++line)
+        battle.core.getHero(line - 1)->setPositionX(40);
+    const float x = battle.core.getHero(0)->getPositionX() + 200;
+    battle.core.getHero(0)->setPositionX(x);
+    EnemySmall* enemy = battle.spawn(1, {x, 1100});
+    enemy->retain();
+    for (float y = 1100; y > 300 && battle.core.checkHitEnemy(enemy) != 1; y -= 2)
+        enemy->setPositionY(y);
+    battle.core.collisionDetection();
+    ASSERT_EQ(enemy->getState(), EnemyStatusKnockBack);
+    battle.step(5);
+    layer->removeFromParent();
+    layer = nullptr;
+    battle.core.clear();
+    battle.core.setGameLayer(nullptr);
+    engine::Director::getInstance()->tick(1.0f / 60.0f);
+    EXPECT_EQ(enemy->getReferenceCount(), 1u) << "held only by this test";
+    enemy->release();
+}
+
 INSTANTIATE_TEST_SUITE_P(Scenarios, BattleScenarioTest, ::testing::ValuesIn([] {
                              std::vector<const Scenario*> rows;
                              for (const Scenario& s : kScenarios)
