@@ -20,6 +20,7 @@ namespace {
 constexpr int kDetailZ = 2000;
 constexpr int kOfferZ = 6000;
 constexpr int kMessageZ = 99999999;
+constexpr float kConnectingDelay = 3.0f;
 
 unsigned heldFor(int payKind)
 {
@@ -120,7 +121,6 @@ void StaminaRefill::buyYesButtonCb()
     }
     m_Net.reset();
     m_Step = StepRequest;
-    m_Screen->startConnecting(3);
 }
 
 void StaminaRefill::buyNoButtonCb()
@@ -141,10 +141,10 @@ void StaminaRefill::update()
     case StepRequest: {
         const int gold = m_PayKind == PayGold ? m_Price : 0;
         const int gems = m_PayKind == PayGems ? m_Price : 0;
-        switch (m_Net.step([gold, gems] { return NetCom::getInstance()->setItemStamina(gold, gems); })) {
+        switch (m_Screen->runNetStep(m_Net, kConnectingDelay,
+                                     [gold, gems] { return NetCom::getInstance()->setItemStamina(gold, gems); })) {
         case NetOutcome::Waiting: return;
         case NetOutcome::Ok: {
-            m_Screen->finishConnecting();
             Playdata* pd = Playdata::getInstance();
             m_GaugeShown = pd->getValStamina();
             if (m_PayKind == PayGold)
@@ -159,10 +159,7 @@ void StaminaRefill::update()
                 m_Paid();
             return;
         }
-        case NetOutcome::Failed:
-            m_Screen->errorConnecting();
-            m_Step = StepIdle;
-            return;
+        case NetOutcome::Failed: m_Step = StepIdle; return;
         }
         return;
     }
