@@ -238,7 +238,7 @@ void BattleCore::collisionDetection()
         const SEnemyReaction* mimic = QuestUtility::isMimic(enemy->getSEnemyParameter()->reactions);
         if (line == 1 && front != nullptr) {
             if (!frontHit) {
-                setGuard(EBattleGuard::UpGesture, skip);
+                setGuard(EBattleGuard::SpArmed, false);
                 if (mimic != nullptr) {
                     setTargetEnemy(enemy);
                     if (mimic->value <= static_cast<float>(enemy->getEnemyData().knockBackCount)) {
@@ -249,6 +249,7 @@ void BattleCore::collisionDetection()
                     setTargetEnemy(enemy);
                     frontHeroHit(enemy);
                     setGuard(EBattleGuard::DownGesture, false);
+                    setGuard(EBattleGuard::UpGesture, false);
                     attackEvent(front, enemy, true);
                     frontHit = true;
                 }
@@ -291,8 +292,10 @@ void BattleCore::frontHeroHit(Enemy* enemy)
             if (sparkle != nullptr)
                 sparkle->setVisible(false);
             setGuard(EBattleGuard::DownGesture, true);
-            if (!(held->isBoss() && held->isDead()))
+            if (!(held->isBoss() && held->isDead())) {
                 setGuard(EBattleGuard::UpGesture, true);
+                setGuard(EBattleGuard::SpArmed, true);
+            }
         })));
 }
 
