@@ -45,7 +45,7 @@ public:
 
     explicit StaminaRefill(Form form) : m_Form(form) {}
 
-    // Opens the gold offer on the screen's overlay layer. done: stamina is full; declined: both
+    // Opens the gold offer on the layer of the form. done: stamina is full; declined: both
     // offers were declined; paid: the server took the purchase and the price was paid (the fill
     // starts).
     void start(SceneBase* screen, std::function<void()> done, std::function<void()> declined,
