@@ -2,6 +2,8 @@
 
 #include "engine/Ref.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -50,7 +52,10 @@ protected:
     Node* m_OriginalTarget = nullptr;
 
 private:
+    friend class ActionManager;
+
     int m_Tag = INVALID_TAG;
+    size_t m_ManagerSlot = SIZE_MAX; // where the action manager keeps it while it runs
 };
 
 } // namespace engine
