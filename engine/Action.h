@@ -2,7 +2,6 @@
 
 #include "engine/Ref.h"
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -48,14 +47,18 @@ public:
 protected:
     Action() = default;
 
+private:
+    friend class ActionManager;
+    // Where the action manager keeps the action while it runs (first, so it fills the gap
+    // after the reference count).
+    uint32_t m_ManagerSlot = UINT32_MAX;
+
+protected:
     Node* m_Target = nullptr;
     Node* m_OriginalTarget = nullptr;
 
 private:
-    friend class ActionManager;
-
     int m_Tag = INVALID_TAG;
-    size_t m_ManagerSlot = SIZE_MAX; // where the action manager keeps it while it runs
 };
 
 } // namespace engine

@@ -8,7 +8,7 @@
 namespace engine {
 
 namespace {
-constexpr size_t kNoSlot = SIZE_MAX;
+constexpr uint32_t kNoSlot = UINT32_MAX;
 constexpr size_t kFewDeadEntries = 32;
 } // namespace
 
@@ -41,7 +41,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused)
     it->second.actions.push_back(action);
     action->retain();
     target->retain();
-    action->m_ManagerSlot = m_Entries.size();
+    action->m_ManagerSlot = static_cast<uint32_t>(m_Entries.size());
     m_Entries.push_back({action, target, &it->second, false, it->second.paused});
     action->startWithTarget(target);
 }
@@ -97,7 +97,7 @@ void ActionManager::compact()
     for (const Entry& entry : m_Entries) {
         if (entry.dead)
             continue;
-        entry.action->m_ManagerSlot = kept;
+        entry.action->m_ManagerSlot = static_cast<uint32_t>(kept);
         m_Entries[kept++] = entry;
     }
     m_Entries.resize(kept);

@@ -57,13 +57,14 @@ void FileUtils::noteFilesChanged()
 {
     m_Answers.clear();
     m_Listings.clear();
+    m_Folders.clear();
     m_FilesVersion = ++s_filesVersions;
 }
 
 void FileUtils::noteFileWritten(const std::string& path)
 {
     m_Answers.erase(path); // an absolute name asked before
-    m_Listings.erase(fs::path(path).parent_path().string());
+    forgetListing(fs::path(path).parent_path().string());
     auto under = [&path](const std::string& folder) {
         return !folder.empty() && path.compare(0, folder.size(), folder) == 0;
     };
@@ -105,6 +106,12 @@ std::string FileUtils::resolveSearchPath(const std::string& entry) const
     if (!path.empty() && path.front() == '/')
         return path;
     return m_ResourceRoot + path;
+}
+
+void FileUtils::forgetListing(const std::string& folder) const
+{
+    m_Listings.erase(folder);
+    m_Folders.clear(); // may point at it
 }
 
 const FileUtils::Listing& FileUtils::listing(const std::string& folder) const
@@ -159,10 +166,47 @@ std::string FileUtils::locate(const std::string& filename) const
     return m_Answers.emplace(filename, search(filename)).first->second;
 }
 
+// probe() for folder.path + name, where name holds no "/": the folder's listing is kept with it.
+bool FileUtils::probeIn(SearchFolder& folder, const std::string& name) const
+{
+    if (!folder.listing) {
+        const std::string& path = folder.path;
+        // The key probe() uses: the path without its last "/", "/" for the root, "" for here.
+        folder.listing = &listing(path.size() > 1 ? path.substr(0, path.size() - 1) : path);
+    }
+    const Listing& listed = *folder.listing;
+    if (listed.absent)
+        return false;
+    if (listed.readable) {
+        const auto entry = listed.entries.find(name);
+        if (entry == listed.entries.end())
+            return false;
+        if (entry->second == DT_REG)
+            return true;
+        if (entry->second != DT_LNK && entry->second != DT_UNKNOWN)
+            return false;
+    }
+    ++m_ProbeCount;
+    std::error_code error;
+    return fs::is_regular_file(folder.path + name, error);
+}
+
 std::string FileUtils::search(const std::string& filename) const
 {
     if (filename.front() == '/')
         return probe(filename) ? filename : std::string();
+    if (filename.find('/') == std::string::npos && filename != "." && filename != "..") {
+        if (m_Folders.empty()) {
+            for (const auto& entry : m_SearchPaths)
+                m_Folders.push_back({resolveSearchPath(entry)});
+            if (!m_ResourceRoot.empty())
+                m_Folders.push_back({m_ResourceRoot});
+        }
+        for (SearchFolder& folder : m_Folders)
+            if (probeIn(folder, filename))
+                return folder.path + filename;
+        return {};
+    }
     for (const auto& entry : m_SearchPaths) {
         std::string candidate = resolveSearchPath(entry) + filename;
         if (probe(candidate))
@@ -195,7 +239,7 @@ bool FileUtils::getFileData(const std::string& filename, std::vector<uint8_t>& o
     if (!readRegularFile(path, out, maxBytes)) {
         // Gone or changed since it was found: asked afresh next time.
         m_Answers.erase(filename);
-        m_Listings.erase(fs::path(path).parent_path().string());
+        forgetListing(fs::path(path).parent_path().string());
         return false;
     }
     return true;

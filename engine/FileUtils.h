@@ -92,6 +92,16 @@ private:
     };
     mutable std::unordered_map<std::string, Listing> m_Listings;
     const Listing& listing(const std::string& folder) const;
+    // The search paths and the resource root as folders (ending with "/"), in lookup order,
+    // each with its listing once read: a plain name is looked up in them without building a
+    // path per folder. Made again after any change to the listings or the paths.
+    struct SearchFolder {
+        std::string path;
+        const Listing* listing = nullptr;
+    };
+    mutable std::vector<SearchFolder> m_Folders;
+    void forgetListing(const std::string& folder) const;
+    bool probeIn(SearchFolder& folder, const std::string& name) const;
     uint64_t m_FilesVersion = 0;
     static inline uint64_t s_filesVersions = 0; // never repeats a version, across resets too
 };

@@ -10,9 +10,12 @@ constexpr size_t kFewDeadEntries = 32;
 } // namespace
 
 struct Scheduler::Entry {
-    enum class Kind { Update, Keyed, Selector };
+    enum class Kind : uint8_t { Update, Keyed, Selector };
 
+    // What a pass reads of every entry comes first.
     Kind kind = Kind::Keyed;
+    bool dead = false;
+    bool paused = false; // the target's flag, kept here so that a pass reads the entry only
     Ref* target = nullptr;
     TargetState* state = nullptr;
     std::string key;
@@ -24,7 +27,6 @@ struct Scheduler::Entry {
     bool useDelay = false;
     double elapsed = 0;
     unsigned timesExecuted = 0;
-    bool dead = false;
 };
 
 Scheduler::Scheduler() = default;
@@ -40,6 +42,7 @@ Scheduler::Entry* Scheduler::addEntry(Ref* target, bool paused)
     Entry* entry = m_Entries.back().get();
     entry->target = target;
     entry->state = &it->second;
+    entry->paused = it->second.paused;
     it->second.entries.push_back(entry);
     return entry;
 }
@@ -245,9 +248,16 @@ void Scheduler::unscheduleAll()
     compact();
 }
 
+void Scheduler::setPaused(TargetState& state, bool paused)
+{
+    state.paused = paused;
+    for (Entry* entry : state.entries)
+        entry->paused = paused;
+}
+
 void Scheduler::pauseTarget(const Ref* target)
 {
-    m_Targets[target].paused = true;
+    setPaused(m_Targets[target], true);
 }
 
 void Scheduler::resumeTarget(const Ref* target)
@@ -255,7 +265,7 @@ void Scheduler::resumeTarget(const Ref* target)
     auto it = m_Targets.find(target);
     if (it == m_Targets.end())
         return;
-    it->second.paused = false;
+    setPaused(it->second, false);
     if (it->second.entries.empty())
         m_Targets.erase(it);
 }
@@ -321,7 +331,7 @@ void Scheduler::update(float dt)
     const size_t count = m_Entries.size(); // entries made during the pass wait for the next one
     for (size_t i = 0; i < count; ++i) {
         Entry* entry = m_Entries[i].get();
-        if (entry->dead || entry->state->paused)
+        if (entry->dead || entry->paused)
             continue;
         RefPtr<Ref> keep(entry->target);
         if (entry->kind == Entry::Kind::Update) {

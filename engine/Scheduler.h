@@ -80,6 +80,7 @@ private:
     void markDead(Entry* entry);
     void dropDeadCallbacks();
     void compact();
+    void setPaused(TargetState& state, bool paused);
 
     // A removed entry loses its callback at once (outside a pass) but stays in the list, skipped,
     // until the dead are half of it: a big tree unscheduled node by node costs one pass.

@@ -85,6 +85,35 @@ TEST_F(FileUtilsTest, AnswersAreRememberedMissesIncludedUntilFilesAreNotedChange
     EXPECT_FALSE(files.isFileExist("x.vle"));
 }
 
+// A plain name is found as a regular file or a link to one, in the first search path that has
+// it; a folder, a dangling link or a missing search folder does not stop the walk.
+TEST_F(FileUtilsTest, APlainNameIsFoundOnlyAsAFileOrALinkToOne)
+{
+    const fs::path links = m_Root / "links";
+    const fs::path files = m_Root / "files";
+    fs::create_directories(links / "n.png");
+    writeFile(files / "n.png", "file");
+    writeFile(files / "target.png", "linked");
+    fs::create_symlink(files / "target.png", links / "l.png");
+    fs::create_symlink(files / "gone.png", links / "d.png");
+    writeFile(m_Root / "assets" / "d.png", "asset");
+
+    auto& utils = FileUtils::shared();
+    utils.setSearchPaths({(m_Root / "absent").string(), links.string(), files.string()});
+    struct Case {
+        const char* name;
+        std::string found;
+    } cases[] = {
+        {"n.png", (files / "n.png").string()},
+        {"l.png", (links / "l.png").string()},
+        {"d.png", (m_Root / "assets" / "d.png").string()}, // the dangling link is passed over
+        {"none.png", "none.png"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(utils.fullPathForFilename(c.name), c.found) << c.name;
+    EXPECT_EQ(utils.getStringFromFile("l.png"), "linked");
+}
+
 TEST_F(FileUtilsTest, WritablePathEndsWithASlashAndAtomicWritesReplaceWhole)
 {
     auto& files = FileUtils::shared();
