@@ -71,7 +71,7 @@ void BM_Frame(benchmark::State& state)
 BENCHMARK(BM_Frame)->Args({2000, 0})->Args({2000, 1})->Unit(benchmark::kMicrosecond);
 
 // Taking down a running tree of spinners (actions and updates): each leaves the stage, stops its
-// actions and updates, and is destroyed. Its cost per node should not grow with the tree.
+// actions and updates, and is destroyed; the two sizes show how its cost grows with the tree.
 void BM_Teardown(benchmark::State& state)
 {
     buildScene(0, false);

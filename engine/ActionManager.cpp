@@ -10,6 +10,7 @@ namespace engine {
 namespace {
 constexpr uint32_t kNoSlot = UINT32_MAX;
 constexpr size_t kFewDeadEntries = 32;
+constexpr size_t kPrefetchAhead = 4;
 } // namespace
 
 ActionManager::ActionManager() = default;
@@ -252,6 +253,9 @@ void ActionManager::update(float dt)
     m_InStep = true;
     m_StepLimit = m_Entries.size(); // actions added during the step start next frame
     for (size_t slot = 0; slot < m_StepLimit; ++slot) {
+        // Each action lies elsewhere in memory: ask for one a few slots ahead while this one runs.
+        if (slot + kPrefetchAhead < m_StepLimit)
+            __builtin_prefetch(m_Entries[slot + kPrefetchAhead].action);
         if (m_Entries[slot].dead || m_Entries[slot].paused)
             continue;
         Action* action = m_Entries[slot].action;

@@ -7,6 +7,7 @@ namespace engine {
 namespace {
 constexpr double kDueTolerance = 1e-6;
 constexpr size_t kFewDeadEntries = 32;
+constexpr size_t kPrefetchAhead = 4;
 } // namespace
 
 struct Scheduler::Entry {
@@ -330,6 +331,8 @@ void Scheduler::update(float dt)
     m_InPass = true;
     const size_t count = m_Entries.size(); // entries made during the pass wait for the next one
     for (size_t i = 0; i < count; ++i) {
+        if (i + kPrefetchAhead < count)
+            __builtin_prefetch(m_Entries[i + kPrefetchAhead].get()); // entries lie apart in memory
         Entry* entry = m_Entries[i].get();
         if (entry->dead || entry->paused)
             continue;
