@@ -271,8 +271,8 @@ bool PlayRoad::playPrologue()
     m_Say("  the prologue ends at " + n.driver.screenName() + ": the record of quest " +
           std::to_string(record != nullptr ? record->questId : 0) + " with " +
           std::to_string(record != nullptr ? record->heroes.size() : 0) + " heroes, " +
-          (screen != nullptr && screen->getSaveMode() == velorin::SaveModePrologue ? "the prologue save"
-                                                                                   : "not the prologue save") +
+          (screen != nullptr && screen->getSaveMode() == SaveModePrologue ? "the prologue save"
+                                                                          : "not the prologue save") +
           " to come");
     return true;
 }
