@@ -59,20 +59,38 @@ void FileUtils::noteFilesChanged()
     m_Listings.clear();
     m_Folders.clear();
     m_FilesVersion = ++s_filesVersions;
+    m_WholeChangeVersion = m_FilesVersion;
+    m_WrittenAt.clear();
 }
 
+bool FileUtils::changedSince(const std::string& path, uint64_t version) const
+{
+    if (m_WholeChangeVersion > version)
+        return true;
+    const auto written = m_WrittenAt.find(fs::path(path).lexically_normal().string());
+    return written != m_WrittenAt.end() && written->second > version;
+}
+
+// One file came or changed: only the answers that can lead to it, and its folder's listing, are
+// asked afresh (a save in the writable folder leaves every other lookup standing).
 void FileUtils::noteFileWritten(const std::string& path)
 {
     m_Answers.erase(path); // an absolute name asked before
     forgetListing(fs::path(path).parent_path().string());
-    auto under = [&path](const std::string& folder) {
-        return !folder.empty() && path.compare(0, folder.size(), folder) == 0;
+    bool findable = false;
+    auto forgetNamesLeadingTo = [this, &path, &findable](const std::string& folder) {
+        if (folder.empty() || path.size() <= folder.size() || path.compare(0, folder.size(), folder) != 0)
+            return;
+        findable = true;
+        m_Answers.erase(path.substr(folder.size()));
     };
-    bool findable = under(m_ResourceRoot);
+    forgetNamesLeadingTo(m_ResourceRoot);
     for (const auto& entry : m_SearchPaths)
-        findable = findable || under(resolveSearchPath(entry));
-    if (findable)
-        noteFilesChanged();
+        forgetNamesLeadingTo(resolveSearchPath(entry));
+    if (findable) {
+        m_FilesVersion = ++s_filesVersions;
+        m_WrittenAt[fs::path(path).lexically_normal().string()] = m_FilesVersion;
+    }
 }
 
 void FileUtils::setWritablePath(const std::string& path)

@@ -69,6 +69,9 @@ public:
     // Callers that remember lookups keep them only while the version stands.
     uint64_t getFilesVersion() const { return m_FilesVersion; }
     void noteFilesChanged();
+    // Whether the file at `path` may have changed since files version `version`: files were
+    // noted changed as a whole since, or this very file was written through writeFileAtomically.
+    bool changedSince(const std::string& path, uint64_t version) const;
 
 private:
     FileUtils();
@@ -103,6 +106,8 @@ private:
     void forgetListing(const std::string& folder) const;
     bool probeIn(SearchFolder& folder, const std::string& name) const;
     uint64_t m_FilesVersion = 0;
+    uint64_t m_WholeChangeVersion = 0; // the last version that noted files changed as a whole
+    std::unordered_map<std::string, uint64_t> m_WrittenAt; // since then: file written -> version
     static inline uint64_t s_filesVersions = 0; // never repeats a version, across resets too
 };
 

@@ -13,7 +13,8 @@ namespace engine {
 // Parsed resource files shared by every object made from the same file (tile maps, particle
 // settings), keyed by resolved path. An entry stands only while the file keeps the size and
 // modification time it had when parsed, so a file replaced by a later package download is
-// read again; the file is looked at again only once files were noted changed.
+// read again; the file is looked at again only once it may have changed (files noted changed,
+// or this file written).
 template <class T>
 class ParsedFileCache {
 public:
@@ -24,7 +25,7 @@ public:
             return nullptr;
         const uint64_t files = FileUtils::shared().getFilesVersion();
         if (found->second.files != files) {
-            if (found->second.stamp != stampOf(path))
+            if (FileUtils::shared().changedSince(path, found->second.files) && found->second.stamp != stampOf(path))
                 return nullptr;
             found->second.files = files;
         }

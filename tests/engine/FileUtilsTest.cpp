@@ -114,6 +114,37 @@ TEST_F(FileUtilsTest, APlainNameIsFoundOnlyAsAFileOrALinkToOne)
     EXPECT_EQ(utils.getStringFromFile("l.png"), "linked");
 }
 
+// A file written where a lookup finds it changes only the answers that lead to it: the rest
+// stand without asking the file system again, and only that file counts as changed.
+TEST_F(FileUtilsTest, AWrittenFileIsNotedForItselfAlone)
+{
+    const fs::path first = m_Root / "first";
+    const fs::path second = m_Root / "second";
+    writeFile(first / "keep.png", "keep");
+    writeFile(second / "other.png", "other");
+    auto& files = FileUtils::shared();
+    files.setSearchPaths({first.string(), second.string()});
+    EXPECT_TRUE(files.isFileExist("keep.png"));
+    EXPECT_TRUE(files.isFileExist("other.png"));
+    EXPECT_FALSE(files.isFileExist("new.png"));
+    const uint64_t before = files.getFilesVersion();
+    const int probes = files.getProbeCount();
+
+    ASSERT_TRUE(FileUtils::writeFileAtomically((second / "new.png").string(), "n", 1));
+    EXPECT_TRUE(files.changedSince((second / "new.png").string(), before));
+    EXPECT_FALSE(files.changedSince((first / "keep.png").string(), before));
+    EXPECT_EQ(files.fullPathForFilename("keep.png"), (first / "keep.png").string());
+    EXPECT_EQ(files.getProbeCount(), probes) << "the answer stood";
+    EXPECT_EQ(files.fullPathForFilename("new.png"), (second / "new.png").string());
+
+    // A write no lookup can find changes nothing; files noted changed change every file.
+    const uint64_t written = files.getFilesVersion();
+    ASSERT_TRUE(FileUtils::writeFileAtomically((m_Root / "elsewhere" / "save.bin").string(), "s", 1));
+    EXPECT_EQ(files.getFilesVersion(), written);
+    files.noteFilesChanged();
+    EXPECT_TRUE(files.changedSince((first / "keep.png").string(), written));
+}
+
 TEST_F(FileUtilsTest, WritablePathEndsWithASlashAndAtomicWritesReplaceWhole)
 {
     auto& files = FileUtils::shared();
