@@ -31,6 +31,25 @@ std::string defaultWritablePath()
     return (base / ("velorin-" + std::to_string(::getpid()))).string();
 }
 
+// What a folder's listing says of a name in it: a regular file, none, or ask the file system
+// (a link, an entry the folder does not type, or a folder that could not be read).
+enum class Listed { File, None, Ask };
+
+template <class Listing>
+Listed fromListing(const Listing& listed, const std::string& name)
+{
+    if (listed.absent)
+        return Listed::None;
+    if (!listed.readable)
+        return Listed::Ask;
+    const auto entry = listed.entries.find(name);
+    if (entry == listed.entries.end() || name.empty() || name == "." || name == "..")
+        return Listed::None;
+    if (entry->second == DT_REG)
+        return Listed::File;
+    return entry->second == DT_LNK || entry->second == DT_UNKNOWN ? Listed::Ask : Listed::None;
+}
+
 } // namespace
 
 FileUtils& FileUtils::shared()
@@ -157,18 +176,9 @@ bool FileUtils::probe(const std::string& path) const
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const Listing& listed = listing(folder.empty() && slash != std::string::npos ? "/" : folder);
-    if (listed.absent)
-        return false;
-    if (listed.readable) {
-        const auto entry = listed.entries.find(name);
-        if (entry == listed.entries.end() || name.empty() || name == "." || name == "..")
-            return false;
-        if (entry->second == DT_REG)
-            return true;
-        if (entry->second != DT_LNK && entry->second != DT_UNKNOWN)
-            return false;
-    }
+    const Listed listed = fromListing(listing(folder.empty() && slash != std::string::npos ? "/" : folder), name);
+    if (listed != Listed::Ask)
+        return listed == Listed::File;
     ++m_ProbeCount;
     std::error_code error;
     return fs::is_regular_file(path, error);
@@ -192,18 +202,9 @@ bool FileUtils::probeIn(SearchFolder& folder, const std::string& name) const
         // The key probe() uses: the path without its last "/", "/" for the root, "" for here.
         folder.listing = &listing(path.size() > 1 ? path.substr(0, path.size() - 1) : path);
     }
-    const Listing& listed = *folder.listing;
-    if (listed.absent)
-        return false;
-    if (listed.readable) {
-        const auto entry = listed.entries.find(name);
-        if (entry == listed.entries.end())
-            return false;
-        if (entry->second == DT_REG)
-            return true;
-        if (entry->second != DT_LNK && entry->second != DT_UNKNOWN)
-            return false;
-    }
+    const Listed listed = fromListing(*folder.listing, name);
+    if (listed != Listed::Ask)
+        return listed == Listed::File;
     ++m_ProbeCount;
     std::error_code error;
     return fs::is_regular_file(folder.path + name, error);
