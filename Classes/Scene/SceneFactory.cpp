@@ -19,6 +19,7 @@
 #include "Tutorial/Scene/HbdSceneTutorialHome.h"
 #include "Tutorial/Scene/HbdSceneTutorialMission.h"
 #include "Tutorial/Scene/HbdSceneTutorialResult.h"
+#include "Tutorial/Scene/HbdSceneTutorialTown.h"
 #include "Tutorial/System/TutorialProgress.h"
 #include "Utility/kputil/KpLog.h"
 
@@ -64,6 +65,7 @@ const ScreenRow kScreens[] = {
     {EScreen::TutorialBasic, "SceneTutorialBasic", SaveTypeFirstQuest, &createTutorialBasicStandIn, true},
     {EScreen::TutorialBlacksmith, "SceneTutorialBlacksmith", SaveTypeBlacksmith, &SceneTutorialBlacksmith::createScene},
     {EScreen::TutorialResult, "SceneTutorialResult", SaveTypeQuestResult, &SceneTutorialResult::createScene},
+    {EScreen::TutorialTown, "SceneTutorialTown", SaveTypeNone, &SceneTutorialTown::createScene},
 };
 
 const ScreenRow& rowOf(EScreen screen)

@@ -22,4 +22,5 @@ enum class EScreen {
     TutorialBasic,
     TutorialBlacksmith,
     TutorialResult,
+    TutorialTown,
 };
