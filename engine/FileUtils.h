@@ -11,9 +11,9 @@ namespace engine {
 // File access on a real folder: the writable folder, the resource root (assets) and the
 // ordered search paths that full-path lookups walk. Each lookup's answer, a miss included, is
 // remembered until something notes that files changed (noteFilesChanged: a package installed,
-// new search paths, a new resource root or writable folder, or a file written through
-// writeFileAtomically where a lookup may find it), so a file that appears later is found by the
-// next lookup after the note.
+// new search paths, a new resource root or writable folder), so a file that appears later is
+// found by the next lookup after the note. A file written through writeFileAtomically where a
+// lookup may find it drops only the answers that can lead to it.
 class FileUtils {
 public:
     static FileUtils& shared();
