@@ -1,0 +1,188 @@
+// Road 4's screens on a device the title routes into the tutorial: a new device registered, its
+// account on the local server put where the saves before a step leave it, then launched again
+// and played by the finger that follows the guide, until the tutorial's next battle or the normal
+// home. One row per step the title resumes at: where it arrives, where the walk ends, and the
+// requests on the way.
+
+#include "roads/RoadFixture.h"
+
+#include "driver/RoadTutorial.h"
+
+#include "Tutorial/Scene/HbdSceneTutorialResult.h"
+#include "Tutorial/System/TutorialProgress.h"
+
+#include "engine/UserDefault.h"
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+using Paths = std::vector<std::string>;
+
+Paths joined(std::initializer_list<Paths> parts)
+{
+    Paths all;
+    for (const Paths& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+const Paths kHomeSave = {"/user/mod", "/user/get", "/etc/tutorial/save"};
+const Paths kFromTavern = {"/etc/tutorial/save", "/rental/contract", "/rental/contract"};
+// The third visit sends nothing; the blacksmith, the fourth visit, the tavern.
+const Paths kFromBlacksmith = joined({{"/etc/tutorial/save", "/blacksmith/strengthening"}, kHomeSave, kFromTavern});
+const Paths kLastVisit = joined({{"/present/receive", "/rental/possession"}, Paths(4, "/bar/member/list"), kHomeSave});
+
+class RoadTutorialTest : public RoadFixture {
+protected:
+    // The account as the saves before step `next` left it (the prologue's own hero, the two
+    // rentals after the first visit, kept for good after the tavern), then a relaunch.
+    void resumeAt(int next)
+    {
+        playRoad("ScenePrologue");
+        m_Server->withState([next, this](gameserver::Seed& seed, std::map<std::string, gameserver::User>& users) {
+            gameserver::User& user = users.at(pd()->getUserUUID());
+            user.name = "Pat";
+            gameserver::Hero own;
+            own.trnHeroId = "OWN";
+            own.heroId = 1;
+            std::tie(own.weaponId, own.armorId) = std::pair(1001, 2001);
+            user.heroes = {own};
+            user.myHeroId = "OWN";
+            user.decks = {};
+            user.decks[0] = {"OWN", "", ""};
+            if (next > 2) {
+                for (size_t row = 0; row < 2; ++row) {
+                    gameserver::Hero rental = seed.rentals[row].hero;
+                    rental.trnHeroId = "R" + std::to_string(row + 1);
+                    rental.status = next > 8 ? 4 : 3;
+                    user.heroes.push_back(rental);
+                }
+                for (auto& deck : user.decks)
+                    deck = {"OWN", "R1", "R2"};
+            }
+            const int cleared = next <= 3 ? 1 : next <= 5 ? 2 : 3;
+            for (int quest = 1; quest <= cleared; ++quest) {
+                user.quests[quest].status = 2;
+                user.quests[quest].challenge = 1;
+                user.quests[quest].clear = 1;
+            }
+            user.tutorial.clear();
+            for (int step = 1; step < next; ++step)
+                user.tutorial.push_back(step);
+        });
+        launch();
+        playToTitle();
+        pressStart();
+        ASSERT_TRUE(m_Road.toArrival());
+        m_Server->clearRequests();
+    }
+
+    void TearDown() override
+    {
+        // What the walk told, for the failure's context.
+        if (HasFailure())
+            for (const std::string& line : m_Told)
+                std::fprintf(stderr, "walk: %s\n", line.c_str());
+        RoadFixture::TearDown();
+    }
+
+    std::vector<std::string> m_Told;
+    driver::RoadTutorial m_Tutorial{m_Driver, [this](const std::string& line) { m_Told.push_back(line); }};
+};
+
+struct SResume {
+    int next; // the first step not done
+    const char* arrival;
+    const char* end;
+    Paths paths; // after the arrival, up to the end
+};
+
+class RoadTutorialResumeTest : public RoadTutorialTest, public testing::WithParamInterface<SResume> {};
+
+TEST_P(RoadTutorialResumeTest, ArrivesWhereTheProgressSaysAndPlaysOnToTheNextBattleOrHome)
+{
+    const SResume& c = GetParam();
+    resumeAt(c.next);
+    ASSERT_EQ(m_Driver.screenName(), c.arrival);
+    ASSERT_TRUE(m_Tutorial.playUntil(c.end));
+    const Paths paths = m_Server->paths();
+    ASSERT_GE(paths.size(), c.paths.size());
+    EXPECT_EQ(Paths(paths.begin(), paths.begin() + static_cast<long>(c.paths.size())), c.paths);
+    if (std::string(c.end) == "SceneTutorialBasic")
+        EXPECT_EQ(paths.back(), "/log/start") << "nothing after the quest's start";
+    else
+        EXPECT_TRUE(velorin::tutorialProgress(*pd()).finished());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachStep, RoadTutorialResumeTest,
+    testing::Values(SResume{2, "SceneTutorialHome", "SceneTutorialBasic",
+                            joined({{"/rental/list"},
+                                    Paths(2, "/rental/start"),
+                                    Paths(11, "//bar/member/add"),
+                                    kHomeSave,
+                                    {"/log/start"}})},
+                    SResume{3, "SceneTutorialMission", "SceneTutorialBasic", {"/log/start"}},
+                    SResume{4, "SceneTutorialHome", "SceneTutorialBasic", joined({kHomeSave, {"/log/start"}})},
+                    SResume{5, "SceneTutorialMission", "SceneTutorialBasic", {"/log/start"}},
+                    SResume{6, "SceneTutorialHome", "SceneHome", joined({kFromBlacksmith, kLastVisit})},
+                    SResume{7, "SceneTutorialHome", "SceneHome", joined({kHomeSave, kFromTavern, kLastVisit})},
+                    SResume{8, "SceneTutorialBar", "SceneHome", joined({kFromTavern, kLastVisit})},
+                    SResume{9, "SceneTutorialHome", "SceneHome", kLastVisit},
+                    SResume{11, "SceneHome", "SceneHome", {}}),
+    [](const testing::TestParamInfo<SResume>& info) { return "Step" + std::to_string(info.param.next); });
+
+TEST_F(RoadTutorialTest, TheLastLessonsLeaveThePlayerWithTheTutorialDoneOnTheServerAndAtHome)
+{
+    resumeAt(6);
+    const gameserver::User before = serverUser();
+    ASSERT_TRUE(m_Tutorial.playToHome());
+    EXPECT_GT(m_Tutorial.getTalksShown(), 40);
+
+    const gameserver::User after = serverUser();
+    EXPECT_EQ(after.tutorial, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(after.name, "Pat");
+    // The weapon powered up one step of its line, for its gold and materials.
+    EXPECT_EQ(after.heroes[0].weaponId, 1002);
+    EXPECT_LT(after.mileage, before.mileage);
+    EXPECT_EQ(after.materials.count(1004) != 0 ? after.materials.at(1004) : 0, before.materials.at(1004) - 5);
+    // Both rentals kept for good, paid in gems.
+    for (const gameserver::Hero& hero : after.heroes)
+        EXPECT_NE(hero.status, 3) << hero.trnHeroId << " is still a rental";
+    EXPECT_LT(after.gem, before.gem);
+    // The tutorial's gifts received.
+    const auto received = std::count_if(after.presents.begin(), after.presents.end(),
+                                        [](const gameserver::Present& p) { return p.status == 2; });
+    EXPECT_GE(received, 1);
+    // Locally: done, the decks the server's, every deck the three heroes once each.
+    EXPECT_TRUE(engine::UserDefault::shared().getBool("CompFirstTutorial", false));
+    EXPECT_TRUE(velorin::tutorialProgress(*pd()).finished());
+    for (const auto& deck : pd()->getDecks()) {
+        std::set<int> members(deck.begin(), deck.end());
+        EXPECT_EQ(members.size(), 3u);
+        EXPECT_EQ(members.count(-1), 0u);
+    }
+}
+
+// The result's leg on the quest record the quest selection made, as a battle with no kill
+// would leave it: its windows tapped through to the tutorial home, whose second visit leads to
+// the next quest's start.
+TEST_F(RoadTutorialTest, TheFirstResultPlaysThroughTheSecondVisitToTheNextQuestsStart)
+{
+    resumeAt(3);
+    ASSERT_TRUE(m_Tutorial.playUntil("SceneTutorialBasic"));
+    ASSERT_NE(pd()->getDataQuest(), nullptr);
+    m_Server->clearRequests();
+    ASSERT_TRUE(m_Driver.start([] { return velorin::SceneTutorialResult::createScene(velorin::CmMenuMenu, false); }));
+    ASSERT_TRUE(m_Tutorial.playUntil("SceneTutorialBasic"));
+    const Paths paths = m_Server->paths();
+    ASSERT_GE(paths.size(), 3u);
+    EXPECT_EQ(paths.front(), "/etc/tutorial/save");
+    EXPECT_EQ(Paths(paths.end() - 4, paths.end()), joined({kHomeSave, {"/log/start"}}));
+    EXPECT_EQ(serverUser().tutorial, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(pd()->getDataQuest()->questId, 3);
+}
+
+} // namespace
