@@ -14,6 +14,8 @@
 #include "engine/UserDefault.h"
 
 #include <algorithm>
+#include <functional>
+#include <ostream>
 #include <set>
 
 namespace {
@@ -36,12 +38,47 @@ const Paths kLastVisit = joined({{"/present/receive", "/rental/possession"}, Pat
 
 class RoadTutorialTest : public RoadFixture {
 protected:
+    // A restart: the game launched again on the device, through the title to its route.
+    void relaunch()
+    {
+        launch();
+        playToTitle();
+        pressStart();
+        ASSERT_TRUE(m_Road.toArrival());
+        m_Server->clearRequests();
+    }
+
+    void failOnce(const std::string& path, gameserver::WallClockAnswer::Kind kind)
+    {
+        gameserver::WallClockAnswer fault;
+        fault.kind = kind;
+        fault.times = 1;
+        m_Server->script(path, fault);
+    }
+
+    // The server's decks hold held heroes only, each once, the own hero first.
+    void expectServerDecksValid()
+    {
+        const gameserver::User user = serverUser();
+        for (const auto& deck : user.decks) {
+            EXPECT_EQ(deck[0], user.myHeroId);
+            std::set<std::string> members;
+            for (const std::string& id : deck) {
+                const bool held = std::any_of(user.heroes.begin(), user.heroes.end(),
+                                              [&id](const gameserver::Hero& hero) { return hero.trnHeroId == id; });
+                EXPECT_TRUE(held) << id;
+                members.insert(id);
+            }
+            EXPECT_EQ(members.size(), 3u);
+        }
+    }
+
     // The account as the saves before step `next` left it (the prologue's own hero, the two
     // rentals after the first visit, kept for good after the tavern), then a relaunch.
-    void resumeAt(int next)
+    void resumeAt(int next, const std::function<void(gameserver::User&)>& change = {})
     {
         playRoad("ScenePrologue");
-        m_Server->withState([next, this](gameserver::Seed& seed, std::map<std::string, gameserver::User>& users) {
+        m_Server->withState([&](gameserver::Seed& seed, std::map<std::string, gameserver::User>& users) {
             gameserver::User& user = users.at(pd()->getUserUUID());
             user.name = "Pat";
             gameserver::Hero own;
@@ -71,12 +108,10 @@ protected:
             user.tutorial.clear();
             for (int step = 1; step < next; ++step)
                 user.tutorial.push_back(step);
+            if (change)
+                change(user);
         });
-        launch();
-        playToTitle();
-        pressStart();
-        ASSERT_TRUE(m_Road.toArrival());
-        m_Server->clearRequests();
+        relaunch();
     }
 
     void TearDown() override
@@ -98,6 +133,11 @@ struct SResume {
     const char* end;
     Paths paths; // after the arrival, up to the end
 };
+
+void PrintTo(const SResume& row, std::ostream* out)
+{
+    *out << "resumed at step " << row.next;
+}
 
 class RoadTutorialResumeTest : public RoadTutorialTest, public testing::WithParamInterface<SResume> {};
 
@@ -184,5 +224,86 @@ TEST_F(RoadTutorialTest, TheFirstResultPlaysThroughTheSecondVisitToTheNextQuests
     EXPECT_EQ(serverUser().tutorial, (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(pd()->getDataQuest()->questId, 3);
 }
+
+// A restart after each hazard of the tutorial's saves: the request fails (or goes through with
+// its answer lost), the walk stops at the network error, the game is launched again, and the
+// walk plays on from where the title routes it to where the tutorial goes on, with no soft-lock.
+struct SHazard {
+    const char* name;
+    int next; // where the account stands
+    std::function<void(gameserver::User&)> change;
+    bool fromResult; // the walk begins at the result of the quest the selection starts
+    const char* failing;
+    gameserver::WallClockAnswer::Kind kind;
+    const char* resumedAt; // the screen the restart arrives at
+    const char* end;
+};
+
+void PrintTo(const SHazard& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class RoadTutorialHazardTest : public RoadTutorialTest, public testing::WithParamInterface<SHazard> {};
+
+TEST_P(RoadTutorialHazardTest, ARestartAfterTheFailurePlaysOnToWhereTheTutorialGoesOn)
+{
+    const SHazard& c = GetParam();
+    resumeAt(c.next, c.change);
+    if (c.fromResult) {
+        ASSERT_TRUE(m_Tutorial.playUntil("SceneTutorialBasic"));
+        ASSERT_TRUE(
+            m_Driver.start([] { return velorin::SceneTutorialResult::createScene(velorin::CmMenuMenu, false); }));
+    }
+    failOnce(c.failing, c.kind);
+    EXPECT_FALSE(m_Tutorial.playUntil(c.end));
+    ASSERT_TRUE(m_Tutorial.stoppedAtNetworkError()) << "stopped on " << m_Driver.screenName();
+    EXPECT_EQ(m_Server->paths().back(), c.failing);
+
+    relaunch();
+    EXPECT_EQ(m_Driver.screenName(), c.resumedAt);
+    ASSERT_TRUE(m_Tutorial.playUntil(c.end));
+    for (const gameserver::SeenRequest& request : m_Server->requests()) {
+        EXPECT_EQ(request.jsonData.find(R"("trnHeroId":"")"), std::string::npos) << request.path;
+        EXPECT_EQ(request.jsonData.find(R"("presentIds":[])"), std::string::npos) << request.path;
+    }
+    expectServerDecksValid();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachHazard, RoadTutorialHazardTest,
+    testing::Values(SHazard{"AFirstRentalAppliedItsAnswerLost",
+                            2,
+                            {},
+                            false,
+                            "/rental/start",
+                            gameserver::WallClockAnswer::Kind::AppliedThenLost,
+                            "SceneTutorialHome",
+                            "SceneTutorialBasic"},
+                    // The result's save marks the step first: the restart follows the steps to the second visit.
+                    SHazard{"TheResultsQuestReportFails",
+                            3,
+                            {},
+                            true,
+                            "/result/save",
+                            gameserver::WallClockAnswer::Kind::HttpError,
+                            "SceneTutorialHome",
+                            "SceneTutorialBasic"},
+                    SHazard{"AContractFailsWithRentalsTheSaveDoesNotName", 8,
+                            [](gameserver::User& user) {
+                                user.heroes[1].heroId = 41;
+                                user.heroes[2].heroId = 26;
+                            },
+                            false, "/rental/contract", gameserver::WallClockAnswer::Kind::HttpError,
+                            "SceneTutorialHome", "SceneHome"},
+                    SHazard{"TheGiftReceiptAppliedItsAnswerLost",
+                            9,
+                            {},
+                            false,
+                            "/present/receive",
+                            gameserver::WallClockAnswer::Kind::AppliedThenLost,
+                            "SceneTutorialHome",
+                            "SceneHome"}),
+    [](const testing::TestParamInfo<SHazard>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -263,8 +263,11 @@ bool RoadTutorial::playScreen()
     const auto cap = [] { return kScreenFrames + Playdata::getInstance()->getValStaminaMax(); };
     if (!m_Driver.answerAsks(asks, left, cap, "the end of " + name))
         return false;
-    if (failed)
-        return m_Driver.fail(name + " shows the network error");
+    if (failed) {
+        m_NetworkError = true;
+        tell(name + " shows the network error");
+        return false;
+    }
     return true;
 }
 
@@ -275,6 +278,7 @@ bool RoadTutorial::playToHome()
 
 bool RoadTutorial::playUntil(const std::string& screen)
 {
+    m_StandIn = m_NetworkError = false;
     // Each screen leads on to another; the chain is a fixed number of visits, so a screen that
     // keeps coming back is a loop, not a longer tutorial.
     constexpr int kMostVisits = 24;

@@ -37,7 +37,8 @@ public:
     void setBattleLeg(BattleLeg leg) { m_Battle = std::move(leg); }
 
     // From the tutorial screen that runs now to the normal home, each screen in turn. False when
-    // a screen stops (a frame cap, the network error, a battle no leg plays), with the reason.
+    // a screen stops (a frame cap, the network error, a battle no leg plays), with the reason
+    // (a driver failure for a cap or a missing leg).
     bool playToHome();
     // The same until the named screen runs (a battle, for a caller that plays it itself).
     bool playUntil(const std::string& screen);
@@ -45,8 +46,10 @@ public:
     bool playScreen();
     // Whether the running screen is one of the tutorial's (the prologue's quest scene too).
     bool onTutorialScreen() const;
-    // Whether the walk stopped at a stand-in of the tutorial's battle (no failure: nothing to play).
+    // Whether the walk stopped at a stand-in of the tutorial's battle, or at the network error
+    // of a request that failed (no driver failure in either case: what the screen shows).
     bool stoppedAtStandIn() const { return m_StandIn; }
+    bool stoppedAtNetworkError() const { return m_NetworkError; }
 
     // The guide's talks and the questions told so far (each once, as it came up).
     int getTalksShown() const { return m_Talks; }
@@ -71,6 +74,7 @@ private:
     std::string m_Name;
     BattleLeg m_Battle;
     bool m_StandIn = false;
+    bool m_NetworkError = false;
     const engine::Node* m_TalkNodeSeen = nullptr;
     std::string m_TalkSeen;
     const engine::Node* m_QuestionSeen = nullptr;

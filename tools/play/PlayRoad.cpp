@@ -276,8 +276,10 @@ bool PlayRoad::playRoadFour(bool& reachedHome)
         return true;
     }
     if (!walked) {
-        n.watch.endRoad("stopped on " + n.driver.screenName());
-        m_Say("play: road 4 stopped on " + n.driver.screenName());
+        const std::string where =
+            n.driver.screenName() + (tutorial.stoppedAtNetworkError() ? " (a request failed)" : "");
+        n.watch.endRoad("stopped on " + where);
+        m_Say("play: road 4 stopped on " + where);
         return false;
     }
     n.watch.endRoad();
