@@ -1,4 +1,5 @@
-// A seeded whole quest of the sample content played headlessly, then a stress phase of the
+// A seeded whole quest of the sample content played headlessly, the prologue battle in the
+// tutorial quest scene with a finger's taps and swipe (to its save), then a stress phase of the
 // same quest (one spawn per frame, endless skill parts, every drop at 100 %) at 2,000, 4,000,
 // 8,000 and 16,000 frames. Prints the microseconds per frame (median and 99th percentile), the
 // speed against real time (60 frames a second), the mean frame cost of the first and the last
@@ -11,6 +12,9 @@
 #include "System/HbdPlaydata.h"
 #include "System/HbdQuestManager.h"
 #include "System/HbdQuestReplay.h"
+#include "Tutorial/Scene/HbdSceneTutorialBasic.h"
+#include "driver/RoadPrologue.h"
+#include "driver/ScreenDriver.h"
 #include "support/Harness.h"
 
 #include "engine/AutoreleasePool.h"
@@ -189,6 +193,44 @@ Figures playScreen(const SQuestReplay& replay)
     return finish(f, micros);
 }
 
+// The prologue battle in the tutorial quest scene, played by a finger (talks, help pages, the
+// swipe up, the hero choice) until its save begins: each frame timed from one frame's end to the
+// next, so the finger's own look at the screen is counted with it.
+Figures playPrologueBattle(uint64_t seed)
+{
+    testing_support::Harness::resetAll();
+    engine::Log::setSink(engine::LogSink::Null);
+    vletest::resetReader(vletest::packageSearchPaths(vletest::packageRoot()));
+    Figures f;
+    std::vector<double> micros;
+    {
+        engine::Random::seedStreams(seed);
+        driver::ScreenDriver finger([](const std::string& message) { std::fprintf(stderr, "%s\n", message.c_str()); });
+        if (!finger.start([] { return velorin::SceneTutorialBasic::createScene(velorin::CmMenuQuestNoPause, false); })) {
+            std::fprintf(stderr, "the tutorial quest scene cannot be made\n");
+            return f;
+        }
+        auto last = std::chrono::steady_clock::now();
+        finger.setOnFrame([&] {
+            const auto now = std::chrono::steady_clock::now();
+            micros.push_back(std::chrono::duration<double, std::micro>(now - last).count());
+            last = now;
+        });
+        driver::TutorialQuestWalk walk(finger);
+        const bool saved = walk.playUntil(
+            [&finger] { return finger.sequence() == velorin::SceneTutorialBasic::SeqPrologue && finger.seqStep() == 50; },
+            "the prologue save");
+        finger.setOnFrame({});
+        f.frames = static_cast<int>(micros.size());
+        f.rss[2] = statusKb("VmRSS");
+        f.peak = statusKb("VmHWM");
+        f.rss[0] = f.rss[1] = -1;
+        if (!saved)
+            f.frames = 0;
+    }
+    return finish(f, micros);
+}
+
 void print(const char* name, const Figures& f)
 {
     const double frameMicros = 1e6 / 60.0;
@@ -228,6 +270,12 @@ int main()
                              : 0;
     std::printf("  quest scene against the rules alone: %.2f x per frame\n", ratio);
 
+    const Figures prologue = playPrologueBattle(whole.seed);
+    print("prologue battle in the tutorial quest scene", prologue);
+    const double quested = screen.frames > 0 ? screen.total / screen.frames : 0;
+    std::printf("  prologue battle against the quest scene: %.1f us against %.1f us per frame (mean)\n",
+                prologue.frames > 0 ? prologue.total / prologue.frames : 0, quested);
+
     // The stress phase at doubling lengths: its time should grow about twice with each.
     double lastTotal = 0;
     for (const int frames : {2000, 4000, 8000, 16000}) {
@@ -242,5 +290,5 @@ int main()
             std::printf("%s", heavy.summary.c_str());
         lastTotal = heavy.total;
     }
-    return quest.frames >= 8000 && screen.frames >= 8000 && ratio <= 2.0 ? 0 : 1;
+    return quest.frames >= 8000 && screen.frames >= 8000 && ratio <= 2.0 && prologue.frames > 0 ? 0 : 1;
 }

@@ -46,6 +46,7 @@ class Touch;
 } // namespace engine
 
 class ChargeLogSender;
+class Hero;
 
 namespace velorin {
 
@@ -170,6 +171,9 @@ public:
     static engine::Color3B textColorOf(const engine::Color3B& window) { return QuestCockpit::textColorOf(window); }
 
     void setHeroSprite(int place, const std::string& name);
+    // Each battle hero's face (or the death mark) in its slot, its leader mark, and its HP bar
+    // unless it is in its special attack.
+    void showBattleHeroes(const std::vector<Hero*>& heroes);
     void setLeaderMark(int on, int place);
     void setHeroLabelHP(int place, int hp, const engine::Color3B& color);
     void setQuotaCounter(int n);

@@ -4,6 +4,9 @@
 #include "Scene/HbdSceneBase.h"
 
 #include "Scene/SceneFactory.h"
+#include "System/Character/HbdHero.h"
+
+#include <cstdio>
 
 namespace velorin {
 
@@ -35,6 +38,19 @@ void SceneBase::setWindowColor()
 void SceneBase::setHeroSprite(int place, const std::string& name)
 {
     m_Cockpit.setHeroSprite(place, name);
+}
+
+void SceneBase::showBattleHeroes(const std::vector<Hero*>& heroes)
+{
+    for (Hero* hero : heroes) {
+        const int place = hero->getHeroData().heroNo - 1;
+        char face[32];
+        std::snprintf(face, sizeof face, "hero_no%d_d_seq1.png",
+                      hero->getHeroParameter() != nullptr ? hero->getHeroParameter()->no : 0);
+        setHeroSprite(place, hero->isDead() ? "quest_hero_death.png" : face);
+        setLeaderMark(hero->getLine(), place);
+        hero->setHpBarVisible(!hero->isSpAttack());
+    }
 }
 
 void SceneBase::setLeaderMark(int on, int place)

@@ -170,15 +170,7 @@ void SceneGameBasic::seqGamePlay()
 
 void SceneGameBasic::heroUpdate()
 {
-    for (Hero* hero : QuestManager::getInstance()->getHeros()) {
-        const int place = hero->getHeroData().heroNo - 1;
-        char face[32];
-        std::snprintf(face, sizeof face, "hero_no%d_d_seq1.png",
-                      hero->getHeroParameter() != nullptr ? hero->getHeroParameter()->no : 0);
-        setHeroSprite(place, hero->isDead() ? "quest_hero_death.png" : face);
-        setLeaderMark(hero->getLine(), place);
-        hero->setHpBarVisible(!hero->isSpAttack());
-    }
+    showBattleHeroes(QuestManager::getInstance()->getHeros());
 }
 
 void SceneGameBasic::seqResultClear()

@@ -12,14 +12,13 @@
 #include "Scene/HbdSceneShop.h"
 #include "Scene/HbdSceneTitle.h"
 #include "Scene/SceneStandIn.h"
-#include "System/HbdPlaydata.h"
 #include "Tutorial/Scene/HbdScenePrologue.h"
 #include "Tutorial/Scene/HbdSceneTutorialBar.h"
+#include "Tutorial/Scene/HbdSceneTutorialBasic.h"
 #include "Tutorial/Scene/HbdSceneTutorialBlacksmith.h"
 #include "Tutorial/Scene/HbdSceneTutorialHome.h"
 #include "Tutorial/Scene/HbdSceneTutorialMission.h"
 #include "Tutorial/Scene/HbdSceneTutorialResult.h"
-#include "Tutorial/System/TutorialProgress.h"
 #include "Utility/kputil/KpLog.h"
 
 namespace velorin {
@@ -35,14 +34,6 @@ struct ScreenRow {
     Maker maker;          // null: a plain stand-in
     bool standIn = false; // a stand-in with a maker of its own (maker null is one anyway)
 };
-
-// The tutorial quest scene's stand-in starts as the scene will: the record and the save mode the
-// tutorial's progress gives, so the road can arrive with what the battle is to play.
-engine::Scene* createTutorialBasicStandIn(ECmMenu menu, bool fade)
-{
-    const STutorialQuestStart start = startTutorialQuest(*Playdata::getInstance());
-    return SceneStandIn::createScene("SceneTutorialBasic", SaveTypeFirstQuest, menu, fade, start.saveMode);
-}
 
 // One row per screen other code changes to. A screen that lands puts its createScene here.
 const ScreenRow kScreens[] = {
@@ -61,9 +52,10 @@ const ScreenRow kScreens[] = {
     {EScreen::TutorialHome, "SceneTutorialHome", SaveTypeHome, &SceneTutorialHome::createScene},
     {EScreen::TutorialMission, "SceneTutorialMission", SaveTypeMission, &SceneTutorialMission::createScene},
     {EScreen::TutorialBar, "SceneTutorialBar", SaveTypeBar, &SceneTutorialBar::createScene},
-    {EScreen::TutorialBasic, "SceneTutorialBasic", SaveTypeFirstQuest, &createTutorialBasicStandIn, true},
+    {EScreen::TutorialBasic, "SceneTutorialBasic", SaveTypeFirstQuest, &SceneTutorialBasic::createScene},
     {EScreen::TutorialBlacksmith, "SceneTutorialBlacksmith", SaveTypeBlacksmith, &SceneTutorialBlacksmith::createScene},
     {EScreen::TutorialResult, "SceneTutorialResult", SaveTypeQuestResult, &SceneTutorialResult::createScene},
+    {EScreen::TutorialTown, "SceneTutorialTown", SaveTypeNone, nullptr},
 };
 
 const ScreenRow& rowOf(EScreen screen)

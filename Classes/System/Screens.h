@@ -24,6 +24,7 @@ enum class EScreen {
     TutorialBasic,
     TutorialBlacksmith,
     TutorialResult,
+    TutorialTown,
 };
 
 } // namespace velorin

@@ -312,6 +312,10 @@ protected:
     // The walk-in applies the chosen start items; each battle frame ends with the items' turn.
     virtual void applySetItems() {}
     virtual void updateBattleItems() {}
+    // After a swipe down rotated the line (or tried to).
+    virtual void lineRotatedBySwipe() {}
+    // Every normal spawn is the locked enemy at level 1 while this holds.
+    virtual bool enemyLocked() const { return false; }
 
     const BattleRules& m_Rules;
     BattleServices* m_PServices = nullptr;

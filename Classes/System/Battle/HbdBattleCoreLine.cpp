@@ -135,8 +135,10 @@ void BattleCore::onTouchMoved(engine::Touch* touch)
         }
         host().spAtkButtonCb();
     } else if (delta.y < -30.0f && straight) {
-        if (getGuard(EBattleGuard::DownSwipe) && getGuard(EBattleGuard::DownGesture))
+        if (getGuard(EBattleGuard::DownSwipe) && getGuard(EBattleGuard::DownGesture)) {
             sortHero();
+            lineRotatedBySwipe();
+        }
     } else if (delta.y >= -30.0f && delta.y <= 30.0f) {
         if (getGuard(EBattleGuard::Touch) && !isGameOver())
             for (Hero* hero : m_pHeroes)

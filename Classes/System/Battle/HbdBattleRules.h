@@ -107,3 +107,27 @@ inline constexpr BattleRules kQuestBattle{
     .bossDropMinY = 500.0f,
     .coinPictureSwap = true,
 };
+
+namespace battlerules {
+inline constexpr EBattleGuard kTutorialBossDeathOff[] = {EBattleGuard::SpArmed};
+} // namespace battlerules
+
+// The tutorial's battle: every switch off until its script turns it on, the boss behind its own
+// switch, treasure boxes always on.
+inline constexpr BattleRules kTutorialBattle{
+    .guardNumbers = {1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0},
+    .guardsStartOn = false,
+    .normalLevels = {ELevelSource::Entry, ELevelSource::Phase, ELevelSource::Master, ELevelSource::None},
+    .bossLevels = {ELevelSource::Entry, ELevelSource::Phase, ELevelSource::None, ELevelSource::None},
+    .spawnStopsWhenBossGone = false,
+    .knockBackInSkill = EKnockBackInSkill::Nothing,
+    .bossDeathGuardsOff = battlerules::kTutorialBossDeathOff,
+    .bossDeathTouchesCockpit = false,
+    .spAtkTargetOrder = ESpAtkTargetOrder::ByKey,
+    .spAtkEndRestoresDownGesture = false,
+    .treasureY = 1186.0f,
+    .treasureMaterials = false,
+    .cleanTreasures = false,
+    .bossDropMinY = std::nullopt,
+    .coinPictureSwap = false,
+};

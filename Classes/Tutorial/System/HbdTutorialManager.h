@@ -1,16 +1,33 @@
 #pragma once
 
-// The tutorial's battle runner. For now its life cycle and what the quest cockpit reads of it: the
-// battle heroes and the eleven guard switches; the scripted battles join it with the tutorial
-// screens.
+// The tutorial's battle runner: the battle core under the tutorial's rules, with the tutorial's
+// public switch and status numbers and what only the tutorial's scripts use (their placed
+// enemies, the enemy lock, the hero choice, the boss's dropped item, the swipe guide, the town).
+// The tutorial quest scene drives it once per frame and its script calls the rest directly.
 
-#include <array>
+#include "System/Battle/HbdBattleCore.h"
+
 #include <vector>
 
+namespace engine {
+class Node;
+class Touch;
+} // namespace engine
+
+class Enemy;
 class Hero;
 
+enum ETutorialSts : int32_t {
+    TutorialStsIdle = 0,
+    TutorialStsStart = 1,         // the start banner, then the heroes walk in
+    TutorialStsStartNoBanner = 2, // the battle starts at the next frame
+    TutorialStsBattle = 3,
+    TutorialStsTreasureStop = 4, // the heroes are in the warp hole: the boxes stand still
+    TutorialStsGameOver = 7      // the scene runs the battle itself until it continues
+};
+
 // Each switch lets one part of the tutorial battle run; all are off until the script turns them on.
-enum ETutorialGuardType {
+enum ETutorialGuardType : int32_t {
     TutorialGuardTouch = 1,
     TutorialGuardUnused = 2,
     TutorialGuardSpawn = 3,
@@ -20,33 +37,87 @@ enum ETutorialGuardType {
     TutorialGuardSwipeUp = 7,
     TutorialGuardLineChange = 8,
     TutorialGuardSwipeDown = 9,
-    TutorialGuard10 = 10,
-    TutorialGuard11 = 11,
+    TutorialGuardBoss = 10,
+    TutorialGuardDistance = 11,
 };
 
-class TutorialManager {
+class TutorialManager : public BattleCore {
 public:
     static constexpr int kHeroCount = 4;
     static constexpr int kGuardCount = 11;
+    // While the enemy lock is set every normal spawn is this enemy at level 1.
+    static constexpr int kLockedEnemyNo = 2004;
+    static constexpr int kSwipeGuideTag = 20;
+    static constexpr int kBossDropItemTag = 3000088;
+    static constexpr int kTownTag = 2500005;
 
     static TutorialManager* getInstance();
     // Destroys the runner when there is one; the next getInstance builds a new one.
     static void deleteInstance();
     static bool hasInstance();
 
-    // A copy of the battle heroes, front hero first; a free line is null.
-    std::vector<Hero*> getHeros() const;
-    // Retains the hero for its line (index 0 is line 1) and lets go of the one it replaces.
-    void setHero(int index, Hero* hero);
+    ~TutorialManager() override;
 
-    void setEnableGuardFlag(ETutorialGuardType type, bool enable);
-    // False for a number outside 1 to 11.
+    virtual bool getEnemyLock() const { return m_EnemyLock; }
+    virtual void setEnemyLock(bool on) { m_EnemyLock = on; }
+    virtual bool getPerfect() const { return m_Perfect; }
+    virtual void setPerfect(bool on) { m_Perfect = on; }
+
+    // --- run ---
+    // A new run of the quest on the scene (kept when null): everything cleared, every switch
+    // off, the banner skipped when noBanner.
+    void initTutorialManager(EQuestManagerMode mode, int questId, engine::Node* scene, bool noBanner);
+    // The scene is going: the runner forgets it and its map and lets go of the enemies, drops
+    // and boxes. The heroes stay until the next run (the town walk hands them over); so does
+    // the perfect flag (the result reads it).
+    void clearTutorialManager();
+    void updateTutorialManager();
+
+    ETutorialSts getStatus() const;
+    // The status alone; setState also restarts the state's counter.
+    void setStatus(ETutorialSts status);
+    void setState(ETutorialSts status);
+    int getEncounterStatus() const { return getEnemyStatus(); }
+
+    // Other numbers than 1 to 11 are ignored (set) or off (read).
+    void setEnableGuardFlag(ETutorialGuardType type, bool on);
     bool getEnableGuardFlag(ETutorialGuardType type) const;
+
+    // --- the party ---
+    void setHeroesDirection(ECharDirection direction);
+    // The front hero walks to (x, 372).
+    void movePosToHero(const engine::Vec2& position);
+    // Every hero is left at 1 hit point.
+    void damageDying();
+    // The prologue's hero choice: the chosen hero takes the front place alone, the others hide.
+    void extractionHero(int index);
+
+    // --- enemies ---
+    // An enemy the script places; null for -1 or an enemy without a record.
+    Enemy* createTutorialEnemy(float speed, const engine::Vec2& position, int enemyId, bool active);
+
+    // --- field objects ---
+    engine::Node* getWarpholeObject() const;
+    // The boss's dropped item of the last tutorial quest: placed above the field, it falls with
+    // the map and is gone with a sound once it reaches a hero.
+    void initBossDorpItem();
+    void updateBossDorpItem();
+    // The town at the end of the walk to town.
+    void initTown();
+    void updateTown();
+    // The first hero (line order) touching the town, else -1.
+    int getCollisionTownIndex() const;
+    // Swipes down that took the swipe guide away.
+    int getSwipeHintCount() const { return m_SwipeHintCount; }
 
 private:
     TutorialManager();
-    ~TutorialManager();
 
-    std::vector<Hero*> m_Heros;
-    std::array<bool, kGuardCount + 1> m_Guard{};
+    void allInitialize() override;
+    void lineRotatedBySwipe() override;
+    bool enemyLocked() const override { return m_EnemyLock; }
+
+    bool m_EnemyLock = false;
+    bool m_StartWithoutBanner = false;
+    int m_SwipeHintCount = 0;
 };
