@@ -7,7 +7,6 @@
 #include "Layer/HbdLayerStory.h"
 #include "Layer/HbdLayerYesNo.h"
 #include "Scene/HbdSceneGameResultWindows.h"
-#include "Scene/SceneStandIn.h"
 #include "System/HbdPlaydata.h"
 #include "Tutorial/Scene/HbdSceneTutorialHome.h"
 #include "Tutorial/Scene/HbdSceneTutorialMission.h"
@@ -231,14 +230,13 @@ bool RoadTutorial::playScreen()
     if (name == "ScenePrologue")
         return RoadPrologue(m_Driver, m_Say).play();
     if (name == "SceneTutorialBasic") {
-        if (dynamic_cast<velorin::SceneStandIn*>(m_Driver.screen()) != nullptr) {
-            m_StandIn = true;
-            tell("the tutorial's battle is a stand-in: the walk ends here");
-            return false;
-        }
-        if (!m_Battle)
-            return m_Driver.fail("no leg plays the tutorial's battle");
-        return m_Battle();
+        // The battles need more than taps (a swipe, a hero chosen): their own walk plays them.
+        return TutorialQuestWalk(m_Driver, m_Say).playUntil(
+            [this] {
+                return m_Driver.screenName() != "SceneTutorialBasic" &&
+                       !engine::Director::getInstance()->isTransitionRunning();
+            },
+            "the end of the tutorial's quest");
     }
     const std::vector<ScreenDriver::SAsk> asks = {
         {[this] { return waitingTalk(); }, "the guide's talk"},
@@ -278,7 +276,7 @@ bool RoadTutorial::playToHome()
 
 bool RoadTutorial::playUntil(const std::string& screen)
 {
-    m_StandIn = m_NetworkError = false;
+    m_NetworkError = false;
     // Each screen leads on to another; the chain is a fixed number of visits, so a screen that
     // keeps coming back is a loop, not a longer tutorial.
     constexpr int kMostVisits = 24;

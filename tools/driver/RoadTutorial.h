@@ -4,8 +4,8 @@
 // for a tap, every question answered yes, every message closed, the name typed when the name
 // window asks for one, the story's pages and the result's windows tapped on, and otherwise the
 // node the guide's arrow points at. No step of any screen is named: what the screen shows decides
-// the next tap, so the same walk plays a visit resumed anywhere. The tutorial's battles are the
-// one leg that needs more than taps; a caller plugs that leg in.
+// the next tap, so the same walk plays a visit resumed anywhere. The prologue and the tutorial's
+// battles have walks of their own (RoadPrologue, TutorialQuestWalk), which this one calls.
 
 #include <functional>
 #include <string>
@@ -26,19 +26,15 @@ public:
     static constexpr const char* kPlayerName = "Ayla";
 
     using Say = std::function<void(const std::string&)>;
-    // Plays the tutorial quest scene that runs now to the screen after it.
-    using BattleLeg = std::function<bool()>;
 
     explicit RoadTutorial(ScreenDriver& driver, Say say = {}, std::string name = kPlayerName)
         : m_Driver(driver), m_Say(std::move(say)), m_Name(std::move(name))
     {
     }
 
-    void setBattleLeg(BattleLeg leg) { m_Battle = std::move(leg); }
-
     // From the tutorial screen that runs now to the normal home, each screen in turn. False when
-    // a screen stops (a frame cap, the network error, a battle no leg plays), with the reason
-    // (a driver failure for a cap or a missing leg).
+    // a screen stops (a frame cap, the network error), with the reason (a driver failure for a
+    // cap).
     bool playToHome();
     // The same until the named screen runs (a battle, for a caller that plays it itself).
     bool playUntil(const std::string& screen);
@@ -46,9 +42,8 @@ public:
     bool playScreen();
     // Whether the running screen is one of the tutorial's (the prologue's quest scene too).
     bool onTutorialScreen() const;
-    // Whether the walk stopped at a stand-in of the tutorial's battle, or at the network error
-    // of a request that failed (no driver failure in either case: what the screen shows).
-    bool stoppedAtStandIn() const { return m_StandIn; }
+    // Whether the walk stopped at the network error of a request that failed (no driver failure:
+    // the screen shows what a player would see).
     bool stoppedAtNetworkError() const { return m_NetworkError; }
 
     // The guide's talks and the questions told so far (each once, as it came up).
@@ -72,8 +67,6 @@ private:
     ScreenDriver& m_Driver;
     Say m_Say;
     std::string m_Name;
-    BattleLeg m_Battle;
-    bool m_StandIn = false;
     bool m_NetworkError = false;
     const engine::Node* m_TalkNodeSeen = nullptr;
     std::string m_TalkSeen;

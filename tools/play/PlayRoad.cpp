@@ -269,12 +269,6 @@ bool PlayRoad::playRoadFour(bool& reachedHome)
     driver::RoadTutorial tutorial(n.driver, [this](const std::string& line) { m_Say("    " + line); });
     const bool walked = tutorial.playToHome();
     narrateFrame();
-    if (!walked && tutorial.stoppedAtStandIn()) {
-        // The "not built" branch: the other roads go on on a device the local server seeds.
-        m_Say("play: the tutorial's battle is not built yet: road 4 ends at its stand-in");
-        n.watch.endRoad("stopped at the battle's stand-in (not built yet)");
-        return true;
-    }
     if (!walked) {
         const std::string where =
             n.driver.screenName() + (tutorial.stoppedAtNetworkError() ? " (a request failed)" : "");
@@ -472,7 +466,9 @@ int PlayRoad::run()
         } else if (walked && chosen(4)) {
             bool home = false;
             walked = playRoadFour(home);
-            if (home)
+            // Against the local server the other roads take the seeded device, whose figures
+            // they were written for; a server elsewhere has only this one.
+            if (home && !local)
                 player = &first;
         }
     }
