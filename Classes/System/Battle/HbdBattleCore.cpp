@@ -156,10 +156,15 @@ void BattleCore::init(EQuestManagerMode mode, int questId, engine::Node* scene)
 
 void BattleCore::clear()
 {
+    releaseFieldObjects();
+    clearHeros();
+}
+
+void BattleCore::releaseFieldObjects()
+{
     for (engine::Node* node : m_ExtraNodes)
         node->removeFromParent();
     releaseAll(m_ExtraNodes);
-    clearHeros();
     releaseAll(m_Enemies);
     releaseAll(m_RemovedEnemies);
     releaseAll(m_DeadEnemies);
@@ -168,8 +173,8 @@ void BattleCore::clear()
     releaseAll(m_DropMaterials);
     releaseAll(m_TreasureBoxes);
     releaseAll(m_SkillEffectNodes);
-    for (auto& [key, enemy] : m_SpAtkTargets)
-        enemy->release();
+    for (auto& [key, target] : m_SpAtkTargets)
+        target.enemy->release();
     m_SpAtkTargets.clear();
     m_CenterNode = nullptr;
 }
@@ -399,7 +404,9 @@ void BattleCore::updateStart()
     case 0:
         countStartItems();
         m_SubStep = 1;
-        break;
+        if (m_Rules.startItems)
+            break;
+        [[fallthrough]];
     case 1: {
         m_SubStep = 2;
         engine::Node* banner = placeBanner(m_pGameLayer, "quest_messtitl_start", 6000, kStartBannerTag);
@@ -423,8 +430,10 @@ void BattleCore::updateStart()
         for (Hero* hero : m_pHeroes)
             hero->setIsSquad(true);
         playNormalBgm();
-        setGuard(EBattleGuard::Touch, true);
-        setGuard(EBattleGuard::DownGesture, true);
+        if (m_Rules.walkInOpensTouch) {
+            setGuard(EBattleGuard::Touch, true);
+            setGuard(EBattleGuard::DownGesture, true);
+        }
         setState(QuestStsBattle);
         break;
     default: updateStartItemStep(); break;
@@ -454,7 +463,7 @@ void BattleCore::startHeroesWalkIn()
 void BattleCore::updateBattle()
 {
     m_SubStep = 0;
-    if (m_BossSts == BossStsGone) {
+    if (isBattleOver()) {
         setGuard(EBattleGuard::DownGesture, false);
         setState(QuestStsWarp);
         return;
@@ -476,9 +485,9 @@ void BattleCore::updateBattle()
         if (const SPlaydataHero* quest = figures.questHero(hero->getHeroData().heroNo - 1))
             figures.setDeadHero(quest->trnHeroId, hero->isDead());
     updateHeroSkills();
-    if (m_BossSts != BossStsGone || !m_Rules.spawnStopsWhenBossGone)
-        placeEnemy(createEnemy(m_MapMoveSpeed, m_pGameLayer));
-    if (getGuard(EBattleGuard::Treasure) && m_BossSts != BossStsGone) {
+    if (!isBattleOver())
+        registerEnemy(createEnemy(m_MapMoveSpeed, m_pGameLayer), true);
+    if (getGuard(EBattleGuard::Treasure) && !isBattleOver()) {
         if (TreasureBox* box = createTreasureBox(); box != nullptr && m_pGameLayer != nullptr)
             m_pGameLayer->addChild(box, 100);
     }
@@ -515,11 +524,12 @@ void BattleCore::updateHeroSkills()
     }
 }
 
-void BattleCore::placeEnemy(Enemy* enemy)
+void BattleCore::registerEnemy(Enemy* enemy, bool spawned)
 {
     if (enemy == nullptr)
         return;
-    enemy->setTagIndex(m_EnemyTagIndex++);
+    if (spawned)
+        enemy->setTagIndex(m_EnemyTagIndex++);
     if (m_pGameLayer != nullptr)
         m_pGameLayer->addChild(enemy, 3);
     enemy->move();

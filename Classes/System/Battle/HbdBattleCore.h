@@ -86,6 +86,7 @@ public:
     static constexpr int kCountLabelTag = 2600008;
     static constexpr int kHeroItemParticleTags[2] = {2600009, 2600010};
     static constexpr int kSpAtkSkillTag = 2700002;
+    static constexpr int kLockedEnemyNo = 2004;
     static constexpr int kSpAtkFinishZ = 5001;
     static constexpr int kAttackSparkleTag = 2500003;
     static constexpr float kHeroStartX = 320.0f;
@@ -105,7 +106,7 @@ public:
     // --- run ---
     void init(EQuestManagerMode mode, int questId, engine::Node* scene);
     virtual void allInitialize();
-    void update();
+    virtual void update();
     virtual void clear();
     // Why the quest's master data cannot be played (no phase, no boss, an enemy number without
     // a record); empty when it can. The quest scene refuses to start with a reason.
@@ -194,6 +195,8 @@ public:
     engine::Vec2 getAttackEnemyPoint(const Enemy* enemy) const;
     void setSpAtkTarget(Enemy* enemy, int key);
     Enemy* getSpAtkTarget(int key) const;
+    // The remembered target the special attack strikes, in the rules' order; null when none lives.
+    Enemy* getSpAtkChoice() const;
     void addDeadEnemy(Enemy* enemy);
     void cleaningEnemy();
     void clearDeadEnemy();
@@ -312,6 +315,14 @@ protected:
     // The walk-in applies the chosen start items; each battle frame ends with the items' turn.
     virtual void applySetItems() {}
     virtual void updateBattleItems() {}
+    // An enemy joins the field and the run; a spawned one (not a scripted one) takes the next tag.
+    void registerEnemy(Enemy* enemy, bool spawned);
+    // Lets go of everything on the field but the party.
+    void releaseFieldObjects();
+    // The drops, their pick-up and the boxes' contact: the end of every frame.
+    void updateCommon();
+    // The boss is gone in a battle that ends with it.
+    bool isBattleOver() const { return m_BossSts == BossStsGone && m_Rules.bossGoneEndsBattle; }
     // After a swipe down rotated the line (or tried to).
     virtual void lineRotatedBySwipe() {}
     // Every normal spawn is the locked enemy at level 1 while this holds.
@@ -330,12 +341,10 @@ private:
     void updateStart();
     void updateBattle();
     void updateWarp();
-    void updateCommon();
     void startHeroesWalkIn();
     void spGainByDistance();
     void deadHeroToEnd();
     void updateHeroSkills();
-    void placeEnemy(Enemy* enemy);
     void updateSpAtkHeroes(Hero* hero, int& readyCount, int& finishCount);
     void launchSpAtk(Hero* completing);
     void finishSpAtk(Hero* completing);
@@ -381,7 +390,12 @@ private:
     int m_UseHeroSkillEffectSts = 0;
     int m_BossSts = BossStsNone;
     int m_SpAtkEndCount = 0;
-    std::map<int, Enemy*> m_SpAtkTargets; // retained; walked in key order
+    struct SpAtkTarget {
+        Enemy* enemy = nullptr; // retained
+        int stamp = 0;          // when it was remembered
+    };
+    std::map<int, SpAtkTarget> m_SpAtkTargets;
+    int m_SpAtkTargetStamp = 0;
     TiledMap* m_pMap = nullptr;
     std::vector<engine::Node*> m_ExtraNodes; // retained
     bool m_IsSkillInterrupted = false;

@@ -237,7 +237,7 @@ void BattleCore::collisionDetection()
         const SEnemyReaction* mimic = QuestUtility::isMimic(enemy->getSEnemyParameter()->reactions);
         if (line == 1 && front != nullptr) {
             if (!frontHit) {
-                setGuard(EBattleGuard::UpGesture, skip);
+                setGuard(EBattleGuard::SpArmed, false);
                 if (mimic != nullptr) {
                     setTargetEnemy(enemy);
                     if (mimic->value <= static_cast<float>(enemy->getEnemyData().knockBackCount)) {
@@ -248,6 +248,7 @@ void BattleCore::collisionDetection()
                     setTargetEnemy(enemy);
                     frontHeroHit(enemy);
                     setGuard(EBattleGuard::DownGesture, false);
+                    setGuard(EBattleGuard::UpGesture, false);
                     attackEvent(front, enemy, true);
                     frontHit = true;
                 }
@@ -290,8 +291,10 @@ void BattleCore::frontHeroHit(Enemy* enemy)
                                      if (sparkle != nullptr)
                                          sparkle->setVisible(false);
                                      setGuard(EBattleGuard::DownGesture, true);
-                                     if (!(enemy->isBoss() && enemy->isDead()))
+                                     if (!(enemy->isBoss() && enemy->isDead())) {
                                          setGuard(EBattleGuard::UpGesture, true);
+                                         setGuard(EBattleGuard::SpArmed, true);
+                                     }
                                      enemy->release();
                                  })));
 }

@@ -149,6 +149,10 @@ Enemy* BattleCore::createNormalEnemy(float mapSpeed)
 
 int BattleCore::getNormalEnemyNumber(const std::vector<SPhaseEnemyNormal>& normals, int budget, int& level)
 {
+    if (enemyLocked()) {
+        level = 1;
+        return kLockedEnemyNo;
+    }
     std::vector<float> weights;
     float total = 0.0f;
     for (const SPhaseEnemyNormal& normal : normals) {
@@ -237,17 +241,16 @@ void BattleCore::setSpAtkTarget(Enemy* enemy, int key)
     if (key < 0 || enemy == nullptr)
         return;
     enemy->retain();
-    auto [it, inserted] = m_SpAtkTargets.emplace(key, enemy);
-    if (!inserted) {
-        it->second->release();
-        it->second = enemy;
-    }
+    SpAtkTarget& slot = m_SpAtkTargets[key];
+    if (slot.enemy != nullptr)
+        slot.enemy->release();
+    slot = {enemy, ++m_SpAtkTargetStamp};
 }
 
 Enemy* BattleCore::getSpAtkTarget(int key) const
 {
     auto it = m_SpAtkTargets.find(key);
-    return it != m_SpAtkTargets.end() ? it->second : nullptr;
+    return it != m_SpAtkTargets.end() ? it->second.enemy : nullptr;
 }
 
 void BattleCore::removeFromList(std::vector<Enemy*>& list, Enemy* enemy)

@@ -40,7 +40,8 @@ void BattleCore::startSpAttack()
         hero->setInvincibleEffectId(QuestUtility::setStatusEffectInvincible(hero, 12));
     }
     figures.setSpecialAttackRunning(true);
-    setGuard(EBattleGuard::DownGesture, false);
+    if (m_Rules.spAtkHoldsDownGesture)
+        setGuard(EBattleGuard::DownGesture, false);
     m_SpAtkEndCount = 0;
     figures.addSpGauge(-figures.getSpGauge());
     if (m_pGameLayer == nullptr) {
@@ -125,17 +126,24 @@ void BattleCore::launchSpAtk(Hero* completing)
         return;
     }
     front->addChild(skill, 0, kSpAtkSkillTag);
-    Enemy* target = nullptr;
-    // The remembered targets in key order (ESpAtkTargetOrder::ByKey, the one order there is).
-    for (const auto& [key, enemy] : m_SpAtkTargets) {
-        if (!enemy->isDead() && std::find(m_Enemies.begin(), m_Enemies.end(), enemy) != m_Enemies.end()) {
-            target = enemy;
-            break;
-        }
-    }
+    Enemy* target = getSpAtkChoice();
     if (target == nullptr)
         target = getDefenceEnemy();
     invocationSpAtk(front, target, skill);
+}
+
+Enemy* BattleCore::getSpAtkChoice() const
+{
+    std::vector<std::pair<int, Enemy*>> order; // (rank, enemy), tried by rank
+    for (const auto& [key, target] : m_SpAtkTargets) {
+        const int rank = m_Rules.spAtkTargetOrder == ESpAtkTargetOrder::MostRecent ? -target.stamp : key;
+        order.emplace_back(rank, target.enemy);
+    }
+    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [rank, enemy] : order)
+        if (!enemy->isDead() && std::find(m_Enemies.begin(), m_Enemies.end(), enemy) != m_Enemies.end())
+            return enemy;
+    return nullptr;
 }
 
 void BattleCore::invocationSpAtk(Hero* user, Enemy* target, SpAttack* skill)
@@ -155,7 +163,7 @@ void BattleCore::finishSpAtk(Hero* completing)
     services().setSpecialAttackRunning(true);
     auto done = [this] {
         services().setSpecialAttackRunning(false);
-        if (m_Rules.spAtkEndRestoresDownGesture)
+        if (m_Rules.spAtkHoldsDownGesture)
             setGuard(EBattleGuard::DownGesture, true);
     };
     engine::Node* dark = m_pGameLayer != nullptr ? m_pGameLayer->getChildByTag(kDarkLayerTag) : nullptr;

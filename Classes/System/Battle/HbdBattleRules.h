@@ -49,7 +49,8 @@ enum class EKnockBackInSkill : int32_t {
 
 // The order the special attack tries its remembered targets in.
 enum class ESpAtkTargetOrder : int32_t {
-    ByKey // reached, knocked back, spawned
+    ByKey,     // reached, knocked back, spawned
+    MostRecent // the one remembered last first
 };
 
 struct BattleRules {
@@ -61,8 +62,13 @@ struct BattleRules {
     LevelChain normalLevels{};
     LevelChain bossLevels{};
 
-    // No enemy comes once the boss is gone.
-    bool spawnStopsWhenBossGone = true;
+    // The battle ends with the boss: once it is gone no enemy and no box comes and the party
+    // walks to the warp hole. Without it the battle goes on until its script ends it.
+    bool bossGoneEndsBattle = true;
+    // The walk-in's end lets the party follow the finger and take the swipe down.
+    bool walkInOpensTouch = true;
+    // The start banner waits a frame for the start items to be counted.
+    bool startItems = true;
 
     EKnockBackInSkill knockBackInSkill = EKnockBackInSkill::AttackUnlessTriggered;
 
@@ -72,8 +78,8 @@ struct BattleRules {
     bool bossDeathTouchesCockpit = true;
 
     ESpAtkTargetOrder spAtkTargetOrder = ESpAtkTargetOrder::ByKey;
-    // The special attack's end gives the swipe down back.
-    bool spAtkEndRestoresDownGesture = true;
+    // The special attack takes the swipe down away while it runs and gives it back at its end.
+    bool spAtkHoldsDownGesture = true;
 
     float treasureY = 0.0f;
     bool treasureMaterials = true; // boxes may hold materials, not only consumables
@@ -95,12 +101,14 @@ inline constexpr BattleRules kQuestBattle{
     .guardsStartOn = true,
     .normalLevels = {ELevelSource::Entry, ELevelSource::PhaseEnemy, ELevelSource::Phase, ELevelSource::Master},
     .bossLevels = {ELevelSource::Entry, ELevelSource::PhaseEnemy, ELevelSource::Phase, ELevelSource::Master},
-    .spawnStopsWhenBossGone = true,
+    .bossGoneEndsBattle = true,
+    .walkInOpensTouch = true,
+    .startItems = true,
     .knockBackInSkill = EKnockBackInSkill::AttackUnlessTriggered,
     .bossDeathGuardsOff = battlerules::kQuestBossDeathOff,
     .bossDeathTouchesCockpit = true,
     .spAtkTargetOrder = ESpAtkTargetOrder::ByKey,
-    .spAtkEndRestoresDownGesture = true,
+    .spAtkHoldsDownGesture = true,
     .treasureY = 1188.0f,
     .treasureMaterials = true,
     .cleanTreasures = true,
@@ -119,12 +127,14 @@ inline constexpr BattleRules kTutorialBattle{
     .guardsStartOn = false,
     .normalLevels = {ELevelSource::Entry, ELevelSource::Phase, ELevelSource::Master, ELevelSource::None},
     .bossLevels = {ELevelSource::Entry, ELevelSource::Phase, ELevelSource::None, ELevelSource::None},
-    .spawnStopsWhenBossGone = false,
+    .bossGoneEndsBattle = false,
+    .walkInOpensTouch = false,
+    .startItems = false,
     .knockBackInSkill = EKnockBackInSkill::Nothing,
     .bossDeathGuardsOff = battlerules::kTutorialBossDeathOff,
     .bossDeathTouchesCockpit = false,
-    .spAtkTargetOrder = ESpAtkTargetOrder::ByKey,
-    .spAtkEndRestoresDownGesture = false,
+    .spAtkTargetOrder = ESpAtkTargetOrder::MostRecent,
+    .spAtkHoldsDownGesture = false,
     .treasureY = 1186.0f,
     .treasureMaterials = false,
     .cleanTreasures = false,

@@ -10,6 +10,7 @@
 #include "System/Network/HbdNetCom.h"
 #include "System/WindowLabels.h"
 #include "Tutorial/Scene/TutorialTalk.h"
+#include "Tutorial/System/HbdTutorialManager.h"
 #include "Tutorial/System/TutorialProgress.h"
 #include "Utility/kputil/KpLog.h"
 
@@ -83,11 +84,8 @@ bool SceneTutorialResult::init()
         m_Check = ResultRules::checkMissions(*info, *quest);
     if (m_Check.cleared())
         pd->setQuestClear();
-    // A run without a fallen hero is perfect.
-    m_Perfect = true;
-    for (int slot = 0; slot < ResultGrowth::kSlots; ++slot)
-        if (const SPlaydataHero* hero = pd->getDataPartyHero(slot); hero != nullptr && ResultRules::fell(*quest, *hero))
-            m_Perfect = false;
+    // The battle's runner knows whether a hero fell in the run.
+    m_Perfect = TutorialManager::getInstance()->getPerfect();
     setSequence(SeqMission);
     return true;
 }

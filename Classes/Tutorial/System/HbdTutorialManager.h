@@ -45,11 +45,12 @@ class TutorialManager : public BattleCore {
 public:
     static constexpr int kHeroCount = 4;
     static constexpr int kGuardCount = 11;
-    // While the enemy lock is set every normal spawn is this enemy at level 1.
-    static constexpr int kLockedEnemyNo = 2004;
     static constexpr int kSwipeGuideTag = 20;
     static constexpr int kBossDropItemTag = 3000088;
     static constexpr int kTownTag = 2500005;
+    static constexpr int kFieldObjectZ = 1000;
+    // The hero whose lesson shows the swipe guide a second time.
+    static constexpr int kSecondGuideHeroNo = 26;
 
     static TutorialManager* getInstance();
     // Destroys the runner when there is one; the next getInstance builds a new one.
@@ -114,8 +115,13 @@ private:
     TutorialManager();
 
     void allInitialize() override;
+    void update() override;
     void lineRotatedBySwipe() override;
     bool enemyLocked() const override { return m_EnemyLock; }
+
+    // A picture on the field at x 320 and y (its height above the field when below 0).
+    engine::Node* placeFieldPicture(const char* picture, int tag, float y);
+    engine::Node* fieldObject(int tag) const;
 
     bool m_EnemyLock = false;
     bool m_StartWithoutBanner = false;

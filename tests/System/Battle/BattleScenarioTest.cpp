@@ -9,6 +9,7 @@
 #include "System/Battle/HbdBattleServices.h"
 #include "System/Character/Enemy/HbdEnemyS.h"
 #include "System/Character/HbdHero.h"
+#include "System/HbdItem.h"
 #include "System/HbdPlaydata.h"
 #include "System/HbdPlaydataQuest.h"
 #include "System/HbdTreasureBox.h"
@@ -55,6 +56,7 @@ public:
 };
 
 // A core under the rules on a bare field of the prologue quest, stepped as the replay steps.
+// Once the battle runs every switch is on, as the tutorial's script has them in its battles.
 class Battle {
 public:
     Battle(const BattleRules& rules, ScenarioServices& services, engine::Layer* layer)
@@ -70,6 +72,9 @@ public:
         field.listen(m_Layer);
         for (int i = 0; i < 600 && core.getStatus() != QuestStsBattle; ++i)
             step();
+        offAtStart = guardsOff();
+        for (int g = 0; g < kBattleGuardCount; ++g)
+            core.setGuard(static_cast<EBattleGuard>(g), true);
         return core.getStatus() == QuestStsBattle;
     }
     void step(int frames = 1)
@@ -116,6 +121,7 @@ public:
 
     BattleCore core;
     BattleField field;
+    std::string offAtStart;
 
 private:
     engine::Layer* m_Layer;
@@ -134,8 +140,54 @@ const char* stateName(EEnemyStatus status)
 struct Scenario {
     const char* name;
     std::function<std::string(Battle&, ScenarioServices&)> play;
-    const char* quest; // under kQuestBattle
+    const char* quest;    // under kQuestBattle
+    const char* tutorial; // under kTutorialBattle
 };
+
+const char* statusName(EQuestSts status)
+{
+    switch (status) {
+    case QuestStsBattle: return "battle";
+    case QuestStsWarp: return "warp";
+    case QuestStsGameOver: return "game over";
+    default: return "other";
+    }
+}
+
+// A treasure box made (distance passing) from the phase's items, then touched by the front hero.
+std::string openBox(Battle& b, std::vector<velorinengine::SItemDrop> consums,
+                    std::vector<velorinengine::SItemDrop> materials)
+{
+    auto* phase = const_cast<velorinengine::SPhaseData*>(b.core.getPhase());
+    phase->itemRate = 100.0f;
+    phase->items.consums = std::move(consums);
+    phase->items.materials = std::move(materials);
+    TreasureBox* box = nullptr;
+    for (int i = 0; i < 2000 && box == nullptr; ++i) {
+        b.core.updateMapDistance();
+        box = b.core.createTreasureBox();
+    }
+    if (box == nullptr)
+        return "no box";
+    const float madeAt = box->getPositionY();
+    const Hero* front = b.core.getHero(0);
+    box->setPosition(front->getPosition());
+    b.core.getGameLayer()->addChild(box, 100);
+    box->setMoveSpeed(0.0f);
+    b.core.getTreasureBox();
+    const bool knocked = box->getTreasureStatus() == TreasureBox::Knocked;
+    for (int i = 0; i < 600 && box->getTreasureStatus() < TreasureBox::Open; ++i)
+        engine::Director::getInstance()->tick(1.0f / 60.0f);
+    // Far below the field: a battle that cleans its boxes takes it off.
+    box->setPositionY(-2000);
+    b.core.cleaningTreasures();
+    std::ostringstream out;
+    out << "made at y " << madeAt << (knocked ? ", knocked" : "")
+        << (box->getTreasureStatus() >= TreasureBox::Open ? ", open" : "") << ", holds "
+        << (box->getTreasureCreateInfo().kind == 1 ? "a consumable" : "a material")
+        << (b.core.getTreasureBoxes().empty() ? ", cleaned" : ", kept");
+    return out.str();
+}
 
 const Scenario kScenarios[] = {
     {"two enemies touch the front hero",
@@ -159,7 +211,8 @@ const Scenario kScenarios[] = {
          b.step(30); // the front hero's hit ends (it holds the enemy until then)
          return out.str();
      },
-     "first knocked back (target), second knocked back; off: armed up swipe down"},
+     "first knocked back (target), second knocked back; off: armed up swipe down",
+     "first knocked back (target), second knocked back; off: armed up down"},
     {"a boss killed",
      [](Battle& b, ScenarioServices& services) {
          b.core.finishQuestBossCb();
@@ -171,7 +224,7 @@ const Scenario kScenarios[] = {
          return std::string(stateName(boss->getState())) + (bossSound ? ", its sound" : "") +
                 "; off: " + b.guardsOff() + "; kills " + std::to_string(services.getKillCount());
      },
-     "dead, its sound; off: spawn skills gain armed up treasure; kills 1"},
+     "dead, its sound; off: spawn skills gain armed up treasure; kills 1", "dead, its sound; off: armed; kills 1"},
     {"a special attack with a skill running",
      [](Battle& b, ScenarioServices& services) {
          Hero* front = b.core.getHero(0);
@@ -191,7 +244,7 @@ const Scenario kScenarios[] = {
              << (interrupted ? ", interrupted" : "") << ", gauge " << services.gauge << "; off: " << b.guardsOff();
          return out.str();
      },
-     "skill state 3 then 0, interrupted, gauge 0; off: "},
+     "skill state 3 then 0, interrupted, gauge 0; off: ", "skill state 3 then 0, interrupted, gauge 0; off: "},
     {"a down swipe while attacking",
      [](Battle& b, ScenarioServices&) {
          b.swipe(-40);
@@ -200,7 +253,7 @@ const Scenario kScenarios[] = {
          b.swipe(-40);
          return "walking: " + walking + "; attacking: " + b.line();
      },
-     "walking: 2 3 4 1; attacking: 2 3 4 1"},
+     "walking: 2 3 4 1; attacking: 2 3 4 1", "walking: 2 3 4 1; attacking: 2 3 4 1"},
     {"a knock-back ending while a skill runs",
      [](Battle& b, ScenarioServices&) {
          Hero* front = b.core.getHero(0);
@@ -215,36 +268,80 @@ const Scenario kScenarios[] = {
          return std::string("skill state ") + std::to_string(b.core.getUseHeroSkillEffectSts()) + ", the enemy " +
                 stateName(enemy->getState());
      },
-     "skill state 3, the enemy defends"},
-    {"a treasure box opened",
+     "skill state 3, the enemy defends", "skill state 3, the enemy walks"},
+    {"a treasure box of a material opened",
+     [](Battle& b, ScenarioServices&) { return openBox(b, {}, {{1001, 100.0f}}); },
+     "made at y 1188, knocked, open, holds a material, cleaned", "no box"},
+    {"a treasure box of a consumable opened",
+     [](Battle& b, ScenarioServices&) { return openBox(b, {{1, 100.0f}}, {}); },
+     "made at y 1188, knocked, open, holds a consumable, cleaned",
+     "made at y 1186, knocked, open, holds a consumable, kept"},
+    {"the walk-in ends",
+     [](Battle& b, ScenarioServices&) { return "off: " + b.offAtStart; },
+     "off: ", "off: touch spawn skills gain armed up swipe down boss distance"},
+    {"the boss's distance reached with the boss switch off",
+     [](Battle& b, ScenarioServices&) {
+         b.core.setGuard(EBattleGuard::Boss, false);
+         for (int i = 0; i < 100000 && b.core.getMoveDistance() < 64.0f * 999; ++i)
+             b.core.updateMapDistance();
+         b.step();
+         return "boss state " + std::to_string(b.core.getEnemyStatus());
+     },
+     "boss state 2", "boss state 1"},
+    {"the boss gone",
+     [](Battle& b, ScenarioServices&) {
+         b.core.finishQuestBossCb();
+         b.step();
+         b.core.addDeadEnemy(b.core.getEnemies().back());
+         b.step();
+         return std::string(statusName(b.core.getStatus()));
+     },
+     "warp", "battle"},
+    {"a boss's drop low on the field",
      [](Battle& b, ScenarioServices&) {
          auto* phase = const_cast<velorinengine::SPhaseData*>(b.core.getPhase());
-         phase->itemRate = 100.0f;
-         phase->items.consums.clear();
-         phase->items.materials = {{1001, 100.0f}};
-         TreasureBox* box = nullptr;
-         for (int i = 0; i < 2000 && box == nullptr; ++i) {
-             b.core.updateMapDistance();
-             box = b.core.createTreasureBox();
-         }
-         if (box == nullptr)
-             return std::string("no box");
-         const float madeAt = box->getPositionY();
-         const Hero* front = b.core.getHero(0);
-         box->setPosition(front->getPosition());
-         b.core.getGameLayer()->addChild(box, 100);
-         box->setMoveSpeed(0.0f);
-         b.core.getTreasureBox();
-         const bool knocked = box->getTreasureStatus() == TreasureBox::Knocked;
-         for (int i = 0; i < 600 && box->getTreasureStatus() < TreasureBox::Open; ++i)
-             engine::Director::getInstance()->tick(1.0f / 60.0f);
+         phase->boss.drops = {{{1, 100.0f}}, {}};
+         b.core.finishQuestBossCb();
+         b.step();
+         Enemy* boss = b.core.getEnemies().back();
+         boss->setPositionY(200);
+         b.core.addDeadEnemy(boss);
+         const std::vector<Item*> drops = b.core.createDropItem(0.0f);
+         return drops.empty() ? std::string("no drop")
+                              : "at y " + std::to_string(static_cast<int>(drops.front()->getPositionY()));
+     },
+     "at y 500", "at y 200"},
+    {"a spawn's level without its entry's",
+     [](Battle& b, ScenarioServices&) {
+         velorinengine::SPhaseData phase = *b.core.getPhase();
+         const velorinengine::SEnemyInfo& info = *VleIF::getInstance()->getEnemyInfo(1);
          std::ostringstream out;
-         out << "made at y " << madeAt << (knocked ? ", knocked" : "")
-             << (box->getTreasureStatus() >= TreasureBox::Open ? ", open" : "") << ", holds "
-             << (box->getTreasureCreateInfo().kind == 1 ? "a consumable" : "a material");
+         auto levels = [&] {
+             auto name = [&](int level) { return level == info.level ? std::string("its own") : std::to_string(level); };
+             out << "normal " << name(BattleCore::spawnLevel(b.core.rules().normalLevels, 0, phase, info)) << ", boss "
+                 << name(BattleCore::spawnLevel(b.core.rules().bossLevels, 0, phase, info));
+         };
+         phase.enemyLevel = 70;
+         phase.level = 30;
+         levels();
+         phase.enemyLevel = 0;
+         phase.level = 0;
+         out << "; without the phase's: ";
+         levels();
          return out.str();
      },
-     "made at y 1188, knocked, open, holds a material"},
+     "normal 70, boss 70; without the phase's: normal its own, boss its own",
+     "normal 30, boss 30; without the phase's: normal its own, boss 0"},
+    {"a special attack's target",
+     [](Battle& b, ScenarioServices&) {
+         EnemySmall* knocked = b.spawn(1, {200, 900});
+         EnemySmall* spawned = b.spawn(1, {400, 900});
+         b.core.setSpAtkTarget(knocked, SpAtkTargetKnocked);
+         b.core.setSpAtkTarget(spawned, SpAtkTargetSpawned);
+         return std::string(b.core.getSpAtkChoice() == knocked ? "the knocked-back one" : "the newest");
+     },
+     "the knocked-back one", "the newest"},
+
 };
 
 class BattleScenarioTest : public battletest::ContentTest, public ::testing::WithParamInterface<const Scenario*> {
@@ -257,13 +354,6 @@ protected:
         if (HasFatalFailure())
             return;
         BattleServices::setCurrent(&services); // the figures share the core's services
-        SPlaydataQuest* record = Playdata::getInstance()->initDataQuestPrologue();
-        record->questId = 1;
-        for (SPlaydataHero& hero : record->heroes)
-            hero.lv = 30;
-        engine::Random::seedStreams(7);
-        velorinengine::VleManager::getInstance()->loadTexture("ui_quest");
-        velorinengine::VleManager::getInstance()->loadTexture("ui_commn");
         layer = runField(scene);
     }
     void TearDown() override
@@ -274,8 +364,24 @@ protected:
         BattleServices::setCurrent(nullptr);
     }
 
+    // Each play starts afresh: the master data (a row may change its phase), the record, the
+    // seed, the services and the field.
     std::string play(const BattleRules& rules, const Scenario& scenario)
     {
+        velorinengine::VleIF::deleteInstance();
+        services = ScenarioServices{};
+        SPlaydataQuest* record = Playdata::getInstance()->initDataQuestPrologue();
+        record->questId = 1;
+        for (SPlaydataHero& hero : record->heroes)
+            hero.lv = 30;
+        engine::Random::seedStreams(7);
+        velorinengine::VleManager::getInstance()->loadTexture("ui_quest");
+        velorinengine::VleManager::getInstance()->loadTexture("ui_commn");
+        if (layer == nullptr) {
+            layer = engine::Layer::create();
+            layer->setContentSize(engine::Size(640, 1136));
+            scene->addChild(layer);
+        }
         Battle battle(rules, services, layer);
         if (!battle.start())
             return "the battle did not start";
@@ -296,6 +402,7 @@ TEST_P(BattleScenarioTest, PlaysAsItsRulesSay)
 {
     const Scenario& scenario = *GetParam();
     EXPECT_EQ(play(kQuestBattle, scenario), scenario.quest) << scenario.name << " (quest)";
+    EXPECT_EQ(play(kTutorialBattle, scenario), scenario.tutorial) << scenario.name << " (tutorial)";
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, BattleScenarioTest, ::testing::ValuesIn([] {

@@ -7,6 +7,7 @@
 
 #include "Layer/HbdLayerYesNo.h"
 #include "Tutorial/Scene/HbdSceneTutorialResult.h"
+#include "Tutorial/System/HbdTutorialManager.h"
 #include "Utility/archive/AtcPassword.h"
 
 #include "engine/Button.h"
@@ -195,6 +196,17 @@ TEST_F(SceneTutorialResultTest, TheFirstResultMarksItsStepSavesAndLeadsToTheTuto
     // The sub mission's reward, held and in the quest's report.
     EXPECT_EQ(pd->getValItemMaterial(1001), 2);
     EXPECT_EQ(pd->getDataQuest()->itemMaterial.at(1001), 2);
+}
+
+TEST_F(SceneTutorialResultTest, ARunWhoseRunnerSawAHeroFallHasNoPerfectBonus)
+{
+    prepareQuest(2, {1, 2}, 1, 8);
+    TutorialManager::getInstance()->setPerfect(false);
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(walkToHome());
+    TutorialManager::deleteInstance();
+    // 12 + 30 + 80 + 30 without the half again of a perfect run; the main mission's 200.
+    EXPECT_EQ(pd->getValGold(), m_GoldBefore + 152 + 200);
 }
 
 TEST_F(SceneTutorialResultTest, TheSecondResultRefillsTheStaminaBeforeItsSave)
