@@ -206,6 +206,53 @@ TEST_F(RoadTutorialTest, TheLastLessonsLeaveThePlayerWithTheTutorialDoneOnTheSer
     }
 }
 
+// Road 4 whole: a new device from the title's route through the prologue, its battle and the
+// whole chain to the normal home, with the requests after the title in their order and the
+// player as the server and the device keep them at the end.
+TEST_F(RoadTutorialTest, ANewDevicePlaysTheWholeTutorialToTheNormalHome)
+{
+    playRoad("ScenePrologue");
+    m_Server->clearRequests();
+    ASSERT_TRUE(m_Tutorial.playToHome());
+    const Paths firstVisit =
+        joined({{"/rental/list"}, Paths(2, "/rental/start"), Paths(11, "//bar/member/add"), kHomeSave});
+    const Paths resultSave = {"/etc/tutorial/save", "/result/point2user", "/result/save"};
+    const Paths expected = joined({{"/log/start"},
+                                   {"/user/mod", "/user/get", "/rental/possession", "/result/save",
+                                    "//bar/member/add", "/etc/tutorial/save"},
+                                   firstVisit,
+                                   {"/log/start"},
+                                   resultSave,
+                                   kHomeSave,
+                                   {"/log/start"},
+                                   {"/shop/life/recovery"},
+                                   resultSave,
+                                   kFromBlacksmith,
+                                   kLastVisit});
+    ASSERT_EQ(expected.size(), 53u);
+    const Paths paths = m_Server->paths();
+    ASSERT_GE(paths.size(), expected.size());
+    EXPECT_EQ(Paths(paths.begin(), paths.begin() + static_cast<long>(expected.size())), expected);
+
+    const gameserver::User user = serverUser();
+    EXPECT_EQ(user.tutorial, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(user.name, driver::RoadTutorial::kPlayerName);
+    EXPECT_EQ(user.quests.count(3) != 0 ? user.quests.at(3).clear : 0, 1) << "tutorial quest 3 cleared";
+    const gameserver::Hero* own = nullptr;
+    for (const gameserver::Hero& hero : user.heroes) {
+        EXPECT_NE(hero.status, 3) << hero.trnHeroId << " is still a rental";
+        if (hero.trnHeroId == user.myHeroId)
+            own = &hero;
+    }
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(user.heroes.size(), 3u);
+    expectServerDecksValid();
+    EXPECT_TRUE(engine::UserDefault::shared().getBool("CompFirstTutorial", false));
+    EXPECT_TRUE(velorin::tutorialProgress(*pd()).finished());
+    EXPECT_EQ(pd()->getUserName(), driver::RoadTutorial::kPlayerName);
+    EXPECT_EQ(pd()->getHeroNum(), 3);
+}
+
 // The result's leg on the quest record the quest selection made, as a battle with no kill
 // would leave it: its windows tapped through to the tutorial home, whose second visit leads to
 // the next quest's start.
