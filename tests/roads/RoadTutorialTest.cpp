@@ -7,6 +7,7 @@
 #include "roads/RoadFixture.h"
 
 #include "driver/RoadTutorial.h"
+#include "support/TutorialAccount.h"
 
 #include "Tutorial/Scene/HbdSceneTutorialResult.h"
 #include "Tutorial/System/TutorialProgress.h"
@@ -73,41 +74,14 @@ protected:
         }
     }
 
-    // The account as the saves before step `next` left it (the prologue's own hero, the two
-    // rentals after the first visit, kept for good after the tavern), then a relaunch.
+    // A new device registered, its account put where the saves before step `next` leave it,
+    // then a relaunch.
     void resumeAt(int next, const std::function<void(gameserver::User&)>& change = {})
     {
         playRoad("ScenePrologue");
         m_Server->withState([&](gameserver::Seed& seed, std::map<std::string, gameserver::User>& users) {
             gameserver::User& user = users.at(pd()->getUserUUID());
-            user.name = "Pat";
-            gameserver::Hero own;
-            own.trnHeroId = "OWN";
-            own.heroId = 1;
-            std::tie(own.weaponId, own.armorId) = std::pair(1001, 2001);
-            user.heroes = {own};
-            user.myHeroId = "OWN";
-            user.decks = {};
-            user.decks[0] = {"OWN", "", ""};
-            if (next > 2) {
-                for (size_t row = 0; row < 2; ++row) {
-                    gameserver::Hero rental = seed.rentals[row].hero;
-                    rental.trnHeroId = "R" + std::to_string(row + 1);
-                    rental.status = next > 8 ? 4 : 3;
-                    user.heroes.push_back(rental);
-                }
-                for (auto& deck : user.decks)
-                    deck = {"OWN", "R1", "R2"};
-            }
-            const int cleared = next <= 3 ? 1 : next <= 5 ? 2 : 3;
-            for (int quest = 1; quest <= cleared; ++quest) {
-                user.quests[quest].status = 2;
-                user.quests[quest].challenge = 1;
-                user.quests[quest].clear = 1;
-            }
-            user.tutorial.clear();
-            for (int step = 1; step < next; ++step)
-                user.tutorial.push_back(step);
+            testing_support::placeTutorialAccount(seed, user, next);
             if (change)
                 change(user);
         });
