@@ -6,6 +6,7 @@
 
 #include "roads/RoadFixture.h"
 
+#include "driver/RoadBackground.h"
 #include "driver/RoadTutorial.h"
 #include "support/TutorialAccount.h"
 
@@ -191,18 +192,18 @@ TEST_F(RoadTutorialTest, ANewDevicePlaysTheWholeTutorialToTheNormalHome)
     const Paths firstVisit =
         joined({{"/rental/list"}, Paths(2, "/rental/start"), Paths(11, "//bar/member/add"), kHomeSave});
     const Paths resultSave = {"/etc/tutorial/save", "/result/point2user", "/result/save"};
-    const Paths expected = joined({{"/log/start"},
-                                   {"/user/mod", "/user/get", "/rental/possession", "/result/save",
-                                    "//bar/member/add", "/etc/tutorial/save"},
-                                   firstVisit,
-                                   {"/log/start"},
-                                   resultSave,
-                                   kHomeSave,
-                                   {"/log/start"},
-                                   {"/shop/life/recovery"},
-                                   resultSave,
-                                   kFromBlacksmith,
-                                   kLastVisit});
+    const Paths expected = joined(
+        {{"/log/start"},
+         {"/user/mod", "/user/get", "/rental/possession", "/result/save", "//bar/member/add", "/etc/tutorial/save"},
+         firstVisit,
+         {"/log/start"},
+         resultSave,
+         kHomeSave,
+         {"/log/start"},
+         {"/shop/life/recovery"},
+         resultSave,
+         kFromBlacksmith,
+         kLastVisit});
     ASSERT_EQ(expected.size(), 53u);
     const Paths paths = m_Server->paths();
     ASSERT_GE(paths.size(), expected.size());
@@ -225,6 +226,29 @@ TEST_F(RoadTutorialTest, ANewDevicePlaysTheWholeTutorialToTheNormalHome)
     EXPECT_TRUE(velorin::tutorialProgress(*pd()).finished());
     EXPECT_EQ(pd()->getUserName(), driver::RoadTutorial::kPlayerName);
     EXPECT_EQ(pd()->getHeroNum(), 3);
+}
+
+// The last lessons with the application sent to the background and back at each step that
+// waits: every return checks out, and each request of the saves reaches the server once.
+TEST_F(RoadTutorialTest, TheLastLessonsSentAwayAtEveryWaitingStepSendEachRequestOnce)
+{
+    resumeAt(6);
+    driver::RoadBackground away(m_Driver, [this] { return m_App.get(); });
+    away.attach();
+    away.beginRoad("road 4");
+    ASSERT_TRUE(m_Tutorial.playToHome());
+    away.detach();
+    EXPECT_TRUE(away.allPassed());
+    std::set<std::string> screens;
+    for (const driver::RoadBackground::Row& row : away.rows())
+        screens.insert(row.screen);
+    for (const char* screen : {"SceneTutorialHome", "SceneTutorialBlacksmith", "SceneTutorialBar"})
+        EXPECT_EQ(screens.count(screen), 1u) << screen << " was never sent away";
+    Paths paths = m_Server->paths();
+    paths.erase(std::remove(paths.begin(), paths.end(), "/common/date"), paths.end());
+    const Paths expected = joined({kFromBlacksmith, kLastVisit});
+    ASSERT_GE(paths.size(), expected.size());
+    EXPECT_EQ(Paths(paths.begin(), paths.begin() + static_cast<long>(expected.size())), expected);
 }
 
 // The result's leg on the quest record the quest selection made, as a battle with no kill
