@@ -487,9 +487,12 @@ int PlayRoad::run()
             local->setFinishedTutorial(m_Options.finishedTutorial);
         }
     }
-    if (walked && chosen(1) && player != nullptr && player->activity) {
+    // Road 1's relaunch: the device at home, or else the new device, which arrives where it did.
+    Device* again = player != nullptr ? player : &first;
+    if (walked && chosen(1) && again->activity) {
+        const std::string expected = player != nullptr ? "SceneHome" : n.driver.screenName();
         n.watch.watchPlayer("road 1, again");
-        walked = playLaunch(*player, "launch again: the same device, its packages current") == "SceneHome";
+        walked = playLaunch(*again, "launch again: the same device, its packages current") == expected;
         n.watch.endRoad(walked ? "walked" : "stopped on " + n.driver.screenName());
     }
     if (walked && chosen(2)) {
