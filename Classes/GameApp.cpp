@@ -133,7 +133,7 @@ bool GameApp::onLaunch()
     Sound::getInstance()->setSeVolume(static_cast<float>(playdata->getSeVol()) / 100.0f);
     playdata->setTimerVisible(false);
 
-    director->runWithScene(velorin::SceneBoot::createScene(velorin::CmMenuNone, false));
+    director->runWithScene(velorin::SceneBoot::createScene(CmMenuNone, false));
     return true;
 }
 

@@ -206,7 +206,7 @@ Figures playPrologueBattle(uint64_t seed)
     {
         engine::Random::seedStreams(seed);
         driver::ScreenDriver finger([](const std::string& message) { std::fprintf(stderr, "%s\n", message.c_str()); });
-        if (!finger.start([] { return velorin::SceneTutorialBasic::createScene(velorin::CmMenuQuestNoPause, false); })) {
+        if (!finger.start([] { return velorin::SceneTutorialBasic::createScene(CmMenuQuestNoPause, false); })) {
             std::fprintf(stderr, "the tutorial quest scene cannot be made\n");
             return f;
         }

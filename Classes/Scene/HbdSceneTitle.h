@@ -30,7 +30,7 @@ public:
     static constexpr int kDownloadLayerTag = 200004;
     static constexpr int kLoadingLayerTag = 200005;
     static constexpr int kMessageWindowTag = NodeTagDialogWindow;
-    static constexpr const char* kCompFirstTutorialKey = velorin::kCompFirstTutorialKey;
+    static constexpr const char* kCompFirstTutorialKey = ::kCompFirstTutorialKey;
     // The debug tutorial skip's requests, steps 0 to 18.
     static constexpr int kTutoSkipSteps = 19;
 

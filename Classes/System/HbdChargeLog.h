@@ -35,5 +35,5 @@ public:
     bool isSent() const { return m_Request.isSent(); }
 
 private:
-    velorin::NetStep m_Request;
+    NetStep m_Request;
 };

@@ -16,8 +16,8 @@ constexpr float kPopupTime = 0.3f;
 constexpr float kPopupSmall = 0.001f;
 constexpr float kSideTime = 0.2f;
 constexpr float kSideDistance = 640.0f;
-constexpr int kDialogWindowTag = velorin::NodeTagDialogWindow;
-constexpr int kDialogNextIconTag = velorin::NodeTagDialogNextIcon;
+constexpr int kDialogWindowTag = NodeTagDialogWindow;
+constexpr int kDialogNextIconTag = NodeTagDialogNextIcon;
 
 bool present(const engine::Node* node, const char* what)
 {

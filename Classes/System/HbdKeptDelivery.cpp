@@ -14,22 +14,22 @@ bool KeptDelivery::saveNow(const char* what)
     return false;
 }
 
-KeptDelivery::Outcome KeptDelivery::step(velorin::NetStep& request, const std::function<size_t()>& count,
+KeptDelivery::Outcome KeptDelivery::step(NetStep& request, const std::function<size_t()>& count,
                                          const std::function<bool()>& send, const std::function<void()>& dropFirst,
                                          const char* what)
 {
     if (!request.isSent() && count() == 0)
         return Outcome::Done;
     switch (request.step(send)) {
-    case velorin::NetOutcome::Waiting: return Outcome::Waiting;
-    case velorin::NetOutcome::Failed:
+    case NetOutcome::Waiting: return Outcome::Waiting;
+    case NetOutcome::Failed:
         if (!NetCom::getInstance()->getIsNetRefused()) {
             KPLOG("%s not delivered; kept for the next try", what);
             return Outcome::Failed;
         }
         KPLOG("%s refused by the server: dropped", what);
         break;
-    case velorin::NetOutcome::Ok: break;
+    case NetOutcome::Ok: break;
     }
     dropFirst();
     Playdata::getInstance()->saveDoIfFlag();

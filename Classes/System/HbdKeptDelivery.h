@@ -19,6 +19,6 @@ public:
 
     // count: how many are kept; send: sends the first (true when sent); dropFirst: takes it out
     // of the list, once answered.
-    static Outcome step(velorin::NetStep& request, const std::function<size_t()>& count,
-                        const std::function<bool()>& send, const std::function<void()>& dropFirst, const char* what);
+    static Outcome step(NetStep& request, const std::function<size_t()>& count, const std::function<bool()>& send,
+                        const std::function<void()>& dropFirst, const char* what);
 };

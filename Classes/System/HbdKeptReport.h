@@ -25,5 +25,5 @@ public:
     Outcome step();
 
 private:
-    velorin::NetStep m_Request;
+    NetStep m_Request;
 };

@@ -228,5 +228,5 @@ int32_t ResultRules::staminaFillStep(int32_t stamina, int32_t max)
 {
     if (stamina >= max)
         return max;
-    return std::min(static_cast<int32_t>(static_cast<float>(stamina) + velorin::staminaStep(max)), max);
+    return std::min(static_cast<int32_t>(static_cast<float>(stamina) + staminaStep(max)), max);
 }

@@ -5,8 +5,6 @@
 
 #include <cstdint>
 
-namespace velorin {
-
 // Chrome of a screen.
 enum ECmMenu : int32_t {
     CmMenuNone = 0,         // boot and title
@@ -115,5 +113,3 @@ enum ENodeTag : int32_t {
     NodeTagTutorialHelp = 3000002,
     NodeTagTutorialTalk = 3000016,
 };
-
-} // namespace velorin

@@ -8,8 +8,6 @@
 
 #include <algorithm>
 
-namespace velorin {
-
 namespace {
 
 constexpr int kFriendMaxDefault = 20;
@@ -125,5 +123,3 @@ std::string eventRestText(time_t end, time_t now)
         return text->getString("word_end_soon");
     return text->getString("word_rest") + std::to_string(hours) + text->getString("word_hours");
 }
-
-} // namespace velorin

@@ -19,8 +19,6 @@ struct SSettingInfo;
 
 class Playdata;
 
-namespace velorin {
-
 // Experience points the server reports; a negative value is worth nothing.
 unsigned pointsWorth(int points);
 // The friend maximum at the player's level: the settings row at that index, the last row past
@@ -54,5 +52,3 @@ std::string heroSaleRefusalKey(Playdata& pd, const SPlaydataHero* hero);
 
 // "word_rest" + hours + "word_hours", or "word_end_soon" below an hour (already localized).
 std::string eventRestText(time_t end, time_t now);
-
-} // namespace velorin

@@ -3,8 +3,6 @@
 #include "System/Network/HbdNetCom.h"
 #include "Utility/kputil/KpLog.h"
 
-namespace velorin {
-
 NetOutcome NetStep::step(const std::function<NetSend()>& send)
 {
     NetCom* net = NetCom::getInstance();
@@ -46,5 +44,3 @@ void NetStep::reset()
     m_Sent = false;
     m_WaitedForOther = false;
 }
-
-} // namespace velorin

@@ -19,8 +19,6 @@
 
 #include <functional>
 
-namespace velorin {
-
 enum class NetOutcome { Waiting, Ok, Failed };
 enum class NetSend { Sent, NotSent, Nothing };
 
@@ -39,5 +37,3 @@ private:
     bool m_Sent = false;
     bool m_WaitedForOther = false;
 };
-
-} // namespace velorin

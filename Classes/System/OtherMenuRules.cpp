@@ -3,8 +3,6 @@
 #include "System/HbdPlaydata.h"
 #include "VelorinEngine/VleWorldInfo.h"
 
-namespace velorin {
-
 int bookCount(const velorinengine::SSettingInfo* settings, int book)
 {
     if (settings == nullptr)
@@ -62,5 +60,3 @@ float creditRowHeight(ECreditRow kind)
     default: return 102;
     }
 }
-
-} // namespace velorin

@@ -11,8 +11,6 @@ struct SCreditInfo;
 struct SSettingInfo;
 } // namespace velorinengine
 
-namespace velorin {
-
 enum EBookKind { BookHero = 1001, BookEnemy = 1002, BookBoss = 1003 };
 
 // Blocks of the book: the settings' maximum number (0 without settings).
@@ -32,5 +30,3 @@ int bookSlideOffset(int book, int from);
 enum ECreditRow { CreditRowSpacer, CreditRowHeading, CreditRowPerson };
 ECreditRow creditRowKind(const velorinengine::SCreditInfo& credit);
 float creditRowHeight(ECreditRow kind);
-
-} // namespace velorin

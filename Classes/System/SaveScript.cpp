@@ -8,8 +8,6 @@
 #include <iterator>
 #include <map>
 
-namespace velorin {
-
 ESaveKind saveKindFor(int saveType, int saveMode)
 {
     struct Row {
@@ -325,5 +323,3 @@ SaveProgress SaveScriptRunner::settle()
         return progress;
     return m_Step.isSent() ? SaveProgress::Running : SaveProgress::Done;
 }
-
-} // namespace velorin

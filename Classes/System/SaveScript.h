@@ -12,8 +12,6 @@
 
 #include <vector>
 
-namespace velorin {
-
 // The save kind a dirty screen of this type and mode runs; none for a type that never saves.
 ESaveKind saveKindFor(int saveType, int saveMode);
 
@@ -57,5 +55,3 @@ private:
     bool m_Failed = false;
     NetStep m_Step;
 };
-
-} // namespace velorin

@@ -3,8 +3,6 @@
 // The game's screens by name, for the routes that pick one without making it (the title's route,
 // the save sequences); the scene factory makes them.
 
-namespace velorin {
-
 enum class EScreen {
     Boot,
     Title,
@@ -26,5 +24,3 @@ enum class EScreen {
     TutorialResult,
     TutorialTown,
 };
-
-} // namespace velorin

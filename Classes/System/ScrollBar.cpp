@@ -9,8 +9,6 @@
 
 #include <algorithm>
 
-namespace velorin {
-
 namespace {
 
 engine::Scale9Sprite* nineSlice(const char* picture)
@@ -104,5 +102,3 @@ void ScrollBar::updateBarTable(float contentOffsetY)
 {
     update(contentOffsetY, 0.0f);
 }
-
-} // namespace velorin

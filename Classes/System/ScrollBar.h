@@ -17,8 +17,6 @@ class Scale9Sprite;
 class ScrollView;
 } // namespace engine
 
-namespace velorin {
-
 class ScrollBar : public engine::Node {
 public:
     static constexpr int kTrackTag = 4000;
@@ -55,5 +53,3 @@ private:
     float m_BarPosY = 0;
     int m_BarPosition = BarPositionTop;
 };
-
-} // namespace velorin

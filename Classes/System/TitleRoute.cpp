@@ -4,8 +4,6 @@
 #include "System/HbdSound.h"
 #include "Tutorial/System/TutorialProgress.h"
 
-namespace velorin {
-
 namespace {
 
 constexpr int kTutorialGoldCost = 2000;
@@ -69,5 +67,3 @@ void applyTitleRoute(const STitleRoute& route, Playdata& playdata)
     else
         Sound::getInstance()->stopBgm();
 }
-
-} // namespace velorin

@@ -8,8 +8,6 @@
 
 class Playdata;
 
-namespace velorin {
-
 struct STitleRoute {
     EScreen screen;
     int music;             // 0: the music stops
@@ -29,5 +27,3 @@ STitleRoute titleRouteFor(const Playdata& playdata);
 void applyTitleRoute(const STitleRoute& route, Playdata& playdata);
 // The route when the chosen screen cannot be made.
 STitleRoute titleRouteHome();
-
-} // namespace velorin

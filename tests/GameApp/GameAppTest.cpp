@@ -170,7 +170,7 @@ TEST_F(GameAppTest, TheForegroundTellsEachScreenOfTheRunningSceneOnceTheClockIsS
         Playdata::getInstance()->setTimerVisible(synchronised);
         app.onEnterForeground();
         for (velorin::SceneBase* screen : screens)
-            EXPECT_EQ(screen->getSaveKind(), synchronised ? velorin::SaveKindForeground : velorin::SaveKindNone);
+            EXPECT_EQ(screen->getSaveKind(), synchronised ? SaveKindForeground : SaveKindNone);
     }
 }
 

@@ -31,8 +31,8 @@ protected:
     bool closeMessage(LayerHeroEdit* picker)
     {
         engine::Node* dialog = picker->getChildByTag(LayerHeroEdit::kDialogTag);
-        engine::Node* menu = driver::ScreenDriver::findTagBelow(dialog, velorin::NodeTagDialogButton);
-        const bool tapped = m_Driver.tapNode(menu != nullptr ? menu->getChildByTag(velorin::NodeTagDialogButton) : nullptr, "yes");
+        engine::Node* menu = driver::ScreenDriver::findTagBelow(dialog, NodeTagDialogButton);
+        const bool tapped = m_Driver.tapNode(menu != nullptr ? menu->getChildByTag(NodeTagDialogButton) : nullptr, "yes");
         m_Driver.step(30);
         return tapped;
     }

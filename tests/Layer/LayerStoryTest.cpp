@@ -45,8 +45,7 @@ TEST_F(LayerStoryTest, OnePageCallsDoneAsItShowsAndTakesNoTouch)
     m_Driver.step();
     ASSERT_NE(talk(), nullptr);
     EXPECT_EQ(m_Done, 1);
-    EXPECT_EQ(talk()->getChildByTag(velorin::NodeTagDialogWindow)->getChildByTag(velorin::NodeTagDialogNextIcon),
-              nullptr);
+    EXPECT_EQ(talk()->getChildByTag(NodeTagDialogWindow)->getChildByTag(NodeTagDialogNextIcon), nullptr);
     m_Driver.step(30);
     refusedTap({kOverlay, LayerStory::kTag, LayerStory::kTalkTag}); // taken or not, it must not advance
     EXPECT_EQ(story->getPageIndex(), 1);

@@ -29,7 +29,7 @@ protected:
         // The purchase sound besides the common ones.
         std::ofstream(m_Root / "Sound" / Sound::getSeFileName(static_cast<ESoundSe>(7))) << "ogg";
         engine::FileUtils::shared().noteFilesChanged();
-        m_Screen = startScreen(velorin::SaveTypeHome, 0);
+        m_Screen = startScreen(SaveTypeHome, 0);
         ASSERT_NE(m_Screen, nullptr);
     }
 

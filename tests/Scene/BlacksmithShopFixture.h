@@ -15,10 +15,9 @@ class BlacksmithShopFixture : public HomeMissionFixture {
 protected:
     // The screen started and idle in its menu.
     template <class Screen>
-    Screen* startScreen(velorin::ENextScene target)
+    Screen* startScreen(ENextScene target)
     {
-        EXPECT_TRUE(
-            m_Driver.start([target] { return velorin::SceneFactory::create(target, velorin::CmMenuMenu, false); }));
+        EXPECT_TRUE(m_Driver.start([target] { return velorin::SceneFactory::create(target, CmMenuMenu, false); }));
         EXPECT_TRUE(m_Driver.waitFor<Screen>(0, -1, 600));
         m_Server->clearRequests();
         return dynamic_cast<Screen*>(m_Driver.screen());
@@ -39,7 +38,7 @@ protected:
         ASSERT_TRUE(m_Driver.runUntil([this] { return showsNetworkError(); }, 400, "the error"));
         m_Driver.step(30);
         m_Server->clearScripts();
-        ASSERT_TRUE(m_Driver.tap({velorin::SceneBase::kOverlayLayerTag, velorin::NodeTagConnecting}));
+        ASSERT_TRUE(m_Driver.tap({velorin::SceneBase::kOverlayLayerTag, NodeTagConnecting}));
         EXPECT_TRUE(m_Driver.waitForScreen("SceneTitle", 300));
     }
 

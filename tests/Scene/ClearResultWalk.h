@@ -79,7 +79,7 @@ public:
 
     bool networkError() const
     {
-        auto* layer = dynamic_cast<velorin::LayerConnecting*>(m_Driver.find({kOverlay, velorin::NodeTagConnecting}));
+        auto* layer = dynamic_cast<velorin::LayerConnecting*>(m_Driver.find({kOverlay, NodeTagConnecting}));
         return layer != nullptr && layer->getState() == velorin::LayerConnecting::StateError;
     }
 

@@ -69,7 +69,7 @@ protected:
     // The home screen started and idle after its checks and start requests.
     velorin::SceneHome* startHome()
     {
-        EXPECT_TRUE(m_Driver.start([&] { return velorin::SceneHome::createScene(velorin::CmMenuMenu, false); }));
+        EXPECT_TRUE(m_Driver.start([&] { return velorin::SceneHome::createScene(CmMenuMenu, false); }));
         EXPECT_TRUE(m_Driver.waitFor<velorin::SceneHome>(velorin::SceneHome::SeqInit, -1, 600));
         return dynamic_cast<velorin::SceneHome*>(m_Driver.screen());
     }
@@ -86,11 +86,11 @@ protected:
     // The button of the message dialog on the screen.
     bool tapMessageButton()
     {
-        engine::Node* dialog = findOnScreen(velorin::NodeTagDialog);
+        engine::Node* dialog = findOnScreen(NodeTagDialog);
         if (dialog == nullptr)
-            dialog = findTag(m_Driver.screen()->getOverlayLayer(), velorin::NodeTagDialog);
-        engine::Node* menu = findTag(dialog, velorin::NodeTagDialogButton);
-        return m_Driver.tapNode(menu != nullptr ? menu->getChildByTag(velorin::NodeTagDialogButton) : nullptr, "message button");
+            dialog = findTag(m_Driver.screen()->getOverlayLayer(), NodeTagDialog);
+        engine::Node* menu = findTag(dialog, NodeTagDialogButton);
+        return m_Driver.tapNode(menu != nullptr ? menu->getChildByTag(NodeTagDialogButton) : nullptr, "message button");
     }
 
     // The yes/no layer with the window tag that still takes an answer (one closing does not).
@@ -108,7 +108,7 @@ protected:
     bool showsNetworkError() const
     {
         auto* layer = dynamic_cast<velorin::LayerConnecting*>(
-            m_Driver.find({velorin::SceneBase::kOverlayLayerTag, velorin::NodeTagConnecting}));
+            m_Driver.find({velorin::SceneBase::kOverlayLayerTag, NodeTagConnecting}));
         return layer != nullptr && layer->getState() == velorin::LayerConnecting::StateError;
     }
 

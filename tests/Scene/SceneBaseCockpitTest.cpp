@@ -28,7 +28,7 @@ protected:
             ASSERT_NE(info, nullptr);
             TutorialManager::getInstance()->setHero(i, Warrior::create(*info, line, engine::Vec2(320, 372), true));
         }
-        m_Screen = startScreen(0, 0, velorin::CmMenuQuestNoPause);
+        m_Screen = startScreen(0, 0, CmMenuQuestNoPause);
         ASSERT_NE(m_Screen, nullptr);
     }
     void TearDown() override
@@ -38,18 +38,15 @@ protected:
     }
 
     engine::Node* cockpit(int tag) { return m_Driver.find({SceneBase::kOverlayLayerTag, tag}); }
-    engine::Node* strip(int tag)
-    {
-        return m_Driver.find({SceneBase::kOverlayLayerTag, velorin::NodeTagPartyStrip, tag});
-    }
+    engine::Node* strip(int tag) { return m_Driver.find({SceneBase::kOverlayLayerTag, NodeTagPartyStrip, tag}); }
 
     TestScreen* m_Screen = nullptr;
 };
 
 TEST_F(SceneBaseCockpitTest, TutorialCockpitShowsTheRunnersHeroesByPartyPositionWithoutPause)
 {
-    ASSERT_NE(cockpit(velorin::NodeTagPauseButton), nullptr);
-    EXPECT_FALSE(cockpit(velorin::NodeTagPauseButton)->isVisible());
+    ASSERT_NE(cockpit(NodeTagPauseButton), nullptr);
+    EXPECT_FALSE(cockpit(NodeTagPauseButton)->isVisible());
     std::vector<Hero*> heroes = TutorialManager::getInstance()->getHeros();
     Hero* first = heroes[3]; // line 1
     first->setNowHitPoint(-7);
@@ -64,7 +61,7 @@ TEST_F(SceneBaseCockpitTest, TutorialCockpitShowsTheRunnersHeroesByPartyPosition
     // One leader mark however often it is asked for; any other value takes it away.
     m_Screen->setLeaderMark(1, 2);
     m_Screen->setLeaderMark(1, 2);
-    engine::Node* partyStrip = cockpit(velorin::NodeTagPartyStrip);
+    engine::Node* partyStrip = cockpit(NodeTagPartyStrip);
     int marks = 0;
     for (engine::Node* child : partyStrip->getChildren())
         marks += child->getTag() == SceneBase::kLeaderMarkTag + 2 ? 1 : 0;
@@ -78,31 +75,31 @@ TEST_F(SceneBaseCockpitTest, TutorialGaugeLightsOnlyWithTheRunnersSpecialSwitchA
     pd->setSpGaugeValue(100);
     m_Driver.step(2);
     EXPECT_FALSE(m_Screen->getGaugeEffect());
-    EXPECT_FALSE(cockpit(velorin::NodeTagSpAtkGuide)->isVisible());
-    EXPECT_FALSE(cockpit(velorin::NodeTagGaugeGlow)->isVisible());
+    EXPECT_FALSE(cockpit(NodeTagSpAtkGuide)->isVisible());
+    EXPECT_FALSE(cockpit(NodeTagGaugeGlow)->isVisible());
 
     TutorialManager::getInstance()->setEnableGuardFlag(TutorialGuardSpecialAttack, true);
     m_Driver.step();
     EXPECT_TRUE(m_Screen->getGaugeEffect());
-    EXPECT_TRUE(cockpit(velorin::NodeTagSpAtkGuide)->isVisible());
+    EXPECT_TRUE(cockpit(NodeTagSpAtkGuide)->isVisible());
     // The quest's guide fades after 6 s; the tutorial's stays.
     m_Driver.step(7 * 60);
-    EXPECT_EQ(cockpit(velorin::NodeTagSpAtkGuide)->getOpacity(), 255);
+    EXPECT_EQ(cockpit(NodeTagSpAtkGuide)->getOpacity(), 255);
 
     TutorialManager::getInstance()->setEnableGuardFlag(TutorialGuardSpecialAttack, false);
     m_Driver.step();
-    EXPECT_FALSE(cockpit(velorin::NodeTagSpAtkGuide)->isVisible());
+    EXPECT_FALSE(cockpit(NodeTagSpAtkGuide)->isVisible());
 }
 
 TEST_F(SceneBaseCockpitTest, LowerCockpitPutsThePartyAndTheGaugeAtTheBottom)
 {
-    TestScreen* lower = startScreen(0, 0, velorin::CmMenuQuestLower);
+    TestScreen* lower = startScreen(0, 0, CmMenuQuestLower);
     ASSERT_NE(lower, nullptr);
-    ASSERT_NE(cockpit(velorin::NodeTagPauseButton), nullptr);
-    ASSERT_NE(cockpit(velorin::NodeTagPartyStrip), nullptr);
-    ASSERT_NE(cockpit(velorin::NodeTagGaugeBar), nullptr);
-    EXPECT_LT(cockpit(velorin::NodeTagPartyStrip)->getPositionY(), 568);
-    EXPECT_LT(cockpit(velorin::NodeTagGaugeBar)->getPositionY(), 568);
+    ASSERT_NE(cockpit(NodeTagPauseButton), nullptr);
+    ASSERT_NE(cockpit(NodeTagPartyStrip), nullptr);
+    ASSERT_NE(cockpit(NodeTagGaugeBar), nullptr);
+    EXPECT_LT(cockpit(NodeTagPartyStrip)->getPositionY(), 568);
+    EXPECT_LT(cockpit(NodeTagGaugeBar)->getPositionY(), 568);
     EXPECT_TRUE(m_Driver.showsText("てすと"));
     m_Driver.step(2);
     EXPECT_EQ(m_Driver.screen(), lower);

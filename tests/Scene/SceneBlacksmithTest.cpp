@@ -27,7 +27,7 @@ protected:
                           {12, 6}, {1002, 10}, {1004, 10}, {1005, 4}, {1006, 2}};
     }
 
-    SceneBlacksmith* start() { return startScreen<SceneBlacksmith>(velorin::NextSceneBlacksmith); }
+    SceneBlacksmith* start() { return startScreen<SceneBlacksmith>(NextSceneBlacksmith); }
 
     // From the menu: the hero grid, owned hero 0, its power-up of the kind: the check window.
     bool openCheckWindow(int kind)

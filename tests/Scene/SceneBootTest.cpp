@@ -76,7 +76,7 @@ protected:
 
 TEST_F(SceneBootTest, AStoreThatAnswersAtOnceIsAskedForEveryProductInTurn)
 {
-    ASSERT_TRUE(m_Driver.start([&] { return SceneBoot::createScene(velorin::CmMenuNone, false); }));
+    ASSERT_TRUE(m_Driver.start([&] { return SceneBoot::createScene(CmMenuNone, false); }));
     ASSERT_TRUE(m_Driver.runUntil([&] { return boot()->getSequence() != SceneBoot::SeqPurchase; }, 60, "the queries"));
     EXPECT_EQ(boot()->getProductIndex(), 5);
     EXPECT_EQ(storeAnswers(), 5);
@@ -85,7 +85,7 @@ TEST_F(SceneBootTest, AStoreThatAnswersAtOnceIsAskedForEveryProductInTurn)
 TEST_F(SceneBootTest, AStoreThatNeverAnswersIsAskedOnceAndLeftAfterAboutFiveSeconds)
 {
     m_Activity->store().script(activity::DesktopStore::Operation::ItemInfo, activity::DesktopStore::noAnswer());
-    ASSERT_TRUE(m_Driver.start([&] { return SceneBoot::createScene(velorin::CmMenuNone, false); }));
+    ASSERT_TRUE(m_Driver.start([&] { return SceneBoot::createScene(CmMenuNone, false); }));
     ASSERT_TRUE(m_Driver.runUntil([&] { return boot()->getSequence() != SceneBoot::SeqPurchase; }, 400, "the limit"));
     EXPECT_GE(m_Driver.frame(), static_cast<uint64_t>(SceneBoot::kStoreAnswerFrames));
     EXPECT_LE(m_Driver.frame(), static_cast<uint64_t>(SceneBoot::kStoreAnswerFrames + 5));
@@ -98,7 +98,7 @@ TEST_F(SceneBootTest, AStoreAnswerAfterTheLimitChangesNothing)
 {
     m_Activity->store().script(activity::DesktopStore::Operation::ItemInfo,
                                activity::DesktopStore::success().after(SceneBoot::kStoreAnswerFrames + 60));
-    ASSERT_TRUE(m_Driver.start([&] { return SceneBoot::createScene(velorin::CmMenuNone, false); }));
+    ASSERT_TRUE(m_Driver.start([&] { return SceneBoot::createScene(CmMenuNone, false); }));
     ASSERT_TRUE(m_Driver.runUntil([&] { return boot()->getSequence() != SceneBoot::SeqPurchase; }, 400, "the limit"));
     m_Driver.step(90);
     EXPECT_EQ(boot()->getProductIndex(), 0);
@@ -111,7 +111,7 @@ TEST_F(SceneBootTest, TheCautionWaitsForATouchOrAboutTenSeconds)
 {
     for (const bool touch : {true, false}) {
         SCOPED_TRACE(touch ? "a touch" : "no touch");
-        ASSERT_TRUE(m_Driver.start([&] { return SceneBoot::createScene(velorin::CmMenuNone, false); }));
+        ASSERT_TRUE(m_Driver.start([&] { return SceneBoot::createScene(CmMenuNone, false); }));
         ASSERT_TRUE(m_Driver.waitFor<SceneBoot>(SceneBoot::SeqWarning, 2, 200));
         ASSERT_NE(m_Driver.find({10, SceneBoot::kWarningTag}), nullptr);
         const uint64_t shown = m_Driver.frame();
@@ -140,7 +140,7 @@ TEST_F(SceneBootTest, TheTitleSkipBuildsHomeOnAFreshRecordCacheWithTheDebugHeroe
     const_cast<velorinengine::SHeroInfo*>(stale)->level = level + 50; // what an old cache might hold
     Playdata::getInstance()->setDebugFlag(1, true);
 
-    ASSERT_TRUE(m_Driver.start([&] { return SceneBoot::createScene(velorin::CmMenuNone, false); }));
+    ASSERT_TRUE(m_Driver.start([&] { return SceneBoot::createScene(CmMenuNone, false); }));
     ASSERT_TRUE(m_Driver.waitForScreen("SceneHome", 30));
     Playdata* pd = Playdata::getInstance();
     ASSERT_EQ(pd->getHeroNum(), 4);
@@ -184,7 +184,7 @@ TEST_F(SceneBootTest, TheQuestShortcutPlaysTheDebugQuestWithTheDebugHeroes)
         pd->setDebugFlag(1, c.titleSkip);
         pd->setDebugQuest(2);
 
-        ASSERT_TRUE(m_Driver.start([&] { return SceneBoot::createScene(velorin::CmMenuNone, false); }));
+        ASSERT_TRUE(m_Driver.start([&] { return SceneBoot::createScene(CmMenuNone, false); }));
         if (!c.titleSkip) {
             ASSERT_TRUE(m_Driver.waitFor<SceneBoot>(SceneBoot::SeqWarning, 2, 200));
             ASSERT_TRUE(m_Driver.tapNode(m_Driver.screen(), "the caution screen"));

@@ -101,7 +101,7 @@ protected:
                m_Driver.runUntil([this] { return openYesNoWindow(LayerHeroDetail::kYesNoTag) != nullptr; }, 120,
                                  "the confirmation") &&
                settle() && m_Driver.answerYesNo(LayerHeroDetail::kYesNoTag, true) &&
-               m_Driver.runUntil([this] { return findOnScreen(velorin::NodeTagDialog) != nullptr; }, 120, "the change message") &&
+               m_Driver.runUntil([this] { return findOnScreen(NodeTagDialog) != nullptr; }, 120, "the change message") &&
                settle() && tapMessageButton() && settle();
     }
     bool closePicker()
@@ -116,7 +116,7 @@ protected:
                                  "the detail's question") &&
                settle() && m_Driver.answerYesNo(LayerHeroDetail::kYesNoTag, yes);
     }
-    bool messageShown() { return findOnScreen(velorin::NodeTagDialog) != nullptr; }
+    bool messageShown() { return findOnScreen(NodeTagDialog) != nullptr; }
 
     // The server's own record of the player.
     gameserver::User serverUser()

@@ -75,7 +75,7 @@ protected:
     QuestManager* run() { return QuestManager::getInstance(); }
     engine::Node* overlay() { return m_Driver.find({kOverlay}); }
     engine::Node* cockpit(int tag) { return m_Driver.find({kOverlay, tag}); }
-    engine::Node* strip(int tag) { return m_Driver.find({kOverlay, velorin::NodeTagPartyStrip, tag}); }
+    engine::Node* strip(int tag) { return m_Driver.find({kOverlay, NodeTagPartyStrip, tag}); }
     std::string text(engine::Node* node)
     {
         auto* label = dynamic_cast<engine::Label*>(node);
@@ -152,13 +152,10 @@ TEST(SceneGameBasicColorTest, WindowsTakeTheWorstHitPointColourOfTheFrame)
 TEST_F(SceneGameBasicTest, CockpitShowsThePartyDistanceGoldAndKillsOfTheRun)
 {
     ASSERT_NE(startQuest(), nullptr);
-    for (int tag :
-         std::initializer_list<int>{velorin::NodeTagScoreFrame, velorin::NodeTagPartyStrip, velorin::NodeTagGaugeFrame,
-                                    velorin::NodeTagGaugeBar, SceneBase::kQuotaFrameTag, SceneBase::kQuotaMochiTag,
-                                    velorin::NodeTagPauseButton})
+    for (int tag : std::initializer_list<int>{NodeTagScoreFrame, NodeTagPartyStrip, NodeTagGaugeFrame, NodeTagGaugeBar,
+                                              SceneBase::kQuotaFrameTag, SceneBase::kQuotaMochiTag, NodeTagPauseButton})
         EXPECT_NE(cockpit(tag), nullptr) << tag;
-    for (int hidden : std::initializer_list<int>{velorin::NodeTagCommonWindow, velorin::NodeTagGaugeGlow,
-                                                 velorin::NodeTagSpAtkGuide})
+    for (int hidden : std::initializer_list<int>{NodeTagCommonWindow, NodeTagGaugeGlow, NodeTagSpAtkGuide})
         ASSERT_TRUE(cockpit(hidden) != nullptr && !cockpit(hidden)->isVisible()) << hidden;
     // Before the first frame the strip shows each hero's maximum.
     EXPECT_EQ(text(strip(SceneBase::kHpTextTag)).rfind("HP:", 0), 0u);
@@ -187,7 +184,7 @@ TEST_F(SceneGameBasicTest, WeakAndDeadHeroesColourTheCockpitAndADeadHeroShowsIts
     Hero* weak = run()->getHero(1);
     weak->setNowHitPoint(weak->getMaxHitPoint() / 10 - weak->getNowHitPoint());
     m_Driver.step();
-    EXPECT_TRUE(sameColor(cockpit(velorin::NodeTagPartyStrip)->getColor(), SceneBase::kWindowOrange));
+    EXPECT_TRUE(sameColor(cockpit(NodeTagPartyStrip)->getColor(), SceneBase::kWindowOrange));
     EXPECT_TRUE(sameColor(m_Driver.find({kOverlay, SceneBase::kQuotaFrameTag, SceneBase::kQuotaTextTag})->getColor(),
                           SceneBase::kHpOrange));
     EXPECT_TRUE(sameColor(cockpit(SceneBase::kScoreTextTag)->getColor(), SceneBase::kHpOrange));
@@ -196,7 +193,7 @@ TEST_F(SceneGameBasicTest, WeakAndDeadHeroesColourTheCockpitAndADeadHeroShowsIts
     const int place = dead->getHeroData().heroNo - 1;
     kill(dead);
     m_Driver.step(2);
-    EXPECT_TRUE(sameColor(cockpit(velorin::NodeTagScoreFrame)->getColor(), engine::Color3B(255, 0, 0)));
+    EXPECT_TRUE(sameColor(cockpit(NodeTagScoreFrame)->getColor(), engine::Color3B(255, 0, 0)));
     ASSERT_NE(strip(SceneBase::kDeathMarkTag + place), nullptr);
     EXPECT_TRUE(strip(SceneBase::kDeathMarkTag + place)->isVisible());
     EXPECT_FALSE(strip(SceneBase::kFigureTag + place)->isVisible());
@@ -211,8 +208,8 @@ TEST_F(SceneGameBasicTest, FullGaugeLightsOnceAndAnUpwardFlickStartsTheSpecialAt
     m_Driver.step();
     pd->setSpGaugeValue(99.9f);
     m_Driver.step();
-    EXPECT_NEAR(cockpit(velorin::NodeTagGaugeBar)->getScaleX(), 0.999f, 0.002f);
-    EXPECT_FALSE(cockpit(velorin::NodeTagGaugeGlow)->isVisible());
+    EXPECT_NEAR(cockpit(NodeTagGaugeBar)->getScaleX(), 0.999f, 0.002f);
+    EXPECT_FALSE(cockpit(NodeTagGaugeGlow)->isVisible());
     EXPECT_FALSE(screen->getGaugeEffect());
     // An armed-looking flick does nothing while the gauge is not ready.
     flickUp();
@@ -222,9 +219,9 @@ TEST_F(SceneGameBasicTest, FullGaugeLightsOnceAndAnUpwardFlickStartsTheSpecialAt
     pd->setSpGaugeValue(100);
     m_Driver.step();
     EXPECT_TRUE(screen->getGaugeEffect());
-    EXPECT_TRUE(cockpit(velorin::NodeTagGaugeGlow)->isVisible());
-    EXPECT_TRUE(cockpit(velorin::NodeTagSpAtkGuide)->isVisible());
-    EXPECT_NE(m_Driver.find({kOverlay, velorin::NodeTagGaugeBar, SceneBase::kGaugeSparkleTag}), nullptr);
+    EXPECT_TRUE(cockpit(NodeTagGaugeGlow)->isVisible());
+    EXPECT_TRUE(cockpit(NodeTagSpAtkGuide)->isVisible());
+    EXPECT_NE(m_Driver.find({kOverlay, NodeTagGaugeBar, SceneBase::kGaugeSparkleTag}), nullptr);
     m_Driver.step(30);
     EXPECT_EQ(plays(26), 1);
 
@@ -233,8 +230,8 @@ TEST_F(SceneGameBasicTest, FullGaugeLightsOnceAndAnUpwardFlickStartsTheSpecialAt
     // The special attack started: it took the whole gauge.
     EXPECT_LT(pd->getSpGaugeValue(), 10.0f);
     m_Driver.step(40);
-    EXPECT_FALSE(cockpit(velorin::NodeTagGaugeGlow)->isVisible());
-    EXPECT_FALSE(cockpit(velorin::NodeTagSpAtkGuide)->isVisible());
+    EXPECT_FALSE(cockpit(NodeTagGaugeGlow)->isVisible());
+    EXPECT_FALSE(cockpit(NodeTagSpAtkGuide)->isVisible());
 }
 
 TEST_F(SceneGameBasicTest, DeadHeroGreysTheFullGaugeAndTheFlickDoesNothing)
@@ -250,9 +247,9 @@ TEST_F(SceneGameBasicTest, DeadHeroGreysTheFullGaugeAndTheFlickDoesNothing)
     pd->setSpGaugeValue(100);
     m_Driver.step();
     EXPECT_FALSE(scene()->getGaugeEffect());
-    EXPECT_TRUE(sameColor(cockpit(velorin::NodeTagGaugeBar)->getColor(), SceneBase::kGaugeGrey));
-    EXPECT_TRUE(sameColor(cockpit(velorin::NodeTagGaugeFrame)->getColor(), SceneBase::kGaugeGrey));
-    EXPECT_FALSE(cockpit(velorin::NodeTagSpAtkGuide)->isVisible());
+    EXPECT_TRUE(sameColor(cockpit(NodeTagGaugeBar)->getColor(), SceneBase::kGaugeGrey));
+    EXPECT_TRUE(sameColor(cockpit(NodeTagGaugeFrame)->getColor(), SceneBase::kGaugeGrey));
+    EXPECT_FALSE(cockpit(NodeTagSpAtkGuide)->isVisible());
     flickUp();
     EXPECT_GE(pd->getSpGaugeValue(), 100.0f);
     EXPECT_EQ(plays(26), 0);
@@ -323,7 +320,7 @@ TEST_F(SceneGameBasicTest, PauseHoldsTheBattleAndBackResumesIt)
     EXPECT_EQ(plays(16), 1);
     ASSERT_NE(screen->getPausePopup(), nullptr);
     EXPECT_TRUE(screen->isQuestPaused());
-    EXPECT_NE(cockpit(velorin::NodeTagTalkDialog), nullptr);
+    EXPECT_NE(cockpit(NodeTagTalkDialog), nullptr);
     const int played = screen->getPlayedFrames();
     const engine::Vec2 front = run()->getHero(0)->getPosition();
     const float distance = run()->getMoveDistance();
@@ -335,14 +332,14 @@ TEST_F(SceneGameBasicTest, PauseHoldsTheBattleAndBackResumesIt)
     flick(engine::Vec2(100, 400), engine::Vec2(10, 0));
     EXPECT_EQ(run()->getHero(0)->getMovePoint().x == 110.0f, false);
 
-    ASSERT_TRUE(tapWidget(screen->getPausePopup(), velorin::NodeTagPauseBackButton, "back"));
+    ASSERT_TRUE(tapWidget(screen->getPausePopup(), NodeTagPauseBackButton, "back"));
     EXPECT_EQ(screen->getPausePopup(), nullptr);
     EXPECT_FALSE(screen->isQuestPaused());
     m_Driver.step(30);
     EXPECT_GT(screen->getPlayedFrames(), played);
     EXPECT_GT(run()->getMoveDistance(), distance);
     const std::vector<int> popups = m_Driver.popupTags();
-    EXPECT_EQ(std::count(popups.begin(), popups.end(), velorin::NodeTagTalkDialog), 0);
+    EXPECT_EQ(std::count(popups.begin(), popups.end(), NodeTagTalkDialog), 0);
 }
 
 TEST_F(SceneGameBasicTest, RetireAsksFirstNoRestoresThePopupYesLeavesForTheRetireResult)
@@ -353,33 +350,33 @@ TEST_F(SceneGameBasicTest, RetireAsksFirstNoRestoresThePopupYesLeavesForTheRetir
     ASSERT_TRUE(m_Driver.tapNode(screen->getPauseButton(), "pause"));
     m_Driver.step(20);
     engine::Node* popup = screen->getPausePopup();
-    ASSERT_TRUE(tapWidget(popup, velorin::NodeTagRetireButton, "retire"));
+    ASSERT_TRUE(tapWidget(popup, NodeTagRetireButton, "retire"));
     auto enabled = [popup](int tag) {
         auto* button = dynamic_cast<engine::Widget*>(popup->getChildByTag(tag));
         return button != nullptr && button->isEnabled();
     };
-    EXPECT_FALSE(enabled(velorin::NodeTagRetireButton));
-    EXPECT_FALSE(enabled(velorin::NodeTagPauseBackButton));
+    EXPECT_FALSE(enabled(NodeTagRetireButton));
+    EXPECT_FALSE(enabled(NodeTagPauseBackButton));
     ASSERT_TRUE(m_Driver.showsText(WindowLabels::localized("comment_quest_gameover_retire_conf")));
     m_Driver.step(20);
-    engine::Node* question = popup->getChildByTag(velorin::NodeTagYesNoWindow);
+    engine::Node* question = popup->getChildByTag(NodeTagYesNoWindow);
     ASSERT_NE(question, nullptr);
     ASSERT_TRUE(m_Driver.tapNode(m_Driver.find({kOverlay}) != nullptr
-                                     ? question->getChildByTag(velorin::NodeTagYesNoWindow)
+                                     ? question->getChildByTag(NodeTagYesNoWindow)
                                            ->getChildByTag(velorin::LayerYesNo::kMenuTag)
                                            ->getChildByTag(velorin::LayerYesNo::kNoTag)
                                      : nullptr,
                                  "no"));
     m_Driver.step(20);
-    EXPECT_TRUE(enabled(velorin::NodeTagRetireButton));
-    EXPECT_TRUE(enabled(velorin::NodeTagPauseBackButton));
+    EXPECT_TRUE(enabled(NodeTagRetireButton));
+    EXPECT_TRUE(enabled(NodeTagPauseBackButton));
     EXPECT_TRUE(m_Driver.showsText(WindowLabels::localized("comment_quest_pause_msg")));
 
-    ASSERT_TRUE(tapWidget(popup, velorin::NodeTagRetireButton, "retire again"));
+    ASSERT_TRUE(tapWidget(popup, NodeTagRetireButton, "retire again"));
     m_Driver.step(20);
-    question = popup->getChildByTag(velorin::NodeTagYesNoWindow);
+    question = popup->getChildByTag(NodeTagYesNoWindow);
     ASSERT_NE(question, nullptr);
-    ASSERT_TRUE(m_Driver.tapNode(question->getChildByTag(velorin::NodeTagYesNoWindow)
+    ASSERT_TRUE(m_Driver.tapNode(question->getChildByTag(NodeTagYesNoWindow)
                                      ->getChildByTag(velorin::LayerYesNo::kMenuTag)
                                      ->getChildByTag(velorin::LayerYesNo::kYesTag),
                                  "yes"));
@@ -508,7 +505,7 @@ TEST_P(SceneGameBasicPurchaseTest, GameOverPurchaseIsReportedAsAChargeLogOrShows
     EXPECT_NE(body.find("\"600\""), std::string::npos) << body;
     m_Driver.step(60);
     EXPECT_EQ(m_Driver.screenName(), "SceneGameBasic");
-    auto* wait = dynamic_cast<velorin::LayerConnecting*>(cockpit(velorin::NodeTagConnecting));
+    auto* wait = dynamic_cast<velorin::LayerConnecting*>(cockpit(NodeTagConnecting));
     if (fails) {
         ASSERT_NE(wait, nullptr);
         EXPECT_EQ(wait->getState(), velorin::LayerConnecting::StateError);
@@ -533,7 +530,7 @@ TEST_F(SceneGameBasicFromHomeTest, QuestStartedFromTheSelectionShowsTheDeckAndHe
 
     const SPlaydataQuest* quest = pd->getDataQuest();
     ASSERT_EQ(quest->heroes.size(), 4u);
-    engine::Node* strip = m_Driver.find({kOverlay, velorin::NodeTagPartyStrip});
+    engine::Node* strip = m_Driver.find({kOverlay, NodeTagPartyStrip});
     ASSERT_NE(strip, nullptr);
     for (Hero* hero : QuestManager::getInstance()->getHeros()) {
         const int place = hero->getHeroData().heroNo - 1;
@@ -546,6 +543,6 @@ TEST_F(SceneGameBasicFromHomeTest, QuestStartedFromTheSelectionShowsTheDeckAndHe
     auto* screen = dynamic_cast<SceneGameBasic*>(m_Driver.screen());
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(m_Driver.tapNode(screen->getPauseButton(), "pause"));
-    ASSERT_TRUE(m_Driver.tapNode(screen->getPausePopup()->getChildByTag(velorin::NodeTagPauseBackButton), "back"));
+    ASSERT_TRUE(m_Driver.tapNode(screen->getPausePopup()->getChildByTag(NodeTagPauseBackButton), "back"));
     EXPECT_FALSE(screen->isQuestPaused());
 }

@@ -132,7 +132,7 @@ protected:
 
     bool startResult()
     {
-        return m_Driver.start([&] { return SceneGameResult::createScene(velorin::CmMenuMenu, false); });
+        return m_Driver.start([&] { return SceneGameResult::createScene(CmMenuMenu, false); });
     }
     SceneGameResult* result() { return m_Walk.result(); }
 
@@ -593,7 +593,7 @@ TEST_F(SceneGameResultTest, EachFailingRequestStopsOnTheErrorAndAppliesNothingTw
         // The player taps the error; the next start reads the document and sends the kept report
         // before its loads: the quest is credited once (a report whose answer was lost is refused
         // for its closed quest log and dropped).
-        ASSERT_TRUE(m_Driver.tap({kOverlay, velorin::NodeTagConnecting}));
+        ASSERT_TRUE(m_Driver.tap({kOverlay, NodeTagConnecting}));
         ASSERT_TRUE(m_Driver.waitForScreen("SceneTitle", 300));
         Playdata::deleteInstance();
         pd = Playdata::getInstance();
@@ -657,8 +657,8 @@ TEST_F(SceneGameResultTest, ScoreSkipStopsOnlyTheScoresOwnActions)
 
 TEST_F(SceneGameResultTest, ResultScreensNeedAQuest)
 {
-    EXPECT_EQ(SceneGameResult::createScene(velorin::CmMenuMenu, false), nullptr);
-    EXPECT_EQ(velorin::SceneGameRetireResult::createScene(velorin::CmMenuMenu, false), nullptr);
+    EXPECT_EQ(SceneGameResult::createScene(CmMenuMenu, false), nullptr);
+    EXPECT_EQ(velorin::SceneGameRetireResult::createScene(CmMenuMenu, false), nullptr);
 }
 
 // The seeded whole quest of the sample content (the rule-level replay's party and seed) in the

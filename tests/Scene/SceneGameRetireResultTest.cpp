@@ -43,7 +43,7 @@ protected:
 
     SceneGameRetireResult* startRetire()
     {
-        EXPECT_TRUE(m_Driver.start([&] { return SceneGameRetireResult::createScene(velorin::CmMenuMenu, false); }));
+        EXPECT_TRUE(m_Driver.start([&] { return SceneGameRetireResult::createScene(CmMenuMenu, false); }));
         EXPECT_TRUE(m_Driver.waitFor<SceneGameRetireResult>(SceneGameRetireResult::SeqRetire,
                                                             SceneGameRetireResult::StepIdle, 120));
         m_Driver.step(200); // the lost lines, then the buttons after 3 s
@@ -54,8 +54,8 @@ protected:
     {
         return m_Driver.tap(
                    {kScreen, SceneGameRetireResult::TagResultWindow, SceneGameRetireResult::kRetryButtonTag}) &&
-               m_Driver.runUntil([this] { return hasYesNoLayer(velorin::NodeTagYesNoWindow); }, 30, "retry?") &&
-               answerYesNoLayer(velorin::NodeTagYesNoWindow, true);
+               m_Driver.runUntil([this] { return hasYesNoLayer(NodeTagYesNoWindow); }, 30, "retry?") &&
+               answerYesNoLayer(NodeTagYesNoWindow, true);
     }
 
     // Waits for the yes/no layer, then answers it.
@@ -157,7 +157,7 @@ TEST_F(SceneGameRetireResultTest, ARetryKeepsStaminaAndRecordWhenTheQuestStartFa
 TEST_F(SceneGameRetireResultTest, AFailedReportIsKeptAndTheNextStartDeliversItOnce)
 {
     failOnce("/result/save");
-    EXPECT_TRUE(m_Driver.start([] { return SceneGameRetireResult::createScene(velorin::CmMenuMenu, false); }));
+    EXPECT_TRUE(m_Driver.start([] { return SceneGameRetireResult::createScene(CmMenuMenu, false); }));
     ASSERT_TRUE(m_Driver.runUntil([this] { return showsNetworkError(); }, 300, "network error"));
     ASSERT_EQ(pd->getKeptReports().size(), 1u);
     EXPECT_EQ(pd->getKeptReports()[0].path, "/result/save");
@@ -203,7 +203,7 @@ TEST_F(SceneGameRetireResultTest, ShortOfEverythingARetryGoesThroughExchangeAndG
     ASSERT_TRUE(answer(velorin::LayerBuyItem::kYesNoTag, true, "exchange again"));
     ASSERT_TRUE(answer(velorin::ResultStaminaRefill::kOfferTag, true, "gold offer again"));
     ASSERT_TRUE(m_Driver.runUntil([this] { return pd->getValStamina() == pd->getValStaminaMax(); }, 300, "filled"));
-    ASSERT_TRUE(answer(velorin::NodeTagYesNoWindow, true, "the retry question again"));
+    ASSERT_TRUE(answer(NodeTagYesNoWindow, true, "the retry question again"));
     ASSERT_TRUE(m_Driver.waitForScreen("SceneGameBasic", 120));
 
     EXPECT_EQ(m_Driver.serverPaths(), (std::vector<std::string>{"/result/save", "/charge_log/charge", "/shop/gem2mile",
@@ -228,7 +228,7 @@ TEST_F(SceneGameRetireResultTest, ShortOfGemsTheGemOfferLeadsThroughTheGemShopAn
     ASSERT_TRUE(buyInGemShop());
     ASSERT_TRUE(answer(velorin::ResultStaminaRefill::kOfferTag, true, "gem offer again"));
     ASSERT_TRUE(m_Driver.runUntil([this] { return pd->getValStamina() == pd->getValStaminaMax(); }, 300, "filled"));
-    ASSERT_TRUE(answer(velorin::NodeTagYesNoWindow, true, "the retry question again"));
+    ASSERT_TRUE(answer(NodeTagYesNoWindow, true, "the retry question again"));
     ASSERT_TRUE(m_Driver.waitForScreen("SceneGameBasic", 120));
 
     EXPECT_EQ(m_Driver.serverPaths(),

@@ -27,7 +27,7 @@ TEST_F(SceneGameTownTest, TheTownWalksTheRunsPartyOnTheTownMap)
     ASSERT_TRUE(m_Driver.waitFor<SceneGameTown>(SceneGameTown::SeqWalk, 1, 5));
     auto* town = dynamic_cast<SceneGameTown*>(m_Driver.screen());
     ASSERT_NE(town, nullptr);
-    EXPECT_EQ(town->getCmMenu(), velorin::CmMenuQuest);
+    EXPECT_EQ(town->getCmMenu(), CmMenuQuest);
     EXPECT_EQ(run->getGameLayer(), town);
     for (Hero* hero : run->getHeros()) {
         EXPECT_EQ(hero->getParent(), town);

@@ -189,7 +189,7 @@ TEST_F(SceneHomeTest, EveryGiftRowsReceiveButtonTakesATap)
     for (ssize_t row = shown - 1; row >= 0; --row) {
         SCOPED_TRACE(row);
         ASSERT_TRUE(m_Driver.tapNode(button(row), "receive button"));
-        ASSERT_TRUE(m_Driver.runUntil([this] { return findOnScreen(velorin::NodeTagDialog) != nullptr; }, 300, "the receipt"));
+        ASSERT_TRUE(m_Driver.runUntil([this] { return findOnScreen(NodeTagDialog) != nullptr; }, 300, "the receipt"));
         ASSERT_TRUE(tapMessageButton());
         ASSERT_TRUE(m_Driver.waitFor<SceneHome>(SceneHome::SeqGift, 3, 300));
     }
@@ -260,7 +260,7 @@ TEST_F(SceneHomeRentalEndTest, AnExpiredRentalHeroReleasedIsSoldForNothingAndLea
     ASSERT_TRUE(m_Driver.runUntil([this] { return m_Driver.seqStep() == -1 && hasYesNoLayer(SceneHome::kYesNo); }, 300,
                                   "the release question"));
     ASSERT_TRUE(answerYesNoLayer(SceneHome::kYesNo, true));
-    ASSERT_TRUE(m_Driver.runUntil([this] { return findOnScreen(velorin::NodeTagDialog) != nullptr; }, 300, "the release message"));
+    ASSERT_TRUE(m_Driver.runUntil([this] { return findOnScreen(NodeTagDialog) != nullptr; }, 300, "the release message"));
     EXPECT_EQ(pd->getDataHero(std::string("H9")), nullptr);
     EXPECT_EQ(m_Server->paths(), (std::vector<std::string>{"/bar/member/sale"}));
     ASSERT_TRUE(tapMessageButton());
@@ -276,7 +276,7 @@ TEST_F(SceneHomeRentalEndTest, AnExpiredRentalHeroKeptCostsItsGemsAndStays)
     ASSERT_TRUE(answerYesNoLayer(2800001, true));
     ASSERT_TRUE(m_Driver.runUntil([this] { return hasYesNoLayer(SceneHome::kYesNo); }, 300, "the purchase question"));
     ASSERT_TRUE(answerYesNoLayer(SceneHome::kYesNo, true));
-    ASSERT_TRUE(m_Driver.runUntil([this] { return findOnScreen(velorin::NodeTagDialog) != nullptr; }, 300, "the joined message"));
+    ASSERT_TRUE(m_Driver.runUntil([this] { return findOnScreen(NodeTagDialog) != nullptr; }, 300, "the joined message"));
     EXPECT_EQ(m_Server->paths(), (std::vector<std::string>{"/rental/contract"}));
     ASSERT_NE(pd->getDataHero(std::string("H9")), nullptr);
     EXPECT_EQ(pd->getDataHero(std::string("H9"))->position, HeroPositionAgree);
@@ -350,7 +350,7 @@ TEST_F(SceneHomeTest, ARentalOfferTakenJoinsTheHeroesAndShowsAsHeld)
     if (openYesNoWindow(2800001) != nullptr) {
         ASSERT_TRUE(answerYesNoLayer(2800001, true));
     }
-    ASSERT_TRUE(m_Driver.runUntil([this] { return findOnScreen(velorin::NodeTagDialog) != nullptr; }, 300, "the rental message"));
+    ASSERT_TRUE(m_Driver.runUntil([this] { return findOnScreen(NodeTagDialog) != nullptr; }, 300, "the rental message"));
     EXPECT_EQ(m_Server->paths(), (std::vector<std::string>{"/rental/start"}));
     EXPECT_EQ(pd->getHeroNum(), heroes + 1);
     ASSERT_TRUE(tapMessageButton());
@@ -380,7 +380,7 @@ TEST_F(SceneHomeTest, HelperPointsEarnedWhileAwayLevelUpFillTheStaminaAndAreUplo
         [&] {
             if (m_Driver.sequence() == SceneHome::SeqInit)
                 return true;
-            if (findOnScreen(velorin::NodeTagDialog) != nullptr && m_Driver.seqStep() == -1 && tapMessageButton()) {
+            if (findOnScreen(NodeTagDialog) != nullptr && m_Driver.seqStep() == -1 && tapMessageButton()) {
                 ++messages;
                 m_Driver.step(30);
             }
@@ -430,7 +430,7 @@ TEST_F(SceneHomeTest, ARentalOfferWithTheHeroBoxFullSaysSo)
     if (openYesNoWindow(2800001) != nullptr) {
         ASSERT_TRUE(answerYesNoLayer(2800001, true));
     }
-    ASSERT_TRUE(m_Driver.runUntil([this] { return findOnScreen(velorin::NodeTagDialog) != nullptr; }, 300, "the full-box message"));
+    ASSERT_TRUE(m_Driver.runUntil([this] { return findOnScreen(NodeTagDialog) != nullptr; }, 300, "the full-box message"));
     EXPECT_TRUE(m_Driver.showsText(Localization::getInstance()->getString("comment_home_get_hero_max")));
     EXPECT_TRUE(m_Server->paths().empty());
     EXPECT_EQ(pd->getHeroNum(), heroes);
@@ -486,7 +486,7 @@ TEST_F(SceneHomeFriendTest, AnAnsweredRequestIsSentThenThePopupComesBackWithFres
         const int before = rows();
         m_Server->clearRequests();
         ASSERT_TRUE(answerFirst(button));
-        ASSERT_TRUE(m_Driver.runUntil([this] { return findTag(m_Driver.scene(), velorin::NodeTagDialog) != nullptr; }, 300,
+        ASSERT_TRUE(m_Driver.runUntil([this] { return findTag(m_Driver.scene(), NodeTagDialog) != nullptr; }, 300,
                                       "the answer's message"));
         EXPECT_EQ(m_Server->paths(), std::vector<std::string>{"/friend/answer"});
         EXPECT_TRUE(m_Driver.showsText(Localization::getInstance()->getString(key)));
@@ -581,7 +581,7 @@ TEST_F(SceneHomeRentalEndTest, AnExpiredRentalHeroWithoutADetailIsReleasedOnlyWh
     EXPECT_TRUE(m_Server->paths().empty());
     ASSERT_NE(pd->getDataHero(std::string("H9")), nullptr);
     ASSERT_TRUE(answerYesNoLayer(SceneHome::kYesNo, true));
-    ASSERT_TRUE(m_Driver.runUntil([this] { return findOnScreen(velorin::NodeTagDialog) != nullptr; }, 300, "the release message"));
+    ASSERT_TRUE(m_Driver.runUntil([this] { return findOnScreen(NodeTagDialog) != nullptr; }, 300, "the release message"));
     EXPECT_EQ(m_Server->paths(), (std::vector<std::string>{"/bar/member/sale"}));
     EXPECT_EQ(pd->getDataHero(std::string("H9")), nullptr);
 }
@@ -606,7 +606,7 @@ TEST_F(SceneHomeFriendTest, AcceptingAtTheFriendMaximumSaysSoAndSendsNothing)
     ASSERT_GE(static_cast<int>(net->getMyFriend().size()), maximum);
     m_Server->clearRequests();
     ASSERT_TRUE(answerFirst(LayerHeroDetail::kSecondActionTag));
-    ASSERT_TRUE(m_Driver.runUntil([this] { return findTag(m_Driver.scene(), velorin::NodeTagDialog) != nullptr; }, 300,
+    ASSERT_TRUE(m_Driver.runUntil([this] { return findTag(m_Driver.scene(), NodeTagDialog) != nullptr; }, 300,
                                   "the maximum's message"));
     EXPECT_TRUE(m_Driver.showsText(Localization::getInstance()->getString("comment_edit_friend_max")));
     EXPECT_TRUE(m_Server->paths().empty());

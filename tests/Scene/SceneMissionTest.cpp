@@ -37,7 +37,7 @@ protected:
         if (!m_Driver.tapPicture("commn_button_yes_off.png"))
             return nullptr;
         m_Driver.step(30);
-        EXPECT_TRUE(m_Driver.showsText("comment_story_cm_msg3") || findOnScreen(velorin::NodeTagDialog) != nullptr);
+        EXPECT_TRUE(m_Driver.showsText("comment_story_cm_msg3") || findOnScreen(NodeTagDialog) != nullptr);
         if (!tapMessageButton())
             return nullptr;
         m_Driver.step(30);
@@ -205,7 +205,7 @@ TEST_F(SceneMissionTest, TooLittleGoldForTheRefillChargesNothing)
     m_Server->clearRequests();
     ASSERT_TRUE(answerYesNoLayer(SceneMission::kBuyYesNo, true));
     m_Driver.step(30);
-    EXPECT_NE(findOnScreen(velorin::NodeTagDialog), nullptr) << "the message of too little gold";
+    EXPECT_NE(findOnScreen(NodeTagDialog), nullptr) << "the message of too little gold";
     EXPECT_EQ(pd->getValGold(), 999u);
     EXPECT_EQ(pd->getValStamina(), 0);
     EXPECT_TRUE(refillBodies().empty());
@@ -256,7 +256,7 @@ TEST_F(SceneMissionTest, TooLittleGoldIsCoveredByAnExchangeMadeOnlyOnceTheServer
     ASSERT_TRUE(CmUtil::getExchangeChargeToGold(700, exchangeGems, exchangeGold));
     m_Server->clearRequests();
     ASSERT_TRUE(answerYesNoLayer(SceneMission::kBuyYesNo, true));
-    ASSERT_TRUE(m_Driver.runUntil([this] { return findOnScreen(velorin::NodeTagDialog) != nullptr; }, 60, "too little gold"));
+    ASSERT_TRUE(m_Driver.runUntil([this] { return findOnScreen(NodeTagDialog) != nullptr; }, 60, "too little gold"));
     m_Driver.step(20);
     ASSERT_TRUE(tapMessageButton());
     ASSERT_TRUE(m_Driver.runUntil([this] { return findOnScreen(SceneMission::kExchangePopup) != nullptr; }, 60,
@@ -284,7 +284,7 @@ TEST_F(SceneMissionTest, AFailedExchangeChangesNeitherGoldNorGems)
     const unsigned gems = pd->getValCharge();
     failOnce("/shop/gem2mile");
     ASSERT_TRUE(answerYesNoLayer(SceneMission::kBuyYesNo, true));
-    ASSERT_TRUE(m_Driver.runUntil([this] { return findOnScreen(velorin::NodeTagDialog) != nullptr; }, 60, "too little gold"));
+    ASSERT_TRUE(m_Driver.runUntil([this] { return findOnScreen(NodeTagDialog) != nullptr; }, 60, "too little gold"));
     m_Driver.step(20);
     ASSERT_TRUE(tapMessageButton());
     ASSERT_TRUE(m_Driver.runUntil([this] { return hasYesNoLayer(LayerBuyItem::kYesNoTag); }, 90, "the exchange"));
@@ -305,7 +305,7 @@ TEST_F(SceneMissionTest, TooFewGemsOpenTheGemShopWhosePurchaseIsLoggedForQuestSe
     ASSERT_TRUE(m_Driver.runUntil([this] { return hasYesNoLayer(SceneMission::kBuyYesNo); }, 120, "the gem offer"));
     m_Driver.step(10);
     ASSERT_TRUE(answerYesNoLayer(SceneMission::kBuyYesNo, true));
-    ASSERT_TRUE(m_Driver.runUntil([this] { return findOnScreen(velorin::NodeTagDialog) != nullptr; }, 60, "too few gems"));
+    ASSERT_TRUE(m_Driver.runUntil([this] { return findOnScreen(NodeTagDialog) != nullptr; }, 60, "too few gems"));
     m_Driver.step(20);
     ASSERT_TRUE(tapMessageButton());
     ASSERT_TRUE(buyFirstGemBag());

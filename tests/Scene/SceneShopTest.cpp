@@ -21,7 +21,7 @@ constexpr int kMaterialPlacesGems = 30;
 
 class SceneShopTest : public BlacksmithShopFixture {
 protected:
-    SceneShop* start() { return startScreen<SceneShop>(velorin::NextSceneShop); }
+    SceneShop* start() { return startScreen<SceneShop>(NextSceneShop); }
 
     bool tapMenu(int sequence)
     {
@@ -41,7 +41,7 @@ protected:
 
     bool tapShopMessage()
     {
-        if (!m_Driver.runUntil([this] { return findOnScreen(velorin::NodeTagDialog) != nullptr; }, 200, "a message"))
+        if (!m_Driver.runUntil([this] { return findOnScreen(NodeTagDialog) != nullptr; }, 200, "a message"))
             return false;
         m_Driver.step(40);
         return tapMessageButton();
@@ -130,12 +130,12 @@ TEST_F(SceneShopTest, TooLittleGoldIsExchangedAtTheSettingsRateOnceTheServerTook
     // "Not enough gold", then the exchange of the 200 gold missing: 2 gems.
     ASSERT_TRUE(m_Driver.runUntil(
         [this] {
-            return findTag(m_Driver.find({kScreen, SceneShop::kPopup}), velorin::NodeTagDialog);
+            return findTag(m_Driver.find({kScreen, SceneShop::kPopup}), NodeTagDialog);
         },
         200, "not enough gold"));
     m_Driver.step(40);
-    engine::Node* menu = findTag(findTag(m_Driver.find({kScreen, SceneShop::kPopup}), velorin::NodeTagDialog), velorin::NodeTagDialogButton);
-    ASSERT_TRUE(m_Driver.tapNode(menu != nullptr ? menu->getChildByTag(velorin::NodeTagDialogButton) : nullptr, "not enough gold"));
+    engine::Node* menu = findTag(findTag(m_Driver.find({kScreen, SceneShop::kPopup}), NodeTagDialog), NodeTagDialogButton);
+    ASSERT_TRUE(m_Driver.tapNode(menu != nullptr ? menu->getChildByTag(NodeTagDialogButton) : nullptr, "not enough gold"));
     ASSERT_TRUE(confirm());
     ASSERT_TRUE(m_Driver.runUntil([this] { return pd->getValGold() == 300; }, 300, "the exchange"));
     const std::vector<std::string> sent = bodiesOf("/shop/gem2mile");
@@ -154,7 +154,7 @@ TEST_F(SceneShopTest, APaidRefillFillsTheStaminaAtPaymentAndOnlyTheBarRises)
     const unsigned gems = pd->getValCharge();
     ASSERT_TRUE(tapMenu(SceneShop::SeqStamina));
     ASSERT_TRUE(confirm());
-    ASSERT_TRUE(m_Driver.runUntil([this] { return findOnScreen(velorin::NodeTagDialog) != nullptr; }, 200, "the refill"));
+    ASSERT_TRUE(m_Driver.runUntil([this] { return findOnScreen(NodeTagDialog) != nullptr; }, 200, "the refill"));
     EXPECT_EQ(pd->getValStamina(), pd->getValStaminaMax());
     m_Driver.step(40);
     ASSERT_TRUE(tapMessageButton()); // closed before the bar is full

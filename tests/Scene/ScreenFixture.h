@@ -59,7 +59,7 @@ protected:
     }
 
     // A test screen started on a fresh director.
-    TestScreen* startScreen(int saveType, int saveMode, velorin::ECmMenu menu = velorin::CmMenuMenu)
+    TestScreen* startScreen(int saveType, int saveMode, ECmMenu menu = CmMenuMenu)
     {
         TestScreen* screen = nullptr;
         EXPECT_TRUE(m_Driver.start([&] { return TestScreen::createScene(saveType, saveMode, menu, &screen); }));

@@ -20,8 +20,7 @@ public:
     enum { SeqIdle = 0, SeqSceneChange = 1, SeqRequest = 2 };
     static constexpr int kButtonTag = 5; // the menu and its item, on the screen layer
 
-    static engine::Scene* createScene(int saveType, int saveMode, velorin::ECmMenu menu, TestScreen** out,
-                                      bool fade = false)
+    static engine::Scene* createScene(int saveType, int saveMode, ECmMenu menu, TestScreen** out, bool fade = false)
     {
         auto* screen = new TestScreen();
         screen->init();
@@ -61,14 +60,14 @@ public:
     std::string getScreenName() const override { return m_Name; }
     void setScreenName(const std::string& name) { m_Name = name; }
 
-    void goTo(velorin::ENextScene target)
+    void goTo(ENextScene target)
     {
         m_NextScene = target;
         setSequence(SeqSceneChange);
     }
     void clickTabHome() override
     {
-        goTo(velorin::NextSceneHome);
+        goTo(NextSceneHome);
         SceneBase::clickTabHome();
     }
 
@@ -93,12 +92,12 @@ private:
         if (m_SeqStep != 1)
             return;
         switch (m_Step.step(m_Send)) {
-        case velorin::NetOutcome::Waiting: return;
-        case velorin::NetOutcome::Ok:
+        case NetOutcome::Waiting: return;
+        case NetOutcome::Ok:
             finishConnecting();
             m_Outcome = 1;
             break;
-        case velorin::NetOutcome::Failed:
+        case NetOutcome::Failed:
             errorConnecting();
             m_Outcome = 0;
             break;
@@ -106,7 +105,7 @@ private:
         m_SeqStep = -1;
     }
 
-    velorin::NetStep m_Step;
+    NetStep m_Step;
     std::function<bool()> m_Send;
     float m_Delay = 0;
     int m_Outcome = -1;

@@ -242,7 +242,7 @@ TEST_F(CmUtilUiTest, OpenPopupScalesTheWindowThenCallsAndGraysTheParentOutside)
 // The scroll bar's thumb against the view's offset, for both kinds of view.
 TEST_F(CmUtilUiTest, ScrollBarFollowsTheOffsetAndStaysInItsTrack)
 {
-    velorin::ScrollBar* bar = velorin::ScrollBar::create(400, 1600, engine::Vec2(600, 100), -1);
+    ScrollBar* bar = ScrollBar::create(400, 1600, engine::Vec2(600, 100), -1);
     ASSERT_NE(bar, nullptr);
     m_Scene->addChild(bar);
     const float range = 1200;
@@ -250,9 +250,8 @@ TEST_F(CmUtilUiTest, ScrollBarFollowsTheOffsetAndStaysInItsTrack)
     EXPECT_FLOAT_EQ(bar->getTravel(), 300);
     EXPECT_FLOAT_EQ(bar->getRange(), range);
     EXPECT_FLOAT_EQ(bar->getBarPosY(), 300) << "a negative start is the top";
-    EXPECT_EQ(bar->getBarPosition(), velorin::ScrollBar::BarPositionTop);
-    const engine::Node* thumb =
-        bar->getChildByTag(velorin::ScrollBar::kTrackTag)->getChildByTag(velorin::ScrollBar::kThumbTag);
+    EXPECT_EQ(bar->getBarPosition(), ScrollBar::BarPositionTop);
+    const engine::Node* thumb = bar->getChildByTag(ScrollBar::kTrackTag)->getChildByTag(ScrollBar::kThumbTag);
     EXPECT_FLOAT_EQ(thumb->getPositionY(), 400);
 
     struct Case {
@@ -263,13 +262,10 @@ TEST_F(CmUtilUiTest, ScrollBarFollowsTheOffsetAndStaysInItsTrack)
     };
     const float half = -0.5f * range / 300; // v = 0.5
     const Case cases[] = {
-        {true, -range, 300, velorin::ScrollBar::BarPositionTop},
-        {true, -range / 2, 150, velorin::ScrollBar::BarPositionMiddle},
-        {true, 0, 0, velorin::ScrollBar::BarPositionBottom},
-        {true, half, 0, velorin::ScrollBar::BarPositionBottom},
-        {false, half, 0.5f, velorin::ScrollBar::BarPositionMiddle},
-        {false, -2 * range, 300, velorin::ScrollBar::BarPositionTop},
-        {false, 50, 0, velorin::ScrollBar::BarPositionBottom},
+        {true, -range, 300, ScrollBar::BarPositionTop},    {true, -range / 2, 150, ScrollBar::BarPositionMiddle},
+        {true, 0, 0, ScrollBar::BarPositionBottom},        {true, half, 0, ScrollBar::BarPositionBottom},
+        {false, half, 0.5f, ScrollBar::BarPositionMiddle}, {false, -2 * range, 300, ScrollBar::BarPositionTop},
+        {false, 50, 0, ScrollBar::BarPositionBottom},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.widget) + " " + std::to_string(c.offset));
@@ -284,12 +280,12 @@ TEST_F(CmUtilUiTest, ScrollBarFollowsTheOffsetAndStaysInItsTrack)
 
     // A replacement bar from the old bar's position: the thumb stays where it was.
     bar->updateBarWidget(-range);
-    velorin::ScrollBar* again = velorin::ScrollBar::create(400, 1600, engine::Vec2(600, 100), bar->getBarPosY());
+    ScrollBar* again = ScrollBar::create(400, 1600, engine::Vec2(600, 100), bar->getBarPosY());
     EXPECT_FLOAT_EQ(again->getBarPosY(), 300);
 
     // Content no taller than the view: a full thumb that never moves.
     for (float content : {400.0f, 100.0f, 0.0f}) {
-        velorin::ScrollBar* still = velorin::ScrollBar::create(400, content, engine::Vec2(0, 0), -1);
+        ScrollBar* still = ScrollBar::create(400, content, engine::Vec2(0, 0), -1);
         ASSERT_NE(still, nullptr);
         EXPECT_FLOAT_EQ(still->getThumbHeight(), 400);
         still->updateBarTable(-300);
@@ -306,18 +302,18 @@ TEST_F(CmUtilUiTest, ScrollBarFollowsAWidgetScrollViewThroughItsCallback)
     view->setInnerContainerSize(engine::Size(500, 1600));
     view->setPosition(20, 100);
     m_Scene->addChild(view);
-    velorin::ScrollBar* bar = velorin::ScrollBar::create(400, 1600, engine::Vec2(600, 100), -1);
+    ScrollBar* bar = ScrollBar::create(400, 1600, engine::Vec2(600, 100), -1);
     m_Scene->addChild(bar);
     view->addEventListener([&](engine::Ref*, engine::ScrollView::EventType) { bar->updateBar(view); });
 
     ASSERT_TRUE(engine::InputHooks::setScrollOffset(view, -600));
     EXPECT_FLOAT_EQ(bar->getBarPosY(), 150);
-    EXPECT_EQ(bar->getBarPosition(), velorin::ScrollBar::BarPositionMiddle);
+    EXPECT_EQ(bar->getBarPosition(), ScrollBar::BarPositionMiddle);
     ASSERT_TRUE(engine::InputHooks::setScrollOffset(view, 0));
-    EXPECT_EQ(bar->getBarPosition(), velorin::ScrollBar::BarPositionBottom);
+    EXPECT_EQ(bar->getBarPosition(), ScrollBar::BarPositionBottom);
     ASSERT_TRUE(engine::InputHooks::setScrollOffset(view, -5000)) << "clamped to the top";
     EXPECT_FLOAT_EQ(bar->getBarPosY(), 300);
-    EXPECT_EQ(bar->getBarPosition(), velorin::ScrollBar::BarPositionTop);
+    EXPECT_EQ(bar->getBarPosition(), ScrollBar::BarPositionTop);
 }
 
 // The slider's last touch phase and the extra report when the finger lifts.

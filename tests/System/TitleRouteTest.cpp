@@ -12,8 +12,6 @@
 
 namespace {
 
-using velorin::EScreen;
-
 class TitleRouteTest : public testing_support::FreshStateTest {};
 
 TEST_F(TitleRouteTest, TheFirstMissingStepPicksTheScreenAndItsSettings)
@@ -55,8 +53,8 @@ TEST_F(TitleRouteTest, TheFirstMissingStepPicksTheScreenAndItsSettings)
         pd->setUserExpPointCheck(77);
         pd->setIsGoldShow(true);
         pd->setIsChargeShow(true);
-        const velorin::STitleRoute route = velorin::titleRouteFor(*pd);
-        velorin::applyTitleRoute(route, *pd);
+        const STitleRoute route = titleRouteFor(*pd);
+        applyTitleRoute(route, *pd);
         SCOPED_TRACE(testing::PrintToString(c.done));
         EXPECT_EQ(route.screen, c.screen);
         EXPECT_EQ(pd->getValGold(), static_cast<unsigned>(c.goldAfter));
@@ -69,7 +67,7 @@ TEST_F(TitleRouteTest, TheFirstMissingStepPicksTheScreenAndItsSettings)
         else
             EXPECT_EQ(pd->getValStamina(), 1);
         // Only a finished tutorial (step 10 or 13) sets the device's mark.
-        EXPECT_EQ(velorin::isFirstTutorialDone(), !c.recoveryOff);
+        EXPECT_EQ(isFirstTutorialDone(), !c.recoveryOff);
     }
 }
 

@@ -497,7 +497,7 @@ TEST_F(RoadOneNewDeviceTest, AFailedRequestStopsTheSequenceAndTheTapStartsANewTi
         EXPECT_EQ(paths.back(), c.path);
         EXPECT_EQ(m_Driver.screenName(), "SceneTitle");
 
-        ASSERT_TRUE(m_Driver.tap({20, velorin::NodeTagConnecting}));
+        ASSERT_TRUE(m_Driver.tap({20, NodeTagConnecting}));
         ASSERT_TRUE(m_Driver.waitFor<SceneTitle>(SceneTitle::SeqPushStart, -1, 300));
         EXPECT_NE(m_Driver.screen(), nullptr);
     }

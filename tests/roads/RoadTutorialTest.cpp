@@ -128,7 +128,7 @@ TEST_P(RoadTutorialResumeTest, ArrivesWhereTheProgressSaysAndPlaysOnToTheNextBat
     if (std::string(c.end) == "SceneTutorialBasic")
         EXPECT_EQ(paths.back(), "/log/start") << "nothing after the quest's start";
     else
-        EXPECT_TRUE(velorin::tutorialProgress(*pd()).finished());
+        EXPECT_TRUE(tutorialProgress(*pd()).finished());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -173,7 +173,7 @@ TEST_F(RoadTutorialTest, TheLastLessonsLeaveThePlayerWithTheTutorialDoneOnTheSer
     EXPECT_GE(received, 1);
     // Locally: done, the decks the server's, every deck the three heroes once each.
     EXPECT_TRUE(engine::UserDefault::shared().getBool("CompFirstTutorial", false));
-    EXPECT_TRUE(velorin::tutorialProgress(*pd()).finished());
+    EXPECT_TRUE(tutorialProgress(*pd()).finished());
     for (const auto& deck : pd()->getDecks()) {
         std::set<int> members(deck.begin(), deck.end());
         EXPECT_EQ(members.size(), 3u);
@@ -223,7 +223,7 @@ TEST_F(RoadTutorialTest, ANewDevicePlaysTheWholeTutorialToTheNormalHome)
     EXPECT_EQ(user.heroes.size(), 3u);
     expectServerDecksValid();
     EXPECT_TRUE(engine::UserDefault::shared().getBool("CompFirstTutorial", false));
-    EXPECT_TRUE(velorin::tutorialProgress(*pd()).finished());
+    EXPECT_TRUE(tutorialProgress(*pd()).finished());
     EXPECT_EQ(pd()->getUserName(), driver::RoadTutorial::kPlayerName);
     EXPECT_EQ(pd()->getHeroNum(), 3);
 }
@@ -260,7 +260,7 @@ TEST_F(RoadTutorialTest, TheFirstResultPlaysThroughTheSecondVisitToTheNextQuests
     ASSERT_TRUE(m_Tutorial.playUntil("SceneTutorialBasic"));
     ASSERT_NE(pd()->getDataQuest(), nullptr);
     m_Server->clearRequests();
-    ASSERT_TRUE(m_Driver.start([] { return velorin::SceneTutorialResult::createScene(velorin::CmMenuMenu, false); }));
+    ASSERT_TRUE(m_Driver.start([] { return velorin::SceneTutorialResult::createScene(CmMenuMenu, false); }));
     ASSERT_TRUE(m_Tutorial.playUntil("SceneTutorialBasic"));
     const Paths paths = m_Server->paths();
     ASSERT_GE(paths.size(), 3u);
@@ -298,7 +298,7 @@ TEST_P(RoadTutorialHazardTest, ARestartAfterTheFailurePlaysOnToWhereTheTutorialG
     if (c.fromResult) {
         ASSERT_TRUE(m_Tutorial.playUntil("SceneTutorialBasic"));
         ASSERT_TRUE(
-            m_Driver.start([] { return velorin::SceneTutorialResult::createScene(velorin::CmMenuMenu, false); }));
+            m_Driver.start([] { return velorin::SceneTutorialResult::createScene(CmMenuMenu, false); }));
     }
     failOnce(c.failing, c.kind);
     EXPECT_FALSE(m_Tutorial.playUntil(c.end));

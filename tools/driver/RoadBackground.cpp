@@ -26,8 +26,7 @@ bool isDateRequest(const std::string& url)
 
 bool isSaving(int saveKind)
 {
-    return saveKind != velorin::SaveKindNone && saveKind != velorin::SaveKindForeground &&
-           saveKind != velorin::SaveKindFinished;
+    return saveKind != SaveKindNone && saveKind != SaveKindForeground && saveKind != SaveKindFinished;
 }
 
 } // namespace
@@ -102,7 +101,7 @@ void RoadBackground::observe(ScreenDriver::Moment moment)
                        engine::HttpClient::getInstance()->getInFlightCount() > 0 || pendingAnswers() > 0 ||
                        m_Held >= kHeldFrames;
     // A failed save's error window waits for its own answer; the road fails there anyway.
-    if (!waits || screen->getBaseSeqStep() == -1 || screen->getSaveKind() == velorin::SaveKindForeground ||
+    if (!waits || screen->getBaseSeqStep() == -1 || screen->getSaveKind() == SaveKindForeground ||
         !m_Visited.insert(key).second)
         return;
     sendAway(*application, key);
@@ -154,7 +153,7 @@ void RoadBackground::sendAway(engine::Application& application, const Key& key)
     bool layerShown = false;
     const auto checking = [this] {
         const velorin::SceneBase* now = m_Driver.screen();
-        return now != nullptr && now->getSaveKind() == velorin::SaveKindForeground;
+        return now != nullptr && now->getSaveKind() == SaveKindForeground;
     };
     for (int frame = 0; frame < kReturnFrames && (frame == 0 || checking()); ++frame) {
         m_Driver.step();

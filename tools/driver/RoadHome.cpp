@@ -20,7 +20,7 @@ namespace {
 
 using velorin::SceneHome;
 
-constexpr int kMessage = velorin::NodeTagDialog;
+constexpr int kMessage = NodeTagDialog;
 constexpr int kRentQuestion = 2800001;
 
 } // namespace
@@ -51,8 +51,8 @@ bool RoadHome::answerMessage()
     if (!m_Driver.runUntil([this] { return m_Driver.findTag(kMessage) != nullptr; }, kScreenFrames, "the message"))
         return false;
     settle();
-    engine::Node* menu = m_Driver.findTag(velorin::NodeTagDialogButton, m_Driver.findTag(kMessage));
-    return m_Driver.tapNode(menu != nullptr ? menu->getChildByTag(velorin::NodeTagDialogButton) : nullptr,
+    engine::Node* menu = m_Driver.findTag(NodeTagDialogButton, m_Driver.findTag(kMessage));
+    return m_Driver.tapNode(menu != nullptr ? menu->getChildByTag(NodeTagDialogButton) : nullptr,
                             "the message's yes") &&
            m_Driver.runUntil([this] { return m_Driver.findTag(kMessage) == nullptr; }, kScreenFrames,
                              "the message closed");

@@ -167,9 +167,8 @@ bool RoadOther::giftCode(const std::string& code)
     m_GiftReceived = Playdata::getInstance()->getNewInfoGift();
     settle();
     engine::Node* message = m_Driver.findTag(SceneOther::kMessage);
-    engine::Node* menu = m_Driver.findTag(velorin::NodeTagDialogButton, message);
-    if (!m_Driver.tapNode(menu != nullptr ? menu->getChildByTag(velorin::NodeTagDialogButton) : nullptr,
-                          "the message's yes") ||
+    engine::Node* menu = m_Driver.findTag(NodeTagDialogButton, message);
+    if (!m_Driver.tapNode(menu != nullptr ? menu->getChildByTag(NodeTagDialogButton) : nullptr, "the message's yes") ||
         !m_Driver.runUntil([this] { return m_Driver.findTag(SceneOther::kMessage) == nullptr; }, kScreenFrames,
                            "the message closed"))
         return false;

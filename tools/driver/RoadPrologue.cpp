@@ -111,9 +111,9 @@ bool TutorialQuestWalk::answerOnce()
     if (engine::Node* help = ScreenDriver::findTagBelow(root, velorin::LayerDescription::kWindowTag))
         asks.push_back({ScreenDriver::findTagBelow(help, velorin::LayerDescription::kButtonTag), "help"});
     // A talk that shows its next-page mark.
-    if (engine::Node* talk = ScreenDriver::findTagBelow(root, velorin::NodeTagTalkDialog)) {
-        engine::Node* window = talk->getChildByTag(velorin::NodeTagDialogWindow);
-        if (window != nullptr && window->getChildByTag(velorin::NodeTagDialogNextIcon) != nullptr)
+    if (engine::Node* talk = ScreenDriver::findTagBelow(root, NodeTagTalkDialog)) {
+        engine::Node* window = talk->getChildByTag(NodeTagDialogWindow);
+        if (window != nullptr && window->getChildByTag(NodeTagDialogNextIcon) != nullptr)
             asks.push_back({window, "talk"});
     }
     const auto found = std::find_if(asks.begin(), asks.end(), [](const Ask& ask) {

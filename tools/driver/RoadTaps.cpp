@@ -11,8 +11,8 @@ namespace driver {
 namespace {
 
 constexpr int kSteadyFrames = 30;
-constexpr int kMessage = velorin::NodeTagDialog;
-constexpr int kMessageButton = velorin::NodeTagDialogButton;
+constexpr int kMessage = NodeTagDialog;
+constexpr int kMessageButton = NodeTagDialogButton;
 
 } // namespace
 

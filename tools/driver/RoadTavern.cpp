@@ -59,7 +59,7 @@ int firstSellable(Playdata& pd)
     for (int i = 0; i < pd.getHeroNum(); ++i) {
         const SPlaydataHero* hero = pd.getDataHero(i);
         if (hero != nullptr && (hero->position == HeroPositionNormal || hero->position == HeroPositionAgree) &&
-            velorin::heroSaleRefusalKey(pd, hero).empty())
+            heroSaleRefusalKey(pd, hero).empty())
             return i;
     }
     return -1;

@@ -82,10 +82,10 @@ engine::Node* messageBelow(engine::Node* root)
     if (root == nullptr)
         return nullptr;
     for (engine::Node* child : root->getChildren()) {
-        if (child->getTag() == velorin::NodeTagTalkDialog)
+        if (child->getTag() == NodeTagTalkDialog)
             continue;
-        if (child->getTag() == velorin::NodeTagDialog)
-            if (engine::MenuItem* button = ScreenDriver::findItemBelow(child, velorin::NodeTagDialogButton))
+        if (child->getTag() == NodeTagDialog)
+            if (engine::MenuItem* button = ScreenDriver::findItemBelow(child, NodeTagDialogButton))
                 return button;
         if (engine::Node* found = messageBelow(child))
             return found;
@@ -118,10 +118,10 @@ void RoadTutorial::tell(const std::string& line) const
 
 engine::Node* RoadTutorial::waitingTalk() const
 {
-    engine::Node* talk = m_Driver.find({kOverlay, velorin::NodeTagTalkDialog});
-    engine::Node* window = talk != nullptr ? talk->getChildByTag(velorin::NodeTagDialogWindow) : nullptr;
+    engine::Node* talk = m_Driver.find({kOverlay, NodeTagTalkDialog});
+    engine::Node* window = talk != nullptr ? talk->getChildByTag(NodeTagDialogWindow) : nullptr;
     // A talk that waits for a tap shows the next-page mark; one that waits for the screen has none.
-    return window != nullptr && ScreenDriver::findTagBelow(window, velorin::NodeTagDialogNextIcon) != nullptr ? window
+    return window != nullptr && ScreenDriver::findTagBelow(window, NodeTagDialogNextIcon) != nullptr ? window
                                                                                                               : nullptr;
 }
 
@@ -200,13 +200,13 @@ engine::Node* RoadTutorial::arrowTarget() const
 
 bool RoadTutorial::showsNetworkError() const
 {
-    auto* layer = dynamic_cast<velorin::LayerConnecting*>(m_Driver.find({kOverlay, velorin::NodeTagConnecting}));
+    auto* layer = dynamic_cast<velorin::LayerConnecting*>(m_Driver.find({kOverlay, NodeTagConnecting}));
     return layer != nullptr && layer->getState() == velorin::LayerConnecting::StateError;
 }
 
 void RoadTutorial::watch()
 {
-    const engine::Node* talk = m_Driver.find({kOverlay, velorin::NodeTagTalkDialog});
+    const engine::Node* talk = m_Driver.find({kOverlay, NodeTagTalkDialog});
     const std::string text = talk != nullptr ? joinedLabels(m_Driver, talk) : std::string();
     if (talk != nullptr && (talk != m_TalkNodeSeen || text != m_TalkSeen)) {
         ++m_Talks;

@@ -9,6 +9,8 @@
 
 #include <array>
 
+namespace velorin {
+
 namespace {
 
 const engine::PageView* pageView(engine::Node* screenLayer)
@@ -74,3 +76,5 @@ void DeckStrip::setArrowFatAnim(engine::Node* node, int direction)
 {
     CmUtil::runSideLoopAction(node, direction);
 }
+
+} // namespace velorin

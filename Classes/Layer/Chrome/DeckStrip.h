@@ -8,6 +8,8 @@ namespace engine {
 class Node;
 }
 
+namespace velorin {
+
 class DeckStrip {
 public:
     DeckStrip() = delete;
@@ -28,3 +30,5 @@ public:
     // An endless 15-point nudge: direction 0 left, 1 right, 2 up, 3 down; others do nothing.
     static void setArrowFatAnim(engine::Node* node, int direction);
 };
+
+} // namespace velorin

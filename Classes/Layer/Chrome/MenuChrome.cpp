@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <array>
 
+namespace velorin {
+
 namespace {
 
 const auto& localized = WindowLabels::localized;
@@ -382,3 +384,5 @@ engine::Node* MenuChrome::getDeckWindow() const
 {
     return m_Base != nullptr ? m_Base->getChildByTag(kPartyWindow) : nullptr;
 }
+
+} // namespace velorin

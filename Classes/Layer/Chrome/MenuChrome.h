@@ -18,6 +18,8 @@ class Node;
 class Ref;
 } // namespace engine
 
+namespace velorin {
+
 // What the chrome asks of its screen: the tab operations, and whether the party blocks may keep
 // alternating between level and hit points.
 class MenuChromeHost {
@@ -127,3 +129,5 @@ private:
     MenuChromeHost* m_Host = nullptr;
     bool m_LevelHpToggle = false;
 };
+
+} // namespace velorin

@@ -15,6 +15,8 @@
 #include "engine/Label.h"
 #include "engine/Sprite.h"
 
+namespace velorin {
+
 namespace {
 
 constexpr int kPlaces = 3;
@@ -154,3 +156,5 @@ void MenuChrome::setVisibleHeroDeckWindow(bool visible)
     if (engine::Node* window = getDeckWindow())
         window->setVisible(visible);
 }
+
+} // namespace velorin

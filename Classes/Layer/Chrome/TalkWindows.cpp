@@ -10,6 +10,8 @@
 #include "engine/Scale9Sprite.h"
 #include "engine/Sprite.h"
 
+namespace velorin {
+
 namespace {
 
 constexpr int kTutorialTalkZ = 5999;
@@ -106,3 +108,5 @@ void TalkWindows::setVisibleNavigatorgTalkWindow(engine::Node* overlay, bool sho
         hide();
     }
 }
+
+} // namespace velorin

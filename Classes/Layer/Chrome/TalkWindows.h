@@ -11,12 +11,14 @@
 #include <string>
 #include <vector>
 
+namespace velorin {
+
 class TalkWindows {
 public:
     TalkWindows() = delete;
 
-    static constexpr int kTutorialTalk = velorin::NodeTagTutorialTalk;
-    static constexpr int kTutorialTalkText = velorin::NodeTagWindowText;
+    static constexpr int kTutorialTalk = NodeTagTutorialTalk;
+    static constexpr int kTutorialTalkText = NodeTagWindowText;
 
     // Replaces a talk dialog already shown (then without the open animation). With showNextIcon
     // the next-text icon blinks. Null without an overlay layer.
@@ -29,3 +31,5 @@ public:
     // shrinks out after 0.4 s.
     static void setVisibleNavigatorgTalkWindow(engine::Node* overlay, bool show, bool animate);
 };
+
+} // namespace velorin

@@ -20,13 +20,13 @@ class Touch;
 
 // Node tags of dialogs.
 namespace dialogtag {
-inline constexpr int kTalkDialog = velorin::NodeTagTalkDialog;   // where screens keep their talk window
-inline constexpr int kDialog = velorin::NodeTagDialog;           // the tag callers give the dialog layer
-inline constexpr int kWindow = velorin::NodeTagDialogWindow;     // the window inside the layer
-inline constexpr int kFace = velorin::NodeTagDialogFace;         // the speaker's face
-inline constexpr int kNextIcon = velorin::NodeTagDialogNextIcon; // the next-text icon
-inline constexpr int kText = velorin::NodeTagDialogText;         // the text of the builders
-inline constexpr int kYesButton = velorin::NodeTagDialogButton;  // the button of the common yes-dialog
+inline constexpr int kTalkDialog = NodeTagTalkDialog;   // where screens keep their talk window
+inline constexpr int kDialog = NodeTagDialog;           // the tag callers give the dialog layer
+inline constexpr int kWindow = NodeTagDialogWindow;     // the window inside the layer
+inline constexpr int kFace = NodeTagDialogFace;         // the speaker's face
+inline constexpr int kNextIcon = NodeTagDialogNextIcon; // the next-text icon
+inline constexpr int kText = NodeTagDialogText;         // the text of the builders
+inline constexpr int kYesButton = NodeTagDialogButton;  // the button of the common yes-dialog
 } // namespace dialogtag
 
 // Speaker of a talk window.

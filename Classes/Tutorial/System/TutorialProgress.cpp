@@ -8,8 +8,6 @@
 
 #include <algorithm>
 
-namespace velorin {
-
 namespace {
 
 constexpr int kFinishedStep = 10;
@@ -125,5 +123,3 @@ void markFirstTutorialDone()
     engine::UserDefault::shared().setBool(kCompFirstTutorialKey, true);
     engine::UserDefault::shared().flush();
 }
-
-} // namespace velorin

@@ -12,8 +12,6 @@
 
 class Playdata;
 
-namespace velorin {
-
 enum class ETutorialPlace {
     Prologue,   // step 1 missing: the picture show and the prologue battle
     HomeFirst,  // 2: the first visit of the tutorial home
@@ -64,5 +62,3 @@ inline constexpr const char* kCompFirstTutorialKey = "CompFirstTutorial";
 bool isFirstTutorialDone();
 // Sets the mark and writes the store at once.
 void markFirstTutorialDone();
-
-} // namespace velorin

@@ -16,6 +16,10 @@
 #include <gtest/gtest.h>
 
 using testing_support::Harness;
+using velorin::DeckStrip;
+using velorin::MenuChrome;
+using velorin::MenuChromeHost;
+using velorin::TalkWindows;
 using namespace windowtest;
 
 namespace {

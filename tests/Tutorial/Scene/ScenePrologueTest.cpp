@@ -57,9 +57,9 @@ protected:
         velorin::SceneBase* screen = m_Driver.screen();
         ASSERT_NE(screen, nullptr);
         EXPECT_EQ(m_Driver.screenName(), "SceneTutorialBasic");
-        EXPECT_EQ(screen->getSaveType(), velorin::SaveTypeFirstQuest);
-        EXPECT_EQ(screen->getSaveMode(), velorin::SaveModePrologue);
-        EXPECT_EQ(velorin::saveKindFor(screen->getSaveType(), screen->getSaveMode()), velorin::SaveKindPrologue);
+        EXPECT_EQ(screen->getSaveType(), SaveTypeFirstQuest);
+        EXPECT_EQ(screen->getSaveMode(), SaveModePrologue);
+        EXPECT_EQ(saveKindFor(screen->getSaveType(), screen->getSaveMode()), SaveKindPrologue);
         const SPlaydataQuest* record = Playdata::getInstance()->getDataQuest();
         ASSERT_NE(record, nullptr);
         EXPECT_EQ(record->questId, 1);
@@ -105,8 +105,8 @@ TEST_F(ScenePrologueTest, FourPicturesEachTappedOnceFadedInThenQuestOneAndTheTut
     const gameserver::User user = serverUser();
     EXPECT_EQ(user.quests.at(1).challenge, 1);
     EXPECT_EQ(user.questLogs.size(), 1u);
-    EXPECT_FALSE(velorin::SceneFactory::isStandIn(velorin::EScreen::TutorialBasic));
-    EXPECT_EQ(m_Driver.screen()->getCmMenu(), velorin::CmMenuQuestNoPause);
+    EXPECT_FALSE(velorin::SceneFactory::isStandIn(EScreen::TutorialBasic));
+    EXPECT_EQ(m_Driver.screen()->getCmMenu(), CmMenuQuestNoPause);
     expectPrologueStart();
 }
 
@@ -130,8 +130,8 @@ TEST_F(ScenePrologueTest, AFailedQuestStartShowsTheErrorAndItsTapLeadsBackToTheP
     m_Driver.step(60);
     EXPECT_EQ(m_Driver.screenName(), "ScenePrologue");
 
-    ASSERT_TRUE(m_Driver.tapNode(m_Driver.find({velorin::SceneBase::kOverlayLayerTag, velorin::NodeTagConnecting}),
-                                 "the error"));
+    ASSERT_TRUE(
+        m_Driver.tapNode(m_Driver.find({velorin::SceneBase::kOverlayLayerTag, NodeTagConnecting}), "the error"));
     ASSERT_TRUE(m_Driver.waitForScreen("SceneTitle", kRoadFrames));
     pressStart();
     ASSERT_TRUE(m_Road.toArrival());
@@ -187,8 +187,8 @@ TEST_F(ScenePrologueTest, APrologueSaveFailedAtAnyRequestResumesAtThePrologueAnd
 
         const std::string arrival = c.resumesAt == std::string("SceneTutorialBasic") ? "ScenePrologue" : c.resumesAt;
         if (c.sameProcess) {
-            ASSERT_TRUE(m_Driver.tapNode(
-                m_Driver.find({velorin::SceneBase::kOverlayLayerTag, velorin::NodeTagConnecting}), "the error"));
+            ASSERT_TRUE(m_Driver.tapNode(m_Driver.find({velorin::SceneBase::kOverlayLayerTag, NodeTagConnecting}),
+                                         "the error"));
             ASSERT_TRUE(m_Driver.waitForScreen("SceneTitle", kRoadFrames));
             pressStart();
             ASSERT_TRUE(m_Road.toArrival());

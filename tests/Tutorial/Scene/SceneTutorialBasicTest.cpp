@@ -95,7 +95,7 @@ protected:
     bool start()
     {
         return m_Driver.start([] {
-            return velorin::SceneFactory::create(velorin::EScreen::TutorialBasic, velorin::CmMenuQuestNoPause, false);
+            return velorin::SceneFactory::create(EScreen::TutorialBasic, CmMenuQuestNoPause, false);
         });
     }
     SceneTutorialBasic* quest() const { return dynamic_cast<SceneTutorialBasic*>(m_Driver.screen()); }
@@ -122,7 +122,7 @@ TEST_F(SceneTutorialBasicTest, QuestsTwoAndThreePlayFromASeedThroughTheWarpHoleT
         ASSERT_TRUE(start());
         ASSERT_NE(quest(), nullptr);
         EXPECT_EQ(quest()->getScript(), run.quest);
-        EXPECT_EQ(quest()->getSaveMode(), velorin::SaveModeTutorial);
+        EXPECT_EQ(quest()->getSaveMode(), SaveModeTutorial);
         driver::TutorialQuestWalk walk(m_Driver);
         ASSERT_TRUE(walk.playTo("SceneTutorialResult"));
         log.detach();
@@ -139,10 +139,10 @@ TEST_F(SceneTutorialBasicTest, WithoutTheRecordOfTheQuestDueThereIsNoScene)
 {
     placePlayer({1, 2}, 1, {});
     ASSERT_EQ(pd->getDataQuest(), nullptr);
-    EXPECT_EQ(velorin::SceneFactory::create(velorin::EScreen::TutorialBasic, velorin::CmMenuQuestNoPause, false),
+    EXPECT_EQ(velorin::SceneFactory::create(EScreen::TutorialBasic, CmMenuQuestNoPause, false),
               nullptr);
     ASSERT_NE(pd->initDataQuest(3, CmUtil::makeDummyFriendTutorial(1)), nullptr);
-    EXPECT_EQ(velorin::SceneFactory::create(velorin::EScreen::TutorialBasic, velorin::CmMenuQuestNoPause, false),
+    EXPECT_EQ(velorin::SceneFactory::create(EScreen::TutorialBasic, CmMenuQuestNoPause, false),
               nullptr);
 }
 
@@ -167,7 +167,7 @@ TEST_F(PrologueBattleTest, PlaysFromASeedWithASwipeUpToTheTutorialHomeAndSaves)
     toPrologueBattle();
     ASSERT_NE(quest(), nullptr);
     EXPECT_EQ(quest()->getScript(), 1);
-    EXPECT_EQ(quest()->getSaveMode(), velorin::SaveModePrologue);
+    EXPECT_EQ(quest()->getSaveMode(), SaveModePrologue);
     BattleLog log(m_Driver);
     log.attach();
     driver::TutorialQuestWalk walk(m_Driver);

@@ -35,7 +35,7 @@ protected:
     Screen* start()
     {
         m_Server->clearRequests();
-        EXPECT_TRUE(m_Driver.start([] { return SceneTutorialBlacksmith::createScene(velorin::CmMenuMenu, false); }));
+        EXPECT_TRUE(m_Driver.start([] { return SceneTutorialBlacksmith::createScene(CmMenuMenu, false); }));
         return dynamic_cast<Screen*>(m_Driver.screen());
     }
 
@@ -44,14 +44,10 @@ protected:
     {
         if (!m_Driver.waitFor<Screen>(sequence, step, 600))
             return false;
-        if (!m_Driver.runUntil(
-                [this] {
-                    return m_Driver.find({kOverlay, velorin::NodeTagTalkDialog}) != nullptr;
-                },
-                60, "talk"))
+        if (!m_Driver.runUntil([this] { return m_Driver.find({kOverlay, NodeTagTalkDialog}) != nullptr; }, 60, "talk"))
             return false;
         m_Driver.step(30);
-        return m_Driver.tap({kOverlay, velorin::NodeTagTalkDialog});
+        return m_Driver.tap({kOverlay, NodeTagTalkDialog});
     }
 
     bool tapItem(std::initializer_list<int> windowPath, int tag)
@@ -107,11 +103,11 @@ protected:
         m_Driver.step(5);
         ASSERT_TRUE(tapItem({Screen::kPopupTag, LayerSynthesis::kCheckWindowTag}, LayerSynthesis::kPowerUpButtonTag));
         m_Driver.step(30);
-        ASSERT_NE(m_Driver.find({kOverlay, velorin::NodeTagTalkDialog}), nullptr);
+        ASSERT_NE(m_Driver.find({kOverlay, NodeTagTalkDialog}), nullptr);
         EXPECT_EQ(popupState(), 0); // the question's talk came
         ASSERT_TRUE(m_Driver.answerYesNo(LayerSynthesis::kYesNoTag, false));
         m_Driver.step(30);
-        ASSERT_NE(m_Driver.find({kOverlay, velorin::NodeTagTalkDialog}), nullptr);
+        ASSERT_NE(m_Driver.find({kOverlay, NodeTagTalkDialog}), nullptr);
         EXPECT_EQ(popupState(), 0); // the no's talk came, and the question again
         EXPECT_NE(m_Driver.openYesNoWindow(LayerSynthesis::kYesNoTag), nullptr);
         EXPECT_EQ(screen()->getSeqStep(), 14);

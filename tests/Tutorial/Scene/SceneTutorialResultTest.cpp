@@ -79,7 +79,7 @@ protected:
 
     bool start()
     {
-        return m_Driver.start([] { return SceneTutorialResult::createScene(velorin::CmMenuMenu, false); });
+        return m_Driver.start([] { return SceneTutorialResult::createScene(CmMenuMenu, false); });
     }
     Screen* result() { return dynamic_cast<Screen*>(m_Driver.screen()); }
 
@@ -112,8 +112,7 @@ protected:
                 if (menu != nullptr && probe.tapNode(menu->getChildByTag(Screen::TagMessageButton), "message"))
                     continue;
             }
-            if (m_Driver.find({kOverlay, velorin::NodeTagTalkDialog}) != nullptr &&
-                probe.tap({kOverlay, velorin::NodeTagTalkDialog})) {
+            if (m_Driver.find({kOverlay, NodeTagTalkDialog}) != nullptr && probe.tap({kOverlay, NodeTagTalkDialog})) {
                 ++m_TalkTaps;
                 continue;
             }
@@ -160,7 +159,7 @@ protected:
         EXPECT_EQ(m_Driver.screenName(), "SceneTutorialResult");
         EXPECT_EQ(m_Server->paths(), paths);
         m_Server->clearScripts();
-        ASSERT_TRUE(m_Driver.tap({kOverlay, velorin::NodeTagConnecting}));
+        ASSERT_TRUE(m_Driver.tap({kOverlay, NodeTagConnecting}));
         EXPECT_TRUE(m_Driver.waitForScreen("SceneTitle", 300));
     }
 

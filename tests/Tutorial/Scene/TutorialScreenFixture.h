@@ -78,8 +78,8 @@ protected:
     }
 
     // The guide's talk, tapped away once it shows.
-    static constexpr int kTalkWindow = velorin::NodeTagDialogWindow;
-    static constexpr int kNextPageMark = velorin::NodeTagDialogNextIcon;
+    static constexpr int kTalkWindow = NodeTagDialogWindow;
+    static constexpr int kNextPageMark = NodeTagDialogNextIcon;
     // The guide's talk that waits for a tap (it shows the next-page mark), tapped on its window,
     // where a finger reading it would tap.
     bool tapTalk()
@@ -89,12 +89,9 @@ protected:
             return window != nullptr && window->getChildByTag(kNextPageMark) != nullptr;
         };
         return m_Driver.runUntil(waiting, 120, "a talk that waits for a tap") &&
-               m_Driver.tap({velorin::SceneBase::kOverlayLayerTag, velorin::NodeTagTalkDialog, kTalkWindow});
+               m_Driver.tap({velorin::SceneBase::kOverlayLayerTag, NodeTagTalkDialog, kTalkWindow});
     }
-    engine::Node* talk() const
-    {
-        return m_Driver.find({velorin::SceneBase::kOverlayLayerTag, velorin::NodeTagTalkDialog});
-    }
+    engine::Node* talk() const { return m_Driver.find({velorin::SceneBase::kOverlayLayerTag, NodeTagTalkDialog}); }
     // Whether the talk on screen shows the key's text.
     bool talkSays(const std::string& key) const
     {

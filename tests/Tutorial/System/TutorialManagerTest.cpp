@@ -46,7 +46,7 @@ protected:
         ScreenFixture::SetUp();
         logInAndLoad();
         BattleServices::setCurrent(&m_Services);
-        m_Screen = startScreen(0, 0, velorin::CmMenuQuestNoPause);
+        m_Screen = startScreen(0, 0, CmMenuQuestNoPause);
         ASSERT_NE(m_Screen, nullptr);
         m_Run = TutorialManager::getInstance();
     }

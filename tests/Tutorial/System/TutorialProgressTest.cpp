@@ -14,11 +14,6 @@
 
 namespace {
 
-using velorin::ETutorialPlace;
-using velorin::SaveModeNormal;
-using velorin::SaveModePrologue;
-using velorin::SaveModeTutorial;
-
 std::vector<ETutorial> steps(std::initializer_list<int> ids)
 {
     std::vector<ETutorial> list;
@@ -54,7 +49,7 @@ TEST(TutorialProgressTest, TheFirstMissingStepGivesThePlaceItsPhaseQuestAndStage
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.done));
-        const velorin::STutorialProgress progress = velorin::tutorialProgressOf(c.done);
+        const STutorialProgress progress = tutorialProgressOf(c.done);
         EXPECT_EQ(progress.place, c.place);
         EXPECT_EQ(progress.homePhase(), c.homePhase);
         EXPECT_EQ(progress.questId(), c.questId);
@@ -72,7 +67,7 @@ TEST_F(TutorialProgressPlaydataTest, AClearCountAheadOfTheStepsIsOverruledByTheS
     playdata->compTutorial(1);
     playdata->compTutorial(2);
     playdata->setClearQuest(1, 2);
-    const velorin::STutorialProgress progress = velorin::tutorialProgress(*playdata);
+    const STutorialProgress progress = tutorialProgress(*playdata);
     EXPECT_EQ(progress.place, ETutorialPlace::Quest2);
     EXPECT_EQ(progress.questId(), 2);
 }
@@ -110,7 +105,7 @@ TEST_F(TutorialProgressPlaydataTest, TheTutorialQuestStartsFromTheStepsAndNeverR
         playdata->setClearQuest(1, c.clearCount);
         if (c.recordQuest > 0)
             playdata->initDataQuest(c.recordQuest, {});
-        const velorin::STutorialQuestStart start = velorin::startTutorialQuest(*playdata);
+        const STutorialQuestStart start = startTutorialQuest(*playdata);
         EXPECT_EQ(start.script, c.script);
         EXPECT_EQ(start.saveMode, c.saveMode);
         const SPlaydataQuest* record = playdata->getDataQuest();
@@ -125,12 +120,12 @@ TEST_F(TutorialProgressPlaydataTest, TheTutorialQuestStartsFromTheStepsAndNeverR
 TEST_F(TutorialProgressPlaydataTest, TheDeviceMarkIsWrittenAtOnce)
 {
     engine::UserDefault::shared().reset();
-    EXPECT_FALSE(velorin::isFirstTutorialDone());
-    velorin::markFirstTutorialDone();
-    EXPECT_TRUE(velorin::isFirstTutorialDone());
+    EXPECT_FALSE(isFirstTutorialDone());
+    markFirstTutorialDone();
+    EXPECT_TRUE(isFirstTutorialDone());
     // Written to the store's file, not only kept in memory.
     engine::UserDefault::shared().reload();
-    EXPECT_TRUE(engine::UserDefault::shared().getBool(velorin::kCompFirstTutorialKey, false));
+    EXPECT_TRUE(engine::UserDefault::shared().getBool(kCompFirstTutorialKey, false));
 }
 
 } // namespace
