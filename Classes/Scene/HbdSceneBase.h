@@ -174,6 +174,9 @@ public:
     // Each battle hero's face (or the death mark) in its slot, its leader mark, and its HP bar
     // unless it is in its special attack.
     void showBattleHeroes(const std::vector<Hero*>& heroes);
+    // A battle's flashes of the screen: `times` flashes of `seconds` each in the colour, after a
+    // fade of `fadeSeconds` when above 0.
+    void flashBattleScreen(const engine::Color3B& color, int times, float seconds, float fadeSeconds);
     void setLeaderMark(int on, int place);
     void setHeroLabelHP(int place, int hp, const engine::Color3B& color);
     void setQuotaCounter(int n);

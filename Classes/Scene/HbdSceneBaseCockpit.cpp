@@ -5,6 +5,7 @@
 
 #include "Scene/SceneFactory.h"
 #include "System/Character/HbdHero.h"
+#include "System/HbdCommnUtility.h"
 
 #include <cstdio>
 
@@ -51,6 +52,16 @@ void SceneBase::showBattleHeroes(const std::vector<Hero*>& heroes)
         setLeaderMark(hero->getLine(), place);
         hero->setHpBarVisible(!hero->isSpAttack());
     }
+}
+
+void SceneBase::flashBattleScreen(const engine::Color3B& color, int times, float seconds, float fadeSeconds)
+{
+    const engine::Color4B opaque(color.r, color.g, color.b, 255);
+    if (fadeSeconds > 0)
+        CmUtil::fadeWindow(this, opaque, fadeSeconds,
+                           [this, opaque, times, seconds] { CmUtil::flashWindow(this, opaque, times, seconds); });
+    else
+        CmUtil::flashWindow(this, opaque, times, seconds);
 }
 
 void SceneBase::setLeaderMark(int on, int place)

@@ -330,11 +330,7 @@ void SceneGameBasic::onQuestPause(bool paused)
 
 void SceneGameBasic::flashScreen(const engine::Color3B& color, int times, float seconds, float fadeSeconds)
 {
-    if (fadeSeconds > 0)
-        CmUtil::fadeWindow(this, opaque(color), fadeSeconds,
-                           [this, color, times, seconds] { CmUtil::flashWindow(this, opaque(color), times, seconds); });
-    else
-        CmUtil::flashWindow(this, opaque(color), times, seconds);
+    flashBattleScreen(color, times, seconds, fadeSeconds);
 }
 
 // The help page on the item buttons, with the guide's word on it; the run waits on the page's

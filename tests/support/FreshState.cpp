@@ -12,6 +12,7 @@
 #include "System/Network/HbdNetCom.h"
 #include "System/Network/HbdNetTime.h"
 #include "System/Network/NetTimeSource.h"
+#include "Tutorial/System/HbdTutorialManager.h"
 #include "Utility/kputil/BatchNodeMng.h"
 #include "Utility/kputil/FlashConvert.h"
 #include "Utility/kputil/Localization.h"
@@ -48,6 +49,7 @@ namespace {
 void resetGame()
 {
     QuestManager::deleteInstance(); // its figures and the game layer it holds
+    TutorialManager::deleteInstance();
     NetCom::deleteInstance();       // its requests in flight are cancelled with the HTTP client below
     Playdata::deleteInstance();
     Playdata::setSaveStorage({}, {});

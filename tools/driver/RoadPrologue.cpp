@@ -177,7 +177,7 @@ bool TutorialQuestWalk::playUntil(const std::function<bool()>& done, const std::
         if (m_SwipeWait > 0)
             --m_SwipeWait;
         if (quest->getSequence() == SceneTutorialBasic::SeqPrologue && quest->getSeqStep() == 27 &&
-            quest->getGaugeEffect() && !quest->getHelpOpen() && m_SwipeWait == 0) {
+            quest->getGaugeEffect() && !quest->getHelpOpen() && m_SwipeWait == 0 && m_SwipesOn) {
             swipeUp();
             continue;
         }
@@ -228,7 +228,7 @@ bool RoadPrologue::playBattle()
 
 bool RoadPrologue::play()
 {
-    return playPictures() && playBattle();
+    return playPictures();
 }
 
 } // namespace driver

@@ -32,6 +32,9 @@ public:
     // The same until the condition holds (checked before each frame).
     bool playUntil(const std::function<bool()>& done, const std::string& what);
 
+    // Whether the walk gives the special attack's swipe (on by default).
+    void setSwipes(bool on) { m_SwipesOn = on; }
+
     // What the walk did, for summaries.
     int getTalksTapped() const { return m_Talks; }
     int getHelpPagesClosed() const { return m_HelpPages; }
@@ -55,6 +58,7 @@ private:
     int m_HelpPages = 0;
     int m_Swipes = 0;
     int m_SwipeWait = 0;
+    bool m_SwipesOn = true;
     int m_GameOvers = 0;
     size_t m_RequestsSaid = 0;
     std::vector<std::string> m_Tapped;
@@ -68,9 +72,8 @@ public:
 
     explicit RoadPrologue(ScreenDriver& driver, Say say = {}) : m_Driver(driver), m_Say(std::move(say)) {}
 
-    // From the prologue's start through its battle until the tutorial home has taken over.
-    bool play();
     // From the prologue's start until the tutorial quest scene has taken over.
+    bool play();
     bool playPictures();
     // The prologue battle, from the tutorial quest scene to the tutorial home.
     bool playBattle();

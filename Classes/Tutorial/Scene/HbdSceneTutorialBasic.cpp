@@ -87,6 +87,7 @@ bool SceneTutorialBasic::init()
     const bool prologue = m_Script == 1;
     TutorialManager& run = runner();
     run.initTutorialManager(QuestModeNormal, quest->questId, this, prologue);
+    run.setHost(this);
     m_BattleField = std::make_unique<BattleField>(run);
     if (!m_BattleField->addPhaseMap(this, phase->second))
         return false;
@@ -117,6 +118,7 @@ void SceneTutorialBasic::onExit()
     if (m_BattleField != nullptr)
         m_BattleField->stopListening();
     // The runner lets go of this scene and its map, which go with the scene.
+    runner().setHost(nullptr);
     runner().clearTutorialManager();
     SceneBase::onExit();
 }

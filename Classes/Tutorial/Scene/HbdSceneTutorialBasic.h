@@ -16,6 +16,7 @@
 // ...HeroChoice (the prologue's hero choice), ...GameOver (the game over and its free revival).
 
 #include "Scene/HbdSceneBase.h"
+#include "System/HbdQuestHost.h"
 
 #include "engine/Geometry.h"
 
@@ -37,7 +38,7 @@ class TutorialManager;
 
 namespace velorin {
 
-class SceneTutorialBasic : public SceneBase {
+class SceneTutorialBasic : public SceneBase, public QuestHost {
 public:
     enum ESequence { SeqStart = 0, SeqPrologue = 1, SeqQuest2 = 2, SeqTown = 3, SeqQuest3 = 4, SeqFinished = 5 };
     static constexpr int kFirstQuestStep = 51; // scripts 2 and 3 and the town walk start here
@@ -79,6 +80,16 @@ public:
     bool checkTileMap(Hero* character);
     void tileCheckVisible() { m_TileCheck = true; }
     void onClickSpAtkButton() override;
+
+    // QuestHost: the cockpit's parts of the battle.
+    void setQuotaCounter(int count) override { SceneBase::setQuotaCounter(count); }
+    void flashScreen(const engine::Color3B& color, int times, float seconds, float fadeSeconds) override
+    {
+        flashBattleScreen(color, times, seconds, fadeSeconds);
+    }
+    bool isSpAtkArmed() override { return getGaugeEffect(); }
+    void spAtkButtonCb() override { SceneBase::spAtkButtonCb(nullptr); }
+    using SceneBase::spAtkButtonCb;
 
     // ---- Help pages and dialogs ----
     void showDescript(int kind, int next);

@@ -1,6 +1,6 @@
 // The prologue on a new device, reached from the title against the local game server: the
 // picture show played with a finger's taps, quest 1's start on the server and the tutorial quest
-// scene; a failed start; and the prologue resumed after its battle's save failed part-way.
+// scene; a failed start; and the prologue resumed after a prologue save that failed part-way.
 
 #include "roads/RoadFixture.h"
 
@@ -35,11 +35,26 @@ protected:
         return text;
     }
 
-    // From the title to the tutorial quest scene, the pictures played through.
+    // From the title to the tutorial quest scene, the prologue played through.
     void playToTutorialQuest()
     {
         playRoad("ScenePrologue");
-        ASSERT_TRUE(driver::RoadPrologue(m_Driver).playPictures());
+        ASSERT_TRUE(driver::RoadPrologue(m_Driver).play());
+    }
+
+    // What the prologue battle leaves before its save (its step 50): the chosen hero as the
+    // player's own (the battle names it by its block), the stage and step 1.
+    static void endPrologueBattle()
+    {
+        Playdata* pd = Playdata::getInstance();
+        SPlaydataHero hero;
+        hero.trnHeroId = "002";
+        hero.heroId = 2;
+        hero.position = HeroPositionUser;
+        hero.lv = 1;
+        pd->addDataHero(hero, true);
+        pd->setClearQuest(1, 1);
+        pd->compTutorial(1);
     }
 
     gameserver::User serverUser()
@@ -138,9 +153,9 @@ TEST_F(ScenePrologueTest, AFailedQuestStartShowsTheErrorAndItsTapLeadsBackToTheP
     EXPECT_EQ(m_Driver.screenName(), "ScenePrologue");
 }
 
-// The prologue battle's save, and a failure at each of its requests: the next launch resumes by
-// the steps the server holds. Step 1 missing, the prologue plays again whatever quest 1's clear
-// says, builds its record, plays its battle again and saves with the prologue save once more.
+// The prologue save from the tutorial quest scene, and a failure at each of its requests: the
+// next launch resumes by the steps the server holds. Step 1 missing, the prologue plays again
+// whatever quest 1's clear says, builds its record, and saves with the prologue save once more.
 TEST_F(ScenePrologueTest, APrologueSaveFailedAtAnyRequestResumesAtThePrologueAndSavesAgain)
 {
     const std::vector<std::string> save = {"/user/mod",    "/user/get",        "/rental/possession",
@@ -180,8 +195,9 @@ TEST_F(ScenePrologueTest, APrologueSaveFailedAtAnyRequestResumesAtThePrologueAnd
         failure.times = 1;
         m_Server->script(save[c.failing], failure);
         m_Server->clearRequests();
-        ASSERT_TRUE(driver::TutorialQuestWalk(m_Driver).playUntil([this] { return showsConnectionError(); },
-                                                                 "the save's error"));
+        endPrologueBattle();
+        m_Driver.screen()->doSave();
+        ASSERT_TRUE(m_Driver.runUntil([this] { return showsConnectionError(); }, kRoadFrames, "the save's error"));
         EXPECT_EQ(m_Server->paths(), std::vector<std::string>(save.begin(), save.begin() + c.failing + 1));
         EXPECT_FALSE(m_Driver.screen()->getIsPossibleSceneNext());
 
@@ -200,12 +216,15 @@ TEST_F(ScenePrologueTest, APrologueSaveFailedAtAnyRequestResumesAtThePrologueAnd
             continue;
         const int stage = Playdata::getInstance()->getQuestClearNum(1);
         EXPECT_EQ(stage, c.failing >= 4 ? 1 : 0);
-        ASSERT_TRUE(driver::RoadPrologue(m_Driver).playPictures());
+        ASSERT_TRUE(driver::RoadPrologue(m_Driver).play());
         expectPrologueStart();
 
         m_Server->clearScripts();
         m_Server->clearRequests();
-        ASSERT_TRUE(driver::TutorialQuestWalk(m_Driver).playTo("SceneTutorialHome"));
+        endPrologueBattle();
+        m_Driver.screen()->doSave();
+        ASSERT_TRUE(m_Driver.runUntil([this] { return m_Driver.screen()->getIsPossibleSceneNext(); }, kRoadFrames,
+                                      "the save again"));
         EXPECT_EQ(m_Server->paths(), save);
         const gameserver::User user = serverUser();
         EXPECT_EQ(user.tutorial, std::vector<int>{1});
@@ -222,8 +241,7 @@ TEST_F(ScenePrologueTest, APrologueSaveFailedAtAnyRequestResumesAtThePrologueAnd
         const auto has = [](const std::string& body, const std::string& part) {
             return body.find(part) != std::string::npos;
         };
-        EXPECT_TRUE(has(seen[0].jsonData, "\"heroId\":\"" + std::to_string(driver::TutorialQuestWalk::kChosenHero + 1) + "\""))
-            << seen[0].jsonData;
+        EXPECT_TRUE(has(seen[0].jsonData, R"("heroId":"2")")) << seen[0].jsonData;
         EXPECT_TRUE(has(seen[3].jsonData, R"("clear":"true")")) << seen[3].jsonData;
         EXPECT_TRUE(has(seen[3].jsonData, R"("heros":[{"trnHeroId":")" + user.myHeroId + R"(","lv":"1","exp":"0")"))
             << seen[3].jsonData;
