@@ -217,9 +217,7 @@ void RoadTutorial::watch()
     const engine::Node* question = yesButton();
     if (question != nullptr && question != m_QuestionSeen) {
         ++m_Questions;
-        const engine::Node* window = question->getParent() != nullptr ? question->getParent()->getParent() : nullptr;
-        const std::string text = window != nullptr ? joinedLabels(m_Driver, window) : std::string();
-        tell("a question" + (text.empty() ? std::string() : ": \"" + text + "\"") + "; yes");
+        tell("a question (the guide asks it): yes");
     }
     m_QuestionSeen = question;
 }
