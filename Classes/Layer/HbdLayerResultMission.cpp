@@ -113,18 +113,7 @@ bool LayerResultMission::build()
     CmUtil::setWindowTitleLabel(window, m_TitleKey, true);
 
     const size_t missions = info != nullptr ? info->missions.size() : 0;
-    engine::Sprite* header = CmUtil::getSprite("mission_window_10.png");
-    const float rowHeight = header != nullptr ? header->getContentSize().height : 0;
-    const engine::Size size = window->getContentSize();
-    engine::ScrollView* list = engine::ScrollView::create();
-    list->setDirection(engine::ScrollView::Direction::VERTICAL);
-    list->setTouchEnabled(true);
-    list->setBounceEnabled(false);
-    list->setContentSize(engine::Size(size.width, size.height - 110));
-    list->setInnerContainerSize(engine::Size(size.width, static_cast<float>(missions) * rowHeight + 150));
-    list->setPosition(0, 23);
-    window->addChild(list, 1, kListTag);
-    CmUtil::makeMissionMainSubList(10, list, header, quest, m_Kind != ResultMissionKindQuest);
+    CmUtil::addMissionList(window, kListTag, quest, m_Kind != ResultMissionKindQuest);
 
     // The list numbers its rows main missions first.
     m_RowOf.assign(missions, 0);

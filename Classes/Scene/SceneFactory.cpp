@@ -19,6 +19,7 @@
 #include "Tutorial/Scene/HbdSceneTutorialHome.h"
 #include "Tutorial/Scene/HbdSceneTutorialMission.h"
 #include "Tutorial/Scene/HbdSceneTutorialResult.h"
+#include "Tutorial/Scene/HbdSceneTutorialTown.h"
 #include "Utility/kputil/KpLog.h"
 
 namespace velorin {
@@ -55,7 +56,7 @@ const ScreenRow kScreens[] = {
     {EScreen::TutorialBasic, "SceneTutorialBasic", SaveTypeFirstQuest, &SceneTutorialBasic::createScene},
     {EScreen::TutorialBlacksmith, "SceneTutorialBlacksmith", SaveTypeBlacksmith, &SceneTutorialBlacksmith::createScene},
     {EScreen::TutorialResult, "SceneTutorialResult", SaveTypeQuestResult, &SceneTutorialResult::createScene},
-    {EScreen::TutorialTown, "SceneTutorialTown", SaveTypeNone, nullptr},
+    {EScreen::TutorialTown, "SceneTutorialTown", SaveTypeNone, &SceneTutorialTown::createScene},
 };
 
 const ScreenRow& rowOf(EScreen screen)

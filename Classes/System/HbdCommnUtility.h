@@ -207,6 +207,10 @@ public:
     // header, rows tagged from 1000; the sub missions only when asked for.
     static void makeMissionMainSubList(float start, engine::ScrollView* view, engine::Node* header,
                                        const SPlaydataQuest* quest, bool showRewards, bool withSubs = true);
+    // The quest's missions in a scroll view over the window (its upper 110 points left free),
+    // under the tag; null without the row picture.
+    static engine::ScrollView* addMissionList(engine::Node* window, int tag, const SPlaydataQuest* quest,
+                                              bool showRewards);
     // A helper row for entry n of the API client's helper candidates, its two buttons added to
     // the scroll view itself; null for an n outside the list.
     static engine::Sprite* makeFriendBlock(int n, int tag, const TouchCallback& choose, const TouchCallback& detail,

@@ -234,6 +234,27 @@ void CmUtil::makeMissionMainSubList(float start, engine::ScrollView* view, engin
     addMissionRows(view, subs, false, kFirstMissionRowTag + static_cast<int>(mains.size()), top, cursor, showRewards);
 }
 
+engine::ScrollView* CmUtil::addMissionList(engine::Node* window, int tag, const SPlaydataQuest* quest, bool showRewards)
+{
+    engine::Sprite* header = getSprite("mission_window_10.png");
+    if (window == nullptr || header == nullptr || quest == nullptr)
+        return nullptr;
+    const velorinengine::SQuestInfo* info = VleIF::getInstance()->getQuestInfo(quest->questId);
+    const size_t missions = info != nullptr ? info->missions.size() : 0;
+    const engine::Size size = window->getContentSize();
+    engine::ScrollView* list = engine::ScrollView::create();
+    list->setDirection(engine::ScrollView::Direction::VERTICAL);
+    list->setTouchEnabled(true);
+    list->setBounceEnabled(false);
+    list->setContentSize(engine::Size(size.width, size.height - 110));
+    list->setInnerContainerSize(
+        engine::Size(size.width, static_cast<float>(missions) * header->getContentSize().height + 150));
+    list->setPosition(0, 23);
+    window->addChild(list, 1, tag);
+    makeMissionMainSubList(10, list, header, quest, showRewards);
+    return list;
+}
+
 engine::Sprite* CmUtil::makeFriendBlock(int n, int tag, const TouchCallback& choose, const TouchCallback& detail,
                                         engine::ScrollView* view)
 {

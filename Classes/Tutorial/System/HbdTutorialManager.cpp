@@ -179,8 +179,8 @@ void TutorialManager::lineRotatedBySwipe()
         return;
     // Quest 2 shows the guide twice; the second goes with a swipe only in hero 26's lesson.
     const Hero* front = getHero(0);
-    const bool lessonHero = front != nullptr && front->getHeroParameter() != nullptr &&
-                            front->getHeroParameter()->no == kSecondGuideHeroNo;
+    const bool lessonHero =
+        front != nullptr && front->getHeroParameter() != nullptr && front->getHeroParameter()->no == kSecondGuideHeroNo;
     if (m_SwipeHintCount == 0 || (m_SwipeHintCount == 1 && lessonHero)) {
         guide->removeFromParent();
         ++m_SwipeHintCount;

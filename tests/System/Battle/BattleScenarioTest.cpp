@@ -270,14 +270,17 @@ const Scenario kScenarios[] = {
      },
      "skill state 3, the enemy defends", "skill state 3, the enemy walks"},
     {"a treasure box of a material opened",
-     [](Battle& b, ScenarioServices&) { return openBox(b, {}, {{1001, 100.0f}}); },
+     [](Battle& b, ScenarioServices&) {
+         return openBox(b, {}, {{1001, 100.0f}});
+     },
      "made at y 1188, knocked, open, holds a material, cleaned", "no box"},
     {"a treasure box of a consumable opened",
-     [](Battle& b, ScenarioServices&) { return openBox(b, {{1, 100.0f}}, {}); },
+     [](Battle& b, ScenarioServices&) {
+         return openBox(b, {{1, 100.0f}}, {});
+     },
      "made at y 1188, knocked, open, holds a consumable, cleaned",
      "made at y 1186, knocked, open, holds a consumable, kept"},
-    {"the walk-in ends",
-     [](Battle& b, ScenarioServices&) { return "off: " + b.offAtStart; },
+    {"the walk-in ends", [](Battle& b, ScenarioServices&) { return "off: " + b.offAtStart; },
      "off: ", "off: touch spawn skills gain armed up swipe down boss distance"},
     {"the boss's distance reached with the boss switch off",
      [](Battle& b, ScenarioServices&) {
@@ -317,7 +320,9 @@ const Scenario kScenarios[] = {
          const velorinengine::SEnemyInfo& info = *VleIF::getInstance()->getEnemyInfo(1);
          std::ostringstream out;
          auto levels = [&] {
-             auto name = [&](int level) { return level == info.level ? std::string("its own") : std::to_string(level); };
+             auto name = [&](int level) {
+                 return level == info.level ? std::string("its own") : std::to_string(level);
+             };
              out << "normal " << name(BattleCore::spawnLevel(b.core.rules().normalLevels, 0, phase, info)) << ", boss "
                  << name(BattleCore::spawnLevel(b.core.rules().bossLevels, 0, phase, info));
          };

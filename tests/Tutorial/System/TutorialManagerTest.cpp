@@ -203,8 +203,7 @@ TEST_F(TutorialManagerTest, TheEnemyLockPicksItsEnemyAtLevelOne)
     EXPECT_EQ(m_Run->getNormalEnemyNumber(normals, 0, level), BattleCore::kLockedEnemyNo);
     m_Run->setEnemyLock(false);
     const int picked = m_Run->getNormalEnemyNumber(normals, 1000, level);
-    EXPECT_TRUE(std::any_of(normals.begin(), normals.end(), [&](const auto& n) { return n.no == picked; }))
-        << picked;
+    EXPECT_TRUE(std::any_of(normals.begin(), normals.end(), [&](const auto& n) { return n.no == picked; })) << picked;
 }
 
 TEST_F(TutorialManagerTest, ClearingForgetsTheSceneAndReleasesTheFieldButKeepsTheParty)
@@ -244,14 +243,10 @@ TEST_F(TutorialManagerTest, AMoveDecidesByItsVerticalDeltaFirst)
         std::initializer_list<int> on;
         const char* seen;
     } cases[] = {
-        {30, 0, {1}, "follows"},
-        {-30, 0, {1}, "follows"},
-        {10, 0, {}, "nothing"},
-        {40, 0, {1, 6, 7}, "special attack"},
-        {40, 15, {1, 6, 7}, "nothing"},
-        {40, 0, {1, 6}, "nothing"},
-        {-40, 0, {1, 8, 9}, "line"},
-        {-40, -15, {1, 8, 9}, "nothing"},
+        {30, 0, {1}, "follows"},        {-30, 0, {1}, "follows"},
+        {10, 0, {}, "nothing"},         {40, 0, {1, 6, 7}, "special attack"},
+        {40, 15, {1, 6, 7}, "nothing"}, {40, 0, {1, 6}, "nothing"},
+        {-40, 0, {1, 8, 9}, "line"},    {-40, -15, {1, 8, 9}, "nothing"},
         {-40, 0, {1, 8}, "nothing"},
     };
     start(2);
@@ -271,7 +266,10 @@ TEST_F(TutorialManagerTest, AMoveDecidesByItsVerticalDeltaFirst)
         director->tick(1.0f / 60.0f);
         // The touch's start steers already: following is steering to where the finger moved.
         const bool follows = front->getMovePoint() == engine::Vec2(320 + c.dx, 500 + c.dy);
-        const char* seen = host.presses > 0 ? "special attack" : line() != before ? "line" : follows ? "follows" : "nothing";
+        const char* seen = host.presses > 0   ? "special attack"
+                           : line() != before ? "line"
+                           : follows          ? "follows"
+                                              : "nothing";
         EXPECT_STREQ(seen, c.seen) << "dy " << c.dy << " dx " << c.dx;
     }
     m_Run->setHost(nullptr);
