@@ -35,7 +35,7 @@ public:
     static constexpr int kFieldObjectZ = 10;
 
     static engine::Scene* createScene(ECmMenu menu, bool fade);
-    static engine::Scene* createScene() { return createScene(CmMenuMenu, false); }
+    static engine::Scene* createScene() { return createScene(CmMenuNone, false); }
     static SceneTutorialTown* create();
 
     SceneTutorialTown();

@@ -337,6 +337,14 @@ const Scenario kScenarios[] = {
      },
      "normal 70, boss 70; without the phase's: normal its own, boss its own",
      "normal 30, boss 30; without the phase's: normal its own, boss 0"},
+    {"a special attack running",
+     [](Battle& b, ScenarioServices& services) {
+         b.spawn(1, {320, 900});
+         services.gauge = 100.0f;
+         b.core.startSpAttack();
+         return "off: " + b.guardsOff();
+     },
+     "off: swipe down", "off: "},
     {"a special attack's target",
      [](Battle& b, ScenarioServices&) {
          EnemySmall* knocked = b.spawn(1, {200, 900});
