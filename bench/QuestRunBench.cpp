@@ -1,5 +1,5 @@
 // A seeded whole quest of the sample content played headlessly, the prologue battle in the
-// tutorial quest scene with a finger's taps and swipe (to its save), then a stress phase of the
+// tutorial quest scene with a finger's taps and swipe (to its boss), then a stress phase of the
 // same quest (one spawn per frame, endless skill parts, every drop at 100 %) at 2,000, 4,000,
 // 8,000 and 16,000 frames. Prints the microseconds per frame (median and 99th percentile), the
 // speed against real time (60 frames a second), the mean frame cost of the first and the last
@@ -15,6 +15,7 @@
 #include "Tutorial/Scene/HbdSceneTutorialBasic.h"
 #include "driver/RoadPrologue.h"
 #include "driver/ScreenDriver.h"
+#include "Tutorial/System/HbdTutorialManager.h"
 #include "support/Harness.h"
 
 #include "engine/AutoreleasePool.h"
@@ -194,8 +195,8 @@ Figures playScreen(const SQuestReplay& replay)
 }
 
 // The prologue battle in the tutorial quest scene, played by a finger (talks, help pages, the
-// swipe up, the hero choice) until its save begins: each frame timed from one frame's end to the
-// next, so the finger's own look at the screen is counted with it.
+// swipe up) until its boss is on the field: each frame timed from one frame's end to the next, so
+// the finger's own look at the screen is counted with it.
 Figures playPrologueBattle(uint64_t seed)
 {
     testing_support::Harness::resetAll();
@@ -218,8 +219,11 @@ Figures playPrologueBattle(uint64_t seed)
         });
         driver::TutorialQuestWalk walk(finger);
         const bool saved = walk.playUntil(
-            [&finger] { return finger.sequence() == velorin::SceneTutorialBasic::SeqPrologue && finger.seqStep() == 50; },
-            "the prologue save");
+            [&finger] {
+                return finger.sequence() == velorin::SceneTutorialBasic::SeqPrologue && finger.seqStep() == 14 &&
+                       TutorialManager::getInstance()->getEnemyStatus() == BossStsOnField;
+            },
+            "the prologue's boss");
         finger.setOnFrame({});
         f.frames = static_cast<int>(micros.size());
         f.rss[2] = statusKb("VmRSS");
@@ -271,7 +275,7 @@ int main()
     std::printf("  quest scene against the rules alone: %.2f x per frame\n", ratio);
 
     const Figures prologue = playPrologueBattle(whole.seed);
-    print("prologue battle in the tutorial quest scene", prologue);
+    print("prologue battle in the tutorial quest scene, to its boss", prologue);
     const double quested = screen.frames > 0 ? screen.total / screen.frames : 0;
     std::printf("  prologue battle against the quest scene: %.1f us against %.1f us per frame (mean)\n",
                 prologue.frames > 0 ? prologue.total / prologue.frames : 0, quested);

@@ -3,6 +3,7 @@
 #include "Layer/HbdLayerDescription.h"
 #include "System/Battle/HbdBattleField.h"
 #include "System/Character/Enemy/HbdEnemyB.h"
+#include "System/Character/Enemy/HbdEnemyT.h"
 #include "System/Character/HbdHero.h"
 #include "System/Dialog/HbdDialog.h"
 #include "System/Dialog/HbdDialogBuilder.h"
@@ -202,6 +203,23 @@ void SceneTutorialBasic::centerFront()
     runner().centerToHero();
 }
 
+void SceneTutorialBasic::helpStep(int kind, int next)
+{
+    battleFrame();
+    if (once())
+        showDescript(kind, next);
+}
+
+bool SceneTutorialBasic::firstWaveBeaten(int kills)
+{
+    const int beaten = Playdata::getInstance()->getEnemyKillCnt();
+    if (beaten <= kills)
+        return false;
+    m_StartMark = static_cast<float>(beaten);
+    runner().setEnableGuardFlag(TutorialGuardSpawn, false);
+    return true;
+}
+
 void SceneTutorialBasic::placeEnemyOfEntry(int entry, float x)
 {
     TutorialManager& run = runner();
@@ -229,6 +247,20 @@ EnemyBoss* SceneTutorialBasic::boss() const
         if (auto* found = dynamic_cast<EnemyBoss*>(enemy))
             return found;
     return nullptr;
+}
+
+EnemyTutorial* SceneTutorialBasic::firstScriptedEnemy() const
+{
+    const std::vector<Enemy*> enemies = runner().getEnemies();
+    return enemies.empty() ? nullptr : dynamic_cast<EnemyTutorial*>(enemies.front());
+}
+
+bool SceneTutorialBasic::scriptedEnemyStopped() const
+{
+    if (runner().getEnemies().empty())
+        return true;
+    const EnemyTutorial* first = firstScriptedEnemy();
+    return first != nullptr && first->getMovePhase() == 2;
 }
 
 Hero* SceneTutorialBasic::frontHero() const

@@ -33,6 +33,7 @@ class Touch;
 
 class BattleField;
 class EnemyBoss;
+class EnemyTutorial;
 class Hero;
 class TutorialManager;
 
@@ -128,11 +129,20 @@ private:
     void battleFrame();  // the field scrolls, then the runner's frame ("update")
     void stillFrame();   // the field stands, then the runner's frame ("still")
     void centerFront();
+    // A step that shows a help page once while the battle runs; its yes goes to next.
+    void helpStep(int kind, int next);
+    // The first wave's end: more than `kills` enemies beaten in the quest; the count is kept as
+    // the start mark and the spawning stops.
+    bool firstWaveBeaten(int kills);
     // The phase's normal enemy entry as a scripted enemy at the top of the field.
     void placeEnemyOfEntry(int entry, float x);
     float metersSinceMark() const;
     int killsSinceMark() const;
     EnemyBoss* boss() const;
+    EnemyTutorial* firstScriptedEnemy() const;
+    // The first scripted enemy stands where it stopped (walk step 2), or none is left: a step
+    // that waits for it goes on when the party has beaten every enemy before one stood still.
+    bool scriptedEnemyStopped() const;
     Hero* frontHero() const;
 
     // Talks: the guide's (people record 1) or the boss's (enemy record 1). With next >= 0 a tap

@@ -35,11 +35,6 @@ constexpr int kShakeSeconds = 3 * 60; // the stop's second shake, in frames
 constexpr int kDyingPauseFrames = 100;
 constexpr int kFadeStartFrame = 20;
 
-EnemyTutorial* firstScriptedEnemy(const std::vector<Enemy*>& enemies)
-{
-    return enemies.empty() ? nullptr : dynamic_cast<EnemyTutorial*>(enemies.front());
-}
-
 } // namespace
 
 void SceneTutorialBasic::seqPrologue()
@@ -72,7 +67,7 @@ void SceneTutorialBasic::seqPrologue()
         updateMapAndHeros(true);
         if (once())
             placeEnemyOfEntry(0, 320);
-        if (EnemyTutorial* first = firstScriptedEnemy(run.getEnemies()); first != nullptr && first->getMovePhase() == 2)
+        if (scriptedEnemyStopped())
             afterSeconds(kStoppedWaitSeconds, [this] {
                 runner().setEnableGuardFlag(TutorialGuardTouch, false);
                 goStep(7);
@@ -90,15 +85,12 @@ void SceneTutorialBasic::seqPrologue()
         run.setEnableGuardFlag(TutorialGuardTouch, true);
         battleFrame();
         if (once()) {
-            if (EnemyTutorial* first = firstScriptedEnemy(run.getEnemies()))
+            if (EnemyTutorial* first = firstScriptedEnemy())
                 first->setMovePhase(3);
             run.setEnableGuardFlag(TutorialGuardSpawn, true);
         }
-        if (Playdata::getInstance()->getEnemyKillCnt() > kFirstKills) {
-            m_StartMark = static_cast<float>(Playdata::getInstance()->getEnemyKillCnt());
-            run.setEnableGuardFlag(TutorialGuardSpawn, false);
+        if (firstWaveBeaten(kFirstKills))
             goStep(22);
-        }
         break;
     case 22:
         battleFrame();
@@ -110,7 +102,7 @@ void SceneTutorialBasic::seqPrologue()
         break;
     case 23:
         battleFrame();
-        if (EnemyTutorial* first = firstScriptedEnemy(run.getEnemies()); first != nullptr && first->getMovePhase() == 2)
+        if (scriptedEnemyStopped())
             afterSeconds(kStoppedWaitSeconds, [this] { goStep(25); });
         break;
     case 25:

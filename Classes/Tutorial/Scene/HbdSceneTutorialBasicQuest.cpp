@@ -39,11 +39,6 @@ void setGuards(TutorialManager& run, std::initializer_list<ETutorialGuardType> g
         run.setEnableGuardFlag(guard, on);
 }
 
-EnemyTutorial* firstScriptedEnemy(const std::vector<Enemy*>& enemies)
-{
-    return enemies.empty() ? nullptr : dynamic_cast<EnemyTutorial*>(enemies.front());
-}
-
 constexpr auto kBattleGuards = {TutorialGuardDistance,           TutorialGuardTouch,          TutorialGuardSkill,
                                 TutorialGuardSpecialAttack, TutorialGuardSpecialGain, TutorialGuardLineChange,
                                 TutorialGuardSpawn};
@@ -89,19 +84,17 @@ void SceneTutorialBasic::seqQuest2()
         if (metersSinceMark() > kWalkInMeters)
             goStep(6);
         break;
-    case 6: {
+    case 6:
         battleFrame();
         if (once())
             placeEnemyOfEntry(0, 320);
-        EnemyTutorial* first = firstScriptedEnemy(run.getEnemies());
-        if (first != nullptr && first->getMovePhase() == 2)
+        if (scriptedEnemyStopped())
             afterSeconds(2, [this] {
                 setGuards(runner(), {TutorialGuardDistance, TutorialGuardTouch}, false);
                 centerFront();
                 goStep(10);
             });
         break;
-    }
     case 10:
     case 9:
         updateMapAndHeros(true);
@@ -113,14 +106,11 @@ void SceneTutorialBasic::seqQuest2()
         battleFrame();
         if (once()) {
             showSwipeGuide(100);
-            if (EnemyTutorial* first = firstScriptedEnemy(run.getEnemies()))
+            if (EnemyTutorial* first = firstScriptedEnemy())
                 first->setMovePhase(3);
         }
-        if (Playdata::getInstance()->getEnemyKillCnt() > kKillsPerWave) {
-            m_StartMark = static_cast<float>(Playdata::getInstance()->getEnemyKillCnt());
-            run.setEnableGuardFlag(TutorialGuardSpawn, false);
+        if (firstWaveBeaten(kKillsPerWave))
             goStep(52);
-        }
         break;
     case 52:
         battleFrame();
@@ -130,10 +120,9 @@ void SceneTutorialBasic::seqQuest2()
             goStep(53);
         }
         break;
-    case 53: {
+    case 53:
         battleFrame();
-        EnemyTutorial* first = firstScriptedEnemy(run.getEnemies());
-        if (first != nullptr && first->getMovePhase() == 2)
+        if (scriptedEnemyStopped())
             afterSeconds(2, [this] {
                 setGuards(runner(),
                           {TutorialGuardDistance, TutorialGuardTouch, TutorialGuardSpecialGain, TutorialGuardLineChange},
@@ -142,22 +131,18 @@ void SceneTutorialBasic::seqQuest2()
                 goStep(54);
             });
         break;
-    }
-    case 54:
+    case 54: helpStep(6, 11); break;
     case 11:
-        battleFrame();
-        if (once()) {
-            showDescript(m_SeqStep == 54 ? 6 : 5, m_SeqStep == 54 ? 11 : 55);
-            if (m_SeqStep == 11)
-                run.setEnemyLock(false);
-        }
+        if (m_SeqFrame == 0)
+            run.setEnemyLock(false);
+        helpStep(5, 55);
         break;
     case 55:
         setGuards(run, kBattleGuards, true);
         battleFrame();
         if (once()) {
             showSwipeGuide(10);
-            if (EnemyTutorial* first = firstScriptedEnemy(run.getEnemies()))
+            if (EnemyTutorial* first = firstScriptedEnemy())
                 first->setMovePhase(3);
         }
         // Counted from the end of step 8: the scripted enemy of step 52 is one of these kills.
@@ -192,11 +177,7 @@ void SceneTutorialBasic::seqQuest2()
             goStep(67);
         });
         break;
-    case 67:
-        battleFrame();
-        if (once())
-            showDescript(13, 21);
-        break;
+    case 67: helpStep(13, 21); break;
     case 21:
         battleFrame();
         if (EnemyBoss* found = boss())
@@ -320,11 +301,7 @@ void SceneTutorialBasic::seqQuest3()
             goStep(70);
         }
         break;
-    case 70:
-        battleFrame();
-        if (once())
-            showDescript(19, 71);
-        break;
+    case 70: helpStep(19, 71); break;
     case 71:
         battleFrame();
         if (m_SeqFrame == 0) {

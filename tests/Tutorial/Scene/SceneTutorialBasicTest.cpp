@@ -15,6 +15,8 @@
 #include "Tutorial/System/HbdTutorialManager.h"
 #include "driver/RoadPrologue.h"
 
+#include "System/Character/Enemy/HbdEnemy.h"
+
 #include "engine/Random.h"
 
 #include <algorithm>
@@ -139,6 +141,24 @@ TEST_F(SceneTutorialBasicTest, QuestsTwoAndThreePlayFromASeedThroughTheWarpHoleT
         log.detach();
         EXPECT_EQ(log.text(walk, m_Server->paths()), run.golden);
     }
+}
+
+// A step that waits for the scripted enemy to stand still goes on once no enemy is left, as when
+// the party beat it on its way in, rather than waiting for ever.
+TEST_F(SceneTutorialBasicTest, AStepWaitingForTheScriptedEnemyGoesOnWhenTheEnemyIsGone)
+{
+    placeForQuest(2);
+    ASSERT_TRUE(start());
+    driver::TutorialQuestWalk walk(m_Driver);
+    ASSERT_TRUE(walk.playUntil(
+        [this] { return quest()->getSeqStep() == 6 && !TutorialManager::getInstance()->getEnemies().empty(); },
+        "the scripted enemy"));
+    m_Driver.step(10);
+    EXPECT_EQ(quest()->getSeqStep(), 6) << "it walks in first";
+    for (Enemy* enemy : TutorialManager::getInstance()->getEnemies())
+        enemy->removeFromParent();
+    TutorialManager::getInstance()->clearEnemies();
+    ASSERT_TRUE(m_Driver.waitFor<SceneTutorialBasic>(SceneTutorialBasic::SeqQuest2, 10, 2 * 60 + 10));
 }
 
 // A quest record of another quest than the one due, or none: no scene, rather than a battle that
