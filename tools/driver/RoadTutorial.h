@@ -4,8 +4,9 @@
 // for a tap, every question answered yes, every message closed, the name typed when the name
 // window asks for one, the story's pages and the result's windows tapped on, and otherwise the
 // node the guide's arrow points at. No step of any screen is named: what the screen shows decides
-// the next tap, so the same walk plays a visit resumed anywhere. The prologue and the tutorial's
-// battles have walks of their own (RoadPrologue, TutorialQuestWalk), which this one calls.
+// the next tap, so the same walk plays a visit resumed anywhere. The prologue's pictures and the
+// tutorial quests' battles have walks of their own (RoadPrologue, TutorialQuestWalk), which this
+// one calls; the prologue battle it does not play yet.
 
 #include <functional>
 #include <string>
@@ -42,8 +43,9 @@ public:
     bool playScreen();
     // Whether the running screen is one of the tutorial's (the prologue's quest scene too).
     bool onTutorialScreen() const;
-    // Whether the walk stopped at the network error of a request that failed (no driver failure:
-    // the screen shows what a player would see).
+    // Whether the walk stopped at the prologue battle, which it does not play yet, or at the
+    // network error of a request that failed (no driver failure: what the screen shows).
+    bool stoppedAtPrologueBattle() const { return m_AtPrologueBattle; }
     bool stoppedAtNetworkError() const { return m_NetworkError; }
 
     // The guide's talks and the questions told so far (each once, as it came up).
@@ -67,6 +69,7 @@ private:
     ScreenDriver& m_Driver;
     Say m_Say;
     std::string m_Name;
+    bool m_AtPrologueBattle = false;
     bool m_NetworkError = false;
     const engine::Node* m_TalkNodeSeen = nullptr;
     std::string m_TalkSeen;

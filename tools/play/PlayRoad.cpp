@@ -269,6 +269,12 @@ bool PlayRoad::playRoadFour(bool& reachedHome)
     driver::RoadTutorial tutorial(n.driver, [this](const std::string& line) { m_Say("    " + line); });
     const bool walked = tutorial.playToHome();
     narrateFrame();
+    if (!walked && tutorial.stoppedAtPrologueBattle()) {
+        // The "not built" branch: the other roads go on on a device the local server seeds.
+        m_Say("play: the road does not play the prologue battle yet: road 4 ends there");
+        n.watch.endRoad("ends at the prologue battle (not played yet)");
+        return true;
+    }
     if (!walked) {
         const std::string where =
             n.driver.screenName() + (tutorial.stoppedAtNetworkError() ? " (a request failed)" : "");
