@@ -8,7 +8,7 @@
 
 #include "driver/RoadBackground.h"
 #include "driver/RoadTutorial.h"
-#include "support/TutorialAccount.h"
+#include "gameserver/TutorialAccount.h"
 
 #include "Tutorial/Scene/HbdSceneTutorialResult.h"
 #include "Tutorial/System/TutorialProgress.h"
@@ -82,7 +82,7 @@ protected:
         playRoad("ScenePrologue");
         m_Server->withState([&](gameserver::Seed& seed, std::map<std::string, gameserver::User>& users) {
             gameserver::User& user = users.at(pd()->getUserUUID());
-            testing_support::placeTutorialAccount(seed, user, next);
+            gameserver::placeTutorialAccount(seed, user, next);
             if (change)
                 change(user);
         });
@@ -305,8 +305,7 @@ TEST_P(RoadTutorialHazardTest, ARestartAfterTheFailurePlaysOnToWhereTheTutorialG
     resumeAt(c.next, c.change);
     if (c.fromResult) {
         ASSERT_TRUE(m_Tutorial.playUntil("SceneTutorialBasic"));
-        ASSERT_TRUE(
-            m_Driver.start([] { return velorin::SceneTutorialResult::createScene(CmMenuMenu, false); }));
+        ASSERT_TRUE(m_Driver.start([] { return velorin::SceneTutorialResult::createScene(CmMenuMenu, false); }));
     }
     failOnce(c.failing, c.kind);
     EXPECT_FALSE(m_Tutorial.playUntil(c.end));

@@ -123,8 +123,7 @@ engine::Node* RoadTutorial::waitingTalk() const
     engine::Node* talk = m_Driver.find({kOverlay, NodeTagTalkDialog});
     engine::Node* window = talk != nullptr ? talk->getChildByTag(NodeTagDialogWindow) : nullptr;
     // A talk that waits for a tap shows the next-page mark; one that waits for the screen has none.
-    return window != nullptr && ScreenDriver::findTagBelow(window, NodeTagDialogNextIcon) != nullptr ? window
-                                                                                                              : nullptr;
+    return window != nullptr && ScreenDriver::findTagBelow(window, NodeTagDialogNextIcon) != nullptr ? window : nullptr;
 }
 
 engine::Node* RoadTutorial::yesButton() const
@@ -239,12 +238,13 @@ bool RoadTutorial::playScreen()
             return false;
         }
         // The battles need more than taps (a swipe, a hero chosen): their own walk plays them.
-        return TutorialQuestWalk(m_Driver, m_Say).playUntil(
-            [this] {
-                return m_Driver.screenName() != "SceneTutorialBasic" &&
-                       !engine::Director::getInstance()->isTransitionRunning();
-            },
-            "the end of the tutorial's quest");
+        return TutorialQuestWalk(m_Driver, m_Say)
+            .playUntil(
+                [this] {
+                    return m_Driver.screenName() != "SceneTutorialBasic" &&
+                           !engine::Director::getInstance()->isTransitionRunning();
+                },
+                "the end of the tutorial's quest");
     }
     const std::vector<ScreenDriver::SAsk> asks = {
         {[this] { return waitingTalk(); }, "the guide's talk"},

@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+namespace gameserver {
+class GameServer;
+}
+
 namespace play {
 
 // The roads on the real screens, narrated line by line: each screen (in words and by its class),
@@ -41,8 +45,10 @@ private:
     // One launch of the game on the device; the screen it arrived at, empty when it stopped.
     std::string playLaunch(Device& device, const std::string& what);
     // Road 4: the new device from the screen road 1 arrived at through the tutorial to the normal
-    // home. False when it stopped; `reachedHome` says whether the device is at home now.
-    bool playRoadFour(bool& reachedHome);
+    // home. False when it stopped; `reachedHome` says whether the device is at home now. The
+    // prologue battle, which it does not play yet, the local server stands in for: it puts the
+    // account where the battle's save leaves it, and the device is launched again.
+    bool playRoadFour(Device& device, gameserver::GameServer* local, bool& reachedHome);
     bool chosen(int road) const;
     // Road 2 (cleared) or 3 (lost) from the home the last launch arrived at.
     bool playQuestRoad(const char* name, const char* course, bool cleared);

@@ -4,7 +4,7 @@
 // player state; the resumes after a failed rental start and after the gift receipt.
 
 #include "Scene/ScreenFixture.h"
-#include "support/TutorialAccount.h"
+#include "gameserver/TutorialAccount.h"
 
 #include "Layer/HbdLayerConnecting.h"
 #include "Layer/HbdLayerHeroDetail.h"
@@ -63,7 +63,7 @@ protected:
         logIn();
         m_Server->withState([&](gameserver::Seed& seed, std::map<std::string, gameserver::User>& users) {
             gameserver::User& user = users.at(pd->getUserUUID());
-            testing_support::placeTutorialAccount(seed, user, next);
+            gameserver::placeTutorialAccount(seed, user, next);
             if (change)
                 change(user);
         });

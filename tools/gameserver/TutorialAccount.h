@@ -5,16 +5,16 @@
 // offer's first rows after the first visit (kept for good after the tavern) in every deck, the
 // tutorial quests cleared so far and the steps before `next` done.
 
-#include "gameserver/GameServer.h"
+#include "gameserver/ServerModel.h"
 
 #include <string>
 
-namespace testing_support {
+namespace gameserver {
 
-inline void placeTutorialAccount(const gameserver::Seed& seed, gameserver::User& user, int next)
+inline void placeTutorialAccount(const Seed& seed, User& user, int next)
 {
     user.name = "Pat";
-    gameserver::Hero own;
+    Hero own;
     own.trnHeroId = "OWN";
     own.heroId = 1;
     own.weaponId = 1001;
@@ -25,7 +25,7 @@ inline void placeTutorialAccount(const gameserver::Seed& seed, gameserver::User&
     user.decks[0] = {"OWN", "", ""};
     if (next > 2) {
         for (size_t row = 0; row < 2; ++row) {
-            gameserver::Hero rental = seed.rentals[row].hero;
+            Hero rental = seed.rentals[row].hero;
             rental.trnHeroId = "R" + std::to_string(row + 1);
             rental.status = next > 8 ? 4 : 3;
             user.heroes.push_back(rental);
@@ -45,4 +45,4 @@ inline void placeTutorialAccount(const gameserver::Seed& seed, gameserver::User&
         user.tutorial.push_back(step);
 }
 
-} // namespace testing_support
+} // namespace gameserver
