@@ -242,7 +242,8 @@ protected:
     void showYesMessage(const std::string& key, int tag, int z, const std::function<void()>& closed,
                         const std::vector<int32_t>* numbers = nullptr, ESoundSe se = SoundSeDecide);
 
-    // ---- One framed request step (HbdSceneBaseNetStep) ----
+public:
+    // ---- One framed request step (HbdSceneBaseNetStep); the screen's parts run theirs too ----
     // A step of the screen's sequence that sends one request and polls it: the wait layer opens
     // (after the delay) on its first frame, the request goes out through the NetStep once no
     // other is in flight, and at its end the wait layer closes (Ok) or shows its error with the
@@ -255,6 +256,8 @@ protected:
     // The same around any poll that reports an outcome.
     NetOutcome runFramedStep(float delay, const std::function<NetOutcome()>& poll,
                              WaitLayer layer = WaitLayer::CloseOnOk);
+
+protected:
     // A framed step failed: called before the error shows.
     virtual void onRequestFailed() {}
     // The charge logs kept by the gem shop, sent one after another as one framed step.

@@ -53,14 +53,7 @@ NetOutcome SceneBase::runNetStep(NetStep& net, float delay, const std::function<
 NetOutcome SceneBase::runChargeLogStep(ChargeLogSender& sender, float delay)
 {
     return runFramedStep(
-        delay,
-        [&sender] {
-            switch (sender.step()) {
-            case ChargeLogSender::Outcome::Waiting: return NetOutcome::Waiting;
-            case ChargeLogSender::Outcome::Done: return NetOutcome::Ok;
-            default: return NetOutcome::Failed;
-            }
-        });
+        delay, [&sender] { return sender.step(); });
 }
 
 NetOutcome SceneBase::runChargeLogStepAfterShop(ChargeLogSender& sender, float delay)

@@ -29,7 +29,7 @@ namespace velorin {
 namespace {
 
 constexpr int kWindowTitleTag = 1000;
-constexpr int kRefillGold = ResultStaminaRefill::PayGold;
+constexpr int kRefillGold = StaminaRefill::PayGold;
 
 std::string text(const std::string& key)
 {
@@ -266,7 +266,7 @@ void SceneGameRetireResult::shortOfMoney(int payKind)
     if (payKind == kRefillGold)
         m_Exchange.offer();
     else
-        openGemShop([this] { m_Refill.reopen(ResultStaminaRefill::PayGems); });
+        openGemShop([this] { m_Refill.reopen(StaminaRefill::PayGems); });
 }
 
 GemToGoldExchange::Hooks SceneGameRetireResult::exchangeHooks()
@@ -279,7 +279,7 @@ GemToGoldExchange::Hooks SceneGameRetireResult::exchangeHooks()
                 m_SeqStep = StepIdle;
                 m_Refill.reopen(kRefillGold);
             },
-        .offerGems = [this] { m_Refill.reopen(ResultStaminaRefill::PayGems); },
+        .offerGems = [this] { m_Refill.reopen(StaminaRefill::PayGems); },
         .openGemShop = [this](const std::function<void()>& closed) { openGemShop(closed); },
     };
 }

@@ -81,6 +81,7 @@ bool SceneMission::init()
         return false;
     m_SaveType = SaveTypeMission;
     m_Sequence = SeqNetCom;
+    m_Refill.setOnShort([this](int payKind) { closeDialogCb(payKind); });
     engine::Node** layers[] = {&m_ListLayer, &m_SpareLayer, &m_HelperLayer, &m_ConfLayer};
     int tag = kListLayer;
     for (engine::Node** layer : layers) {

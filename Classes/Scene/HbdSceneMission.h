@@ -17,6 +17,7 @@
 
 #include "Scene/GemToGoldExchange.h"
 #include "Scene/HbdSceneBase.h"
+#include "Scene/StaminaRefill.h"
 #include "System/HbdChargeLog.h"
 #include "System/HbdCommnUtility.h"
 #include "System/HbdPaymentInfo.h"
@@ -55,7 +56,6 @@ public:
         DetailExchangeCheck = 5,
         DetailExchange = 6,
         DetailChargeLog = 7,
-        DetailRefill = 9, // the team's own: the refill request in flight
     };
 
     // Node tags.
@@ -71,10 +71,10 @@ public:
     static constexpr int kCursorDown = 400016;
     static constexpr int kHelperTitle = 400017;
     static constexpr int kScrollBar = 400018;
-    static constexpr int kBuyWindow = NodeTagBuyDetail;
+    static constexpr int kBuyWindow = StaminaRefill::kDetailTag;
     static constexpr int kQuestButtonBase = 400018; // + stage position
     static constexpr int kQuestMarkBase = 400022;   // + stage position
-    static constexpr int kBuyYesNo = NodeTagBuyYesNo;
+    static constexpr int kBuyYesNo = StaminaRefill::kOfferTag;
     static constexpr int kPageView = 74;
     static constexpr int kGemShop = NodeTagGemShop; // on the overlay layer
     static constexpr int kStory = 1200001;
@@ -144,13 +144,9 @@ private:
     void closeDetailAndQuestion();
     void makeLifeRecoveryGold();
     void makeLifeRecoveryJem();
-    void openBuyOffer(int moneyKind);
-    void buyYesButtonCb();
-    void buyNoButtonCb();
-    void engRecovery();
     void backToHome();
     void returnHomeCb();
-    // The button of the message of too little gold (1) or gems (2).
+    // After the message of too little gold (1) or gems (2).
     void closeDialogCb(int moneyKind);
     void openQuestGemShop(const std::function<void()>& closed);
     GemToGoldExchange::Hooks exchangeHooks();
@@ -174,7 +170,6 @@ private:
     int m_QuestNo = 0;
     int m_FriendIndex = 0;
     float m_LastThumbHeight = 0;
-    SBuyInfo m_BuyInfo;
     int m_EventQuest = 0;
     std::string m_EventName;
     int m_EventEnd = 0;
@@ -187,8 +182,7 @@ private:
     std::unique_ptr<TiledMap> m_Map;
     TiledMap::Pieces m_MapPieces{};
     int m_ListCount = 0;
-    int m_RefillPrice = 0; // the price of the refill in flight, in the money of m_BuyInfo
-    int m_GaugeShown = 0;  // the stamina the gauge shows while it fills
+    StaminaRefill m_Refill{StaminaRefill::kQuestSelectionForm};
     GemToGoldExchange m_Exchange{*this, kExchangePopupZ, kExchangeMessageZ, exchangeHooks()};
 };
 

@@ -7,7 +7,6 @@
 #include "Layer/HbdLayerYesNo.h"
 #include "Scene/MissionWindows.h"
 #include "Scene/SceneFactory.h"
-#include "Scene/StaminaGaugeFill.h"
 #include "System/Character/Enemy/HbdEnemyB.h"
 #include "System/Dialog/HbdDialog.h"
 #include "System/HbdPlaydata.h"
@@ -36,13 +35,13 @@ namespace {
 constexpr int kAllTabsButHome = 47;
 constexpr int kAllTabsButMission = 48;
 constexpr int kAskAfterFrames = 30;
-constexpr int kMoneyGold = 1;
-constexpr int kMoneyGem = 2;
 
 } // namespace
 
 void SceneMission::seqQuestDetail()
 {
+    if (m_Refill.isRunning())
+        m_Refill.update();
     switch (m_SeqStep) {
     case DetailOpen:
         // The step moves on before the story opens: a quest with no pages is done at once.
@@ -60,7 +59,6 @@ void SceneMission::seqQuestDetail()
             m_SeqStep = DetailAnswer;
         }
         break;
-    case DetailGauge: engRecovery(); break;
     case DetailExchangeCheck:
         m_SeqStep = -1;
         m_Exchange.check();
@@ -80,26 +78,6 @@ void SceneMission::seqQuestDetail()
             m_SeqStep = -1;
             m_SeqFrame = 0;
         }
-        break;
-    }
-    case DetailRefill: {
-        const bool gold = m_BuyInfo.moneyKind == kMoneyGold;
-        const int price = m_RefillPrice;
-        if (runNetStep(m_Net, 3.0f, [gold, price] {
-                return NetCom::getInstance()->setItemStamina(gold ? price : 0, gold ? 0 : price);
-            }) != NetOutcome::Ok)
-            return;
-        // Charged and filled together, once the server took the refill.
-        Playdata* pd = Playdata::getInstance();
-        m_GaugeShown = pd->getValStamina();
-        if (gold)
-            pd->setValGold(pd->getValGold() - static_cast<unsigned>(price));
-        else
-            pd->setValCharge(pd->getValCharge() - static_cast<unsigned>(price));
-        pd->setValStamina(pd->getValStaminaMax());
-        setTabButtonIs(false, kAllTabsButHome);
-        m_SeqStep = DetailGauge;
-        m_SeqFrame = 0;
         break;
     }
     default: break;
@@ -205,78 +183,29 @@ void SceneMission::showMessage(const std::string& key, const std::function<void(
 
 void SceneMission::makeLifeRecoveryGold()
 {
-    openBuyOffer(kMoneyGold);
+    m_SeqStep = -1;
+    m_Refill.start(
+        this,
+        [this] {
+            setTabButtonIs(true, kAllTabsButHome);
+            showQuestDetail();
+            m_SeqStep = DetailAsk;
+            m_SeqFrame = 0;
+        },
+        [this] { backToHome(); },
+        [this] {
+            // Paid and full: only the gauge still rises, and only home may be left meanwhile.
+            closeDetailAndQuestion();
+            setTabButtonIs(false, kAllTabsButHome);
+            m_SeqStep = DetailGauge;
+            m_SeqFrame = 0;
+        });
 }
 
 void SceneMission::makeLifeRecoveryJem()
 {
-    openBuyOffer(kMoneyGem);
-}
-
-void SceneMission::openBuyOffer(int moneyKind)
-{
-    Playdata* pd = Playdata::getInstance();
-    m_BuyInfo = SBuyInfo();
-    m_BuyInfo.kind = 1;
-    m_BuyInfo.moneyKind = moneyKind;
-    m_BuyInfo.haveNum = static_cast<int32_t>(moneyKind == kMoneyGold ? pd->getValGold() : pd->getValCharge());
-    m_BuyInfo.price = ResultRules::staminaRefillPrice(moneyKind);
     m_SeqStep = -1;
-    if (engine::Node* window = CmUtil::makeBuyDetailWindow(this, kBuyWindow, m_BuyInfo, 0))
-        window->setLocalZOrder(2000);
-    addTalkDailog(moneyKind == kMoneyGold ? "comment_mission_navi_buylife_mile" : "comment_mission_navi_buylife_jem");
-    LayerYesNo* question = LayerYesNo::create([this] { buyYesButtonCb(); }, [this] { buyNoButtonCb(); }, kBuyYesNo);
-    if (question != nullptr)
-        addChild(question, 6000);
-}
-
-void SceneMission::buyYesButtonCb()
-{
-    const bool gold = m_BuyInfo.moneyKind == kMoneyGold;
-    Playdata* pd = Playdata::getInstance();
-    const unsigned held = gold ? pd->getValGold() : pd->getValCharge();
-    const unsigned price = static_cast<unsigned>(m_BuyInfo.price);
-    auto closeBuyWindow = [this](const std::function<void()>& then) {
-        engine::Node* window = getChildByTag(kBuyWindow);
-        if (window == nullptr) {
-            if (then)
-                then();
-            return;
-        }
-        CmUtil::runClosePopupWindowAction(window, [this, then] {
-            removeChildByTag(kBuyWindow);
-            if (then)
-                then();
-        });
-    };
-    if (held < price) {
-        closeBuyWindow({});
-        const int moneyKind = m_BuyInfo.moneyKind;
-        showMessage(gold ? "comment_story_cm_msg4" : "comment_story_cm_msg5",
-                    [this, moneyKind] { closeDialogCb(moneyKind); });
-        return;
-    }
-    m_RefillPrice = m_BuyInfo.price;
-    closeBuyWindow({});
-    closeDetailAndQuestion();
-    m_SeqStep = DetailRefill;
-}
-
-void SceneMission::buyNoButtonCb()
-{
-    const bool gold = m_BuyInfo.moneyKind == kMoneyGold;
-    engine::Node* window = getChildByTag(kBuyWindow);
-    auto next = [this, gold] {
-        removeChildByTag(kBuyWindow);
-        if (gold)
-            makeLifeRecoveryJem();
-    };
-    if (window != nullptr)
-        CmUtil::runClosePopupWindowAction(window, next);
-    else
-        next();
-    if (!gold)
-        backToHome();
+    m_Refill.reopen(StaminaRefill::PayGems);
 }
 
 void SceneMission::backToHome()
@@ -295,7 +224,7 @@ void SceneMission::returnHomeCb()
 
 void SceneMission::closeDialogCb(int moneyKind)
 {
-    if (moneyKind == kMoneyGold)
+    if (moneyKind == StaminaRefill::PayGold)
         m_Exchange.offer();
     else
         openQuestGemShop([this] { makeLifeRecoveryJem(); });
@@ -329,16 +258,6 @@ GemToGoldExchange::Hooks SceneMission::exchangeHooks()
         .offerGems = [this] { makeLifeRecoveryJem(); },
         .openGemShop = [this](const std::function<void()>& closed) { openQuestGemShop(closed); },
     };
-}
-
-void SceneMission::engRecovery()
-{
-    if (!StaminaGaugeFill::fillShown(*this, m_GaugeShown, StaminaGaugeFill::Pace::Twentieth))
-        return;
-    setTabButtonIs(true, kAllTabsButHome);
-    showQuestDetail();
-    m_SeqStep = DetailAsk;
-    m_SeqFrame = 0;
 }
 
 } // namespace velorin

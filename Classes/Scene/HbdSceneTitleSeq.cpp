@@ -179,21 +179,21 @@ void SceneTitle::seqUserLogin()
         // What an earlier run could not deliver goes out here, after the log-in and before the
         // loads, so they read the credited state: the kept quest report, the gem purchases whose
         // charge log the server has not yet accepted (oldest first), then the store's purchases.
-        const KeptReportSender::Outcome reports = m_KeptReports.step();
-        if (reports == KeptReportSender::Outcome::Failed)
+        const NetOutcome reports = m_KeptReports.step();
+        if (reports == NetOutcome::Failed)
             failRequest();
-        if (reports != KeptReportSender::Outcome::Done)
+        if (reports != NetOutcome::Ok)
             break;
-        const ChargeLogSender::Outcome outcome = m_PendingChargeLogs.step();
-        if (outcome == ChargeLogSender::Outcome::Failed)
+        const NetOutcome outcome = m_PendingChargeLogs.step();
+        if (outcome == NetOutcome::Failed)
             failRequest();
-        if (outcome != ChargeLogSender::Outcome::Done)
+        if (outcome != NetOutcome::Ok)
             break;
         // Then the purchases the store charged that no run credited or consumed.
-        const PurchaseRecovery::Outcome recovered = m_PurchaseRecovery.step();
-        if (recovered == PurchaseRecovery::Outcome::Failed)
+        const NetOutcome recovered = m_PurchaseRecovery.step();
+        if (recovered == NetOutcome::Failed)
             failRequest();
-        if (recovered != PurchaseRecovery::Outcome::Done)
+        if (recovered != NetOutcome::Ok)
             break;
         finishConnecting();
         m_SeqStep = 4;

@@ -6,7 +6,7 @@
 // and the texts and buttons of their windows.
 
 #include "Scene/HbdSceneBase.h"
-#include "Scene/ResultStaminaRefill.h"
+#include "Scene/StaminaRefill.h"
 #include "System/HbdPlaydataRecords.h"
 
 #include "engine/Geometry.h"
@@ -67,7 +67,7 @@ protected:
 
     SPlaydataFriend m_Friend;
     NetStep m_Net;
-    ResultStaminaRefill m_Refill;
+    StaminaRefill m_Refill{StaminaRefill::kResultForm};
 
 private:
     void askRetry(int idleStep, int retryStep);

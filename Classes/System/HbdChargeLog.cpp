@@ -15,7 +15,7 @@ bool ChargeLogSender::keep(const SPaymentInfo& info, int kind)
     return KeptDelivery::saveNow("charge log");
 }
 
-ChargeLogSender::Outcome ChargeLogSender::step()
+NetOutcome ChargeLogSender::step()
 {
     Playdata* playdata = Playdata::getInstance();
     return KeptDelivery::step(

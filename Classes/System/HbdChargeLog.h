@@ -18,18 +18,16 @@
 
 class ChargeLogSender {
 public:
-    using Outcome = KeptDelivery::Outcome;
-
     // Keeps one credited purchase for the screen kind's charge log (EGetChargeKind) and writes
     // the save document at once; false when the document could not be written (the record stays
     // in memory and the save flag stays set, so the next save writes it).
     static bool keep(const SPaymentInfo& info, int kind);
 
-    // One frame of sending. Done once nothing is pending; Failed when the request failed or the
+    // One frame of sending. Ok once nothing is pending; Failed when the request failed or the
     // client cannot send (no log-in): the log stays kept and the next step starts over with it.
     // A log the server refused (a status other than "OK") is dropped and logged. A request dropped because another was in flight is asked again
     // once that one has been answered.
-    Outcome step();
+    NetOutcome step();
 
     // Whether a sent log waits for its answer.
     bool isSent() const { return m_Request.isSent(); }

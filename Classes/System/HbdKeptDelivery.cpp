@@ -14,18 +14,17 @@ bool KeptDelivery::saveNow(const char* what)
     return false;
 }
 
-KeptDelivery::Outcome KeptDelivery::step(NetStep& request, const std::function<size_t()>& count,
-                                         const std::function<bool()>& send, const std::function<void()>& dropFirst,
-                                         const char* what)
+NetOutcome KeptDelivery::step(NetStep& request, const std::function<size_t()>& count, const std::function<bool()>& send,
+                              const std::function<void()>& dropFirst, const char* what)
 {
     if (!request.isSent() && count() == 0)
-        return Outcome::Done;
+        return NetOutcome::Ok;
     switch (request.step(send)) {
-    case NetOutcome::Waiting: return Outcome::Waiting;
+    case NetOutcome::Waiting: return NetOutcome::Waiting;
     case NetOutcome::Failed:
         if (!NetCom::getInstance()->getIsNetRefused()) {
             KPLOG("%s not delivered; kept for the next try", what);
-            return Outcome::Failed;
+            return NetOutcome::Failed;
         }
         KPLOG("%s refused by the server: dropped", what);
         break;
@@ -33,5 +32,5 @@ KeptDelivery::Outcome KeptDelivery::step(NetStep& request, const std::function<s
     }
     dropFirst();
     Playdata::getInstance()->saveDoIfFlag();
-    return count() == 0 ? Outcome::Done : Outcome::Waiting;
+    return count() == 0 ? NetOutcome::Ok : NetOutcome::Waiting;
 }

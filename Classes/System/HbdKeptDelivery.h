@@ -12,13 +12,11 @@
 
 class KeptDelivery {
 public:
-    enum class Outcome { Waiting, Done, Failed };
-
     // Writes the save document now; when it cannot, the save flag stays set for the next save.
     static bool saveNow(const char* what);
 
     // count: how many are kept; send: sends the first (true when sent); dropFirst: takes it out
     // of the list, once answered.
-    static Outcome step(NetStep& request, const std::function<size_t()>& count, const std::function<bool()>& send,
+    static NetOutcome step(NetStep& request, const std::function<size_t()>& count, const std::function<bool()>& send,
                         const std::function<void()>& dropFirst, const char* what);
 };

@@ -10,7 +10,7 @@ bool KeptReportSender::keep(std::vector<SKeptReport> reports)
     return KeptDelivery::saveNow("quest report");
 }
 
-KeptReportSender::Outcome KeptReportSender::step()
+NetOutcome KeptReportSender::step()
 {
     Playdata* playdata = Playdata::getInstance();
     return KeptDelivery::step(

@@ -14,15 +14,13 @@
 
 class KeptReportSender {
 public:
-    using Outcome = KeptDelivery::Outcome;
-
     // Replaces the kept report with these bodies and writes the save document at once; false
     // when it could not be written (the save flag stays set).
     static bool keep(std::vector<SKeptReport> reports);
 
     // One frame of sending, oldest first; Failed when a transfer failed or nothing could be
     // sent (no log-in): what is left stays kept.
-    Outcome step();
+    NetOutcome step();
 
 private:
     NetStep m_Request;

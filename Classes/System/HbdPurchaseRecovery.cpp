@@ -13,7 +13,7 @@ PurchaseRecovery::PurchaseRecovery(int storeAnswerFrames)
 {
 }
 
-PurchaseRecovery::Outcome PurchaseRecovery::step()
+NetOutcome PurchaseRecovery::step()
 {
     switch (m_State) {
     case State::Ask:
@@ -39,9 +39,9 @@ PurchaseRecovery::Outcome PurchaseRecovery::step()
         break;
     case State::SendLog:
         switch (m_Logs.step()) {
-        case ChargeLogSender::Outcome::Waiting: break;
-        case ChargeLogSender::Outcome::Done: m_State = State::Next; break; // the sender consumed it
-        case ChargeLogSender::Outcome::Failed: m_State = State::Next; return Outcome::Failed;
+        case NetOutcome::Waiting: break;
+        case NetOutcome::Ok: m_State = State::Next; break; // the sender consumed it
+        case NetOutcome::Failed: m_State = State::Next; return NetOutcome::Failed;
         }
         break;
     case State::Consume:
@@ -66,9 +66,9 @@ PurchaseRecovery::Outcome PurchaseRecovery::step()
         m_Frames = 0;
         m_State = State::Ask;
         break;
-    case State::Done: return Outcome::Done;
+    case State::Done: return NetOutcome::Ok;
     }
-    return m_State == State::Done ? Outcome::Done : Outcome::Waiting;
+    return m_State == State::Done ? NetOutcome::Ok : NetOutcome::Waiting;
 }
 
 void PurchaseRecovery::onIsPurchased(bool purchased)

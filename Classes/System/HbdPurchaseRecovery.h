@@ -17,7 +17,6 @@
 
 class PurchaseRecovery : public pif::PurchaseListener {
 public:
-    enum class Outcome { Waiting, Done, Failed };
     static constexpr int kStoreAnswerFrames = 60 * 10;
     // The kind a purchase is logged with when the document kept none for it.
     static constexpr int kUnknownKind = 5;
@@ -28,7 +27,7 @@ public:
 
     // One frame. Failed when a charge log could not be delivered (it stays kept, and the product
     // unconsumed, for the next start).
-    Outcome step();
+    NetOutcome step();
 
     void onIsPurchased(bool purchased) override;
     // A late purchase answer meant for a shop of the earlier run leaves the slot waiting.

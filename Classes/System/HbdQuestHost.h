@@ -11,6 +11,8 @@ class Node;
 struct Color3B;
 } // namespace engine
 
+class BattleCore;
+
 class QuestHost {
 public:
     virtual ~QuestHost() = default;
@@ -31,7 +33,15 @@ public:
     // `closed` runs at once.
     virtual void closeItemTutorial(const std::function<void()>& closed) { closed(); }
     // The cockpit's special-attack trigger: armed when the gauge is full; pressing it starts
-    // the party's special attack. The default reads the gauge and starts it directly.
+    // the party's special attack. The default reads the gauge of the run it plays and starts
+    // that run's attack directly.
     virtual bool isSpAtkArmed();
     virtual void spAtkButtonCb();
+
+    // The run the host plays: the core hands itself over when it takes the host.
+    void setPlayed(BattleCore* core) { m_Played = core; }
+    BattleCore* getPlayed() const { return m_Played; }
+
+private:
+    BattleCore* m_Played = nullptr;
 };

@@ -29,17 +29,6 @@ bool isStartItem(const SConsumInfo* info, int count)
 }
 } // namespace
 
-bool QuestHost::isSpAtkArmed()
-{
-    return BattleServices::current().getSpGauge() >= 100.0f;
-}
-
-void QuestHost::spAtkButtonCb()
-{
-    if (isSpAtkArmed())
-        QuestManager::getInstance()->startSpAttack();
-}
-
 QuestManager* QuestManager::getInstance()
 {
     if (s_instance == nullptr)

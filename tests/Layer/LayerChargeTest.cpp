@@ -152,7 +152,7 @@ TEST_F(LayerChargeTest, APurchaseAnsweredAfterThePopupClosedIsCreditedOnceAtTheN
     EXPECT_FALSE(kept->credited);
 
     PurchaseRecovery recovery;
-    ASSERT_TRUE(m_Driver.runUntil([&] { return recovery.step() == PurchaseRecovery::Outcome::Done; }, 600,
+    ASSERT_TRUE(m_Driver.runUntil([&] { return recovery.step() == NetOutcome::Ok; }, 600,
                                   "the start's recovery"));
     EXPECT_EQ(pd->getValCharge(), before + 100);
     EXPECT_EQ(m_Driver.serverPaths(), std::vector<std::string>{"/charge_log/charge"});

@@ -3,7 +3,7 @@
 // party, start; the seeded run in the quest scene; then every window of the result by finger
 // taps, with the requests in order and the player's state here and on the server.
 
-#include "ClearResultWalk.h"
+#include "driver/ClearResultWalk.h"
 #include "Scene/HomeMissionFixture.h"
 
 #include "System/HbdPlaydataQuest.h"
@@ -14,6 +14,7 @@
 
 #include "engine/Random.h"
 
+using driver::ClearResultWalk;
 using namespace velorin;
 
 class QuestClearRoadTest : public HomeMissionFixture {

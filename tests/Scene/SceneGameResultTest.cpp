@@ -2,7 +2,7 @@
 // (started on the server, heroes' experience raised, kills, materials, coins, a distance), then
 // the screen driven through every window by taps.
 
-#include "ClearResultWalk.h"
+#include "driver/ClearResultWalk.h"
 #include "ScreenFixture.h"
 
 #include "Layer/HbdLayerSns.h"
@@ -11,7 +11,7 @@
 #include "Scene/HbdSceneGameBasic.h"
 #include "Scene/HbdSceneGameResult.h"
 #include "Scene/HbdSceneGameRetireResult.h"
-#include "Scene/ResultStaminaRefill.h"
+#include "Scene/StaminaRefill.h"
 #include "System/HbdCommnUtility.h"
 #include "System/HbdKeptReport.h"
 #include "System/HbdPlaydata.h"
@@ -31,6 +31,7 @@
 
 #include <array>
 
+using driver::ClearResultWalk;
 using velorin::SceneGameResult;
 
 namespace {
@@ -368,8 +369,8 @@ TEST_F(SceneGameResultTest, RefillIsReportedAndPaidOnlyAfterTheServerTookIt)
     ClearResultWalk::Options fast{true, true, false};
     ASSERT_TRUE(m_Walk.toScore(fast));
     ASSERT_TRUE(m_Walk.toTotals(fast, true, true, true));
-    const int goldPrice = ResultRules::staminaRefillPrice(velorin::ResultStaminaRefill::PayGold);
-    const int gemPrice = ResultRules::staminaRefillPrice(velorin::ResultStaminaRefill::PayGems);
+    const int goldPrice = ResultRules::staminaRefillPrice(velorin::StaminaRefill::PayGold);
+    const int gemPrice = ResultRules::staminaRefillPrice(velorin::StaminaRefill::PayGems);
     pd->setValGold(static_cast<unsigned>(goldPrice - 1)); // one short
     const unsigned gems = pd->getValCharge();
     int gemsOnServer = 0;
@@ -381,18 +382,18 @@ TEST_F(SceneGameResultTest, RefillIsReportedAndPaidOnlyAfterTheServerTookIt)
         if (!m_Driver.runUntil(
                 [this] {
                     auto* item = dynamic_cast<engine::MenuItem*>(m_Driver.find(
-                        {kOverlay, velorin::ResultStaminaRefill::kOfferTag, velorin::ResultStaminaRefill::kOfferTag,
+                        {kOverlay, velorin::StaminaRefill::kOfferTag, velorin::StaminaRefill::kOfferTag,
                          velorin::LayerYesNo::kMenuTag, velorin::LayerYesNo::kYesTag}));
                     return item != nullptr && item->isEnabled();
                 },
                 120, "offer"))
             return false;
         m_Driver.step(5);
-        return m_Driver.tap({kOverlay, velorin::ResultStaminaRefill::kOfferTag, velorin::ResultStaminaRefill::kOfferTag,
+        return m_Driver.tap({kOverlay, velorin::StaminaRefill::kOfferTag, velorin::StaminaRefill::kOfferTag,
                              velorin::LayerYesNo::kMenuTag,
                              yes ? velorin::LayerYesNo::kYesTag : velorin::LayerYesNo::kNoTag});
     };
-    ASSERT_NE(m_Driver.find({kOverlay, velorin::ResultStaminaRefill::kDetailTag}), nullptr);
+    ASSERT_NE(m_Driver.find({kOverlay, velorin::StaminaRefill::kDetailTag}), nullptr);
     ASSERT_TRUE(answerOffer(true));   // gold, too little
     ASSERT_TRUE(m_Walk.tapMessage()); // "not enough gold"
     ASSERT_TRUE(answerOffer(false));  // the gold offer again: declined
@@ -600,7 +601,7 @@ TEST_F(SceneGameResultTest, EachFailingRequestStopsOnTheErrorAndAppliesNothingTw
         ASSERT_TRUE(pd->load());
         ASSERT_EQ(pd->getKeptReports().size(), c.failing == 0 ? 3u : (c.failing == 1 ? 2u : 1u));
         KeptReportSender kept;
-        for (int frame = 0; frame < 60 && kept.step() != KeptReportSender::Outcome::Done; ++frame)
+        for (int frame = 0; frame < 60 && kept.step() != NetOutcome::Ok; ++frame)
             m_Driver.step();
         EXPECT_TRUE(pd->getKeptReports().empty());
         reload();

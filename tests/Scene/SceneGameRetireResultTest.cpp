@@ -7,7 +7,7 @@
 #include "Layer/HbdLayerBuyItem.h"
 #include "Layer/HbdLayerCharge.h"
 #include "Scene/HbdSceneGameRetireResult.h"
-#include "Scene/ResultStaminaRefill.h"
+#include "Scene/StaminaRefill.h"
 #include "System/HbdKeptReport.h"
 
 #include "engine/ScrollView.h"
@@ -173,7 +173,7 @@ TEST_F(SceneGameRetireResultTest, AFailedReportIsKeptAndTheNextStartDeliversItOn
     EXPECT_EQ(retires(), 0);
 
     KeptReportSender kept;
-    for (int frame = 0; frame < 30 && kept.step() != KeptReportSender::Outcome::Done; ++frame)
+    for (int frame = 0; frame < 30 && kept.step() != NetOutcome::Ok; ++frame)
         m_Driver.step();
     EXPECT_TRUE(pd->getKeptReports().empty());
     EXPECT_EQ(retires(), 1);
@@ -189,7 +189,7 @@ TEST_F(SceneGameRetireResultTest, ShortOfEverythingARetryGoesThroughExchangeAndG
     setMoney(500, 0);
     ASSERT_TRUE(tapRetry());
     ASSERT_TRUE(message("Not enough stamina. Refill it?"));
-    ASSERT_TRUE(answer(velorin::ResultStaminaRefill::kOfferTag, true, "gold offer"));
+    ASSERT_TRUE(answer(velorin::StaminaRefill::kOfferTag, true, "gold offer"));
     ASSERT_TRUE(message("Not enough gold."));
     // 500 gold missing: 5 gems, which are not there.
     ASSERT_TRUE(m_Driver.runUntil([this] { return m_Driver.showsText("5 gems buy 500 gold. Exchange them?"); }, 60,
@@ -201,7 +201,7 @@ TEST_F(SceneGameRetireResultTest, ShortOfEverythingARetryGoesThroughExchangeAndG
 
     // Back at the exchange, now paid for; then the gold offer answers again.
     ASSERT_TRUE(answer(velorin::LayerBuyItem::kYesNoTag, true, "exchange again"));
-    ASSERT_TRUE(answer(velorin::ResultStaminaRefill::kOfferTag, true, "gold offer again"));
+    ASSERT_TRUE(answer(velorin::StaminaRefill::kOfferTag, true, "gold offer again"));
     ASSERT_TRUE(m_Driver.runUntil([this] { return pd->getValStamina() == pd->getValStaminaMax(); }, 300, "filled"));
     ASSERT_TRUE(answer(NodeTagYesNoWindow, true, "the retry question again"));
     ASSERT_TRUE(m_Driver.waitForScreen("SceneGameBasic", 120));
@@ -222,11 +222,11 @@ TEST_F(SceneGameRetireResultTest, ShortOfGemsTheGemOfferLeadsThroughTheGemShopAn
     setMoney(5000, 0);
     ASSERT_TRUE(tapRetry());
     ASSERT_TRUE(message("Not enough stamina. Refill it?"));
-    ASSERT_TRUE(answer(velorin::ResultStaminaRefill::kOfferTag, false, "gold offer"));
-    ASSERT_TRUE(answer(velorin::ResultStaminaRefill::kOfferTag, true, "gem offer"));
+    ASSERT_TRUE(answer(velorin::StaminaRefill::kOfferTag, false, "gold offer"));
+    ASSERT_TRUE(answer(velorin::StaminaRefill::kOfferTag, true, "gem offer"));
     ASSERT_TRUE(message("Not enough gems."));
     ASSERT_TRUE(buyInGemShop());
-    ASSERT_TRUE(answer(velorin::ResultStaminaRefill::kOfferTag, true, "gem offer again"));
+    ASSERT_TRUE(answer(velorin::StaminaRefill::kOfferTag, true, "gem offer again"));
     ASSERT_TRUE(m_Driver.runUntil([this] { return pd->getValStamina() == pd->getValStaminaMax(); }, 300, "filled"));
     ASSERT_TRUE(answer(NodeTagYesNoWindow, true, "the retry question again"));
     ASSERT_TRUE(m_Driver.waitForScreen("SceneGameBasic", 120));

@@ -82,7 +82,7 @@ protected:
     }
 
     // One frame: answers come in, then the shop and the opener's log step run.
-    ChargeLogSender::Outcome frame(ChargeShop* shop)
+    NetOutcome frame(ChargeShop* shop)
     {
         engine::MainQueue::shared().drain();
         if (shop != nullptr)
@@ -108,7 +108,7 @@ protected:
     bool deliverLogs(ChargeShop* shop, int maxFrames = 60)
     {
         for (int i = 0; i < maxFrames; ++i) {
-            if (frame(shop) == ChargeLogSender::Outcome::Done)
+            if (frame(shop) == NetOutcome::Ok)
                 return true;
         }
         return false;
@@ -151,14 +151,14 @@ protected:
         PurchaseRecovery recovery(30);
         for (int i = 0; i < 600; ++i) {
             engine::MainQueue::shared().drain();
-            if (logs.step() != ChargeLogSender::Outcome::Waiting)
+            if (logs.step() != NetOutcome::Waiting)
                 break;
         }
         for (int i = 0; i < 600; ++i) {
             engine::MainQueue::shared().drain();
-            const PurchaseRecovery::Outcome outcome = recovery.step();
-            if (outcome != PurchaseRecovery::Outcome::Waiting)
-                return outcome == PurchaseRecovery::Outcome::Done;
+            const NetOutcome outcome = recovery.step();
+            if (outcome != NetOutcome::Waiting)
+                return outcome == NetOutcome::Ok;
         }
         return false;
     }
@@ -181,7 +181,7 @@ protected:
 
     int m_StartGems = 0;
     ChargeLogSender m_Sender;
-    ChargeLogSender::Outcome m_LastOutcome = ChargeLogSender::Outcome::Done;
+    NetOutcome m_LastOutcome = NetOutcome::Ok;
     std::vector<SPaymentInfo> m_Payments;
     std::vector<bool> m_BusyCalls;
 };
@@ -352,7 +352,7 @@ TEST_F(ChargeShopTest, ALogDroppedForARequestInFlightIsSentOnceThatOneIsAnswered
     ChargeLogSender::keep({"600", "600"}, kShopKind);
     // Another request goes out first in the same frame: the log is not sent and not counted.
     ASSERT_TRUE(net->getUserGet());
-    EXPECT_EQ(m_Sender.step(), ChargeLogSender::Outcome::Waiting);
+    EXPECT_EQ(m_Sender.step(), NetOutcome::Waiting);
     EXPECT_FALSE(m_Sender.isSent());
     EXPECT_TRUE(deliverLogs(nullptr));
     EXPECT_EQ(m_Server->paths(), (std::vector<std::string>{"/user/get", "/charge_log/charge"}));
@@ -363,7 +363,7 @@ TEST_F(ChargeShopTest, ALogWithoutLogInFailsAndStaysKept)
 {
     ChargeLogSender::keep({"120", "100"}, kShopKind);
     restart(false); // the document carries the log across; no log-in yet
-    EXPECT_EQ(m_Sender.step(), ChargeLogSender::Outcome::Failed);
+    EXPECT_EQ(m_Sender.step(), NetOutcome::Failed);
     ASSERT_EQ(pd->getPendingChargeLogs().size(), 1u);
     EXPECT_EQ(pd->getPendingChargeLogs()[0].gem, "100");
     EXPECT_EQ(pd->getPendingChargeLogs()[0].kind, kShopKind);
@@ -602,10 +602,10 @@ TEST_F(ChargeShopTest, ALogAnswerLostOnAReusedConnectionIsAppliedOnceInTheRun)
     ASSERT_TRUE(listShown(shop.get()));
     ASSERT_EQ(shop->buy(0), ChargeShop::BuyResult::Started);
     proxy.dropAnswerOf("/charge_log/charge");
-    ChargeLogSender::Outcome outcome = ChargeLogSender::Outcome::Waiting;
-    for (int i = 0; i < 60 && outcome != ChargeLogSender::Outcome::Failed; ++i)
+    NetOutcome outcome = NetOutcome::Waiting;
+    for (int i = 0; i < 60 && outcome != NetOutcome::Failed; ++i)
         outcome = frame(shop.get());
-    ASSERT_EQ(outcome, ChargeLogSender::Outcome::Failed);
+    ASSERT_EQ(outcome, NetOutcome::Failed);
     EXPECT_EQ(proxy.droppedOnConnection(), 1) << "the log reused the connection";
     EXPECT_EQ(proxy.answersDropped(), 1);
     EXPECT_EQ(chargeLogsSeen(), 1);

@@ -1,5 +1,6 @@
 #include "driver/RoadQuest.h"
 
+#include "driver/ClearResultWalk.h"
 #include "driver/RoadBlacksmithShop.h"
 #include "driver/RoadTaps.h"
 #include "driver/ScreenDriver.h"
@@ -8,7 +9,6 @@
 #include "Layer/HbdLayerFriend.h"
 #include "Layer/HbdLayerYesNo.h"
 #include "Scene/HbdSceneGameBasic.h"
-#include "Scene/HbdSceneGameResult.h"
 #include "Scene/HbdSceneGameRetireResult.h"
 #include "Scene/HbdSceneHome.h"
 
@@ -28,7 +28,6 @@ namespace {
 
 using velorin::SceneBase;
 using velorin::SceneGameBasic;
-using velorin::SceneGameResult;
 using velorin::SceneGameRetireResult;
 using velorin::SceneHome;
 
@@ -161,59 +160,11 @@ RoadQuest::QuestEnd RoadQuest::playQuest(const SQuestScript& script)
 
 bool RoadQuest::clearResultToHome()
 {
-    using R = SceneGameResult;
-    const auto windowButton = [this](int window, int button) {
-        return [this, window, button] { return childOf(m_Driver, window, button); };
-    };
-    const auto atHome = [this] { return m_Driver.screenName() == "SceneHome" && !transitionRunning(); };
-    const auto inBlacksmith = [this] { return m_Driver.screenName() == "SceneBlacksmith" && !transitionRunning(); };
-    // What the result asks a finger for, window by window; the home button last, on the totals. A
-    // material box over capacity sends the player to the blacksmith, who sells the surplus and
+    // A material box over capacity sends the player to the blacksmith, who sells the surplus and
     // comes back to the result.
     for (int detour = 0; detour < 2; ++detour) {
-        const bool walked = answerAsks(
-            {
-                {windowButton(R::TagMissionWindow, R::TagNextButton), "missions next"},
-                {windowButton(R::TagRewardWindow, R::TagNextButton), "reward next"},
-                {windowButton(R::TagLevelUpWindow, R::TagNextButton), "growth next"},
-                {windowButton(R::TagMaterialWindow, R::TagNextButton), "materials next"},
-                // The score's count-up: a finger taps it through, as a player does.
-                {[this]() -> engine::Node* {
-                     const auto* result = dynamic_cast<const R*>(m_Driver.screen());
-                     const bool counting =
-                         result != nullptr && result->getSequence() == R::SeqScore &&
-                         (result->getSeqStep() == R::ScoreReveal || result->getSeqStep() == R::ScoreCountUp);
-                     return counting ? m_Driver.find({SceneBase::kOverlayLayerTag, R::TagTouchSkip}) : nullptr;
-                 },
-                 "score skip"},
-                {[this] {
-                     engine::Node* dialog = m_Driver.findTag(R::TagMessage);
-                     return dialog != nullptr ? menuItem(m_Driver, R::TagMessageButton, dialog) : nullptr;
-                 },
-                 "points message"},
-                {windowButton(R::TagThankYouWindow, R::TagNextButton), "thank-you next"},
-                // The friend request to the helper: yes.
-                {[this] {
-                     return m_Driver.find({SceneBase::kScreenLayerTag, R::TagYesNo, R::TagYesNo, R::TagYesNo});
-                 },
-                 "friend request yes"},
-                {[this] {
-                     const auto* result = dynamic_cast<const R*>(m_Driver.screen());
-                     return result != nullptr && result->getSequence() == R::SeqTotal &&
-                                    result->getSeqStep() == R::TotalIdle
-                                ? childOf(m_Driver, R::TagScoreWindow, R::TagHomeButton)
-                                : nullptr;
-                 },
-                 "home"},
-            },
-            [&] { return atHome() || inBlacksmith(); },
-            [this] {
-                // Should the skip not take, the count-up's length: the score's gold, once it is known.
-                const auto* result = dynamic_cast<const R*>(m_Driver.screen());
-                return kResultFrames + (result != nullptr ? std::max(0, static_cast<int>(result->getGold())) : 0);
-            },
-            "the clear result to go home");
-        if (!walked || atHome())
+        const bool walked = ClearResultWalk(m_Driver).toHomeOrBlacksmith(kResultFrames);
+        if (!walked || m_Driver.screenName() == "SceneHome")
             return walked;
         if (!RoadBlacksmithShop(m_Driver).sellSurplusForResult())
             return false;

@@ -77,12 +77,13 @@ engine::Node* BattleCore::addParticle(engine::Node* parent, const char* file, co
 
 QuestHost& BattleCore::host() const
 {
-    static QuestHost silent;
-    return m_PHost != nullptr ? *m_PHost : silent;
+    return m_PHost != nullptr ? *m_PHost : *m_SilentHost;
 }
 
-BattleCore::BattleCore(const BattleRules& rules, BattleServices* services) : m_Rules(rules), m_PServices(services)
+BattleCore::BattleCore(const BattleRules& rules, BattleServices* services)
+    : m_Rules(rules), m_PServices(services), m_SilentHost(std::make_unique<QuestHost>())
 {
+    m_SilentHost->setPlayed(this);
     resetGuards();
 }
 
@@ -100,7 +101,11 @@ BattleServices& BattleCore::services() const
 
 void BattleCore::setHost(QuestHost* host)
 {
+    if (m_PHost != nullptr)
+        m_PHost->setPlayed(nullptr);
     m_PHost = host;
+    if (host != nullptr)
+        host->setPlayed(this);
 }
 
 void BattleCore::allInitialize()

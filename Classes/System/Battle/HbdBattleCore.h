@@ -16,6 +16,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -402,6 +403,7 @@ private:
     int m_EnemyTagIndex = 0;
     engine::Node* m_CenterNode = nullptr;
     QuestHost* m_PHost = nullptr;
+    std::unique_ptr<QuestHost> m_SilentHost; // the host without a screen, playing this core
     int m_TreasureTotal = 0;
     int m_DropTotal = 0;
 };

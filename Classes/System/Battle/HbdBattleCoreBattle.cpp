@@ -19,6 +19,7 @@
 
 #include "engine/Actions.h"
 #include "engine/Director.h"
+#include "engine/Vector.h"
 
 using namespace velorinengine;
 
@@ -285,18 +286,17 @@ void BattleCore::frontHeroHit(Enemy* enemy)
     engine::Node* sparkle = front->getChildByTag(kAttackSparkleTag);
     if (sparkle != nullptr)
         sparkle->setVisible(true);
-    enemy->retain();
-    front->runAction(
-        engine::Sequence::create(engine::DelayTime::create(0.3f), engine::CallFunc::create([this, enemy, sparkle] {
-                                     if (sparkle != nullptr)
-                                         sparkle->setVisible(false);
-                                     setGuard(EBattleGuard::DownGesture, true);
-                                     if (!(enemy->isBoss() && enemy->isDead())) {
-                                         setGuard(EBattleGuard::UpGesture, true);
-                                         setGuard(EBattleGuard::SpArmed, true);
-                                     }
-                                     enemy->release();
-                                 })));
+    // Held by the callback itself, so a run torn down before it fires lets go of the enemy too.
+    front->runAction(engine::Sequence::create(
+        engine::DelayTime::create(0.3f), engine::CallFunc::create([this, held = engine::RefPtr<Enemy>(enemy), sparkle] {
+            if (sparkle != nullptr)
+                sparkle->setVisible(false);
+            setGuard(EBattleGuard::DownGesture, true);
+            if (!(held->isBoss() && held->isDead())) {
+                setGuard(EBattleGuard::UpGesture, true);
+                setGuard(EBattleGuard::SpArmed, true);
+            }
+        })));
 }
 
 void BattleCore::knockbackEnemy(Enemy* enemy)

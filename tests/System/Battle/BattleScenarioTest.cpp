@@ -245,6 +245,15 @@ const Scenario kScenarios[] = {
          return out.str();
      },
      "skill state 3 then 0, interrupted, gauge 0; off: ", "skill state 3 then 0, interrupted, gauge 0; off: "},
+    {"an up swipe with the gauge full",
+     [](Battle& b, ScenarioServices& services) {
+         // Without a screen the core's own host answers the swipe: this core attacks, no other.
+         services.gauge = 100.0f;
+         b.swipe(40);
+         return std::string(services.spAtk ? "this core's special attack" : "no special attack") + ", gauge " +
+                std::to_string(static_cast<int>(services.gauge));
+     },
+     "this core's special attack, gauge 0", "this core's special attack, gauge 0"},
     {"a down swipe while attacking",
      [](Battle& b, ScenarioServices&) {
          b.swipe(-40);
@@ -379,7 +388,7 @@ protected:
 
     // Each play starts afresh: the master data (a row may change its phase), the record, the
     // seed, the services and the field.
-    std::string play(const BattleRules& rules, const Scenario& scenario)
+    void afresh()
     {
         velorinengine::VleIF::deleteInstance();
         services = ScenarioServices{};
@@ -395,6 +404,11 @@ protected:
             layer->setContentSize(engine::Size(640, 1136));
             scene->addChild(layer);
         }
+    }
+
+    std::string play(const BattleRules& rules, const Scenario& scenario)
+    {
+        afresh();
         Battle battle(rules, services, layer);
         if (!battle.start())
             return "the battle did not start";
@@ -416,6 +430,32 @@ TEST_P(BattleScenarioTest, PlaysAsItsRulesSay)
     const Scenario& scenario = *GetParam();
     EXPECT_EQ(play(kQuestBattle, scenario), scenario.quest) << scenario.name << " (quest)";
     EXPECT_EQ(play(kTutorialBattle, scenario), scenario.tutorial) << scenario.name << " (tutorial)";
+}
+
+// The front hero holds the enemy it hit for 0.3 s; a run torn down meanwhile lets go of it.
+TEST_F(BattleScenarioTest, ARunTornDownRightAfterAFrontHitLetsGoOfTheEnemy)
+{
+    afresh();
+    Battle battle(kQuestBattle, services, layer);
+    ASSERT_TRUE(battle.start());
+    for (int line = 2; line <= 4; ++line)
+        battle.core.getHero(line - 1)->setPositionX(40);
+    const float x = battle.core.getHero(0)->getPositionX() + 200;
+    battle.core.getHero(0)->setPositionX(x);
+    EnemySmall* enemy = battle.spawn(1, {x, 1100});
+    enemy->retain();
+    for (float y = 1100; y > 300 && battle.core.checkHitEnemy(enemy) != 1; y -= 2)
+        enemy->setPositionY(y);
+    battle.core.collisionDetection();
+    ASSERT_EQ(enemy->getState(), EnemyStatusKnockBack);
+    battle.step(5);
+    layer->removeFromParent();
+    layer = nullptr;
+    battle.core.clear();
+    battle.core.setGameLayer(nullptr);
+    engine::Director::getInstance()->tick(1.0f / 60.0f);
+    EXPECT_EQ(enemy->getReferenceCount(), 1u) << "held only by this test";
+    enemy->release();
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, BattleScenarioTest, ::testing::ValuesIn([] {

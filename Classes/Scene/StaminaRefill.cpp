@@ -1,4 +1,4 @@
-#include "Scene/ResultStaminaRefill.h"
+#include "Scene/StaminaRefill.h"
 
 #include "Layer/HbdLayerYesNo.h"
 #include "Scene/HbdSceneBase.h"
@@ -20,17 +20,18 @@ namespace {
 constexpr int kDetailZ = 2000;
 constexpr int kOfferZ = 6000;
 constexpr int kMessageZ = 99999999;
+constexpr float kConnectingDelay = 3.0f;
 
 unsigned heldFor(int payKind)
 {
     Playdata* pd = Playdata::getInstance();
-    return payKind == ResultStaminaRefill::PayGold ? pd->getValGold() : pd->getValCharge();
+    return payKind == StaminaRefill::PayGold ? pd->getValGold() : pd->getValCharge();
 }
 
 } // namespace
 
-void ResultStaminaRefill::start(SceneBase* screen, std::function<void()> done, std::function<void()> declined,
-                                std::function<void()> paid)
+void StaminaRefill::start(SceneBase* screen, std::function<void()> done, std::function<void()> declined,
+                          std::function<void()> paid)
 {
     m_Screen = screen;
     m_Done = std::move(done);
@@ -40,55 +41,65 @@ void ResultStaminaRefill::start(SceneBase* screen, std::function<void()> done, s
     offer(PayGold);
 }
 
-void ResultStaminaRefill::offer(int payKind)
+void StaminaRefill::offer(int payKind)
 {
     m_PayKind = payKind;
     m_Price = ResultRules::staminaRefillPrice(payKind);
     m_Step = StepOffer;
-    engine::Node* overlay = m_Screen != nullptr ? m_Screen->getOverlayLayer() : nullptr;
-    if (overlay == nullptr) {
+    engine::Node* parent = layer();
+    if (parent == nullptr) {
         m_Step = StepIdle;
         return;
     }
-    overlay->removeChildByTag(kMessageTag, true);
+    parent->removeChildByTag(kMessageTag, true);
     closeDetail();
     SBuyInfo info;
     info.kind = 1;
     info.moneyKind = payKind == PayGold ? 1 : 2;
     info.haveNum = static_cast<int32_t>(heldFor(payKind));
     info.price = m_Price;
-    CmUtil::makeBuyDetailWindow(overlay, kDetailTag, info, kDetailZ);
-    LayerYesNo* window = LayerYesNo::create([this] { accept(); }, [this] { decline(); }, kOfferTag);
+    CmUtil::makeBuyDetailWindow(parent, kDetailTag, info, kDetailZ);
+    if (m_Form.guideTalk)
+        m_Screen->addTalkDailog(payKind == PayGold ? "comment_mission_navi_buylife_mile"
+                                                   : "comment_mission_navi_buylife_jem");
+    LayerYesNo* window = LayerYesNo::create([this] { buyYesButtonCb(); }, [this] { buyNoButtonCb(); }, kOfferTag);
     if (window == nullptr) {
         m_Step = StepIdle;
         return;
     }
-    overlay->addChild(window, kOfferZ, kOfferTag);
+    parent->addChild(window, kOfferZ, kOfferTag);
 }
 
-void ResultStaminaRefill::closeDetail()
+engine::Node* StaminaRefill::layer() const
 {
-    engine::Node* overlay = m_Screen != nullptr ? m_Screen->getOverlayLayer() : nullptr;
-    engine::Node* detail = overlay != nullptr ? overlay->getChildByTag(kDetailTag) : nullptr;
+    if (m_Screen == nullptr)
+        return nullptr;
+    return m_Form.onOverlay ? m_Screen->getOverlayLayer() : m_Screen;
+}
+
+void StaminaRefill::closeDetail()
+{
+    engine::Node* parent = layer();
+    engine::Node* detail = parent != nullptr ? parent->getChildByTag(kDetailTag) : nullptr;
     if (detail == nullptr)
         return;
     detail->setTag(-1);
     CmUtil::runClosePopupWindowAction(detail, [detail] { detail->removeFromParentAndCleanup(true); });
 }
 
-void ResultStaminaRefill::accept()
+void StaminaRefill::buyYesButtonCb()
 {
     closeDetail();
     if (heldFor(m_PayKind) < static_cast<unsigned>(m_Price)) {
         // Too little: say so, and the same offer comes back.
-        engine::Node* overlay = m_Screen->getOverlayLayer();
+        engine::Node* parent = layer();
         const int payKind = m_PayKind;
         Dialog* message = CmUtil::makeSimpleYesDialog(
             payKind == PayGold ? "comment_story_cm_msg4" : "comment_story_cm_msg5", [this, payKind](engine::Ref*) {
                 playSe(SoundSeDecide);
-                engine::Node* overlayNow = m_Screen->getOverlayLayer();
+                engine::Node* parentNow = layer();
                 auto* dialog =
-                    overlayNow != nullptr ? dynamic_cast<Dialog*>(overlayNow->getChildByTag(kMessageTag)) : nullptr;
+                    parentNow != nullptr ? dynamic_cast<Dialog*>(parentNow->getChildByTag(kMessageTag)) : nullptr;
                 if (dialog == nullptr)
                     return;
                 dialog->setTag(-1);
@@ -101,19 +112,18 @@ void ResultStaminaRefill::accept()
                     m_OnShort(payKind);
                 });
             });
-        if (message == nullptr || overlay == nullptr) {
+        if (message == nullptr || parent == nullptr) {
             m_Step = StepIdle;
             return;
         }
-        overlay->addChild(message, kMessageZ, kMessageTag);
+        parent->addChild(message, kMessageZ, kMessageTag);
         return;
     }
     m_Net.reset();
     m_Step = StepRequest;
-    m_Screen->startConnecting(3);
 }
 
-void ResultStaminaRefill::decline()
+void StaminaRefill::buyNoButtonCb()
 {
     closeDetail();
     if (m_PayKind == PayGold) {
@@ -125,42 +135,45 @@ void ResultStaminaRefill::decline()
         m_Declined();
 }
 
-void ResultStaminaRefill::update()
+void StaminaRefill::update()
 {
     switch (m_Step) {
     case StepRequest: {
         const int gold = m_PayKind == PayGold ? m_Price : 0;
         const int gems = m_PayKind == PayGems ? m_Price : 0;
-        switch (m_Net.step([gold, gems] { return NetCom::getInstance()->setItemStamina(gold, gems); })) {
+        switch (m_Screen->runNetStep(m_Net, kConnectingDelay,
+                                     [gold, gems] { return NetCom::getInstance()->setItemStamina(gold, gems); })) {
         case NetOutcome::Waiting: return;
         case NetOutcome::Ok: {
-            m_Screen->finishConnecting();
             Playdata* pd = Playdata::getInstance();
+            m_GaugeShown = pd->getValStamina();
             if (m_PayKind == PayGold)
                 pd->setValGold(pd->getValGold() - static_cast<unsigned>(m_Price));
             else
                 pd->setValCharge(pd->getValCharge() - static_cast<unsigned>(m_Price));
+            if (m_Form.fullAtOnce)
+                pd->setValStamina(pd->getValStaminaMax());
             KPLOG("stamina refill paid: %d (kind %d)", m_Price, m_PayKind);
             m_Step = StepFill;
             if (m_Paid)
                 m_Paid();
             return;
         }
-        case NetOutcome::Failed:
-            m_Screen->errorConnecting();
-            m_Step = StepIdle;
-            return;
+        case NetOutcome::Failed: m_Step = StepIdle; return;
         }
         return;
     }
-    case StepFill: fillFrame(); return;
+    case StepFill: engRecovery(); return;
     default: return;
     }
 }
 
-void ResultStaminaRefill::fillFrame()
+void StaminaRefill::engRecovery()
 {
-    if (!StaminaGaugeFill::fillStamina(*m_Screen, false))
+    const bool full = m_Form.fullAtOnce
+                          ? StaminaGaugeFill::fillShown(*m_Screen, m_GaugeShown, StaminaGaugeFill::Pace::Twentieth)
+                          : StaminaGaugeFill::fillStamina(*m_Screen, false);
+    if (!full)
         return;
     m_Step = StepIdle;
     if (m_Done)
