@@ -13,9 +13,9 @@
 #include "System/HbdQuestManager.h"
 #include "System/HbdQuestReplay.h"
 #include "Tutorial/Scene/HbdSceneTutorialBasic.h"
+#include "Tutorial/System/HbdTutorialManager.h"
 #include "driver/RoadPrologue.h"
 #include "driver/ScreenDriver.h"
-#include "Tutorial/System/HbdTutorialManager.h"
 #include "support/Harness.h"
 
 #include "engine/AutoreleasePool.h"

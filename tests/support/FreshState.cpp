@@ -48,9 +48,9 @@ namespace {
 // The game first: its singletons hold engine objects, HTTP requests and activity listeners.
 void resetGame()
 {
-    QuestManager::deleteInstance(); // its figures and the game layer it holds
-    TutorialManager::deleteInstance();
-    NetCom::deleteInstance();       // its requests in flight are cancelled with the HTTP client below
+    QuestManager::deleteInstance();    // its figures and the game layer it holds
+    TutorialManager::deleteInstance(); // the same for the tutorial's battle
+    NetCom::deleteInstance();          // its requests in flight are cancelled with the HTTP client below
     Playdata::deleteInstance();
     Playdata::setSaveStorage({}, {});
     Playdata::setFriendListSource({});

@@ -56,8 +56,7 @@ void TutorialQuestWalk::sayNewRequests()
 int TutorialQuestWalk::frameCap() const
 {
     const SPlaydataQuest* quest = Playdata::getInstance()->getDataQuest();
-    const auto* info =
-        quest != nullptr ? velorinengine::VleIF::getInstance()->getQuestInfo(quest->questId) : nullptr;
+    const auto* info = quest != nullptr ? velorinengine::VleIF::getInstance()->getQuestInfo(quest->questId) : nullptr;
     const auto phase = info != nullptr ? info->phases.find(1) : decltype(info->phases.end()){};
     if (info == nullptr || phase == info->phases.end())
         return kScriptFrames;
@@ -101,7 +100,7 @@ bool TutorialQuestWalk::answerOnce()
         asks.push_back({question, "question"});
     if (engine::Node* detail = overlay->getChildByTag(SceneTutorialBasic::kHeroDetailTag))
         asks.push_back({CmUtil::getSwfConvBtn(detail->getChildByTag(velorin::LayerHeroDetail::kWindowTag),
-                                                       velorin::LayerHeroDetail::kActionTag),
+                                              velorin::LayerHeroDetail::kActionTag),
                         "decide"});
     // A hero of the choice.
     if (quest->getSeqStep() == 42)
@@ -116,9 +115,8 @@ bool TutorialQuestWalk::answerOnce()
         if (window != nullptr && window->getChildByTag(NodeTagDialogNextIcon) != nullptr)
             asks.push_back({window, "talk"});
     }
-    const auto found = std::find_if(asks.begin(), asks.end(), [](const Ask& ask) {
-        return ScreenDriver::reachable(ask.node);
-    });
+    const auto found =
+        std::find_if(asks.begin(), asks.end(), [](const Ask& ask) { return ScreenDriver::reachable(ask.node); });
     engine::Node* node = found != asks.end() ? found->node : nullptr;
     m_Steady = node != nullptr && node == m_Candidate ? m_Steady + 1 : 0;
     m_Candidate = node;

@@ -1,11 +1,11 @@
 #pragma once
 
 // The prologue as a finger plays it: each of its pictures tapped once it has faded in (a tap
-// during a fade does nothing), the wait for the tutorial quest scene, which quest 1's start on
-// the server leads to, and the prologue battle played to the tutorial home. The battle's player
-// (TutorialQuestWalk) also plays tutorial quests 2 and 3 to their result: it taps each talk once
-// it shows its next-page mark, each help page's yes, the message's yes, a hero of the choice and
-// the detail's decision, and gives the special attack as a swipe up once the gauge is lit.
+// during a fade does nothing), then the wait for the tutorial quest scene, which quest 1's start
+// on the server leads to. The battle's player (TutorialQuestWalk) plays the tutorial quest scene:
+// it taps each talk once it shows its next-page mark, each help page's yes, the message's yes, a
+// hero of the choice and the detail's decision, and gives the special attack as a swipe up once
+// the gauge is lit; tutorial quests 2 and 3 it plays to their result.
 
 #include <functional>
 #include <string>
@@ -75,7 +75,8 @@ public:
     // From the prologue's start until the tutorial quest scene has taken over.
     bool play();
     bool playPictures();
-    // The prologue battle, from the tutorial quest scene to the tutorial home.
+    // The prologue battle, from the tutorial quest scene to the tutorial home (the road does not
+    // play it yet: its boss never stands where the script waits for it).
     bool playBattle();
     // Until the next picture waits for its tap; then its tap. False at a frame cap.
     bool tapNextPicture();

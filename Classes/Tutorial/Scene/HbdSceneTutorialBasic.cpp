@@ -318,8 +318,8 @@ void SceneTutorialBasic::onClickSpAtkButton()
 
 void SceneTutorialBasic::showDescript(int kind, int next)
 {
-    LayerDescription* help = LayerDescription::create(
-        [this, next](engine::Ref* ref, int type) { nextCb2(ref, type, next); }, kind);
+    LayerDescription* help =
+        LayerDescription::create([this, next](engine::Ref* ref, int type) { nextCb2(ref, type, next); }, kind);
     if (help == nullptr) {
         KPLOG("help page %d cannot be shown", kind);
         goStep(next);

@@ -126,8 +126,8 @@ private:
     void goStep(int step);
     // A step that moves on after a wait keeps running its frame meanwhile.
     void afterSeconds(float seconds, const std::function<void()>& then);
-    void battleFrame();  // the field scrolls, then the runner's frame ("update")
-    void stillFrame();   // the field stands, then the runner's frame ("still")
+    void battleFrame(); // the field scrolls, then the runner's frame ("update")
+    void stillFrame();  // the field stands, then the runner's frame ("still")
     void centerFront();
     // A step that shows a help page once while the battle runs; its yes goes to next.
     void helpStep(int kind, int next);
@@ -178,7 +178,6 @@ private:
     bool m_HelpOpen = false;
     bool m_Closing = false;
     float m_StartMark = 0.0f;
-    int m_NextStep = 0;
     int m_ChosenHero = 0;
     engine::Vec2 m_BossPoint;
     int m_GameOverCount = 0;

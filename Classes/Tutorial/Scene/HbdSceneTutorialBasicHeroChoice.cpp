@@ -12,8 +12,8 @@
 #include "Utility/kputil/SSwfLayout.h"
 #include "VelorinEngine/VleIF.h"
 
-#include "engine/Sprite.h"
 #include "engine/Button.h"
+#include "engine/Sprite.h"
 #include "engine/Widget.h"
 
 namespace velorin {
@@ -52,19 +52,20 @@ void SceneTutorialBasic::showSelectUser()
     }
     const float height = window->getContentSize().height;
     for (int i = 0; i < kHeroChoices; ++i) {
-        engine::Button* block = CmUtil::makeSelectHeroBlock(
-            i, i,
-            [this](engine::Ref* sender, engine::Widget::TouchEventType type) {
-                userIconButtonCb(sender, static_cast<int>(type));
-            },
-            {});
+        engine::Button* block =
+            CmUtil::makeSelectHeroBlock(i, i,
+                                        [this](engine::Ref* sender, engine::Widget::TouchEventType type) {
+                                            userIconButtonCb(sender, static_cast<int>(type));
+                                        },
+                                        {});
         if (block == nullptr)
             continue;
         const engine::Size size = block->getContentSize();
         block->setPosition(size.width * 0.5f + 26, height - 80 - (size.height + 30) * static_cast<float>(i));
         window->addChild(block);
         if (engine::Sprite* arrow = CmUtil::getSprite("commn_icon_tutorialarrow.png")) {
-            engine::Node* face = block->getChildren().size() > static_cast<size_t>(i) ? block->getChildren().at(i) : block;
+            engine::Node* face =
+                block->getChildren().size() > static_cast<size_t>(i) ? block->getChildren().at(i) : block;
             arrow->setPosition(face->getContentSize().width * 0.5f, face->getContentSize().height + 20);
             face->addChild(arrow, 1);
             CmUtil::runFatAction(arrow);

@@ -39,7 +39,7 @@ void setGuards(TutorialManager& run, std::initializer_list<ETutorialGuardType> g
         run.setEnableGuardFlag(guard, on);
 }
 
-constexpr auto kBattleGuards = {TutorialGuardDistance,           TutorialGuardTouch,          TutorialGuardSkill,
+constexpr auto kBattleGuards = {TutorialGuardDistance,      TutorialGuardTouch,       TutorialGuardSkill,
                                 TutorialGuardSpecialAttack, TutorialGuardSpecialGain, TutorialGuardLineChange,
                                 TutorialGuardSpawn};
 
@@ -62,9 +62,10 @@ void SceneTutorialBasic::showSwipeGuide(int bounces)
     m_OverlayLayer->addChild(guide, kSwipeGuideZ, kSwipeGuideTag);
     auto* bounce = engine::Sequence::create(engine::MoveBy::create(0.3f, engine::Vec2(0, 30)),
                                             engine::MoveBy::create(0.3f, engine::Vec2(0, -30)));
-    guide->runAction(engine::Spawn::create(
-        engine::Repeat::create(bounce, static_cast<unsigned>(bounces)),
-        engine::Sequence::create(engine::DelayTime::create(5), engine::FadeOut::create(1), engine::RemoveSelf::create())));
+    guide->runAction(
+        engine::Spawn::create(engine::Repeat::create(bounce, static_cast<unsigned>(bounces)),
+                              engine::Sequence::create(engine::DelayTime::create(5), engine::FadeOut::create(1),
+                                                       engine::RemoveSelf::create())));
     playSe(static_cast<ESoundSe>(kSwipeGuideSe));
 }
 
@@ -124,9 +125,10 @@ void SceneTutorialBasic::seqQuest2()
         battleFrame();
         if (scriptedEnemyStopped())
             afterSeconds(2, [this] {
-                setGuards(runner(),
-                          {TutorialGuardDistance, TutorialGuardTouch, TutorialGuardSpecialGain, TutorialGuardLineChange},
-                          false);
+                setGuards(
+                    runner(),
+                    {TutorialGuardDistance, TutorialGuardTouch, TutorialGuardSpecialGain, TutorialGuardLineChange},
+                    false);
                 centerFront();
                 goStep(54);
             });
@@ -226,8 +228,8 @@ void SceneTutorialBasic::seqQuest3()
     TutorialManager& run = runner();
     if (seqWarpEnd())
         return;
-    const auto battleGuards = {TutorialGuardTouch,        TutorialGuardSkill,      TutorialGuardSpecialAttack,
-                               TutorialGuardSpecialGain,  TutorialGuardLineChange, TutorialGuardSpawn};
+    const auto battleGuards = {TutorialGuardTouch,       TutorialGuardSkill,      TutorialGuardSpecialAttack,
+                               TutorialGuardSpecialGain, TutorialGuardLineChange, TutorialGuardSpawn};
     switch (m_SeqStep) {
     case 51:
         battleFrame();

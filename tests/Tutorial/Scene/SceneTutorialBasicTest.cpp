@@ -99,9 +99,8 @@ protected:
     }
     bool start()
     {
-        return m_Driver.start([] {
-            return velorin::SceneFactory::create(EScreen::TutorialBasic, CmMenuQuestNoPause, false);
-        });
+        return m_Driver.start(
+            [] { return velorin::SceneFactory::create(EScreen::TutorialBasic, CmMenuQuestNoPause, false); });
     }
     SceneTutorialBasic* quest() const { return dynamic_cast<SceneTutorialBasic*>(m_Driver.screen()); }
 };
@@ -112,16 +111,14 @@ const struct {
     const char* golden;
 } kQuestRuns[] = {
     // The party falls at the boss and is revived for free (three talks) once in each.
-    {2,
-     "steps 51 6 10 9 8 52 53 54 11 55 13 14 66 67 21 68 56 57 58 59 72 74\n"
-     "frames 55715 kills 17 boss gone warp entered\n"
-     "help pages 7 talks 3 swipes 0 game overs 1\n"
-     "requests\n"},
-    {3,
-     "steps 51 55 63 65 66 21 68 70 71 57 58 59 72 74\n"
-     "frames 62038 kills 168 boss gone warp entered\n"
-     "help pages 2 talks 3 swipes 0 game overs 1\n"
-     "requests\n"},
+    {2, "steps 51 6 10 9 8 52 53 54 11 55 13 14 66 67 21 68 56 57 58 59 72 74\n"
+        "frames 55715 kills 17 boss gone warp entered\n"
+        "help pages 7 talks 3 swipes 0 game overs 1\n"
+        "requests\n"},
+    {3, "steps 51 55 63 65 66 21 68 70 71 57 58 59 72 74\n"
+        "frames 62038 kills 168 boss gone warp entered\n"
+        "help pages 2 talks 3 swipes 0 game overs 1\n"
+        "requests\n"},
 };
 
 TEST_F(SceneTutorialBasicTest, QuestsTwoAndThreePlayFromASeedThroughTheWarpHoleToTheResult)
@@ -167,11 +164,9 @@ TEST_F(SceneTutorialBasicTest, WithoutTheRecordOfTheQuestDueThereIsNoScene)
 {
     placePlayer({1, 2}, 1, {});
     ASSERT_EQ(pd->getDataQuest(), nullptr);
-    EXPECT_EQ(velorin::SceneFactory::create(EScreen::TutorialBasic, CmMenuQuestNoPause, false),
-              nullptr);
+    EXPECT_EQ(velorin::SceneFactory::create(EScreen::TutorialBasic, CmMenuQuestNoPause, false), nullptr);
     ASSERT_NE(pd->initDataQuest(3, CmUtil::makeDummyFriendTutorial(1)), nullptr);
-    EXPECT_EQ(velorin::SceneFactory::create(EScreen::TutorialBasic, CmMenuQuestNoPause, false),
-              nullptr);
+    EXPECT_EQ(velorin::SceneFactory::create(EScreen::TutorialBasic, CmMenuQuestNoPause, false), nullptr);
 }
 
 // ---- The prologue battle ----
