@@ -473,9 +473,10 @@ int PlayRoad::run()
     Device second{(fs::path(m_Options.workDir) / "device-2").string() + "/", nullptr};
     Device third{(fs::path(m_Options.workDir) / "device-3").string() + "/", nullptr};
     Device* player = nullptr; // the device at home that roads 2, 5 and 7 play on
+    std::string arrival;      // where road 1's new device arrived (home once road 4 took it there)
     if (chosen(1) || chosen(4)) {
         n.watch.watchPlayer("road 1");
-        const std::string arrival = playLaunch(first, "launch 1: a new device");
+        arrival = playLaunch(first, "launch 1: a new device");
         walked = !arrival.empty();
         n.watch.endRoad(walked ? "walked" : "stopped on " + n.driver.screenName());
         if (walked && arrival == "SceneHome") {
@@ -486,6 +487,8 @@ int PlayRoad::run()
         } else if (walked && chosen(4)) {
             bool home = false;
             walked = playRoadFour(first, local.get(), home);
+            if (home)
+                arrival = "SceneHome";
             // Against the local server the other roads take the seeded device, whose figures
             // they were written for; a server elsewhere has only this one.
             if (home && !local)
@@ -510,7 +513,7 @@ int PlayRoad::run()
     // Road 1's relaunch: the device at home, or else the new device, which arrives where it did.
     Device* again = player != nullptr ? player : &first;
     if (walked && chosen(1) && again->activity) {
-        const std::string expected = player != nullptr ? "SceneHome" : n.driver.screenName();
+        const std::string expected = player != nullptr ? "SceneHome" : arrival;
         n.watch.watchPlayer("road 1, again");
         walked = playLaunch(*again, "launch again: the same device, its packages current") == expected;
         n.watch.endRoad(walked ? "walked" : "stopped on " + n.driver.screenName());
