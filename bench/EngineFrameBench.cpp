@@ -3,6 +3,7 @@
 // has them), 20 particle systems and a scroll view of 200 cells with labels and buttons; and over
 // the list alone. The goal for the screen: under 1% of a 16.7 ms frame (167 us).
 #include "engine/Actions.h"
+#include "engine/AutoreleasePool.h"
 #include "engine/Button.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -32,16 +33,12 @@ private:
     float m_Total = 0;
 };
 
-void buildScene(int nodes, bool withUpdates)
+void addSpinners(engine::Node* parent, int nodes, bool withUpdates)
 {
-    testing_support::Harness::resetAll();
-    engine::Log::setSink(engine::LogSink::Null);
-    auto* scene = engine::Scene::create();
-    engine::Director::getInstance()->runWithScene(scene);
     for (int i = 0; i < nodes; ++i) {
         auto* node = new Spinner();
         node->autorelease();
-        scene->addChild(node, i % 7, 1000 + i);
+        parent->addChild(node, i % 7, 1000 + i);
         using namespace engine;
         node->runAction(
             RepeatForever::create(Sequence::create(EaseOut::create(MoveBy::create(0.5f, Vec2(10, 0)), 2.5f),
@@ -51,6 +48,15 @@ void buildScene(int nodes, bool withUpdates)
         if (withUpdates)
             node->scheduleUpdate();
     }
+}
+
+void buildScene(int nodes, bool withUpdates)
+{
+    testing_support::Harness::resetAll();
+    engine::Log::setSink(engine::LogSink::Null);
+    auto* scene = engine::Scene::create();
+    engine::Director::getInstance()->runWithScene(scene);
+    addSpinners(scene, nodes, withUpdates);
     engine::Director::getInstance()->tick();
 }
 
@@ -63,6 +69,28 @@ void BM_Frame(benchmark::State& state)
     testing_support::Harness::resetAll();
 }
 BENCHMARK(BM_Frame)->Args({2000, 0})->Args({2000, 1})->Unit(benchmark::kMicrosecond);
+
+// Taking down a running tree of spinners (actions and updates): each leaves the stage, stops its
+// actions and updates, and is destroyed; the two sizes show how its cost grows with the tree.
+void BM_Teardown(benchmark::State& state)
+{
+    buildScene(0, false);
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    const int nodes = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* holder = engine::Node::create();
+        scene->addChild(holder);
+        addSpinners(holder, nodes, true);
+        engine::Director::getInstance()->tick();
+        state.ResumeTiming();
+        holder->removeFromParentAndCleanup(true);
+        engine::AutoreleasePool::shared().drain();
+    }
+    state.SetItemsProcessed(state.iterations() * nodes);
+    testing_support::Harness::resetAll();
+}
+BENCHMARK(BM_Teardown)->Arg(2000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
 // A list as the menu screens build one: a vertical scroll view (bounce on, scroll events on)
 // whose inner container holds one row per cell, each a background node with a name label, a

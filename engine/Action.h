@@ -2,6 +2,7 @@
 
 #include "engine/Ref.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,13 @@ public:
 protected:
     Action() = default;
 
+private:
+    friend class ActionManager;
+    // Where the action manager keeps the action while it runs (first, so it fills the gap
+    // after the reference count).
+    uint32_t m_ManagerSlot = UINT32_MAX;
+
+protected:
     Node* m_Target = nullptr;
     Node* m_OriginalTarget = nullptr;
 

@@ -7,6 +7,12 @@
 
 namespace engine {
 
+namespace {
+constexpr uint32_t kNoSlot = UINT32_MAX;
+constexpr size_t kFewDeadEntries = 32;
+constexpr size_t kPrefetchAhead = 4;
+} // namespace
+
 ActionManager::ActionManager() = default;
 
 ActionManager::~ActionManager()
@@ -14,85 +20,116 @@ ActionManager::~ActionManager()
     removeAllActions();
 }
 
+size_t ActionManager::slotOf(const Action* action) const
+{
+    // The slot is the action's own note; it holds only if this list agrees (an action copied
+    // or run by another manager carries a stale one).
+    const size_t slot = action->m_ManagerSlot;
+    if (slot < m_Entries.size() && m_Entries[slot].action == action && !m_Entries[slot].dead)
+        return slot;
+    return kNoSlot;
+}
+
 void ActionManager::addAction(Action* action, Node* target, bool paused)
 {
     if (!action || !target)
         return;
-    for (const Entry& entry : m_Entries)
-        if (entry.action == action && !entry.dead)
-            return; // an action runs on one target at a time
+    if (slotOf(action) != kNoSlot)
+        return; // an action runs on one target at a time
     auto [it, inserted] = m_Targets.try_emplace(target);
     if (inserted)
         it->second.paused = paused;
-    ++it->second.running;
+    it->second.actions.push_back(action);
     action->retain();
     target->retain();
-    m_Entries.push_back({action, target, &it->second, false});
+    action->m_ManagerSlot = static_cast<uint32_t>(m_Entries.size());
+    m_Entries.push_back({action, target, &it->second, false, it->second.paused});
     action->startWithTarget(target);
 }
 
-void ActionManager::kill(size_t index)
+void ActionManager::markDead(size_t slot)
 {
-    Entry& entry = m_Entries[index];
+    Entry& entry = m_Entries[slot];
+    entry.dead = true;
+    entry.action->m_ManagerSlot = kNoSlot;
+    ++m_DeadEntries;
+    m_Killed.push_back({slot, entry.action, entry.target});
+}
+
+void ActionManager::kill(size_t slot)
+{
+    Entry& entry = m_Entries[slot];
     if (entry.dead)
         return;
-    entry.dead = true;
-    auto it = m_Targets.find(entry.target);
-    if (it != m_Targets.end() && --it->second.running == 0 && !it->second.paused)
-        m_Targets.erase(it);
-    m_NeedsCompact = true;
+    std::vector<Action*>& actions = entry.state->actions;
+    actions.erase(std::find(actions.begin(), actions.end(), entry.action));
+    if (actions.empty() && !entry.state->paused)
+        m_Targets.erase(entry.target);
+    markDead(slot);
+}
+
+void ActionManager::releaseKilled()
+{
+    if (m_InStep)
+        return;
+    if (!m_Killed.empty()) {
+        // Releasing may destroy nodes whose destructors stop other actions: take the list out
+        // first (a nested call takes a fresh one). They go in the order they were added.
+        std::vector<Killed> killed;
+        killed.swap(m_Killed);
+        std::stable_sort(killed.begin(), killed.end(),
+                         [](const Killed& a, const Killed& b) { return a.slot < b.slot; });
+        for (const Killed& entry : killed) {
+            entry.action->release();
+            entry.target->release();
+        }
+        if (m_Killed.empty()) {
+            killed.clear();
+            m_Killed.swap(killed); // keeps the capacity
+        }
+    }
+    if (m_DeadEntries > kFewDeadEntries && m_DeadEntries * 2 > m_Entries.size())
+        compact();
 }
 
 void ActionManager::compact()
 {
-    if (!m_NeedsCompact || m_InStep)
-        return;
-    m_NeedsCompact = false;
-    // Releasing may destroy nodes whose destructors stop other actions: take the dead entries
-    // out first, release after. The list for them is kept from one compaction to the next (a
-    // nested one, from such a destructor, takes a fresh one).
-    thread_local std::vector<Entry> spare;
-    std::vector<Entry> dead = std::move(spare);
-    dead.clear();
     size_t kept = 0;
-    for (Entry& entry : m_Entries)
+    for (const Entry& entry : m_Entries) {
         if (entry.dead)
-            dead.push_back(entry);
-        else
-            m_Entries[kept++] = entry;
-    m_Entries.resize(kept);
-    for (Entry& entry : dead) {
-        entry.action->release();
-        entry.target->release();
+            continue;
+        entry.action->m_ManagerSlot = static_cast<uint32_t>(kept);
+        m_Entries[kept++] = entry;
     }
-    if (dead.capacity() > spare.capacity())
-        spare = std::move(dead);
+    m_Entries.resize(kept);
+    m_DeadEntries = 0;
 }
 
 void ActionManager::removeAction(Action* action)
 {
-    for (size_t i = 0; i < m_Entries.size(); ++i) {
-        if (m_Entries[i].action == action && !m_Entries[i].dead) {
-            kill(i);
-            break;
-        }
-    }
-    compact();
+    if (!action)
+        return;
+    if (const size_t slot = slotOf(action); slot != kNoSlot)
+        kill(slot);
+    releaseKilled();
 }
 
 void ActionManager::removeByTag(int tag, const Node* target, bool all)
 {
-    if (!m_Targets.count(target))
+    auto it = m_Targets.find(target);
+    if (it == m_Targets.end())
         return;
-    for (size_t i = 0; i < m_Entries.size(); ++i) {
-        const Entry& entry = m_Entries[i];
-        if (!entry.dead && entry.target == target && entry.action->getTag() == tag) {
-            kill(i);
+    std::vector<Action*> tagged;
+    for (Action* action : it->second.actions) {
+        if (action->getTag() == tag) {
+            tagged.push_back(action);
             if (!all)
                 break;
         }
     }
-    compact();
+    for (Action* action : tagged)
+        kill(action->m_ManagerSlot);
+    releaseKilled();
 }
 
 void ActionManager::removeActionByTag(int tag, const Node* target)
@@ -108,63 +145,71 @@ void ActionManager::removeAllActionsByTag(int tag, const Node* target)
 void ActionManager::removeAllActionsFromTarget(const Node* target)
 {
     auto it = m_Targets.find(target);
-    if (it == m_Targets.end() || it->second.running == 0)
+    if (it == m_Targets.end() || it->second.actions.empty())
         return; // most nodes run nothing: keep cleanup of big trees cheap
-    for (size_t i = 0; i < m_Entries.size(); ++i)
-        if (!m_Entries[i].dead && m_Entries[i].target == target)
-            kill(i);
-    compact();
+    for (Action* action : it->second.actions)
+        markDead(action->m_ManagerSlot);
+    if (it->second.paused)
+        it->second.actions.clear();
+    else
+        m_Targets.erase(it);
+    releaseKilled();
 }
 
 void ActionManager::removeAllActions()
 {
-    for (size_t i = 0; i < m_Entries.size(); ++i)
-        kill(i);
+    for (size_t slot = 0; slot < m_Entries.size(); ++slot)
+        if (!m_Entries[slot].dead)
+            markDead(slot);
     m_Targets.clear();
-    compact();
+    releaseKilled();
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const
 {
-    for (const Entry& entry : m_Entries)
-        if (!entry.dead && entry.target == target && entry.action->getTag() == tag)
-            return entry.action;
+    auto it = m_Targets.find(target);
+    if (it == m_Targets.end())
+        return nullptr;
+    for (Action* action : it->second.actions)
+        if (action->getTag() == tag)
+            return action;
     return nullptr;
 }
 
 size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const
 {
     auto it = m_Targets.find(target);
-    return it == m_Targets.end() ? 0 : it->second.running;
+    return it == m_Targets.end() ? 0 : it->second.actions.size();
 }
 
 size_t ActionManager::getNumberOfRunningActions() const
 {
-    size_t count = 0;
-    for (const Entry& entry : m_Entries)
-        count += entry.dead ? 0 : 1;
-    return count;
+    return m_Entries.size() - m_DeadEntries;
 }
 
 std::vector<Action*> ActionManager::getActionsOfTarget(const Node* target) const
 {
-    std::vector<Action*> actions;
-    for (const Entry& entry : m_Entries)
-        if (!entry.dead && entry.target == target)
-            actions.push_back(entry.action);
-    return actions;
+    auto it = m_Targets.find(target);
+    return it == m_Targets.end() ? std::vector<Action*>() : it->second.actions;
 }
 
 void ActionManager::forgetTarget(const Node* target)
 {
     auto it = m_Targets.find(target);
-    if (it != m_Targets.end() && it->second.running == 0)
+    if (it != m_Targets.end() && it->second.actions.empty())
         m_Targets.erase(it);
+}
+
+void ActionManager::setPaused(TargetState& state, bool paused)
+{
+    state.paused = paused;
+    for (Action* action : state.actions)
+        m_Entries[action->m_ManagerSlot].paused = paused;
 }
 
 void ActionManager::pauseTarget(const Node* target)
 {
-    m_Targets[target].paused = true;
+    setPaused(m_Targets[target], true);
 }
 
 void ActionManager::resumeTarget(const Node* target)
@@ -172,8 +217,8 @@ void ActionManager::resumeTarget(const Node* target)
     auto it = m_Targets.find(target);
     if (it == m_Targets.end())
         return;
-    it->second.paused = false;
-    if (it->second.running == 0)
+    setPaused(it->second, false);
+    if (it->second.actions.empty())
         m_Targets.erase(it);
 }
 
@@ -187,8 +232,8 @@ std::vector<Node*> ActionManager::pauseAllRunningActions()
 {
     std::vector<Node*> paused;
     for (auto& [target, state] : m_Targets) {
-        if (state.running > 0 && !state.paused) {
-            state.paused = true;
+        if (!state.actions.empty() && !state.paused) {
+            setPaused(state, true);
             paused.push_back(const_cast<Node*>(target));
         }
     }
@@ -207,22 +252,23 @@ void ActionManager::update(float dt)
         return;
     m_InStep = true;
     m_StepLimit = m_Entries.size(); // actions added during the step start next frame
-    for (size_t i = 0; i < m_StepLimit; ++i) {
-        if (m_Entries[i].dead)
+    for (size_t slot = 0; slot < m_StepLimit; ++slot) {
+        // Each action lies elsewhere in memory: ask for one a few slots ahead while this one runs.
+        if (slot + kPrefetchAhead < m_StepLimit)
+            __builtin_prefetch(m_Entries[slot + kPrefetchAhead].action);
+        if (m_Entries[slot].dead || m_Entries[slot].paused)
             continue;
-        Action* action = m_Entries[i].action;
-        if (m_Entries[i].state->paused)
-            continue;
+        Action* action = m_Entries[slot].action;
         action->step(dt);
         // The step may have stopped this action (its node removed) or added others (the vector
-        // may have moved): look the entry up again by index.
-        if (!m_Entries[i].dead && action->isDone()) {
+        // may have moved): look the entry up again by slot.
+        if (!m_Entries[slot].dead && action->isDone()) {
             action->stop();
-            kill(i);
+            kill(slot);
         }
     }
     m_InStep = false;
-    compact();
+    releaseKilled();
 }
 
 } // namespace engine

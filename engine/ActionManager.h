@@ -59,23 +59,36 @@ public:
 private:
     struct TargetState {
         bool paused = false;
-        size_t running = 0;
+        std::vector<Action*> actions; // running, in order of adding
     };
     struct Entry {
         Action* action;
         Node* target;
-        TargetState* state; // stable: a state is erased only once none of its entries lives
+        TargetState* state; // only read while the entry lives: a state goes with its last entry
         bool dead;
+        bool paused; // the target's flag, kept here so that a step reads one list
+    };
+    struct Killed {
+        size_t slot;
+        Action* action;
+        Node* target;
     };
 
+    size_t slotOf(const Action* action) const;
     void removeByTag(int tag, const Node* target, bool all);
-    void kill(size_t index);
+    void markDead(size_t slot);
+    void kill(size_t slot);
+    void releaseKilled();
     void compact();
+    void setPaused(TargetState& state, bool paused);
 
+    // Killed entries stay in the list, skipped, until they are half of it: a big tree stopping
+    // node by node costs one pass, not one per node. Their references go at once.
     std::vector<Entry> m_Entries;
+    size_t m_DeadEntries = 0;
+    std::vector<Killed> m_Killed; // not released yet
     std::unordered_map<const Node*, TargetState> m_Targets;
     bool m_InStep = false;
-    bool m_NeedsCompact = false;
     size_t m_StepLimit = 0;
 };
 

@@ -46,7 +46,8 @@ std::string AudioEngine::resolve(const std::string& path)
     // One lookup per play: a changed name means a search path held the file.
     std::string full = FileUtils::shared().fullPathForFilename(path);
     std::error_code error;
-    if (full != path || std::filesystem::is_regular_file(full, error))
+    if (full != path || (path.front() == '/' ? FileUtils::shared().isFileExist(path)
+                                             : std::filesystem::is_regular_file(full, error)))
         return full;
     if (m_MissingLogged.insert(path).second)
         Log::write("AudioEngine: sound file not found: %s", path.c_str());

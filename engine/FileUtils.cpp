@@ -31,6 +31,25 @@ std::string defaultWritablePath()
     return (base / ("velorin-" + std::to_string(::getpid()))).string();
 }
 
+// What a folder's listing says of a name in it: a regular file, none, or ask the file system
+// (a link, an entry the folder does not type, or a folder that could not be read).
+enum class Listed { File, None, Ask };
+
+template <class Listing>
+Listed fromListing(const Listing& listed, const std::string& name)
+{
+    if (listed.absent)
+        return Listed::None;
+    if (!listed.readable)
+        return Listed::Ask;
+    const auto entry = listed.entries.find(name);
+    if (entry == listed.entries.end() || name.empty() || name == "." || name == "..")
+        return Listed::None;
+    if (entry->second == DT_REG)
+        return Listed::File;
+    return entry->second == DT_LNK || entry->second == DT_UNKNOWN ? Listed::Ask : Listed::None;
+}
+
 } // namespace
 
 FileUtils& FileUtils::shared()
@@ -57,21 +76,40 @@ void FileUtils::noteFilesChanged()
 {
     m_Answers.clear();
     m_Listings.clear();
+    m_Folders.clear();
     m_FilesVersion = ++s_filesVersions;
+    m_WholeChangeVersion = m_FilesVersion;
+    m_WrittenAt.clear();
 }
 
+bool FileUtils::changedSince(const std::string& path, uint64_t version) const
+{
+    if (m_WholeChangeVersion > version)
+        return true;
+    const auto written = m_WrittenAt.find(fs::path(path).lexically_normal().string());
+    return written != m_WrittenAt.end() && written->second > version;
+}
+
+// One file came or changed: only the answers that can lead to it, and its folder's listing, are
+// asked afresh (a save in the writable folder leaves every other lookup standing).
 void FileUtils::noteFileWritten(const std::string& path)
 {
     m_Answers.erase(path); // an absolute name asked before
-    m_Listings.erase(fs::path(path).parent_path().string());
-    auto under = [&path](const std::string& folder) {
-        return !folder.empty() && path.compare(0, folder.size(), folder) == 0;
+    forgetListing(fs::path(path).parent_path().string());
+    bool findable = false;
+    auto forgetNamesLeadingTo = [this, &path, &findable](const std::string& folder) {
+        if (folder.empty() || path.size() <= folder.size() || path.compare(0, folder.size(), folder) != 0)
+            return;
+        findable = true;
+        m_Answers.erase(path.substr(folder.size()));
     };
-    bool findable = under(m_ResourceRoot);
+    forgetNamesLeadingTo(m_ResourceRoot);
     for (const auto& entry : m_SearchPaths)
-        findable = findable || under(resolveSearchPath(entry));
-    if (findable)
-        noteFilesChanged();
+        forgetNamesLeadingTo(resolveSearchPath(entry));
+    if (findable) {
+        m_FilesVersion = ++s_filesVersions;
+        m_WrittenAt[fs::path(path).lexically_normal().string()] = m_FilesVersion;
+    }
 }
 
 void FileUtils::setWritablePath(const std::string& path)
@@ -107,6 +145,12 @@ std::string FileUtils::resolveSearchPath(const std::string& entry) const
     return m_ResourceRoot + path;
 }
 
+void FileUtils::forgetListing(const std::string& folder) const
+{
+    m_Listings.erase(folder);
+    m_Folders.clear(); // may point at it
+}
+
 const FileUtils::Listing& FileUtils::listing(const std::string& folder) const
 {
     auto [it, fresh] = m_Listings.try_emplace(folder);
@@ -132,18 +176,9 @@ bool FileUtils::probe(const std::string& path) const
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const Listing& listed = listing(folder.empty() && slash != std::string::npos ? "/" : folder);
-    if (listed.absent)
-        return false;
-    if (listed.readable) {
-        const auto entry = listed.entries.find(name);
-        if (entry == listed.entries.end() || name.empty() || name == "." || name == "..")
-            return false;
-        if (entry->second == DT_REG)
-            return true;
-        if (entry->second != DT_LNK && entry->second != DT_UNKNOWN)
-            return false;
-    }
+    const Listed listed = fromListing(listing(folder.empty() && slash != std::string::npos ? "/" : folder), name);
+    if (listed != Listed::Ask)
+        return listed == Listed::File;
     ++m_ProbeCount;
     std::error_code error;
     return fs::is_regular_file(path, error);
@@ -159,10 +194,38 @@ std::string FileUtils::locate(const std::string& filename) const
     return m_Answers.emplace(filename, search(filename)).first->second;
 }
 
+// probe() for folder.path + name, where name holds no "/": the folder's listing is kept with it.
+bool FileUtils::probeIn(SearchFolder& folder, const std::string& name) const
+{
+    if (!folder.listing) {
+        const std::string& path = folder.path;
+        // The key probe() uses: the path without its last "/", "/" for the root, "" for here.
+        folder.listing = &listing(path.size() > 1 ? path.substr(0, path.size() - 1) : path);
+    }
+    const Listed listed = fromListing(*folder.listing, name);
+    if (listed != Listed::Ask)
+        return listed == Listed::File;
+    ++m_ProbeCount;
+    std::error_code error;
+    return fs::is_regular_file(folder.path + name, error);
+}
+
 std::string FileUtils::search(const std::string& filename) const
 {
     if (filename.front() == '/')
         return probe(filename) ? filename : std::string();
+    if (filename.find('/') == std::string::npos && filename != "." && filename != "..") {
+        if (m_Folders.empty()) {
+            for (const auto& entry : m_SearchPaths)
+                m_Folders.push_back({resolveSearchPath(entry)});
+            if (!m_ResourceRoot.empty())
+                m_Folders.push_back({m_ResourceRoot});
+        }
+        for (SearchFolder& folder : m_Folders)
+            if (probeIn(folder, filename))
+                return folder.path + filename;
+        return {};
+    }
     for (const auto& entry : m_SearchPaths) {
         std::string candidate = resolveSearchPath(entry) + filename;
         if (probe(candidate))
@@ -195,7 +258,7 @@ bool FileUtils::getFileData(const std::string& filename, std::vector<uint8_t>& o
     if (!readRegularFile(path, out, maxBytes)) {
         // Gone or changed since it was found: asked afresh next time.
         m_Answers.erase(filename);
-        m_Listings.erase(fs::path(path).parent_path().string());
+        forgetListing(fs::path(path).parent_path().string());
         return false;
     }
     return true;

@@ -11,9 +11,9 @@ namespace engine {
 // File access on a real folder: the writable folder, the resource root (assets) and the
 // ordered search paths that full-path lookups walk. Each lookup's answer, a miss included, is
 // remembered until something notes that files changed (noteFilesChanged: a package installed,
-// new search paths, a new resource root or writable folder, or a file written through
-// writeFileAtomically where a lookup may find it), so a file that appears later is found by the
-// next lookup after the note.
+// new search paths, a new resource root or writable folder), so a file that appears later is
+// found by the next lookup after the note. A file written through writeFileAtomically where a
+// lookup may find it drops only the answers that can lead to it.
 class FileUtils {
 public:
     static FileUtils& shared();
@@ -69,6 +69,9 @@ public:
     // Callers that remember lookups keep them only while the version stands.
     uint64_t getFilesVersion() const { return m_FilesVersion; }
     void noteFilesChanged();
+    // Whether the file at `path` may have changed since files version `version`: files were
+    // noted changed as a whole since, or this very file was written through writeFileAtomically.
+    bool changedSince(const std::string& path, uint64_t version) const;
 
 private:
     FileUtils();
@@ -92,7 +95,19 @@ private:
     };
     mutable std::unordered_map<std::string, Listing> m_Listings;
     const Listing& listing(const std::string& folder) const;
+    // The search paths and the resource root as folders (ending with "/"), in lookup order,
+    // each with its listing once read: a plain name is looked up in them without building a
+    // path per folder. Made again after any change to the listings or the paths.
+    struct SearchFolder {
+        std::string path;
+        const Listing* listing = nullptr;
+    };
+    mutable std::vector<SearchFolder> m_Folders;
+    void forgetListing(const std::string& folder) const;
+    bool probeIn(SearchFolder& folder, const std::string& name) const;
     uint64_t m_FilesVersion = 0;
+    uint64_t m_WholeChangeVersion = 0; // the last version that noted files changed as a whole
+    std::unordered_map<std::string, uint64_t> m_WrittenAt; // since then: file written -> version
     static inline uint64_t s_filesVersions = 0; // never repeats a version, across resets too
 };
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <sys/stat.h>
 
 namespace engine {
@@ -13,7 +14,8 @@ namespace engine {
 // Parsed resource files shared by every object made from the same file (tile maps, particle
 // settings), keyed by resolved path. An entry stands only while the file keeps the size and
 // modification time it had when parsed, so a file replaced by a later package download is
-// read again; the file is looked at again only once files were noted changed.
+// read again; the file is looked at again only once it may have changed (files noted changed,
+// or this file written).
 template <class T>
 class ParsedFileCache {
 public:
@@ -24,17 +26,28 @@ public:
             return nullptr;
         const uint64_t files = FileUtils::shared().getFilesVersion();
         if (found->second.files != files) {
-            if (found->second.stamp != stampOf(path))
-                return nullptr;
+            if (FileUtils::shared().changedSince(path, found->second.files)) {
+                const Stamp now = stampOf(path);
+                if (now != found->second.stamp) {
+                    m_Checked = {path, now}; // the parse that follows stores it
+                    return nullptr;
+                }
+            }
             found->second.files = files;
         }
         return found->second.value;
     }
     void store(const std::string& path, std::shared_ptr<const T> value)
     {
-        m_Entries[path] = Entry{stampOf(path), FileUtils::shared().getFilesVersion(), std::move(value)};
+        const Stamp stamp = m_Checked.first == path ? m_Checked.second : stampOf(path);
+        m_Checked = {};
+        m_Entries[path] = Entry{stamp, FileUtils::shared().getFilesVersion(), std::move(value)};
     }
-    void clear() { m_Entries.clear(); }
+    void clear()
+    {
+        m_Entries.clear();
+        m_Checked = {};
+    }
     size_t size() const { return m_Entries.size(); }
 
 private:
@@ -60,6 +73,7 @@ private:
     }
 
     mutable std::map<std::string, Entry> m_Entries;
+    mutable std::pair<std::string, Stamp> m_Checked; // the stamp a stale find just read
 };
 
 } // namespace engine

@@ -6,12 +6,17 @@ namespace engine {
 
 namespace {
 constexpr double kDueTolerance = 1e-6;
-}
+constexpr size_t kFewDeadEntries = 32;
+constexpr size_t kPrefetchAhead = 4;
+} // namespace
 
 struct Scheduler::Entry {
-    enum class Kind { Update, Keyed, Selector };
+    enum class Kind : uint8_t { Update, Keyed, Selector };
 
+    // What a pass reads of every entry comes first.
     Kind kind = Kind::Keyed;
+    bool dead = false;
+    bool paused = false; // the target's flag, kept here so that a pass reads the entry only
     Ref* target = nullptr;
     TargetState* state = nullptr;
     std::string key;
@@ -23,7 +28,6 @@ struct Scheduler::Entry {
     bool useDelay = false;
     double elapsed = 0;
     unsigned timesExecuted = 0;
-    bool dead = false;
 };
 
 Scheduler::Scheduler() = default;
@@ -39,15 +43,24 @@ Scheduler::Entry* Scheduler::addEntry(Ref* target, bool paused)
     Entry* entry = m_Entries.back().get();
     entry->target = target;
     entry->state = &it->second;
+    entry->paused = it->second.paused;
     it->second.entries.push_back(entry);
     return entry;
+}
+
+void Scheduler::markDead(Entry* entry)
+{
+    entry->dead = true;
+    ++m_DeadEntries;
+    if (m_InPass)
+        m_DiedInPass = true;
 }
 
 void Scheduler::removeEntry(Entry* entry)
 {
     if (entry->dead)
         return;
-    entry->dead = true;
+    markDead(entry);
     auto it = m_Targets.find(entry->target);
     if (it != m_Targets.end()) {
         auto& list = it->second.entries;
@@ -55,24 +68,35 @@ void Scheduler::removeEntry(Entry* entry)
         if (list.empty() && !it->second.paused)
             m_Targets.erase(it);
     }
-    m_NeedsCompact = true;
-    if (!m_InPass)
+    if (!m_InPass) {
+        // The callback may hold the last reference to an object whose destructor unschedules:
+        // take it out of the entry first.
+        ScheduleCallback callback = std::move(entry->callback);
+        entry->callback = nullptr;
+        callback = nullptr;
         compact();
+    }
+}
+
+void Scheduler::dropDeadCallbacks()
+{
+    // Destroying callbacks may release objects whose destructors unschedule: take them out
+    // first, in scheduling order, and destroy them after.
+    std::vector<ScheduleCallback> callbacks;
+    for (const auto& entry : m_Entries) {
+        if (entry->dead && entry->callback) {
+            callbacks.push_back(std::move(entry->callback));
+            entry->callback = nullptr;
+        }
+    }
 }
 
 void Scheduler::compact()
 {
-    if (!m_NeedsCompact || m_InPass)
+    if (m_InPass || m_DeadEntries <= kFewDeadEntries || m_DeadEntries * 2 <= m_Entries.size())
         return;
-    m_NeedsCompact = false;
-    // Destroying callbacks may release objects whose destructors unschedule: take the dead
-    // entries out first, destroy them after.
-    std::vector<std::unique_ptr<Entry>> dead;
-    auto keep = std::stable_partition(m_Entries.begin(), m_Entries.end(),
-                                      [](const std::unique_ptr<Entry>& e) { return !e->dead; });
-    for (auto it = keep; it != m_Entries.end(); ++it)
-        dead.push_back(std::move(*it));
-    m_Entries.erase(keep, m_Entries.end());
+    std::erase_if(m_Entries, [](const std::unique_ptr<Entry>& entry) { return entry->dead; });
+    m_DeadEntries = 0;
 }
 
 Scheduler::Entry* Scheduler::findKeyed(const std::string& key, const Ref* target) const
@@ -196,26 +220,45 @@ void Scheduler::unscheduleAllForTarget(const Ref* target)
     auto it = m_Targets.find(target);
     if (it == m_Targets.end())
         return;
-    std::vector<Entry*> entries = it->second.entries;
-    for (Entry* entry : entries)
-        entry->dead = true;
+    std::vector<Entry*> entries = std::move(it->second.entries);
     m_Targets.erase(it);
-    m_NeedsCompact = true;
+    for (Entry* entry : entries)
+        markDead(entry);
+    if (m_InPass)
+        return;
+    std::vector<ScheduleCallback> callbacks; // destroyed after every entry is marked
+    for (Entry* entry : entries) {
+        if (entry->callback) {
+            callbacks.push_back(std::move(entry->callback));
+            entry->callback = nullptr;
+        }
+    }
+    callbacks.clear();
     compact();
 }
 
 void Scheduler::unscheduleAll()
 {
     for (auto& entry : m_Entries)
-        entry->dead = true;
+        if (!entry->dead)
+            markDead(entry.get());
     m_Targets.clear();
-    m_NeedsCompact = true;
+    if (m_InPass)
+        return;
+    dropDeadCallbacks();
     compact();
+}
+
+void Scheduler::setPaused(TargetState& state, bool paused)
+{
+    state.paused = paused;
+    for (Entry* entry : state.entries)
+        entry->paused = paused;
 }
 
 void Scheduler::pauseTarget(const Ref* target)
 {
-    m_Targets[target].paused = true;
+    setPaused(m_Targets[target], true);
 }
 
 void Scheduler::resumeTarget(const Ref* target)
@@ -223,7 +266,7 @@ void Scheduler::resumeTarget(const Ref* target)
     auto it = m_Targets.find(target);
     if (it == m_Targets.end())
         return;
-    it->second.paused = false;
+    setPaused(it->second, false);
     if (it->second.entries.empty())
         m_Targets.erase(it);
 }
@@ -263,10 +306,7 @@ size_t Scheduler::getEntryCount(const Ref* target) const
 
 size_t Scheduler::getEntryCount() const
 {
-    size_t count = 0;
-    for (const auto& entry : m_Entries)
-        count += entry->dead ? 0 : 1;
-    return count;
+    return m_Entries.size() - m_DeadEntries;
 }
 
 std::vector<std::string> Scheduler::describeEntries(const Ref* target) const
@@ -291,8 +331,10 @@ void Scheduler::update(float dt)
     m_InPass = true;
     const size_t count = m_Entries.size(); // entries made during the pass wait for the next one
     for (size_t i = 0; i < count; ++i) {
+        if (i + kPrefetchAhead < count)
+            __builtin_prefetch(m_Entries[i + kPrefetchAhead].get()); // entries lie apart in memory
         Entry* entry = m_Entries[i].get();
-        if (entry->dead || entry->state->paused)
+        if (entry->dead || entry->paused)
             continue;
         RefPtr<Ref> keep(entry->target);
         if (entry->kind == Entry::Kind::Update) {
@@ -319,6 +361,10 @@ void Scheduler::update(float dt)
             removeEntry(entry);
     }
     m_InPass = false;
+    if (m_DiedInPass) {
+        m_DiedInPass = false;
+        dropDeadCallbacks();
+    }
     compact();
 }
 

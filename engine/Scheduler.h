@@ -77,12 +77,18 @@ private:
     Entry* findUpdate(const Ref* target) const;
     Entry* addEntry(Ref* target, bool paused);
     void removeEntry(Entry* entry);
+    void markDead(Entry* entry);
+    void dropDeadCallbacks();
     void compact();
+    void setPaused(TargetState& state, bool paused);
 
+    // A removed entry loses its callback at once (outside a pass) but stays in the list, skipped,
+    // until the dead are half of it: a big tree unscheduled node by node costs one pass.
     std::vector<std::unique_ptr<Entry>> m_Entries; // in scheduling order
+    size_t m_DeadEntries = 0;
     std::unordered_map<const Ref*, TargetState> m_Targets;
     bool m_InPass = false;
-    bool m_NeedsCompact = false;
+    bool m_DiedInPass = false;
 };
 
 } // namespace engine

@@ -9,6 +9,7 @@ constexpr double kTolerance = 1e-6;
 Sequence* Sequence::createWithList(const std::vector<FiniteTimeAction*>& actions)
 {
     auto* sequence = new Sequence();
+    sequence->m_Parts.reserve(actions.size()); // made now, it lies next to the sequence
     double total = 0;
     for (FiniteTimeAction* action : actions)
         if (action)
@@ -24,6 +25,7 @@ Sequence* Sequence::createWithList(const std::vector<FiniteTimeAction*>& actions
             start = end;
         }
     }
+    sequence->enterPart(0);
     sequence->autorelease();
     return sequence;
 }
@@ -61,17 +63,30 @@ Sequence* Sequence::reverse() const
     return createWithList(reversed);
 }
 
+void Sequence::enterPart(size_t index)
+{
+    m_Current = index;
+    m_CurrentStarted = false;
+    if (index < m_Parts.size()) {
+        const Part& part = m_Parts[index];
+        m_CurrentAction = part.action.get();
+        m_CurrentStart = part.start;
+        m_CurrentEnd = part.end;
+    } else {
+        m_CurrentAction = nullptr;
+    }
+}
+
 void Sequence::startWithTarget(Node* target)
 {
     ActionInterval::startWithTarget(target);
-    m_Current = 0;
-    m_CurrentStarted = false;
+    enterPart(0);
 }
 
 void Sequence::stop()
 {
-    if (m_CurrentStarted && m_Current < m_Parts.size())
-        m_Parts[m_Current].action->stop();
+    if (m_CurrentStarted && m_CurrentAction)
+        m_CurrentAction->stop();
     m_CurrentStarted = false;
     ActionInterval::stop();
 }
@@ -79,24 +94,19 @@ void Sequence::stop()
 void Sequence::update(float t)
 {
     Node* target = m_Target;
-    while (m_Current < m_Parts.size()) {
-        const Part& part = m_Parts[m_Current];
-        FiniteTimeAction* action = part.action.get();
-        const double start = part.start;
-        const double end = part.end;
+    while (FiniteTimeAction* action = m_CurrentAction) {
         if (!m_CurrentStarted) {
             action->startWithTarget(target);
             m_CurrentStarted = true;
         }
-        if (t + kTolerance >= end) {
+        if (t + kTolerance >= m_CurrentEnd) {
             action->update(1);
             action->stop();
-            ++m_Current;
-            m_CurrentStarted = false;
+            enterPart(m_Current + 1);
             continue;
         }
-        double span = end - start;
-        action->update(static_cast<float>(span > 0 ? (t - start) / span : 1.0));
+        double span = m_CurrentEnd - m_CurrentStart;
+        action->update(static_cast<float>(span > 0 ? (t - m_CurrentStart) / span : 1.0));
         break;
     }
 }

@@ -38,9 +38,16 @@ private:
         double start;
         double end;
     };
+    void enterPart(size_t index);
+
     std::vector<Part> m_Parts;
     size_t m_Current = 0;
     bool m_CurrentStarted = false;
+    // The running part's action and span, copied from the list: a frame's step reads this
+    // object only.
+    FiniteTimeAction* m_CurrentAction = nullptr;
+    double m_CurrentStart = 0;
+    double m_CurrentEnd = 0;
 };
 
 } // namespace engine

@@ -7,6 +7,7 @@ namespace engine {
 Spawn* Spawn::createWithList(const std::vector<FiniteTimeAction*>& actions)
 {
     auto* spawn = new Spawn();
+    spawn->m_Parts.reserve(actions.size()); // made now, it lies next to the spawn
     float longest = 0;
     for (FiniteTimeAction* action : actions) {
         if (action) {

@@ -12,10 +12,16 @@ namespace {
 
 TextureCache* g_instance = nullptr;
 
+// A full path is asked of the file lookup, which remembers what it read of the folder; a
+// relative name that no search path holds is looked for where it stands.
 bool isRegularFile(const std::string& path)
 {
+    if (path.empty())
+        return false;
+    if (path.front() == '/')
+        return FileUtils::shared().isFileExist(path);
     std::error_code error;
-    return !path.empty() && std::filesystem::is_regular_file(path, error);
+    return std::filesystem::is_regular_file(path, error);
 }
 
 } // namespace

@@ -229,6 +229,66 @@ TEST_F(ActionTest, TreesCanBeInspected)
     EXPECT_EQ(tree->clone()->describe(), tree->describe());
 }
 
+// Stopping many targets one by one (as taking down a big tree does) keeps the rest running in
+// the order they were added, reachable one by one, and lets go of each stopped one at once.
+TEST_F(ActionTest, ManyTargetsStoppedOneByOneLeaveTheRestInOrder)
+{
+    ActionManager* manager = Director::getInstance()->getActionManager();
+    std::vector<Node*> nodes;
+    std::vector<Action*> moves;
+    std::vector<RefPtr<Action>> kept; // the actions run again below
+    for (int i = 0; i < 100; ++i) {
+        Node* node = Node::create();
+        m_Scene->addChild(node);
+        node->retain();
+        nodes.push_back(node);
+        moves.push_back(node->runAction(MoveBy::create(10, Vec2(600, 0))));
+        if (i == 0 || i == 99)
+            kept.emplace_back(moves.back());
+    }
+    Harness::tick(2);
+    for (int i = 0; i < 100; i += 5) // every fifth with a second action that is stopped by hand
+        nodes[i]->runAction(DelayTime::create(10));
+    for (int i = 0; i < 70; ++i) {
+        const unsigned before = nodes[i]->getReferenceCount();
+        nodes[i]->removeFromParent();
+        EXPECT_EQ(nodes[i]->getReferenceCount(), before - (i % 5 == 0 ? 3u : 2u)) << i; // parent and actions
+    }
+    EXPECT_EQ(manager->getNumberOfRunningActions(), 36u); // 30 moves, 6 delays
+
+    // The survivors still answer by pointer and tag, and a late call on each runs in adding order.
+    std::vector<int> order;
+    for (int i = 99; i >= 70; --i) {
+        EXPECT_EQ(manager->getActionsOfTarget(nodes[i]).front(), moves[i]) << i;
+        nodes[i]->runAction(CallFunc::create([&order, i] { order.push_back(i); }));
+    }
+    nodes[99]->stopAction(moves[99]);
+    moves[98]->setTag(7);
+    EXPECT_EQ(nodes[98]->getActionByTag(7), moves[98]);
+    Harness::tick(1);
+    std::vector<int> expected;
+    for (int i = 99; i >= 70; --i)
+        expected.push_back(i);
+    EXPECT_EQ(order, expected);
+    EXPECT_EQ(nodes[99]->getNumberOfRunningActions(), 0u);
+    EXPECT_GT(nodes[98]->getPositionX(), nodes[0]->getPositionX()); // stopped ones stand still
+    EXPECT_EQ(nodes[0]->getPositionX(), nodes[69]->getPositionX());
+
+    // A stopped action can run again, and pausing reaches every one of the target's actions.
+    manager->addAction(moves[0], nodes[0], false); // off stage, unpaused
+    manager->addAction(moves[99], nodes[0], false);
+    manager->pauseTarget(nodes[0]);
+    const float x = nodes[0]->getPositionX();
+    Harness::tick(3);
+    EXPECT_EQ(nodes[0]->getPositionX(), x);
+    manager->resumeTarget(nodes[0]);
+    Harness::tick(3);
+    EXPECT_GT(nodes[0]->getPositionX(), x);
+    manager->removeAllActionsFromTarget(nodes[0]);
+    for (Node* node : nodes)
+        node->release();
+}
+
 TEST_F(ActionTest, ADestroyedNodeLeavesNoPauseBehindForANodeMadeLater)
 {
     ActionManager* manager = Director::getInstance()->getActionManager();

@@ -85,6 +85,66 @@ TEST_F(FileUtilsTest, AnswersAreRememberedMissesIncludedUntilFilesAreNotedChange
     EXPECT_FALSE(files.isFileExist("x.vle"));
 }
 
+// A plain name is found as a regular file or a link to one, in the first search path that has
+// it; a folder, a dangling link or a missing search folder does not stop the walk.
+TEST_F(FileUtilsTest, APlainNameIsFoundOnlyAsAFileOrALinkToOne)
+{
+    const fs::path links = m_Root / "links";
+    const fs::path files = m_Root / "files";
+    fs::create_directories(links / "n.png");
+    writeFile(files / "n.png", "file");
+    writeFile(files / "target.png", "linked");
+    fs::create_symlink(files / "target.png", links / "l.png");
+    fs::create_symlink(files / "gone.png", links / "d.png");
+    writeFile(m_Root / "assets" / "d.png", "asset");
+
+    auto& utils = FileUtils::shared();
+    utils.setSearchPaths({(m_Root / "absent").string(), links.string(), files.string()});
+    struct Case {
+        const char* name;
+        std::string found;
+    } cases[] = {
+        {"n.png", (files / "n.png").string()},
+        {"l.png", (links / "l.png").string()},
+        {"d.png", (m_Root / "assets" / "d.png").string()}, // the dangling link is passed over
+        {"none.png", "none.png"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(utils.fullPathForFilename(c.name), c.found) << c.name;
+    EXPECT_EQ(utils.getStringFromFile("l.png"), "linked");
+}
+
+// A file written where a lookup finds it changes only the answers that lead to it: the rest
+// stand without asking the file system again, and only that file counts as changed.
+TEST_F(FileUtilsTest, AWrittenFileIsNotedForItselfAlone)
+{
+    const fs::path first = m_Root / "first";
+    const fs::path second = m_Root / "second";
+    writeFile(first / "keep.png", "keep");
+    writeFile(second / "other.png", "other");
+    auto& files = FileUtils::shared();
+    files.setSearchPaths({first.string(), second.string()});
+    EXPECT_TRUE(files.isFileExist("keep.png"));
+    EXPECT_TRUE(files.isFileExist("other.png"));
+    EXPECT_FALSE(files.isFileExist("new.png"));
+    const uint64_t before = files.getFilesVersion();
+    const int probes = files.getProbeCount();
+
+    ASSERT_TRUE(FileUtils::writeFileAtomically((second / "new.png").string(), "n", 1));
+    EXPECT_TRUE(files.changedSince((second / "new.png").string(), before));
+    EXPECT_FALSE(files.changedSince((first / "keep.png").string(), before));
+    EXPECT_EQ(files.fullPathForFilename("keep.png"), (first / "keep.png").string());
+    EXPECT_EQ(files.getProbeCount(), probes) << "the answer stood";
+    EXPECT_EQ(files.fullPathForFilename("new.png"), (second / "new.png").string());
+
+    // A write no lookup can find changes nothing; files noted changed change every file.
+    const uint64_t written = files.getFilesVersion();
+    ASSERT_TRUE(FileUtils::writeFileAtomically((m_Root / "elsewhere" / "save.bin").string(), "s", 1));
+    EXPECT_EQ(files.getFilesVersion(), written);
+    files.noteFilesChanged();
+    EXPECT_TRUE(files.changedSince((first / "keep.png").string(), written));
+}
+
 TEST_F(FileUtilsTest, WritablePathEndsWithASlashAndAtomicWritesReplaceWhole)
 {
     auto& files = FileUtils::shared();

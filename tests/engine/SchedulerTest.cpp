@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,42 @@ TEST_F(SchedulerTest, TargetPauseOffStageWaitAndCleanup)
     Harness::tick(3);
     EXPECT_EQ(calls, before);
     EXPECT_EQ(Director::getInstance()->getScheduler()->getEntryCount(node), 0u);
+}
+
+// Unscheduling many targets one by one (a big tree taken down) frees each callback at once and
+// keeps the rest in scheduling order.
+TEST_F(SchedulerTest, ManyTargetsUnscheduledOneByOneLeaveTheRestInOrder)
+{
+    auto held = std::make_shared<int>(0);
+    std::vector<int> order;
+    std::vector<Node*> nodes;
+    for (int i = 0; i < 100; ++i) {
+        Node* node = addNode();
+        nodes.push_back(node);
+        node->schedule([held, &order, i](float) { order.push_back(i); }, "k");
+    }
+    Harness::tick(1);
+    ASSERT_EQ(order.size(), 100u);
+    for (int i = 0; i < 100; ++i) {
+        if (i % 4 == 3)
+            continue;
+        const long before = held.use_count();
+        nodes[i]->removeFromParent();
+        EXPECT_EQ(held.use_count(), before - 1) << i;
+    }
+    // Scheduled after the list was compacted: unschedules another target during the pass.
+    nodes[3]->schedule([node = nodes[7]](float) { node->unschedule("k"); }, "stop");
+    order.clear();
+    Harness::tick(1);
+    std::vector<int> kept;
+    for (int i = 3; i < 100; i += 4)
+        kept.push_back(i);
+    EXPECT_EQ(order, kept);
+    order.clear();
+    Harness::tick(1);
+    EXPECT_EQ(order.front(), 3);
+    EXPECT_EQ(order[1], 11); // the one unscheduled from the pass stays gone
+    EXPECT_EQ(Director::getInstance()->getScheduler()->getEntryCount(), 25u);
 }
 
 } // namespace

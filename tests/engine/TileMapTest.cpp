@@ -255,6 +255,13 @@ TEST_F(TileMapTest, TilesAreBoundsCheckedAndInstancesShareOneParse)
     EXPECT_NE(third->getMapInfo(), first->getMapInfo());
     EXPECT_EQ(third->getMapSize(), engine::Size(4, 2));
     EXPECT_EQ(first->getLayer("map")->getTileGIDAt(Vec2(0, 0)), 6u) << "the old parse lives on with its maps";
+    // Written through the atomic write, as the activity writes a file, it is read again too.
+    const std::string rewritten = mapText(layerData("zlib", kGids));
+    ASSERT_TRUE(engine::FileUtils::writeFileAtomically((m_Root / "Quest" / "map_no1.tmx").string(), rewritten.data(),
+                                                       rewritten.size()));
+    TMXTiledMap* fourth = TMXTiledMap::create("map_no1.tmx");
+    ASSERT_NE(fourth, nullptr);
+    EXPECT_EQ(fourth->getMapSize(), first->getMapSize());
 
     // As a node: placed, tagged, other nodes on top, the alias flag on every layer's picture.
     auto* scene = engine::Scene::create();
