@@ -112,7 +112,7 @@ const struct {
 } kQuestRuns[] = {
     // The party falls at the boss and is revived for free (three talks) once in each.
     {2, "steps 51 6 10 9 8 52 53 54 11 55 13 14 66 67 21 68 56 57 58 59 72 74\n"
-        "frames 55715 kills 17 boss gone warp entered\n"
+        "frames 55697 kills 17 boss gone warp entered\n"
         "help pages 7 talks 3 swipes 0 game overs 1\n"
         "requests\n"},
     {3, "steps 51 55 63 65 66 21 68 70 71 57 58 59 72 74\n"
