@@ -411,6 +411,9 @@ TEST(GameServerSeedTest, TheContentSeedGivesTheNewPlayerTheirWorld)
     auto heroes = post("/rental/possession", "{" + t + "}");
     ASSERT_EQ(heroes["results"]["heros"].Size(), 1u);
     EXPECT_STREQ(heroes["results"]["heros"][0]["heroId"].GetString(), "2");
+    // Its master record's equipment, where the blacksmith's recipe line starts.
+    EXPECT_STREQ(heroes["results"]["heros"][0]["weaponId"].GetString(), "4001");
+    EXPECT_STREQ(heroes["results"]["heros"][0]["armorId"].GetString(), "1001");
     EXPECT_STREQ(post("/user/get", "{" + t + "}")["results"]["user"]["trnHeroId"].GetString(),
                  heroes["results"]["heros"][0]["trnHeroId"].GetString());
     EXPECT_STREQ(post("/user/get", "{" + t + "}")["results"]["user"]["gem"].GetString(), "1000");

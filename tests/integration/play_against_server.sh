@@ -5,14 +5,24 @@
 # 5 walks its legs (a gift code the server's seed gives; a contract, a sale, a friend accepted and
 # asked; a box, a refill and gems through the store) and home again, and road 3 (which needs
 # the local server's weak device) is left out with a word. A fifth argument "--generous-gold"
-# starts a server whose players are rich: road 2 still plays its result home.
+# starts a server whose players are rich: road 2 still plays its result home. "--tutorial" starts
+# a server that registers new devices at the tutorial and plays roads 1 and 4: the new device
+# through the prologue's pictures to the prologue battle, where road 4 ends against a server
+# elsewhere (the road does not play that battle yet).
 set -euo pipefail
 gameserver=$1 play=$2 seed=$3 content=$4 extra=${5:-}
+finished=(--finished-tutorial)
+server_extra=()
+roads=()
+case "$extra" in
+--tutorial) finished=() roads=(--road 1,4) ;;
+?*) server_extra=("$extra") ;;
+esac
 out=$(mktemp -d)
 trap 'kill "$server_pid" 2>/dev/null || true; rm -rf "$out"' EXIT
 
 : >"$out/server.log"
-"$gameserver" --port 0 --seed "$seed" --packages "$content" --seconds 300 --finished-tutorial $extra \
+"$gameserver" --port 0 --seed "$seed" --packages "$content" --seconds 300 "${finished[@]}" "${server_extra[@]}" \
   >"$out/server.log" 2>&1 &
 server_pid=$!
 url=
@@ -23,8 +33,15 @@ for _ in $(seq 100); do
 done
 [ -n "$url" ] || { echo "the game server did not start"; cat "$out/server.log"; exit 1; }
 
-"$play" --server "$url" --finished-tutorial --seed "$seed" --content "$content" >"$out/play.log" 2>&1 || { cat "$out/play.log"; exit 1; }
+"$play" --server "$url" "${finished[@]}" "${roads[@]}" --seed "$seed" --content "$content" >"$out/play.log" 2>&1 || { cat "$out/play.log"; exit 1; }
 cat "$out/play.log"
+if [ "$extra" = "--tutorial" ]; then
+  for line in "play: game server at $url (running elsewhere)" "  screen ScenePrologue: " "    request POST /log/start" \
+              "  screen SceneTutorialBasic: " "play: the road does not play the prologue battle yet: road 4 ends there"; do
+    grep -qF -- "$line" "$out/play.log" || { echo "missing from the narration: $line"; exit 1; }
+  done
+  exit 0
+fi
 for line in "play: game server at $url (running elsewhere)" "launch again: the same device, its packages current" \
             "    request GET  /public/package/Character.zip" "    request POST /user/save" \
             "  screen SceneHome: home" "  road 2 ends at SceneHome: " "play: road 3 is left out" \

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <sys/random.h>
+#include <tuple>
 #include <unordered_set>
 
 namespace gameserver {
@@ -203,6 +204,8 @@ void modifyUser(RouteContext& c)
         Hero hero;
         hero.trnHeroId = newId(c.world, "H");
         hero.heroId = heroId;
+        // It wears what its master record gives it, the start of its recipe lines.
+        std::tie(hero.weaponId, hero.armorId) = c.world.master.startingEquipment(heroId);
         c.user->heroes.push_back(hero);
         c.user->myHeroId = hero.trnHeroId;
     }

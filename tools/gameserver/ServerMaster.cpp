@@ -46,6 +46,13 @@ ServerMaster::Doc* ServerMaster::heroDoc(int heroId)
     return doc("Character/Hero/hero_no" + std::to_string(heroId) + ".xml");
 }
 
+std::pair<int, int> ServerMaster::startingEquipment(int heroId)
+{
+    Doc* hero = heroDoc(heroId);
+    const tinyxml2::XMLElement* part = hero != nullptr ? child(hero->xml.RootElement(), "hero") : nullptr;
+    return {intAttribute(child(part, "weapon"), "no"), intAttribute(child(part, "armor"), "no")};
+}
+
 std::vector<int> ServerMaster::recipeLine(int heroId, int kind)
 {
     std::vector<int> line;

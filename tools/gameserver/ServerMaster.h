@@ -39,6 +39,8 @@ public:
     ServerMaster& operator=(ServerMaster&&) noexcept;
 
     bool loaded() const { return !m_Folder.empty(); }
+    // The weapon (first) and armour a hero of the number comes with.
+    std::pair<int, int> startingEquipment(int heroId);
     // The hero's weapon (kind 0) or armour (kind 1) recipe line.
     std::vector<int> recipeLine(int heroId, int kind);
     Synthesis synthesis(int kind, int itemNo);

@@ -21,12 +21,13 @@
 #include "driver/RoadHome.h"
 #include "driver/RoadOne.h"
 #include "driver/RoadOther.h"
-#include "driver/RoadPrologue.h"
 #include "driver/RoadQuest.h"
 #include "driver/RoadTavern.h"
+#include "driver/RoadTutorial.h"
 #include "driver/ScreenDriver.h"
 #include "gameserver/GameServer.h"
 #include "gameserver/SeedLoader.h"
+#include "gameserver/TutorialAccount.h"
 
 #include "engine/Clock.h"
 #include "engine/Director.h"
@@ -45,6 +46,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kWorkMarker = ".velorin-play";
+constexpr int kAfterThePrologue = 2; // the first tutorial step the prologue battle's save leaves undone
 
 // The run's folder is emptied first, but only when it is new, empty or made by an earlier run
 // (it holds the marker), so a mistyped --work never wipes someone's files.
@@ -224,7 +226,7 @@ bool PlayRoad::playQuestRoad(const char* name, const char* course, bool cleared)
     n.watch.watchPlayer(name);
     const bool walked =
         cleared ? n.quest.playRoadTwo(driver::roadTwoScript()) : n.quest.playRoadThree(driver::roadThreeScript());
-    n.watch.endRoad();
+    n.watch.endRoad(walked ? "walked" : "stopped on " + n.driver.screenName());
     if (!walked) {
         m_Say("play: " + std::string(name) + " stopped on " + n.driver.screenName());
         return false;
@@ -253,27 +255,52 @@ std::string activeDeckWords()
 
 } // namespace
 
-bool PlayRoad::playPrologue()
+bool PlayRoad::chosen(int road) const
+{
+    return std::find(m_Roads.begin(), m_Roads.end(), road) != m_Roads.end();
+}
+
+bool PlayRoad::playRoadFour(Device& device, gameserver::GameServer* local, bool& reachedHome)
 {
     Narration& n = *m_Narration;
-    beginBackgroundRoad("the prologue");
-    m_Say("the prologue: four pictures, each tapped once it has faded in; quest 1 started on the server; the "
-          "tutorial quest scene");
-    const bool walked =
-        driver::RoadPrologue(n.driver, [this](const std::string& line) { m_Say("    " + line); }).play();
+    reachedHome = false;
+    m_Say("road 4: the tutorial on the new device, from the prologue's pictures through its battles, the "
+          "tutorial's home visits, quest selections, results, blacksmith and tavern to the normal home");
+    beginBackgroundRoad("road 4");
+    n.watch.watchPlayer("road 4");
+    driver::RoadTutorial tutorial(n.driver, [this](const std::string& line) { m_Say("    " + line); });
+    bool walked = tutorial.playToHome();
     narrateFrame();
+    if (!walked && tutorial.stoppedAtPrologueBattle() && local != nullptr) {
+        m_Say("play: the road does not play the prologue battle yet: the local server puts the account where its "
+              "save leaves it (the own hero, the first step done, quest 1 cleared), and the device is launched "
+              "again");
+        const std::string uuid = Playdata::getInstance()->getUserUUID();
+        local->withState([&uuid](gameserver::Seed& seed, std::map<std::string, gameserver::User>& users) {
+            if (auto user = users.find(uuid); user != users.end())
+                gameserver::placeTutorialAccount(seed, user->second, kAfterThePrologue);
+        });
+        walked = playLaunch(device, "launch again: road 4's device, past the prologue battle") == "SceneTutorialHome" &&
+                 tutorial.playToHome();
+        narrateFrame();
+    } else if (!walked && tutorial.stoppedAtPrologueBattle()) {
+        // The "not built" branch: a server elsewhere cannot be put past the battle.
+        m_Say("play: the road does not play the prologue battle yet: road 4 ends there");
+        n.watch.endRoad("ends at the prologue battle (not played yet)");
+        return true;
+    }
     if (!walked) {
-        m_Say("play: the prologue stopped on " + n.driver.screenName());
+        const std::string where =
+            n.driver.screenName() + (tutorial.stoppedAtNetworkError() ? " (a request failed)" : "");
+        n.watch.endRoad("stopped on " + where);
+        m_Say("play: road 4 stopped on " + where);
         return false;
     }
-    const SPlaydataQuest* record = Playdata::getInstance()->getDataQuest();
-    const velorin::SceneBase* screen = n.driver.screen();
-    m_Say("  the prologue ends at " + n.driver.screenName() + ": the record of quest " +
-          std::to_string(record != nullptr ? record->questId : 0) + " with " +
-          std::to_string(record != nullptr ? record->heroes.size() : 0) + " heroes, " +
-          (screen != nullptr && screen->getSaveMode() == SaveModePrologue ? "the prologue save"
-                                                                          : "not the prologue save") +
-          " to come");
+    n.watch.endRoad();
+    reachedHome = true;
+    m_Say("  road 4 ends at " + n.driver.screenName() + " after " + std::to_string(tutorial.getTalksShown()) +
+          " talks and " + std::to_string(tutorial.getQuestionsShown()) + " questions");
+    describePlayer();
     return true;
 }
 
@@ -334,7 +361,7 @@ bool PlayRoad::playRoadFive(const std::string& searchCode)
                       " searched and its player asked; home")
                          .c_str(),
                      [&n, &say, &searchCode] { return driver::RoadTavern(n.driver, say).playFriendsLeg(searchCode); });
-    n.watch.endRoad();
+    n.watch.endRoad(walked ? "walked" : "stopped on " + n.driver.screenName());
     if (walked) {
         m_Say("  road 5 ends at " + n.driver.screenName() + "; the gift code " +
               (n.other.getGiftReceived() ? "gave a present" : "gave nothing") + ", " +
@@ -354,7 +381,7 @@ bool PlayRoad::playDebugRoad()
           "tester, the web-view test page");
     n.watch.watchPlayer("road 7");
     const bool walked = driver::RoadDebug(n.driver, m_Say).play();
-    n.watch.endRoad();
+    n.watch.endRoad(walked ? "walked" : "stopped on " + n.driver.screenName());
     if (!walked) {
         m_Say("play: road 7 stopped on " + n.driver.screenName());
         return false;
@@ -405,12 +432,34 @@ int PlayRoad::run()
         m_ServerUrl = m_Options.serverUrl;
         m_Say("play: game server at " + m_ServerUrl + " (running elsewhere)");
     }
-    m_Say("play: the application reports version " + m_Options.appVersion + "; folders below " + m_Options.workDir);
+    Narration& n = *m_Narration;
+    m_Roads = m_Options.roads;
+    if (m_Roads.empty()) {
+        m_Roads = {1, 2, 3, 4, 5};
+#ifdef VELORIN_DEBUG_TOOLS
+        m_Roads.push_back(7);
+#endif
+        // Only the local server is known to seed a weak party; a server elsewhere plays road 3 when asked.
+        if (!local)
+            m_Roads.erase(std::find(m_Roads.begin(), m_Roads.end(), 3));
+    }
+    if (m_Options.debug && !chosen(7))
+        m_Roads.push_back(7);
+    std::string roadList;
+    for (int road : {1, 4, 2, 5, 3, 7})
+        if (chosen(road))
+            roadList += (roadList.empty() ? "" : ", ") + std::to_string(road);
+    if (!local && !chosen(3))
+        m_Say("play: road 3 is left out: it needs a device with a weak party, which only the local game server is "
+              "known to seed (--road 3 trusts this server with it)");
+    m_Say("play: roads " + roadList + "; the application reports version " + m_Options.appVersion + "; folders below " +
+          m_Options.workDir);
     m_Narration->driver = driver::ScreenDriver([this](const std::string& message) { m_Say("play: " + message); });
     m_Narration->driver.setOnFrame([this] { narrateFrame(); });
     if (m_Options.background) {
-        m_Say("road 6: roads 1, 2, 5 and 3 with the application sent to the background and back once at each "
-              "screen step that waits for a finger or an answer");
+        m_Say("road 6: roads " + roadList +
+              " with the application sent to the background and back once at each screen step that waits for a "
+              "finger or an answer");
         m_Narration->away = std::make_unique<driver::RoadBackground>(
             m_Narration->driver, [this] { return m_Narration->app.get(); },
             [this](const std::string& line) { m_Say(line); });
@@ -421,33 +470,62 @@ int PlayRoad::run()
 
     bool walked = true;
     Device first{(fs::path(m_Options.workDir) / "device-1").string() + "/", nullptr};
-    Device* player = &first;
     Device second{(fs::path(m_Options.workDir) / "device-2").string() + "/", nullptr};
-    const std::string arrival = playLaunch(first, "launch 1: a new device");
-    walked = !arrival.empty() && (arrival != "ScenePrologue" || playPrologue());
-    if (walked && arrival != "SceneHome") {
+    Device third{(fs::path(m_Options.workDir) / "device-3").string() + "/", nullptr};
+    Device* player = nullptr; // the device at home that roads 2, 5 and 7 play on
+    std::string arrival;      // where road 1's new device arrived (home once road 4 took it there)
+    if (chosen(1) || chosen(4)) {
+        n.watch.watchPlayer("road 1");
+        arrival = playLaunch(first, "launch 1: a new device");
+        walked = !arrival.empty();
+        n.watch.endRoad(walked ? "walked" : "stopped on " + n.driver.screenName());
+        if (walked && arrival == "SceneHome") {
+            player = &first;
+            if (chosen(4))
+                m_Say("play: road 4 is left out: this server registers new devices as players who finished the "
+                      "tutorial");
+        } else if (walked && chosen(4)) {
+            bool home = false;
+            walked = playRoadFour(first, local.get(), home);
+            if (home)
+                arrival = "SceneHome";
+            // Against the local server the other roads take the seeded device, whose figures
+            // they were written for; a server elsewhere has only this one.
+            if (home && !local)
+                player = &first;
+        }
+    }
+    const bool needsHome = chosen(2) || chosen(5) || chosen(7);
+    if (walked && needsHome && player == nullptr) {
         if (!local) {
-            m_Say("play: this server starts new devices at the tutorial, which is not built yet; start it with "
-                  "--finished-tutorial and give play --finished-tutorial to play on");
+            m_Say("play: this server starts new devices at the tutorial and no device of this run finished it; start "
+                  "it with --finished-tutorial and give play --finished-tutorial, or choose road 4");
+            walked = false;
         } else {
-            m_Say("play: the tutorial's battle is not built yet: playing on as a player who has finished the "
-                  "tutorial (the local server seeds the next device so)");
+            // The fast way to the other roads: a player the local server seeds as past the tutorial.
             local->setFinishedTutorial(true);
             player = &second;
             walked = playLaunch(second, "launch 2: another new device, seeded as having finished the tutorial") ==
                      "SceneHome";
+            local->setFinishedTutorial(m_Options.finishedTutorial);
         }
     }
-    if (walked && player->activity)
-        walked = playLaunch(*player, "launch again: the same device, its packages current") == "SceneHome";
-    if (walked) {
+    // Road 1's relaunch: the device at home, or else the new device, which arrives where it did.
+    Device* again = player != nullptr ? player : &first;
+    if (walked && chosen(1) && again->activity) {
+        const std::string expected = player != nullptr ? "SceneHome" : arrival;
+        n.watch.watchPlayer("road 1, again");
+        walked = playLaunch(*again, "launch again: the same device, its packages current") == expected;
+        n.watch.endRoad(walked ? "walked" : "stopped on " + n.driver.screenName());
+    }
+    if (walked && chosen(2)) {
         walked = playQuestRoad("road 2",
                                "home, the quest tab, the first open quest, its story and detail, yes, a helper, the "
                                "party, start; the quest to its clear; the result's windows; home",
                                true);
     }
     // On the device of road 2, whose own hero wears its armour from the start of its recipe line.
-    if (walked) {
+    if (walked && chosen(5)) {
         std::string searchCode;
         for (const gameserver::Player& other : seed.players)
             if (searchCode.empty() &&
@@ -455,21 +533,22 @@ int PlayRoad::run()
                 searchCode = other.userCode;
         walked = playRoadFive(searchCode);
     }
-    Device third{(fs::path(m_Options.workDir) / "device-3").string() + "/", nullptr};
-    if (walked && !local) {
-        m_Say("play: road 3 is left out: it needs a device with a weak party, which only the local game server seeds "
-              "on request");
-    } else if (walked) {
-        local->setWeakParty(true);
-        walked = playLaunch(third, "launch 4: another new device, which the local server seeds with a weak party "
-                                   "(level 1, unequipped, no friends) and the marsh quest open") == "SceneHome" &&
+    if (walked && chosen(3)) {
+        // A server elsewhere is trusted to give this new device a party too weak for the newest quest.
+        if (local) {
+            local->setFinishedTutorial(true);
+            local->setWeakParty(true);
+        }
+        walked = playLaunch(third, std::string("launch 4: another new device, which ") +
+                                       (local ? "the local server seeds" : "the server is trusted to give") +
+                                       " a weak party (level 1, unequipped, no friends) and the marsh quest open") ==
+                     "SceneHome" &&
                  playQuestRoad("road 3",
                                "the newest open quest, too hard for the weak party: a wipe-out, the game-over popup, "
                                "the retire result, home",
                                false);
     }
-    // Road 4, the tutorial, is not built yet; in road 6 it would be sent away here too.
-    if (walked && m_Options.debug) {
+    if (walked && chosen(7)) {
         beginBackgroundRoad("road 7");
         walked = playDebugRoad();
     }

@@ -16,7 +16,9 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iomanip>
 #include <memory>
 #include <sstream>
 #include <typeindex>
@@ -39,6 +41,9 @@ const SWords kScreenWords[] = {
     {"SceneTutorialHome", "the tutorial's home"},
     {"SceneTutorialMission", "the tutorial's quest selection"},
     {"SceneTutorialBar", "the tutorial's tavern"},
+    {"SceneTutorialResult", "the tutorial quest's result: missions, experience, materials, score, the helper"},
+    {"SceneTutorialBlacksmith", "the tutorial's blacksmith: the own hero's weapon powered up"},
+    {"SceneTutorialTown", "the tutorial's town"},
     {"SceneTutorialBasic", "the tutorial's quest: the prologue battle, then tutorial quests 2 and 3"},
     {"SceneHome", "home"},
     {"SceneMission", "quest selection: the stage map, its quests, their details, the helper and the party"},
@@ -217,13 +222,21 @@ void PlayWatch::watchPlayer(const std::string& road)
 {
     m_WatchingPlayer = true;
     m_Last = SPlayerFigures::now();
-    m_Roads.push_back({road, m_Last, m_Last});
+    SRoadFigures figures;
+    figures.road = road;
+    figures.before = figures.after = m_Last;
+    figures.started = std::chrono::steady_clock::now();
+    m_Roads.push_back(std::move(figures));
 }
 
-void PlayWatch::endRoad()
+void PlayWatch::endRoad(const std::string& outcome)
 {
-    if (m_WatchingPlayer && !m_Roads.empty())
-        m_Roads.back().after = SPlayerFigures::now();
+    if (m_WatchingPlayer && !m_Roads.empty()) {
+        SRoadFigures& road = m_Roads.back();
+        road.after = SPlayerFigures::now();
+        road.outcome = outcome;
+        road.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - road.started).count();
+    }
     m_WatchingPlayer = false;
 }
 
@@ -326,12 +339,19 @@ void PlayWatch::countScreen(const std::string& name)
 {
     if (m_ScreenVisits[name]++ == 0)
         m_ScreenOrder.push_back(name);
+    if (m_WatchingPlayer && !m_Roads.empty()) {
+        std::vector<std::string>& screens = m_Roads.back().screens;
+        if (std::find(screens.begin(), screens.end(), name) == screens.end())
+            screens.push_back(name);
+    }
 }
 
 void PlayWatch::countRequest(const std::string& path)
 {
     if (m_Requests[path]++ == 0)
         m_RequestOrder.push_back(path);
+    if (m_WatchingPlayer && !m_Roads.empty())
+        ++m_Roads.back().requests;
 }
 
 void PlayWatch::summary() const
@@ -352,6 +372,24 @@ void PlayWatch::summary() const
         tell("    " + path + " x" + std::to_string(m_Requests.at(path)));
     for (const SRoadFigures& road : m_Roads)
         tell("  the player before and after " + road.road + ": " + road.before.beside(road.after));
+    for (const std::string& line : roadTable())
+        tell(line);
+}
+
+std::vector<std::string> PlayWatch::roadTable() const
+{
+    std::vector<std::string> lines = {"road table (road | outcome | screens | requests | the player before -> after | "
+                                      "time)"};
+    for (const SRoadFigures& road : m_Roads) {
+        std::ostringstream line;
+        line << "  " << road.road << " | " << (road.outcome.empty() ? "not ended" : road.outcome) << " | ";
+        for (size_t i = 0; i < road.screens.size(); ++i)
+            line << (i > 0 ? ", " : "") << road.screens[i];
+        line << " | " << road.requests << " | " << road.before.beside(road.after) << " | " << std::fixed
+             << std::setprecision(1) << road.seconds << " s";
+        lines.push_back(line.str());
+    }
+    return lines;
 }
 
 } // namespace play

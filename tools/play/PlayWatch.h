@@ -4,6 +4,7 @@
 // (by their class), the course of a quest (the boss, the warp hole, heroes falling, the end) and
 // every change of the player's figures; and the tally behind the closing summary.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -48,16 +49,20 @@ public:
     explicit PlayWatch(Say say) : m_Say(std::move(say)) {}
 
     // From now on each change of the player's figures is told, against the figures of this
-    // moment, and the summary gives the road's figures before and after it.
+    // moment, and the summary gives the road's screens, requests, figures before and after it
+    // and its time.
     void watchPlayer(const std::string& road);
-    // The road's end: its figures after it; changes are no longer told.
-    void endRoad();
+    // The road's end: its figures after it and how it ended ("walked", or why not); changes are
+    // no longer told.
+    void endRoad(const std::string& outcome = "walked");
     // One frame of the screen the driver runs.
     void frame(const driver::ScreenDriver& driver);
     void countScreen(const std::string& name);
     void countRequest(const std::string& path);
-    // Screens visited, requests by path, and each watched road's figures before and after.
+    // Screens visited, requests by path, and the table of the watched roads.
     void summary() const;
+    // One line per watched road: road, outcome, screens, requests, figures before and after, time.
+    std::vector<std::string> roadTable() const;
 
 private:
     void watchWindows(const driver::ScreenDriver& driver);
@@ -82,6 +87,11 @@ private:
         std::string road;
         SPlayerFigures before;
         SPlayerFigures after;
+        std::vector<std::string> screens; // each once, in the order first reached
+        int requests = 0;
+        double seconds = 0;
+        std::string outcome;
+        std::chrono::steady_clock::time_point started;
     };
     std::vector<SRoadFigures> m_Roads;
     std::vector<std::string> m_ScreenOrder;

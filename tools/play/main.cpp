@@ -4,6 +4,7 @@
 
 #include "engine/Log.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -32,6 +33,21 @@ int main(int argc, char** argv)
         } else if (arg == "--work" && i + 1 < argc) {
             options.workDir = argv[++i];
             ownWorkDir = false;
+        } else if (arg == "--road" && i + 1 < argc) {
+            // "--road 4", "--road 1,2,5", repeatable
+            std::string list = argv[++i];
+            for (size_t start = 0; start <= list.size();) {
+                const size_t comma = std::min(list.find(',', start), list.size());
+                const std::string item = list.substr(start, comma - start);
+                const bool known = item.size() == 1 && item[0] >= '1' && item[0] <= '7' && item[0] != '6';
+                if (!known) {
+                    std::fprintf(stderr, "play: no road \"%s\" (roads 1 to 5 and 7; road 6 is --background)\n",
+                                 item.c_str());
+                    return 2;
+                }
+                options.roads.push_back(item[0] - '0');
+                start = comma + 1;
+            }
         } else if (arg == "--finished-tutorial") {
             options.finishedTutorial = true;
         } else if (arg == "--debug") {
@@ -41,15 +57,18 @@ int main(int argc, char** argv)
         } else if (arg == "--verbose") {
             verbose = true;
         } else {
-            std::fprintf(stderr, "usage: play [--server URL] [--finished-tutorial] [--app-version V] [--content DIR] "
-                                 "[--seed FILE] [--work DIR] [--debug] [--background] [--verbose]\n"
+            std::fprintf(stderr, "usage: play [--road N[,N...]]... [--server URL] [--finished-tutorial] "
+                                 "[--app-version V] [--content DIR] [--seed FILE] [--work DIR] [--debug] "
+                                 "[--background] [--verbose]\n"
+                                 "  --road N             only the chosen roads (default 1 to 5 and 7; against a "
+                                 "server elsewhere 3 only when chosen)\n"
                                  "  --server URL         play against a game server already running there instead "
                                  "of starting the local one\n"
                                  "  --finished-tutorial  the devices start as players who finished the tutorial "
                                  "(a server given with --server must have been started with it)\n"
-                                 "  --debug              then road 7: the debug overlay and each debug screen "
+                                 "  --debug              road 7 too: the debug overlay and each debug screen "
                                  "(development builds)\n"
-                                 "  --background         road 6: the roads with the application sent to the "
+                                 "  --background         road 6: the chosen roads with the application sent to the "
                                  "background and back at each step that waits\n");
             return 2;
         }

@@ -4,6 +4,7 @@
 // player state; the resumes after a failed rental start and after the gift receipt.
 
 #include "Scene/ScreenFixture.h"
+#include "gameserver/TutorialAccount.h"
 
 #include "Layer/HbdLayerConnecting.h"
 #include "Layer/HbdLayerHeroDetail.h"
@@ -62,33 +63,7 @@ protected:
         logIn();
         m_Server->withState([&](gameserver::Seed& seed, std::map<std::string, gameserver::User>& users) {
             gameserver::User& user = users.at(pd->getUserUUID());
-            user.name = "Pat";
-            gameserver::Hero own;
-            own.trnHeroId = "OWN";
-            own.heroId = 1;
-            user.heroes = {own};
-            user.myHeroId = "OWN";
-            user.decks[0] = {"OWN", "", ""};
-            // Past the first visit: the two rentals held and in every deck, kept for good
-            // after the tavern.
-            if (next > 2) {
-                for (size_t row = 0; row < 2; ++row) {
-                    gameserver::Hero rental = seed.rentals[row].hero;
-                    rental.trnHeroId = "R" + std::to_string(row + 1);
-                    rental.status = next > 8 ? 4 : 3;
-                    user.heroes.push_back(rental);
-                }
-                for (auto& deck : user.decks)
-                    deck = {"OWN", "R1", "R2"};
-            }
-            const int cleared = next <= 3 ? 1 : next <= 5 ? 2 : 3;
-            for (int quest = 1; quest <= cleared; ++quest) {
-                user.quests[quest].status = 2;
-                user.quests[quest].clear = 1;
-            }
-            user.tutorial.clear();
-            for (int step = 1; step < next; ++step)
-                user.tutorial.push_back(step);
+            gameserver::placeTutorialAccount(seed, user, next);
             if (change)
                 change(user);
         });
