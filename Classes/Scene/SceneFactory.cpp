@@ -11,7 +11,6 @@
 #include "Scene/HbdSceneOther.h"
 #include "Scene/HbdSceneShop.h"
 #include "Scene/HbdSceneTitle.h"
-#include "Scene/SceneStandIn.h"
 #include "Tutorial/Scene/HbdScenePrologue.h"
 #include "Tutorial/Scene/HbdSceneTutorialBar.h"
 #include "Tutorial/Scene/HbdSceneTutorialBasic.h"
@@ -31,32 +30,30 @@ using Maker = engine::Scene* (*)(ECmMenu menu, bool fade);
 struct ScreenRow {
     EScreen screen;
     const char* name;
-    int saveType;
-    Maker maker;          // null: a plain stand-in
-    bool standIn = false; // a stand-in with a maker of its own (maker null is one anyway)
+    Maker maker;
 };
 
-// One row per screen other code changes to. A screen that lands puts its createScene here.
+// One row per screen other code changes to.
 const ScreenRow kScreens[] = {
-    {EScreen::Boot, "SceneBoot", SaveTypeNone, &SceneBoot::createScene},
-    {EScreen::Title, "SceneTitle", SaveTypeNone, &SceneTitle::createScene},
-    {EScreen::Home, "SceneHome", SaveTypeHome, &SceneHome::createScene},
-    {EScreen::Mission, "SceneMission", SaveTypeMission, &SceneMission::createScene},
-    {EScreen::Bar, "SceneEdit", SaveTypeBar, &SceneEdit::createScene},
-    {EScreen::Blacksmith, "SceneBlacksmith", SaveTypeBlacksmith, &SceneBlacksmith::createScene},
-    {EScreen::Shop, "SceneShop", SaveTypeShop, &SceneShop::createScene},
-    {EScreen::Other, "SceneOther", SaveTypeOther, &SceneOther::createScene},
-    {EScreen::GameResult, "SceneGameResult", SaveTypeQuestResult, &SceneGameResult::createScene},
-    {EScreen::GameBasic, "SceneGameBasic", SaveTypeNone, &SceneGameBasic::createScene},
-    {EScreen::GameRetireResult, "SceneGameRetireResult", SaveTypeNone, &SceneGameRetireResult::createScene},
-    {EScreen::Prologue, "ScenePrologue", SaveTypeNone, &ScenePrologue::createScene},
-    {EScreen::TutorialHome, "SceneTutorialHome", SaveTypeHome, &SceneTutorialHome::createScene},
-    {EScreen::TutorialMission, "SceneTutorialMission", SaveTypeMission, &SceneTutorialMission::createScene},
-    {EScreen::TutorialBar, "SceneTutorialBar", SaveTypeBar, &SceneTutorialBar::createScene},
-    {EScreen::TutorialBasic, "SceneTutorialBasic", SaveTypeFirstQuest, &SceneTutorialBasic::createScene},
-    {EScreen::TutorialBlacksmith, "SceneTutorialBlacksmith", SaveTypeBlacksmith, &SceneTutorialBlacksmith::createScene},
-    {EScreen::TutorialResult, "SceneTutorialResult", SaveTypeQuestResult, &SceneTutorialResult::createScene},
-    {EScreen::TutorialTown, "SceneTutorialTown", SaveTypeNone, &SceneTutorialTown::createScene},
+    {EScreen::Boot, "SceneBoot", &SceneBoot::createScene},
+    {EScreen::Title, "SceneTitle", &SceneTitle::createScene},
+    {EScreen::Home, "SceneHome", &SceneHome::createScene},
+    {EScreen::Mission, "SceneMission", &SceneMission::createScene},
+    {EScreen::Bar, "SceneEdit", &SceneEdit::createScene},
+    {EScreen::Blacksmith, "SceneBlacksmith", &SceneBlacksmith::createScene},
+    {EScreen::Shop, "SceneShop", &SceneShop::createScene},
+    {EScreen::Other, "SceneOther", &SceneOther::createScene},
+    {EScreen::GameResult, "SceneGameResult", &SceneGameResult::createScene},
+    {EScreen::GameBasic, "SceneGameBasic", &SceneGameBasic::createScene},
+    {EScreen::GameRetireResult, "SceneGameRetireResult", &SceneGameRetireResult::createScene},
+    {EScreen::Prologue, "ScenePrologue", &ScenePrologue::createScene},
+    {EScreen::TutorialHome, "SceneTutorialHome", &SceneTutorialHome::createScene},
+    {EScreen::TutorialMission, "SceneTutorialMission", &SceneTutorialMission::createScene},
+    {EScreen::TutorialBar, "SceneTutorialBar", &SceneTutorialBar::createScene},
+    {EScreen::TutorialBasic, "SceneTutorialBasic", &SceneTutorialBasic::createScene},
+    {EScreen::TutorialBlacksmith, "SceneTutorialBlacksmith", &SceneTutorialBlacksmith::createScene},
+    {EScreen::TutorialResult, "SceneTutorialResult", &SceneTutorialResult::createScene},
+    {EScreen::TutorialTown, "SceneTutorialTown", &SceneTutorialTown::createScene},
 };
 
 const ScreenRow& rowOf(EScreen screen)
@@ -84,10 +81,7 @@ bool SceneFactory::screenOf(ENextScene target, EScreen& screen)
 
 engine::Scene* SceneFactory::create(EScreen screen, ECmMenu menu, bool fade)
 {
-    const ScreenRow& row = rowOf(screen);
-    if (row.maker != nullptr)
-        return row.maker(menu, fade);
-    return SceneStandIn::createScene(row.name, row.saveType, menu, fade);
+    return rowOf(screen).maker(menu, fade);
 }
 
 engine::Scene* SceneFactory::create(ENextScene target, ECmMenu menu, bool fade)
@@ -108,12 +102,6 @@ engine::Scene* SceneFactory::createRetireResult()
     // Without a quest record there is nothing to report: the player goes home.
     KPLOG("no retire result to show");
     return create(EScreen::Home, CmMenuMenu, false);
-}
-
-bool SceneFactory::isStandIn(EScreen screen)
-{
-    const ScreenRow& row = rowOf(screen);
-    return row.maker == nullptr || row.standIn;
 }
 
 } // namespace velorin

@@ -1,9 +1,6 @@
 #pragma once
 
-// Makes the screens other code changes to: by footer target (ENextScene) or by screen. Every
-// screen that is not built yet is a stand-in (SceneStandIn): a visible, logged screen that names
-// the screen it stands for, so a road can run through it and a test can see where it arrived.
-// A screen that lands replaces its stand-in in the table of SceneFactory.cpp.
+// Makes the screens other code changes to: by footer target (ENextScene) or by screen.
 
 #include "System/HbdSceneBaseTypes.h"
 #include "System/Screens.h"
@@ -26,8 +23,6 @@ public:
     // The screen a footer target leads to; false for none.
     static bool screenOf(ENextScene target, EScreen& screen);
     static std::string nameOf(EScreen screen);
-    // Whether the screen is still a stand-in.
-    static bool isStandIn(EScreen screen);
     // The retire result of the quest run, or home when there is no run to report.
     static engine::Scene* createRetireResult();
 };

@@ -4,7 +4,6 @@
 
 #include "Layer/HbdLayerConnecting.h"
 #include "Scene/SceneFactory.h"
-#include "Scene/SceneStandIn.h"
 
 #include "engine/Actions.h"
 #include "engine/AudioEngine.h"
@@ -213,7 +212,7 @@ TEST_F(SceneBaseTest, AScreenRequestPollsOnlyWhatItSent)
     EXPECT_EQ(waitLayer(m_Driver)->getState(), LayerConnecting::StateError);
 }
 
-TEST_F(SceneBaseTest, EveryTargetNotBuiltYetIsAVisibleLoggedStandIn)
+TEST_F(SceneBaseTest, EveryFooterTargetOpensItsOwnScreen)
 {
     for (ENextScene target :
          {NextSceneHome, NextSceneBar, NextSceneBlacksmith, NextSceneMission, NextSceneShop, NextSceneOther}) {
@@ -221,16 +220,8 @@ TEST_F(SceneBaseTest, EveryTargetNotBuiltYetIsAVisibleLoggedStandIn)
         ASSERT_TRUE(SceneFactory::screenOf(target, screen));
         const std::string name = SceneFactory::nameOf(screen);
         SCOPED_TRACE(name);
-        if (!SceneFactory::isStandIn(screen))
-            continue;
-        engine::Log::clearCaptured();
         ASSERT_TRUE(m_Driver.start([&] { return SceneFactory::create(target, CmMenuMenu, false); }));
         EXPECT_EQ(m_Driver.screenName(), name);
-        EXPECT_TRUE(m_Driver.showsText("stand-in: " + name));
-        const auto log = engine::Log::captured();
-        EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& line) {
-            return line.find("stand-in screen for " + name) != std::string::npos;
-        }));
     }
     EXPECT_EQ(SceneFactory::create(NextSceneNone, CmMenuMenu, false), nullptr);
 }

@@ -7,7 +7,6 @@
 #include "Layer/HbdLayerLoading.h"
 #include "Platform/AndroidJni.h"
 #include "Scene/HbdSceneTitle.h"
-#include "Scene/SceneStandIn.h"
 #include "System/HbdPlaydata.h"
 #include "System/Network/HbdNetCom.h"
 #include "Utility/kputil/Localization.h"
@@ -134,9 +133,7 @@ void PlayRoad::narrateFrame()
     const std::string screen = n.driver.screenName();
     if (screen != n.screen && !engine::Director::getInstance()->isTransitionRunning()) {
         n.screen = screen;
-        const bool standIn = dynamic_cast<velorin::SceneStandIn*>(n.driver.screen()) != nullptr;
-        m_Say("  screen " + screen + ": " + screenWords(screen) +
-              (standIn ? " (a stand-in until that screen is built)" : ""));
+        m_Say("  screen " + screen + ": " + screenWords(screen));
         n.titleSequence = -1;
         n.watch.countScreen(screen);
     }

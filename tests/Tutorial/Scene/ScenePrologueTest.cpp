@@ -120,7 +120,7 @@ TEST_F(ScenePrologueTest, FourPicturesEachTappedOnceFadedInThenQuestOneAndTheTut
     const gameserver::User user = serverUser();
     EXPECT_EQ(user.quests.at(1).challenge, 1);
     EXPECT_EQ(user.questLogs.size(), 1u);
-    EXPECT_FALSE(velorin::SceneFactory::isStandIn(EScreen::TutorialBasic));
+    EXPECT_EQ(velorin::SceneFactory::nameOf(EScreen::TutorialBasic), "SceneTutorialBasic");
     EXPECT_EQ(m_Driver.screen()->getCmMenu(), CmMenuQuestNoPause);
     expectPrologueStart();
 }
