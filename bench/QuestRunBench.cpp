@@ -261,7 +261,7 @@ int main()
     whole.seed = 7;
     whole.questId = 1;
     whole.heroLevel = 30;
-    whole.frameCap = 55174;
+    whole.frameCap = 55175;
     const Figures quest = play(whole, false);
     print("whole quest", quest);
     std::printf("%s", quest.summary.c_str());

@@ -37,7 +37,7 @@ done
 cat "$out/play.log"
 if [ "$extra" = "--tutorial" ]; then
   for line in "play: game server at $url (running elsewhere)" "  screen ScenePrologue: " "    request POST /log/start" \
-              "  screen SceneTutorialBasic: " "play: the road does not play the prologue battle yet: road 4 ends there"; do
+              "  screen SceneTutorialBasic: " "  screen SceneTutorialBar: " "  road 4 ends at SceneHome after "; do
     grep -qF -- "$line" "$out/play.log" || { echo "missing from the narration: $line"; exit 1; }
   done
   exit 0

@@ -181,15 +181,18 @@ TEST_F(RoadTutorialTest, TheLastLessonsLeaveThePlayerWithTheTutorialDoneOnTheSer
     }
 }
 
-// Road 4 from the prologue save on: the whole chain with tutorial quests 2 and 3 played, to the
+// Road 4 from a new device's prologue: the whole chain with its three battles played, to the
 // normal home, with the requests in their order and the player as the server and the device keep
-// them at the end. (A new device's walk ends at the prologue battle, which it does not play yet.)
-TEST_F(RoadTutorialTest, TheWholeChainAfterThePrologueEndsAtTheNormalHome)
+// them at the end.
+TEST_F(RoadTutorialTest, TheWholeChainFromANewDevicesPrologueEndsAtTheNormalHome)
 {
-    resumeAt(2);
+    playRoad("ScenePrologue");
+    m_Server->clearRequests();
     ASSERT_TRUE(m_Tutorial.playToHome());
     const Paths resultSave = {"/etc/tutorial/save", "/result/point2user", "/result/save"};
-    const Paths expected = joined({{"/rental/list"},
+    const Paths expected = joined({{"/log/start", "/user/mod", "/user/get", "/rental/possession", "/result/save",
+                                    "//bar/member/add", "/etc/tutorial/save"},
+                                   {"/rental/list"},
                                    Paths(2, "/rental/start"),
                                    Paths(11, "//bar/member/add"),
                                    kHomeSave,
@@ -200,8 +203,8 @@ TEST_F(RoadTutorialTest, TheWholeChainAfterThePrologueEndsAtTheNormalHome)
                                    resultSave,
                                    kFromBlacksmith,
                                    kLastVisit});
-    // The chain's 53 requests after the title, less the prologue's quest start and save.
-    ASSERT_EQ(expected.size(), 53u - 7u);
+    // The chain's 53 requests after the title.
+    ASSERT_EQ(expected.size(), 53u);
     const Paths paths = m_Server->paths();
     ASSERT_GE(paths.size(), expected.size());
     EXPECT_EQ(Paths(paths.begin(), paths.begin() + static_cast<long>(expected.size())), expected);
@@ -224,16 +227,6 @@ TEST_F(RoadTutorialTest, TheWholeChainAfterThePrologueEndsAtTheNormalHome)
     EXPECT_TRUE(tutorialProgress(*pd()).finished());
     EXPECT_EQ(pd()->getUserName(), driver::RoadTutorial::kPlayerName);
     EXPECT_EQ(pd()->getHeroNum(), 3);
-}
-
-TEST_F(RoadTutorialTest, ANewDevicesWalkEndsAtThePrologueBattleWithNoFailure)
-{
-    playRoad("ScenePrologue");
-    m_Server->clearRequests();
-    EXPECT_FALSE(m_Tutorial.playToHome());
-    EXPECT_TRUE(m_Tutorial.stoppedAtPrologueBattle());
-    EXPECT_EQ(m_Driver.screenName(), "SceneTutorialBasic");
-    EXPECT_EQ(m_Server->paths(), Paths{"/log/start"});
 }
 
 // The last lessons with the application sent to the background and back at each step that

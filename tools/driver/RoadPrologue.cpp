@@ -94,7 +94,7 @@ bool TutorialQuestWalk::answerOnce()
     engine::Node* overlay = quest->getOverlayLayer();
     // The message's yes.
     if (engine::Node* message = overlay->getChildByTag(SceneTutorialBasic::kMessageDialogTag))
-        asks.push_back({ScreenDriver::findTagBelow(message, SceneTutorialBasic::kMessageButtonTag), "message"});
+        asks.push_back({ScreenDriver::findItemBelow(message, SceneTutorialBasic::kMessageButtonTag), "message"});
     // The hero detail's question, then its decision.
     if (engine::Node* question = m_Driver.openYesNoWindow(velorin::LayerHeroDetail::kYesNoTag))
         asks.push_back({question, "question"});

@@ -20,7 +20,7 @@ using Say = std::function<void(const std::string&)>;
 class TutorialQuestWalk {
 public:
     // The prologue's hero choice: the block tapped (0 to 3).
-    static constexpr int kChosenHero = 1;
+    static constexpr int kChosenHero = 0;
     // A talk, page or button is tapped once it has stood still this long (its open animation).
     static constexpr int kSteadyFrames = 30;
 
@@ -75,8 +75,7 @@ public:
     // From the prologue's start until the tutorial quest scene has taken over.
     bool play();
     bool playPictures();
-    // The prologue battle, from the tutorial quest scene to the tutorial home (the road does not
-    // play it yet: its boss never stands where the script waits for it).
+    // The prologue battle, from the tutorial quest scene to the tutorial home.
     bool playBattle();
     // Until the next picture waits for its tap; then its tap. False at a frame cap.
     bool tapNextPicture();

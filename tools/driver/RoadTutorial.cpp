@@ -31,7 +31,6 @@ constexpr const char* kArrowPicture = "commn_icon_tutorialarrow.png";
 constexpr int kOverlay = velorin::SceneBase::kOverlayLayerTag;
 constexpr int kScreen = velorin::SceneBase::kScreenLayerTag;
 constexpr int kStartWaits = 3; // the quest selection's party step that takes the start button
-constexpr int kPrologueScript = 1;
 
 const char* const kTutorialScreens[] = {
     "ScenePrologue",       "SceneTutorialBasic", "SceneTutorialHome",       "SceneTutorialMission",
@@ -229,14 +228,6 @@ bool RoadTutorial::playScreen()
     if (name == "ScenePrologue")
         return RoadPrologue(m_Driver, m_Say).play();
     if (name == "SceneTutorialBasic") {
-        // The prologue battle does not reach its end yet (its boss never stands where the script
-        // waits for it): the walk ends there, with no failure.
-        auto* quest = dynamic_cast<velorin::SceneTutorialBasic*>(m_Driver.screen());
-        if (quest != nullptr && quest->getScript() == kPrologueScript) {
-            m_AtPrologueBattle = true;
-            tell("the prologue battle: the road does not play it yet");
-            return false;
-        }
         // The battles need more than taps (a swipe, a hero chosen): their own walk plays them.
         return TutorialQuestWalk(m_Driver, m_Say)
             .playUntil(
@@ -284,7 +275,7 @@ bool RoadTutorial::playToHome()
 
 bool RoadTutorial::playUntil(const std::string& screen)
 {
-    m_AtPrologueBattle = m_NetworkError = false;
+    m_NetworkError = false;
     // Each screen leads on to another; the chain is a fixed number of visits, so a screen that
     // keeps coming back is a loop, not a longer tutorial.
     constexpr int kMostVisits = 24;

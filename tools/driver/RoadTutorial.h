@@ -5,8 +5,8 @@
 // window asks for one, the story's pages and the result's windows tapped on, and otherwise the
 // node the guide's arrow points at. No step of any screen is named: what the screen shows decides
 // the next tap, so the same walk plays a visit resumed anywhere. The prologue's pictures and the
-// tutorial quests' battles have walks of their own (RoadPrologue, TutorialQuestWalk), which this
-// one calls; the prologue battle it does not play yet.
+// tutorial quests' battles, the prologue's too, have walks of their own (RoadPrologue,
+// TutorialQuestWalk), which this one calls.
 
 #include <functional>
 #include <string>
@@ -43,9 +43,8 @@ public:
     bool playScreen();
     // Whether the running screen is one of the tutorial's (the prologue's quest scene too).
     bool onTutorialScreen() const;
-    // Whether the walk stopped at the prologue battle, which it does not play yet, or at the
-    // network error of a request that failed (no driver failure: what the screen shows).
-    bool stoppedAtPrologueBattle() const { return m_AtPrologueBattle; }
+    // Whether the walk stopped at the network error of a request that failed (no driver failure:
+    // what the screen shows).
     bool stoppedAtNetworkError() const { return m_NetworkError; }
 
     // The guide's talks and the questions told so far (each once, as it came up).
@@ -69,7 +68,6 @@ private:
     ScreenDriver& m_Driver;
     Say m_Say;
     std::string m_Name;
-    bool m_AtPrologueBattle = false;
     bool m_NetworkError = false;
     const engine::Node* m_TalkNodeSeen = nullptr;
     std::string m_TalkSeen;

@@ -26,7 +26,6 @@
 #include "driver/ScreenDriver.h"
 #include "gameserver/GameServer.h"
 #include "gameserver/SeedLoader.h"
-#include "gameserver/TutorialAccount.h"
 
 #include "engine/Clock.h"
 #include "engine/Director.h"
@@ -45,7 +44,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kWorkMarker = ".velorin-play";
-constexpr int kAfterThePrologue = 2; // the first tutorial step the prologue battle's save leaves undone
 
 // The run's folder is emptied first, but only when it is new, empty or made by an earlier run
 // (it holds the marker), so a mistyped --work never wipes someone's files.
@@ -257,7 +255,7 @@ bool PlayRoad::chosen(int road) const
     return std::find(m_Roads.begin(), m_Roads.end(), road) != m_Roads.end();
 }
 
-bool PlayRoad::playRoadFour(Device& device, gameserver::GameServer* local, bool& reachedHome)
+bool PlayRoad::playRoadFour(bool& reachedHome)
 {
     Narration& n = *m_Narration;
     reachedHome = false;
@@ -268,24 +266,6 @@ bool PlayRoad::playRoadFour(Device& device, gameserver::GameServer* local, bool&
     driver::RoadTutorial tutorial(n.driver, [this](const std::string& line) { m_Say("    " + line); });
     bool walked = tutorial.playToHome();
     narrateFrame();
-    if (!walked && tutorial.stoppedAtPrologueBattle() && local != nullptr) {
-        m_Say("play: the road does not play the prologue battle yet: the local server puts the account where its "
-              "save leaves it (the own hero, the first step done, quest 1 cleared), and the device is launched "
-              "again");
-        const std::string uuid = Playdata::getInstance()->getUserUUID();
-        local->withState([&uuid](gameserver::Seed& seed, std::map<std::string, gameserver::User>& users) {
-            if (auto user = users.find(uuid); user != users.end())
-                gameserver::placeTutorialAccount(seed, user->second, kAfterThePrologue);
-        });
-        walked = playLaunch(device, "launch again: road 4's device, past the prologue battle") == "SceneTutorialHome" &&
-                 tutorial.playToHome();
-        narrateFrame();
-    } else if (!walked && tutorial.stoppedAtPrologueBattle()) {
-        // The "not built" branch: a server elsewhere cannot be put past the battle.
-        m_Say("play: the road does not play the prologue battle yet: road 4 ends there");
-        n.watch.endRoad("ends at the prologue battle (not played yet)");
-        return true;
-    }
     if (!walked) {
         const std::string where =
             n.driver.screenName() + (tutorial.stoppedAtNetworkError() ? " (a request failed)" : "");
@@ -483,7 +463,7 @@ int PlayRoad::run()
                       "tutorial");
         } else if (walked && chosen(4)) {
             bool home = false;
-            walked = playRoadFour(first, local.get(), home);
+            walked = playRoadFour(home);
             if (home)
                 arrival = "SceneHome";
             // Against the local server the other roads take the seeded device, whose figures

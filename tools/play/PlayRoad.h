@@ -48,7 +48,7 @@ private:
     // home. False when it stopped; `reachedHome` says whether the device is at home now. The
     // prologue battle, which it does not play yet, the local server stands in for: it puts the
     // account where the battle's save leaves it, and the device is launched again.
-    bool playRoadFour(Device& device, gameserver::GameServer* local, bool& reachedHome);
+    bool playRoadFour(bool& reachedHome);
     bool chosen(int road) const;
     // Road 2 (cleared) or 3 (lost) from the home the last launch arrived at.
     bool playQuestRoad(const char* name, const char* course, bool cleared);

@@ -228,6 +228,7 @@ public:
     std::vector<Hero*> checkAttackHitHero(Enemy* enemy) const;
     // The character's body rectangle in world space, from its collision values.
     static engine::Rect bodyRect(const Character* c);
+    static bool touches(const engine::Rect& reach, const engine::Rect& body);
     static bool checkStandardPos(const Character* c);
     static bool checkStandardPosY(const Character* c);
     static bool checkAttackPoint(const engine::Vec2& a, const engine::Vec2& b) { return a.y == b.y; }

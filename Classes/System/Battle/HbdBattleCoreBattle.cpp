@@ -43,6 +43,13 @@ bool skillInUse(const Hero* hero)
 }
 } // namespace
 
+// A body of collision rate 0 has no extent: a script makes a figure untouchable that way, so
+// nothing strikes it, however deep it stands in an attack's reach.
+bool BattleCore::touches(const engine::Rect& reach, const engine::Rect& body)
+{
+    return body.size.width > 0.0f && body.size.height > 0.0f && reach.intersectsRect(body);
+}
+
 engine::Rect BattleCore::bodyRect(const Character* c)
 {
     const SCharInfo& info = c->getCharInfo();
@@ -202,7 +209,7 @@ bool BattleCore::isAttackHit(const Hero* hero, const Character* character) const
     const engine::Rect attack =
         Math::getInstance()->makeRect(foot, engine::Vec2(0.5f, 0.0f), info->attackWidth, info->attackHeight,
                                       info->attackOffsetX, info->attackOffsetY);
-    return attack.intersectsRect(bodyRect(character));
+    return touches(attack, bodyRect(character));
 }
 
 int BattleCore::checkHitEnemy(Enemy* enemy) const
@@ -507,7 +514,7 @@ std::vector<Hero*> BattleCore::checkAttackHitHero(Enemy* enemy) const
     for (Hero* hero : m_pHeroes) {
         const SHeroData data = hero->getHeroData();
         if ((data.status == HeroStatusNormal || data.status == HeroStatusAttack) && !data.isDamage &&
-            bodyRect(hero).intersectsRect(body)) {
+            touches(bodyRect(hero), body)) {
             hero->setIsDamage(true);
             hit.push_back(hero);
         }

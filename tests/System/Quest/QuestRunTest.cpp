@@ -43,7 +43,7 @@ protected:
 };
 
 // A change to the rules that changes this summary must update it knowingly.
-constexpr const char* kGoldenPrologue = "frames 55174 status 4\n"
+constexpr const char* kGoldenPrologue = "frames 55175 status 4\n"
                                         "kills 1x101 2x131 101x1\n"
                                         "drops 96 treasure 9\n"
                                         "materials 1x33 2x26 1001x3\n"

@@ -182,14 +182,18 @@ protected:
     }
 };
 
-constexpr const char* kGoldenPrologue = "steps 1 4 5 6 7 8 22 23 25 27 28 14\n"
-                                        "frames 52248 kills 9 boss stays warp none\n"
-                                        "help pages 3 talks 1 swipes 1 game overs 0\n"
-                                        "requests\n";
+constexpr const char* kGoldenPrologue =
+    "steps 1 4 5 6 7 8 22 23 25 27 28 14 15 16 17 18 19 20 21 29 30 31 32 33 34 35 36 37 38 39 40 41 42 43 44 45 46 "
+    "47 48 49 50\n"
+    "frames 55313 kills 10 boss gone warp none\n"
+    "help pages 3 talks 19 swipes 1 game overs 0\n"
+    "requests /user/mod /user/get /rental/possession /result/save //bar/member/add /etc/tutorial/save\n";
 
 // The special attack the prologue waits for is given as a finger gives it, a swipe up once the
-// gauge is lit: without it the step holds however long the battle runs.
-TEST_F(PrologueBattleTest, PlaysFromASeedThroughTheSpecialAttackSwipedUpToItsBoss)
+// gauge is lit: without it the step holds however long the battle runs. The boss then stands
+// untouchable through its talks, the party is brought to 1 HP, a hero is chosen, and the prologue's
+// save hands over to the tutorial home.
+TEST_F(PrologueBattleTest, PlaysFromASeedThroughTheSpecialAttackSwipedUpAndTheHeroChoiceToTheTutorialHome)
 {
     engine::Random::seedStreams(17);
     toPrologueBattle();
@@ -206,14 +210,14 @@ TEST_F(PrologueBattleTest, PlaysFromASeedThroughTheSpecialAttackSwipedUpToItsBos
     EXPECT_EQ(quest()->getSeqStep(), 27);
     EXPECT_EQ(Playdata::getInstance()->getSpGaugeValue(), 100.0f);
     walk.setSwipes(true);
-    ASSERT_TRUE(walk.playUntil(
-        [this] {
-            return quest()->getSeqStep() == 14 && TutorialManager::getInstance()->getEnemyStatus() == BossStsOnField;
-        },
-        "the boss"));
+    ASSERT_TRUE(walk.playUntil([this] { return m_Driver.screenName() == "SceneTutorialHome"; }, "the tutorial home"));
     log.detach();
     EXPECT_EQ(log.text(walk, m_Server->paths()), kGoldenPrologue);
     EXPECT_EQ(walk.getSwipes(), 1);
+    EXPECT_EQ(Playdata::getInstance()->getQuestClearNum(1), 1);
+    const gameserver::User user = serverUser();
+    EXPECT_EQ(std::count(user.tutorial.begin(), user.tutorial.end(), 1), 1) << "the prologue's step, saved once";
+    EXPECT_EQ(user.quests.count(1) ? user.quests.at(1).status : 0, 2) << "quest 1 cleared on the server";
 }
 
 } // namespace
