@@ -178,14 +178,14 @@ std::string openBox(Battle& b, std::vector<velorinengine::SItemDrop> consums,
     const bool knocked = box->getTreasureStatus() == TreasureBox::Knocked;
     for (int i = 0; i < 600 && box->getTreasureStatus() < TreasureBox::Open; ++i)
         engine::Director::getInstance()->tick(1.0f / 60.0f);
-    // Far below the field: a battle that cleans its boxes takes it off.
+    const bool open = box->getTreasureStatus() >= TreasureBox::Open;
+    const bool consumable = box->getTreasureCreateInfo().kind == 1;
+    // Far below the field: a battle that cleans its boxes takes it off (and may release it).
     box->setPositionY(-2000);
     b.core.cleaningTreasures();
     std::ostringstream out;
-    out << "made at y " << madeAt << (knocked ? ", knocked" : "")
-        << (box->getTreasureStatus() >= TreasureBox::Open ? ", open" : "") << ", holds "
-        << (box->getTreasureCreateInfo().kind == 1 ? "a consumable" : "a material")
-        << (b.core.getTreasureBoxes().empty() ? ", cleaned" : ", kept");
+    out << "made at y " << madeAt << (knocked ? ", knocked" : "") << (open ? ", open" : "") << ", holds "
+        << (consumable ? "a consumable" : "a material") << (b.core.getTreasureBoxes().empty() ? ", cleaned" : ", kept");
     return out.str();
 }
 
