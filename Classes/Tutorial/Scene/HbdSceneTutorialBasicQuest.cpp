@@ -228,8 +228,9 @@ void SceneTutorialBasic::seqQuest3()
     TutorialManager& run = runner();
     if (seqWarpEnd())
         return;
-    const auto battleGuards = {TutorialGuardTouch,       TutorialGuardSkill,      TutorialGuardSpecialAttack,
-                               TutorialGuardSpecialGain, TutorialGuardLineChange, TutorialGuardSpawn};
+    // Static: a step's timer reads the list seconds after this frame.
+    static constexpr auto battleGuards = {TutorialGuardTouch,       TutorialGuardSkill,      TutorialGuardSpecialAttack,
+                                          TutorialGuardSpecialGain, TutorialGuardLineChange, TutorialGuardSpawn};
     switch (m_SeqStep) {
     case 51:
         battleFrame();
