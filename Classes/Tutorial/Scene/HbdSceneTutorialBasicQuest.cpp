@@ -269,7 +269,7 @@ void SceneTutorialBasic::seqQuest3()
         break;
     case 66:
         battleFrame();
-        afterSeconds(3, [this, battleGuards] {
+        afterSeconds(3, [this] {
             setGuards(runner(), battleGuards, false);
             goStep(21);
         });
