@@ -27,6 +27,8 @@ namespace {
 
 using velorin::SceneTutorialBasic;
 
+constexpr int kClearEffectStep = 74;
+
 // What a tutorial quest did, frame by frame while its scene ran.
 class BattleLog {
 public:
@@ -64,7 +66,9 @@ private:
             return;
         if (m_Steps.empty() || m_Steps.back() != quest->getSeqStep())
             m_Steps.push_back(quest->getSeqStep());
-        m_Frames = quest->getPlayedFrames();
+        // The battle's length: up to the clear effect, not the hand-over that follows it.
+        if (!sawStep(kClearEffectStep))
+            m_Frames = quest->getPlayedFrames();
         m_Kills = Playdata::getInstance()->getEnemyKillCnt();
         TutorialManager* run = TutorialManager::getInstance();
         m_BossGone = m_BossGone || run->getEnemyStatus() == BossStsGone;
@@ -105,20 +109,6 @@ protected:
     SceneTutorialBasic* quest() const { return dynamic_cast<SceneTutorialBasic*>(m_Driver.screen()); }
 };
 
-// Under the sanitizers quest 2 ends some thirty frames later than at full speed, with the same
-// steps, kills, boss, warp and taps: something in it still follows the machine's pace (not yet
-// traced). There only the course is compared; the full-speed build compares every figure.
-std::string courseOf(const std::string& summary)
-{
-#if defined(__SANITIZE_ADDRESS__)
-    const size_t frames = summary.find("frames ");
-    const size_t kills = summary.find(" kills ", frames);
-    if (frames != std::string::npos && kills != std::string::npos)
-        return summary.substr(0, frames) + summary.substr(kills + 1);
-#endif
-    return summary;
-}
-
 // A change to the battle or the scripts that changes a summary must update it knowingly.
 const struct {
     int quest;
@@ -126,11 +116,11 @@ const struct {
 } kQuestRuns[] = {
     // The party falls at the boss and is revived for free (three talks) once in each.
     {2, "steps 51 6 10 9 8 52 53 54 11 55 13 14 66 67 21 68 56 57 58 59 72 74\n"
-        "frames 55697 kills 17 boss gone warp entered\n"
+        "frames 55365 kills 17 boss gone warp entered\n"
         "help pages 7 talks 3 swipes 0 game overs 1\n"
         "requests\n"},
     {3, "steps 51 55 63 65 66 21 68 70 71 57 58 59 72 74\n"
-        "frames 62038 kills 168 boss gone warp entered\n"
+        "frames 61706 kills 168 boss gone warp entered\n"
         "help pages 2 talks 3 swipes 0 game overs 1\n"
         "requests\n"},
 };
@@ -150,7 +140,7 @@ TEST_F(SceneTutorialBasicTest, QuestsTwoAndThreePlayFromASeedThroughTheWarpHoleT
         driver::TutorialQuestWalk walk(m_Driver);
         ASSERT_TRUE(walk.playTo("SceneTutorialResult"));
         log.detach();
-        EXPECT_EQ(courseOf(log.text(walk, m_Server->paths())), courseOf(run.golden));
+        EXPECT_EQ(log.text(walk, m_Server->paths()), run.golden);
     }
 }
 
