@@ -32,6 +32,8 @@ public:
     // Closes the popup (its close animation) and the talk, then runs `closed`. Without a screen
     // `closed` runs at once.
     virtual void closeItemTutorial(const std::function<void()>& closed) { closed(); }
+    // The layer over the field where a script puts its guides; null without a screen.
+    virtual engine::Node* getGuideLayer() { return nullptr; }
     // The cockpit's special-attack trigger: armed when the gauge is full; pressing it starts
     // the party's special attack. The default reads the gauge of the run it plays and starts
     // that run's attack directly.

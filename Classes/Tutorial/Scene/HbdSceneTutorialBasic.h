@@ -91,6 +91,7 @@ public:
     bool isSpAtkArmed() override { return getGaugeEffect(); }
     void spAtkButtonCb() override { SceneBase::spAtkButtonCb(nullptr); }
     using SceneBase::spAtkButtonCb;
+    engine::Node* getGuideLayer() override { return getOverlayLayer(); }
 
     // ---- Help pages and dialogs ----
     void showDescript(int kind, int next);

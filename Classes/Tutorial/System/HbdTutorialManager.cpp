@@ -1,9 +1,9 @@
 #include "Tutorial/System/HbdTutorialManager.h"
 
-#include "Scene/HbdSceneBase.h"
 #include "System/Battle/HbdBattleServices.h"
 #include "System/Character/Enemy/HbdEnemyT.h"
 #include "System/Character/HbdHero.h"
+#include "System/HbdQuestHost.h"
 #include "System/HbdSound.h"
 #include "System/HbdWarp.h"
 #include "Utility/kputil/Math.h"
@@ -172,8 +172,7 @@ void TutorialManager::extractionHero(int index)
 
 void TutorialManager::lineRotatedBySwipe()
 {
-    auto* scene = dynamic_cast<velorin::SceneBase*>(getGameLayer());
-    engine::Node* overlay = scene != nullptr ? scene->getOverlayLayer() : nullptr;
+    engine::Node* overlay = host().getGuideLayer();
     engine::Node* guide = overlay != nullptr ? overlay->getChildByTag(kSwipeGuideTag) : nullptr;
     if (guide == nullptr)
         return;

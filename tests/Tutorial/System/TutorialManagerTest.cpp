@@ -323,6 +323,13 @@ TEST_F(TutorialManagerTest, ASwipeDownTakesTheGuideAwayOnceAndAgainOnlyInHero26s
     start(2);
     step();
     switches({1, 8, 9});
+    // The screen's overlay, as the tutorial quest scene gives it to its run.
+    struct OverlayHost : QuestHost {
+        engine::Node* overlay = nullptr;
+        engine::Node* getGuideLayer() override { return overlay; }
+    } host;
+    host.overlay = m_Screen->getOverlayLayer();
+    m_Run->setHost(&host);
     auto placeGuide = [&] {
         engine::Node* guide = engine::Node::create();
         m_Screen->getOverlayLayer()->addChild(guide, 17, TutorialManager::kSwipeGuideTag);
@@ -345,6 +352,7 @@ TEST_F(TutorialManagerTest, ASwipeDownTakesTheGuideAwayOnceAndAgainOnlyInHero26s
     const bool lesson = m_Run->getHero(0)->getHeroParameter()->no == TutorialManager::kSecondGuideHeroNo;
     EXPECT_EQ(second->getParent() == nullptr, lesson);
     EXPECT_EQ(m_Run->getSwipeHintCount(), lesson ? 2 : 1);
+    m_Run->setHost(nullptr);
 }
 
 TEST_F(TutorialManagerTest, TheBossDropFallsUntilAHeroReachesIt)
