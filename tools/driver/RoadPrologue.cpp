@@ -118,12 +118,9 @@ bool TutorialQuestWalk::answerOnce()
     const auto found =
         std::find_if(asks.begin(), asks.end(), [](const Ask& ask) { return ScreenDriver::reachable(ask.node); });
     engine::Node* node = found != asks.end() ? found->node : nullptr;
-    m_Steady = node != nullptr && node == m_Candidate ? m_Steady + 1 : 0;
-    m_Candidate = node;
-    if (node == nullptr || m_Steady < kSteadyFrames)
+    if (!m_Target.standsStill(node))
         return false;
-    m_Candidate = nullptr;
-    m_Steady = 0;
+    m_Target.reset();
     const std::string what = found->what;
     if (what == "talk") {
         say("talk, step " + std::to_string(quest->getSeqStep()) + ": \"" + joined(m_Driver.labelTexts(node)) + "\"");

@@ -7,6 +7,8 @@
 // hero of the choice and the detail's decision, and gives the special attack as a swipe up once
 // the gauge is lit; tutorial quests 2 and 3 it plays to their result.
 
+#include "driver/SteadyTarget.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,7 +24,7 @@ public:
     // The prologue's hero choice: the block tapped (0 to 3).
     static constexpr int kChosenHero = 0;
     // A talk, page or button is tapped once it has stood still this long (its open animation).
-    static constexpr int kSteadyFrames = 30;
+    static constexpr int kSteadyFrames = SteadyTarget::kSteadyFrames;
 
     explicit TutorialQuestWalk(ScreenDriver& driver, Say say = {}) : m_Driver(driver), m_Say(std::move(say)) {}
 
@@ -52,8 +54,7 @@ private:
 
     ScreenDriver& m_Driver;
     Say m_Say;
-    void* m_Candidate = nullptr;
-    int m_Steady = 0;
+    SteadyTarget m_Target;
     int m_Talks = 0;
     int m_HelpPages = 0;
     int m_Swipes = 0;

@@ -125,7 +125,7 @@ RoadQuest::QuestEnd RoadQuest::playQuest(const SQuestScript& script)
     static constexpr engine::Event::TouchPhase kPhases[] = {
         engine::Event::TouchPhase::Began, engine::Event::TouchPhase::Moved, engine::Event::TouchPhase::Ended};
     size_t next = 0;
-    int helpSteady = 0;
+    SteadyTarget helpTarget;
     for (m_QuestFrames = 0; m_QuestFrames < script.frameCap; ++m_QuestFrames) {
         const auto* quest = dynamic_cast<const SceneGameBasic*>(m_Driver.screen());
         if (quest == nullptr || quest->getSequence() == SceneGameBasic::SeqClear)
@@ -137,11 +137,10 @@ RoadQuest::QuestEnd RoadQuest::playQuest(const SQuestScript& script)
         engine::Node* help = m_Driver.find(
             {SceneBase::kScreenLayerTag, SceneGameBasic::kItemHelpTag, velorin::LayerDescription::kWindowTag});
         engine::Node* helpYes = help != nullptr ? help->getChildByTag(velorin::LayerDescription::kButtonTag) : nullptr;
-        helpSteady = ScreenDriver::reachable(helpYes) ? helpSteady + 1 : 0;
-        if (helpSteady >= kSteadyFrames) {
+        if (helpTarget.standsStill(ScreenDriver::reachable(helpYes) ? helpYes : nullptr)) {
             if (!m_Driver.tapNode(helpYes, "item help yes"))
                 return QuestEnd::None;
-            helpSteady = 0;
+            helpTarget.reset();
         }
         for (; next < script.touches.size() && script.touches[next].frame <= m_QuestFrames; ++next) {
             const SQuestTouch& touch = script.touches[next];

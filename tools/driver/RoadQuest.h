@@ -85,7 +85,6 @@ private:
     // The gameplay random streams seeded, on a whole second of the frame clock.
     void startReplayableRun(uint64_t seed);
     using SAsk = ScreenDriver::SAsk;
-    static constexpr int kSteadyFrames = ScreenDriver::kSteadyFrames;
     bool answerAsks(const std::vector<SAsk>& asks, const std::function<bool()>& done,
                     const std::function<int()>& maxFrames, const std::string& what)
     {

@@ -1,6 +1,7 @@
 #include "driver/RoadTaps.h"
 
 #include "driver/ScreenDriver.h"
+#include "driver/SteadyTarget.h"
 
 #include "engine/Director.h"
 #include "engine/InputHooks.h"
@@ -10,7 +11,6 @@ namespace driver {
 
 namespace {
 
-constexpr int kSteadyFrames = 30;
 constexpr int kMessage = NodeTagDialog;
 constexpr int kMessageButton = NodeTagDialogButton;
 
@@ -18,18 +18,15 @@ constexpr int kMessageButton = NodeTagDialogButton;
 
 bool tapWhenSteady(ScreenDriver& driver, const std::function<engine::Node*()>& find, const std::string& what, int cap)
 {
-    engine::Node* candidate = nullptr;
+    SteadyTarget target;
     engine::Node* unreachable = nullptr;
-    int steady = 0;
     for (int frame = 0; frame < cap; ++frame) {
         engine::Node* node = engine::Director::getInstance()->isTransitionRunning() ? nullptr : find();
         if (!ScreenDriver::reachable(node)) {
             unreachable = node;
             node = nullptr;
         }
-        steady = node != nullptr && node == candidate ? steady + 1 : 0;
-        candidate = node;
-        if (node != nullptr && steady >= kSteadyFrames)
+        if (target.standsStill(node))
             return driver.tapNode(node, what);
         driver.step();
     }

@@ -45,7 +45,7 @@ constexpr int kScreen = velorin::SceneBase::kScreenLayerTag;
 constexpr int kWindowBack = 2400001;
 
 // A window slides in over a dozen frames; its buttons take touches once it stands still.
-constexpr int kSteadyFrames = 30;
+constexpr int kSteadyFrames = SteadyTarget::kSteadyFrames;
 
 SceneEdit* tavernOf(const ScreenDriver& driver)
 {

@@ -206,20 +206,20 @@ bool RoadTutorial::showsNetworkError() const
 
 void RoadTutorial::watch()
 {
-    const engine::Node* talk = m_Driver.find({kOverlay, NodeTagTalkDialog});
+    engine::Node* talk = m_Driver.find({kOverlay, NodeTagTalkDialog});
     const std::string text = talk != nullptr ? joinedLabels(m_Driver, talk) : std::string();
-    if (talk != nullptr && (talk != m_TalkNodeSeen || text != m_TalkSeen)) {
+    if (talk != nullptr && (talk != m_TalkNodeSeen.get() || text != m_TalkSeen)) {
         ++m_Talks;
         tell(text.empty() ? std::string("the guide speaks (a text the content lacks)") : "the guide: \"" + text + "\"");
     }
-    m_TalkNodeSeen = talk;
+    m_TalkNodeSeen.reset(talk);
     m_TalkSeen = text;
-    const engine::Node* question = yesButton();
-    if (question != nullptr && question != m_QuestionSeen) {
+    engine::Node* question = yesButton();
+    if (question != nullptr && question != m_QuestionSeen.get()) {
         ++m_Questions;
         tell("a question (the guide asks it): yes");
     }
-    m_QuestionSeen = question;
+    m_QuestionSeen.reset(question);
 }
 
 bool RoadTutorial::playScreen()

@@ -8,6 +8,9 @@
 // tutorial quests' battles, the prologue's too, have walks of their own (RoadPrologue,
 // TutorialQuestWalk), which this one calls.
 
+#include "engine/Node.h"
+#include "engine/Vector.h"
+
 #include <functional>
 #include <string>
 
@@ -69,9 +72,10 @@ private:
     Say m_Say;
     std::string m_Name;
     bool m_NetworkError = false;
-    const engine::Node* m_TalkNodeSeen = nullptr;
+    // Held, so a new talk or question made where the last one was freed is still told.
+    engine::RefPtr<engine::Node> m_TalkNodeSeen;
     std::string m_TalkSeen;
-    const engine::Node* m_QuestionSeen = nullptr;
+    engine::RefPtr<engine::Node> m_QuestionSeen;
     int m_Talks = 0;
     int m_Questions = 0;
 };

@@ -220,8 +220,7 @@ bool ScreenDriver::answerAsks(const std::vector<SAsk>& asks, const std::function
                               const std::function<int()>& maxFrames, const std::string& what)
 {
     engine::Director* director = engine::Director::getInstance();
-    engine::Node* candidate = nullptr;
-    int steady = 0;
+    SteadyTarget target;
     int frame = 0;
     for (; frame < maxFrames(); ++frame) {
         if (done())
@@ -236,14 +235,10 @@ bool ScreenDriver::answerAsks(const std::vector<SAsk>& asks, const std::function
                 break;
             }
         }
-        // A window that slides or pops in takes its button's touch once it stands still.
-        steady = node != nullptr && node == candidate ? steady + 1 : 0;
-        candidate = node;
-        if (node != nullptr && steady >= kSteadyFrames) {
+        if (target.standsStill(node)) {
             if (!tapNode(node, name))
                 return false;
-            candidate = nullptr;
-            steady = 0;
+            target.reset();
             continue;
         }
         step();

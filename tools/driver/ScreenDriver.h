@@ -15,6 +15,7 @@
 // make it a test failure; the runner prints it) with the screen, its sequence and step.
 
 #include "Scene/HbdSceneBase.h"
+#include "driver/SteadyTarget.h"
 
 #include "engine/Event.h"
 
@@ -104,7 +105,7 @@ public:
         std::function<engine::Node*()> find;
         const char* what;
     };
-    static constexpr int kSteadyFrames = 30;
+    static constexpr int kSteadyFrames = SteadyTarget::kSteadyFrames;
     // Until done: each frame the first ask a finger can reach is tapped once it has stood still
     // for kSteadyFrames; a failure at the frame cap, which is read every frame (it may grow with
     // what the screen comes to show).

@@ -110,36 +110,21 @@ protected:
 };
 
 // A change to the battle or the scripts that changes a summary must update it knowingly.
-// Quest 2's battle still runs some thirty frames longer on a slow or busy machine (under the
-// sanitizers, say), with the same steps, kills, boss, warp and taps: something in it follows the
-// machine's pace, not yet traced. Its frame count is left out of its comparison until it is.
-std::string withoutFrames(const std::string& summary)
-{
-    const size_t frames = summary.find("frames ");
-    const size_t kills = summary.find(" kills ", frames);
-    if (frames == std::string::npos || kills == std::string::npos)
-        return summary;
-    return summary.substr(0, frames) + summary.substr(kills + 1);
-}
-
 const struct {
     int quest;
     const char* golden;
-    bool framesExact;
 } kQuestRuns[] = {
     // The party falls at the boss and is revived for free (three talks) once in each.
     {2,
      "steps 51 6 10 9 8 52 53 54 11 55 13 14 66 67 21 68 56 57 58 59 72 74\n"
-     "frames 55365 kills 17 boss gone warp entered\n"
+     "frames 55401 kills 17 boss gone warp entered\n"
      "help pages 7 talks 3 swipes 0 game overs 1\n"
-     "requests\n",
-     false},
+     "requests\n"},
     {3,
      "steps 51 55 63 65 66 21 68 70 71 57 58 59 72 74\n"
      "frames 61706 kills 168 boss gone warp entered\n"
      "help pages 2 talks 3 swipes 0 game overs 1\n"
-     "requests\n",
-     true},
+     "requests\n"},
 };
 
 TEST_F(SceneTutorialBasicTest, QuestsTwoAndThreePlayFromASeedThroughTheWarpHoleToTheResult)
@@ -158,10 +143,7 @@ TEST_F(SceneTutorialBasicTest, QuestsTwoAndThreePlayFromASeedThroughTheWarpHoleT
         ASSERT_TRUE(walk.playTo("SceneTutorialResult"));
         log.detach();
         const std::string summary = log.text(walk, m_Server->paths());
-        if (run.framesExact)
-            EXPECT_EQ(summary, run.golden);
-        else
-            EXPECT_EQ(withoutFrames(summary), withoutFrames(run.golden)) << summary;
+        EXPECT_EQ(summary, run.golden);
     }
 }
 
