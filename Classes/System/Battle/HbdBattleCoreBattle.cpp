@@ -155,7 +155,11 @@ void BattleCore::invocationSkill(Hero* user, Character* target)
         m_IsSkillInterrupted = false;
         user->incrementSkillCount();
     } else {
+        // A skill that does not start (a heal while every hero is whole) never calls back: the
+        // skill state is freed here, or no knocked-back enemy would ever strike again and the
+        // battle would stand still while the enemies walked through the party.
         attackEvent(user, target, false);
+        clearSkillUser();
     }
 }
 

@@ -110,19 +110,53 @@ protected:
 };
 
 // A change to the battle or the scripts that changes a summary must update it knowingly.
+// Each hero the prologue offers as the player's own plays both quests to their end, the runs one
+// after the other on one player: a hero of long reach (2) hits the scripted enemies on their walk
+// in, and they recover and walk on; a healer (4) in front tries its heal while the party is whole,
+// and the battle goes on without it. The party falls at least once in each and is revived free.
 const struct {
     int quest;
+    int ownHero;
     const char* golden;
 } kQuestRuns[] = {
-    // The party falls at the boss and is revived for free (three talks) once in each.
-    {2,
+    {2, 1,
      "steps 51 6 10 9 8 52 53 54 11 55 13 14 66 67 21 68 56 57 58 59 72 74\n"
      "frames 55401 kills 17 boss gone warp entered\n"
      "help pages 7 talks 3 swipes 0 game overs 1\n"
      "requests\n"},
-    {3,
+    {2, 2,
+     "steps 51 6 10 9 8 52 53 54 11 55 13 14 66 67 21 68 56 57 58 59 72 74\n"
+     "frames 52318 kills 15 boss gone warp entered\n"
+     "help pages 6 talks 3 swipes 0 game overs 1\n"
+     "requests\n"},
+    {2, 3,
+     "steps 51 6 10 9 8 52 53 54 11 55 13 14 66 67 21 68 56 57 58 59 72 74\n"
+     "frames 51900 kills 15 boss gone warp entered\n"
+     "help pages 6 talks 3 swipes 0 game overs 1\n"
+     "requests\n"},
+    {2, 4,
+     "steps 51 6 10 9 8 52 53 54 11 55 13 14 66 67 21 68 56 57 58 59 72 74\n"
+     "frames 57806 kills 17 boss gone warp entered\n"
+     "help pages 6 talks 6 swipes 0 game overs 2\n"
+     "requests\n"},
+    {3, 1,
      "steps 51 55 63 65 66 21 68 70 71 57 58 59 72 74\n"
      "frames 61706 kills 168 boss gone warp entered\n"
+     "help pages 2 talks 3 swipes 0 game overs 1\n"
+     "requests\n"},
+    {3, 2,
+     "steps 51 55 63 65 66 21 68 70 71 57 58 59 72 74\n"
+     "frames 59744 kills 223 boss gone warp entered\n"
+     "help pages 2 talks 3 swipes 0 game overs 1\n"
+     "requests\n"},
+    {3, 3,
+     "steps 51 55 63 65 66 21 68 70 71 57 58 59 72 74\n"
+     "frames 59936 kills 212 boss gone warp entered\n"
+     "help pages 2 talks 3 swipes 0 game overs 1\n"
+     "requests\n"},
+    {3, 4,
+     "steps 51 55 63 65 66 21 68 70 71 57 58 59 72 74\n"
+     "frames 61239 kills 186 boss gone warp entered\n"
      "help pages 2 talks 3 swipes 0 game overs 1\n"
      "requests\n"},
 };
@@ -130,7 +164,8 @@ const struct {
 TEST_F(SceneTutorialBasicTest, QuestsTwoAndThreePlayFromASeedThroughTheWarpHoleToTheResult)
 {
     for (const auto& run : kQuestRuns) {
-        SCOPED_TRACE("quest " + std::to_string(run.quest));
+        SCOPED_TRACE("quest " + std::to_string(run.quest) + ", own hero " + std::to_string(run.ownHero));
+        m_OwnHero = run.ownHero;
         placeForQuest(run.quest);
         engine::Random::seedStreams(31);
         BattleLog log(m_Driver);
@@ -142,13 +177,10 @@ TEST_F(SceneTutorialBasicTest, QuestsTwoAndThreePlayFromASeedThroughTheWarpHoleT
         driver::TutorialQuestWalk walk(m_Driver);
         ASSERT_TRUE(walk.playTo("SceneTutorialResult"));
         log.detach();
-        const std::string summary = log.text(walk, m_Server->paths());
-        EXPECT_EQ(summary, run.golden);
+        EXPECT_EQ(log.text(walk, m_Server->paths()), run.golden);
     }
 }
 
-// A step that waits for the scripted enemy to stand still goes on once no enemy is left, as when
-// the party beat it on its way in, rather than waiting for ever.
 TEST_F(SceneTutorialBasicTest, AStepWaitingForTheScriptedEnemyGoesOnWhenTheEnemyIsGone)
 {
     placeForQuest(2);
@@ -192,7 +224,7 @@ protected:
 constexpr const char* kGoldenPrologue =
     "steps 1 4 5 6 7 8 22 23 25 27 28 14 15 16 17 18 19 20 21 29 30 31 32 33 34 35 36 37 38 39 40 41 42 43 44 45 46 "
     "47 48 49 50\n"
-    "frames 55313 kills 10 boss gone warp none\n"
+    "frames 55313 kills 12 boss gone warp none\n"
     "help pages 3 talks 19 swipes 1 game overs 0\n"
     "requests /user/mod /user/get /rental/possession /result/save //bar/member/add /etc/tutorial/save\n";
 

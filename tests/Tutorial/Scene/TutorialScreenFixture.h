@@ -36,7 +36,7 @@ protected:
     {
         m_Server->withState([&](gameserver::Seed&, std::map<std::string, gameserver::User>& users) {
             gameserver::User& user = users.at(pd->getUserUUID());
-            user.heroes = {{"H1", 0, 1, 1, 0, 0, 1, 2001}};
+            user.heroes = {{"H1", 0, m_OwnHero, 1, 0, 0, 1, 2001}};
             user.myHeroId = "H1";
             user.decks = {};
             user.decks[0][0] = "H1";
@@ -115,4 +115,7 @@ protected:
         m_Driver.step(30);
         return true;
     }
+
+    // The master number of the hero the player chose in the prologue.
+    int m_OwnHero = 1;
 };

@@ -48,7 +48,10 @@ void EnemyTutorial::update(float dt)
         Enemy::moveUpdate();
     } else {
         moveUpdate();
-        if (m_Moving)
+        // Knocked back or reacting on its walk in (a hero with a long reach hits it before it
+        // stops), it recovers as any enemy does and then walks on; left in that state it would
+        // stand where the hit left it for ever, and the script waiting for it with it.
+        if (m_Moving || m_EnemyData.status != EnemyStatusMove)
             Enemy::moveUpdate();
     }
     enemyFrame(dt);
