@@ -82,6 +82,7 @@ struct Figures {
     double median = 0, p99 = 0, total = 0;
     double firstQuarter = 0, lastQuarter = 0; // mean microseconds per frame
     size_t fieldChildren = 0, liveEnemies = 0;
+    double fingerMicros = 0; // a finger's look at the screen between frames, in all
     long rss[3] = {0, 0, 0};
     long peak = 0;
     std::string summary;
@@ -195,8 +196,8 @@ Figures playScreen(const SQuestReplay& replay)
 }
 
 // The prologue battle in the tutorial quest scene, played by a finger (talks, help pages, the
-// swipe up) until its boss is on the field: each frame timed from one frame's end to the next, so
-// the finger's own look at the screen is counted with it.
+// swipe up) until its boss is on the field: each frame timed as the quest scene's is, the
+// director's frame alone; the finger's own look at the screen between frames is printed apart.
 Figures playPrologueBattle(uint64_t seed)
 {
     testing_support::Harness::resetAll();
@@ -211,11 +212,18 @@ Figures playPrologueBattle(uint64_t seed)
             std::fprintf(stderr, "the tutorial quest scene cannot be made\n");
             return f;
         }
-        auto last = std::chrono::steady_clock::now();
+        auto begun = std::chrono::steady_clock::now();
+        auto ended = begun;
+        bool first = true;
+        finger.setBeforeFrame([&] {
+            begun = std::chrono::steady_clock::now();
+            if (!first)
+                f.fingerMicros += std::chrono::duration<double, std::micro>(begun - ended).count();
+            first = false;
+        });
         finger.setOnFrame([&] {
-            const auto now = std::chrono::steady_clock::now();
-            micros.push_back(std::chrono::duration<double, std::micro>(now - last).count());
-            last = now;
+            ended = std::chrono::steady_clock::now();
+            micros.push_back(std::chrono::duration<double, std::micro>(ended - begun).count());
         });
         driver::TutorialQuestWalk walk(finger);
         const bool saved = walk.playUntil(
@@ -225,6 +233,7 @@ Figures playPrologueBattle(uint64_t seed)
             },
             "the prologue's boss");
         finger.setOnFrame({});
+        finger.setBeforeFrame({});
         f.frames = static_cast<int>(micros.size());
         f.rss[2] = statusKb("VmRSS");
         f.peak = statusKb("VmHWM");
@@ -277,8 +286,12 @@ int main()
     const Figures prologue = playPrologueBattle(whole.seed);
     print("prologue battle in the tutorial quest scene, to its boss", prologue);
     const double quested = screen.frames > 0 ? screen.total / screen.frames : 0;
-    std::printf("  prologue battle against the quest scene: %.1f us against %.1f us per frame (mean)\n",
-                prologue.frames > 0 ? prologue.total / prologue.frames : 0, quested);
+    const double prologued = prologue.frames > 0 ? prologue.total / prologue.frames : 0;
+    const double ruled = quest.frames > 0 ? quest.total / quest.frames : 0;
+    std::printf("  prologue battle against the quest scene: %.1f us against %.1f us per frame (mean, %.2f x; the "
+                "quest run's rules alone %.1f us); the finger's look between frames %.1f us more\n",
+                prologued, quested, quested > 0 ? prologued / quested : 0, ruled,
+                prologue.frames > 0 ? prologue.fingerMicros / prologue.frames : 0);
 
     // The stress phase at doubling lengths: its time should grow about twice with each.
     double lastTotal = 0;

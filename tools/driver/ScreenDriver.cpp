@@ -120,6 +120,8 @@ bool ScreenDriver::endRequested() const
 void ScreenDriver::step(int frames)
 {
     for (int i = 0; i < frames; ++i) {
+        if (m_BeforeFrame)
+            m_BeforeFrame();
         engine::Director::getInstance()->tick();
         if (m_OnFrame)
             m_OnFrame();

@@ -62,6 +62,8 @@ public:
     void step(int frames = 1);
     // Called after every frame the driver steps (a narrator, a recorder).
     void setOnFrame(std::function<void()> onFrame) { m_OnFrame = std::move(onFrame); }
+    // Called just before each frame the driver runs (a benchmark times the frame alone with it).
+    void setBeforeFrame(std::function<void()> beforeFrame) { m_BeforeFrame = std::move(beforeFrame); }
     // Called after every frame (after the one above) and before each tap is delivered, when the
     // screen is known to wait for a finger; it may step the driver itself, and what it steps does
     // not call it again (a road played with the application sent away at each step).
@@ -165,6 +167,7 @@ private:
 
     FailureSink m_OnFailure;
     std::function<void()> m_OnFrame;
+    std::function<void()> m_BeforeFrame;
     std::function<void(Moment)> m_Observer;
     bool m_Observing = false;
     gameserver::GameServer* m_Server = nullptr;
