@@ -82,6 +82,7 @@ struct Figures {
     double median = 0, p99 = 0, total = 0;
     double firstQuarter = 0, lastQuarter = 0; // mean microseconds per frame
     size_t fieldChildren = 0, liveEnemies = 0;
+    size_t warmUpEnemies = 0; // live enemies when a stress phase's timing starts
     double fingerMicros = 0; // a finger's look at the screen between frames, in all
     long rss[3] = {0, 0, 0};
     long peak = 0;
@@ -112,8 +113,16 @@ Figures finish(Figures f, std::vector<double>& micros)
     return f;
 }
 
-Figures play(const SQuestReplay& replay, bool stress)
+// The stress phase fills the field with enemies for its first few thousand frames, then stays
+// full (about 960 live enemies, the field's children flat). It is measured once full: its time
+// and memory then show whether anything still builds up, rather than how the field filled.
+constexpr int kStressWarmUpFrames = 4000;
+
+Figures play(const SQuestReplay& measured, bool stress)
 {
+    const int warmUp = stress ? kStressWarmUpFrames : 0;
+    SQuestReplay replay = measured;
+    replay.frameCap += warmUp;
     testing_support::Harness::resetAll();
     engine::Log::setSink(engine::LogSink::Null);
     vletest::resetReader(vletest::packageSearchPaths(vletest::packageRoot()));
@@ -127,14 +136,18 @@ Figures play(const SQuestReplay& replay, bool stress)
             std::fprintf(stderr, "the quest cannot be played\n");
             return f;
         }
-        micros.reserve(static_cast<size_t>(replay.frameCap));
-        const int marks[3] = {replay.frameCap / 4, replay.frameCap / 2, replay.frameCap};
+        micros.reserve(static_cast<size_t>(measured.frameCap));
+        const int marks[3] = {warmUp + measured.frameCap / 4, warmUp + measured.frameCap / 2, replay.frameCap};
         for (;;) {
             const auto start = std::chrono::steady_clock::now();
             const bool more = run.step();
             const auto end = std::chrono::steady_clock::now();
             if (!more)
                 break;
+            if (run.frame() == warmUp)
+                f.warmUpEnemies = QuestManager::getInstance()->getEnemies().size();
+            if (run.frame() <= warmUp)
+                continue;
             micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
             for (int i = 0; i < 2; ++i)
                 if (run.frame() == marks[i])
@@ -142,11 +155,11 @@ Figures play(const SQuestReplay& replay, bool stress)
         }
         f.rss[2] = statusKb("VmRSS");
         f.peak = statusKb("VmHWM");
-        f.frames = run.frame();
+        f.frames = run.frame() - warmUp;
         f.summary = run.summary().text();
         f.fieldChildren = run.field()->getChildrenCount();
         f.liveEnemies = QuestManager::getInstance()->getEnemies().size();
-        if (f.frames < marks[1]) {
+        if (run.frame() < marks[1]) {
             // A run shorter than its cap: its own quarters.
             f.rss[0] = f.rss[1] = -1;
         }
@@ -294,6 +307,7 @@ int main()
                 prologue.frames > 0 ? prologue.fingerMicros / prologue.frames : 0);
 
     // The stress phase at doubling lengths: its time should grow about twice with each.
+    std::printf("stress phases: each timed after %d untimed frames that fill the field\n", kStressWarmUpFrames);
     double lastTotal = 0;
     for (const int frames : {2000, 4000, 8000, 16000}) {
         SQuestReplay stress = whole;
@@ -301,6 +315,7 @@ int main()
         const Figures heavy = play(stress, true);
         const std::string name = "stress phase of " + std::to_string(frames) + " frames";
         print(name.c_str(), heavy);
+        std::printf("  live enemies when its timing started: %zu\n", heavy.warmUpEnemies);
         if (lastTotal > 0)
             std::printf("  time against the half as long stress phase: %.2f x\n", heavy.total / lastTotal);
         if (frames == 16000)
