@@ -1,6 +1,7 @@
 #include "Utility/kputil/ZipUnpacker.h"
 
 #include "Utility/kputil/KpLog.h"
+#include "Utility/kputil/ZipMemoryFile.h"
 
 #include <unzip.h>
 
@@ -48,9 +49,14 @@ bool makeFolders(const std::string& folder, const std::string& relative, bool in
     return true;
 }
 
+// The package read whole into memory when it is small enough to hold (any package of the game),
+// from its file otherwise.
 class ZipHandle {
 public:
-    explicit ZipHandle(const std::string& path) : m_File(unzOpen64(path.c_str())) {}
+    explicit ZipHandle(const std::string& path)
+        : m_File(m_Memory.load(path) ? m_Memory.open() : unzOpen64(path.c_str()))
+    {
+    }
     ~ZipHandle()
     {
         if (m_File != nullptr)
@@ -61,6 +67,7 @@ public:
     unzFile get() const { return m_File; }
 
 private:
+    ZipMemoryFile m_Memory; // before the handle, which reads it
     unzFile m_File;
 };
 
