@@ -215,8 +215,11 @@ void finishTransfer(const std::shared_ptr<HttpClient::Core>& core, Transfer& tra
     // Posted before the count drops, so a synchronous drain that sees no transfer unfinished
     // also finds every completion queued.
     postAfterDrains(core, transfer.id, std::move(outcome), 1);
-    std::lock_guard lock(core->mutex);
-    --core->unfinished;
+    {
+        std::lock_guard lock(core->mutex);
+        --core->unfinished;
+    }
+    // Told once the lock is free: a waiter woken under it would only block again on the lock.
     core->idle.notify_all();
 }
 
