@@ -83,7 +83,8 @@ struct Figures {
     double firstQuarter = 0, lastQuarter = 0; // mean microseconds per frame
     size_t fieldChildren = 0, liveEnemies = 0;
     size_t warmUpEnemies = 0; // live enemies when a stress phase's timing starts
-    double fingerMicros = 0; // a finger's look at the screen between frames, in all
+    // A finger's look at the screen between frames, in all.
+    double fingerMicros = 0;
     long rss[3] = {0, 0, 0};
     long peak = 0;
     std::string summary;

@@ -42,8 +42,9 @@ TEST(SteadyTargetTest, AWatchedNodeOutlivesItsOwnerSoNoNewNodeCanTakeItsPlace)
     engine::AutoreleasePool::shared().drain();
     SteadyTarget target;
     target.standsStill(closing);
-    closing->release(); // the window goes
-    EXPECT_EQ(closing->getReferenceCount(), 1u); // still there, held by the aim alone
+    // The window goes; its button is still there, held by the aim alone.
+    closing->release();
+    EXPECT_EQ(closing->getReferenceCount(), 1u);
     engine::RefPtr<engine::Node> next(engine::Node::create());
     EXPECT_FALSE(target.standsStill(next.get())); // lets the closed one go
 }

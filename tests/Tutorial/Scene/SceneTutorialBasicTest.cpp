@@ -110,15 +110,17 @@ protected:
 };
 
 // A change to the battle or the scripts that changes a summary must update it knowingly.
-// Each hero the prologue offers as the player's own plays both quests to their end, the runs one
-// after the other on one player: a hero of long reach (2) hits the scripted enemies on their walk
-// in, and they recover and walk on; a healer (4) in front tries its heal while the party is whole,
-// and the battle goes on without it. The party falls at least once in each and is revived free.
-const struct {
+// Each hero the prologue offers as the player's own plays both quests to their end, each run in
+// its own process: a hero of long reach (2) hits the scripted enemies on their walk in, and they
+// recover and walk on; a healer (4) in front tries its heal while the party is whole, and the
+// battle goes on without it. The party falls at least once in each and is revived free.
+struct SQuestRun {
     int quest;
     int ownHero;
     const char* golden;
-} kQuestRuns[] = {
+};
+
+const SQuestRun kQuestRuns[] = {
     {2, 1,
      "steps 51 6 10 9 8 52 53 54 11 55 13 14 66 67 21 68 56 57 58 59 72 74\n"
      "frames 55401 kills 17 boss gone warp entered\n"
@@ -126,61 +128,69 @@ const struct {
      "requests\n"},
     {2, 2,
      "steps 51 6 10 9 8 52 53 54 11 55 13 14 66 67 21 68 56 57 58 59 72 74\n"
-     "frames 52318 kills 15 boss gone warp entered\n"
-     "help pages 6 talks 3 swipes 0 game overs 1\n"
+     "frames 52317 kills 15 boss gone warp entered\n"
+     "help pages 7 talks 3 swipes 0 game overs 1\n"
      "requests\n"},
     {2, 3,
      "steps 51 6 10 9 8 52 53 54 11 55 13 14 66 67 21 68 56 57 58 59 72 74\n"
      "frames 51900 kills 15 boss gone warp entered\n"
-     "help pages 6 talks 3 swipes 0 game overs 1\n"
+     "help pages 7 talks 3 swipes 0 game overs 1\n"
      "requests\n"},
     {2, 4,
      "steps 51 6 10 9 8 52 53 54 11 55 13 14 66 67 21 68 56 57 58 59 72 74\n"
      "frames 57806 kills 17 boss gone warp entered\n"
-     "help pages 6 talks 6 swipes 0 game overs 2\n"
+     "help pages 7 talks 6 swipes 0 game overs 2\n"
      "requests\n"},
     {3, 1,
      "steps 51 55 63 65 66 21 68 70 71 57 58 59 72 74\n"
-     "frames 61706 kills 168 boss gone warp entered\n"
-     "help pages 2 talks 3 swipes 0 game overs 1\n"
+     "frames 61557 kills 167 boss gone warp entered\n"
+     "help pages 3 talks 3 swipes 0 game overs 1\n"
      "requests\n"},
     {3, 2,
      "steps 51 55 63 65 66 21 68 70 71 57 58 59 72 74\n"
      "frames 59744 kills 223 boss gone warp entered\n"
-     "help pages 2 talks 3 swipes 0 game overs 1\n"
+     "help pages 3 talks 3 swipes 0 game overs 1\n"
      "requests\n"},
     {3, 3,
      "steps 51 55 63 65 66 21 68 70 71 57 58 59 72 74\n"
      "frames 59936 kills 212 boss gone warp entered\n"
-     "help pages 2 talks 3 swipes 0 game overs 1\n"
+     "help pages 3 talks 3 swipes 0 game overs 1\n"
      "requests\n"},
     {3, 4,
      "steps 51 55 63 65 66 21 68 70 71 57 58 59 72 74\n"
      "frames 61239 kills 186 boss gone warp entered\n"
-     "help pages 2 talks 3 swipes 0 game overs 1\n"
+     "help pages 3 talks 3 swipes 0 game overs 1\n"
      "requests\n"},
 };
 
-TEST_F(SceneTutorialBasicTest, QuestsTwoAndThreePlayFromASeedThroughTheWarpHoleToTheResult)
+class TutorialQuestRunTest : public SceneTutorialBasicTest, public testing::WithParamInterface<SQuestRun> {};
+
+TEST_P(TutorialQuestRunTest, PlaysFromASeedThroughTheWarpHoleToTheResult)
 {
-    for (const auto& run : kQuestRuns) {
-        SCOPED_TRACE("quest " + std::to_string(run.quest) + ", own hero " + std::to_string(run.ownHero));
-        m_OwnHero = run.ownHero;
-        placeForQuest(run.quest);
-        engine::Random::seedStreams(31);
-        BattleLog log(m_Driver);
-        log.attach();
-        ASSERT_TRUE(start());
-        ASSERT_NE(quest(), nullptr);
-        EXPECT_EQ(quest()->getScript(), run.quest);
-        EXPECT_EQ(quest()->getSaveMode(), SaveModeTutorial);
-        driver::TutorialQuestWalk walk(m_Driver);
-        ASSERT_TRUE(walk.playTo("SceneTutorialResult"));
-        log.detach();
-        EXPECT_EQ(log.text(walk, m_Server->paths()), run.golden);
-    }
+    const SQuestRun& run = GetParam();
+    m_OwnHero = run.ownHero;
+    placeForQuest(run.quest);
+    engine::Random::seedStreams(31);
+    BattleLog log(m_Driver);
+    log.attach();
+    ASSERT_TRUE(start());
+    ASSERT_NE(quest(), nullptr);
+    EXPECT_EQ(quest()->getScript(), run.quest);
+    EXPECT_EQ(quest()->getSaveMode(), SaveModeTutorial);
+    driver::TutorialQuestWalk walk(m_Driver);
+    ASSERT_TRUE(walk.playTo("SceneTutorialResult"));
+    log.detach();
+    EXPECT_EQ(log.text(walk, m_Server->paths()), run.golden);
 }
 
+INSTANTIATE_TEST_SUITE_P(EachOwnHero, TutorialQuestRunTest, testing::ValuesIn(kQuestRuns),
+                         [](const testing::TestParamInfo<SQuestRun>& info) {
+                             return "Quest" + std::to_string(info.param.quest) + "OwnHero" +
+                                    std::to_string(info.param.ownHero);
+                         });
+
+// A step that waits for the scripted enemy to stand still goes on once no enemy is left, as when
+// the party beat it on its way in, rather than waiting for ever.
 TEST_F(SceneTutorialBasicTest, AStepWaitingForTheScriptedEnemyGoesOnWhenTheEnemyIsGone)
 {
     placeForQuest(2);
