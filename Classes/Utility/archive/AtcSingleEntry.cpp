@@ -11,6 +11,7 @@
 
 #include "Utility/archive/ATCUnlocker.h"
 #include "Utility/archive/AtcMemoryStreambuf.h"
+#include "Utility/WholeFile.h"
 
 namespace {
 
@@ -67,52 +68,21 @@ namespace {
 
 // Files up to this size are read whole in one call and parsed from memory: no stream buffer,
 // and no seek or read per header field. Larger ones (an archive appended to something big) stream.
-constexpr off_t kWholeReadLimit = 16 * 1024 * 1024;
-
-enum class WholeRead { Read, TooLarge, Unreadable };
-
-WholeRead readWhole(const std::string& path, std::vector<uint8_t>& out)
-{
-    // Non-blocking, so that a pipe of that name does not hold the caller; a folder is refused.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return WholeRead::Unreadable;
-    struct stat info {};
-    WholeRead result = WholeRead::Read;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        result = WholeRead::Unreadable;
-    } else if (info.st_size > kWholeReadLimit) {
-        result = WholeRead::TooLarge;
-    } else {
-        out.resize(size_t(info.st_size));
-        size_t done = 0;
-        while (done < out.size()) {
-            const ssize_t got = ::read(fd, out.data() + done, out.size() - done);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
-                break; // an error, or the file shrank: parse what is there, as a stream would
-            done += size_t(got);
-        }
-        out.resize(done);
-    }
-    ::close(fd);
-    return result;
-}
+constexpr uint64_t kWholeReadLimit = 16 * 1024 * 1024;
 
 } // namespace
 
 AtcEntryResult atcReadSingleEntryFile(const std::string& path, const std::string& password, size_t maxSize)
 {
     std::vector<uint8_t> whole;
-    switch (readWhole(path, whole)) {
-    case WholeRead::Read: return atcReadSingleEntry(whole.data(), whole.size(), password, maxSize);
-    case WholeRead::Unreadable: {
+    switch (readWholeFile(path, kWholeReadLimit, whole)) {
+    case EWholeFile::Read: return atcReadSingleEntry(whole.data(), whole.size(), password, maxSize);
+    case EWholeFile::Unreadable: {
         AtcEntryResult result;
         result.code = atc::kAtcFileUnreadable;
         return result;
     }
-    case WholeRead::TooLarge: break;
+    case EWholeFile::TooLarge: break;
     }
     // A folder opens as a stream too, and its first read throws.
     std::error_code error;

@@ -1,40 +1,14 @@
 #include "Utility/kputil/ZipMemoryFile.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
+#include "Utility/WholeFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <algorithm>
+#include <cstring>
 
 bool ZipMemoryFile::load(const std::string& path)
 {
-    m_Bytes.clear();
     m_Position = 0;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    struct stat info {};
-    bool loaded = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0 &&
-                  static_cast<uint64_t>(info.st_size) <= kMaxBytes;
-    if (loaded) {
-        m_Bytes.resize(static_cast<size_t>(info.st_size));
-        size_t done = 0;
-        while (done < m_Bytes.size()) {
-            const ssize_t got = ::read(fd, m_Bytes.data() + done, m_Bytes.size() - done);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
-                break;
-            done += static_cast<size_t>(got);
-        }
-        // A file that shrank while it was read is read as it now stands; the archive's own
-        // directory tells whether that is whole.
-        m_Bytes.resize(done);
-    }
-    ::close(fd);
-    return loaded;
+    return readWholeFile(path, kMaxBytes, m_Bytes) == EWholeFile::Read;
 }
 
 unzFile ZipMemoryFile::open()

@@ -6,6 +6,7 @@
 
 #include <unzip.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,6 @@ private:
     static int ZCALLBACK close(voidpf opaque, voidpf stream);
     static int ZCALLBACK error(voidpf opaque, voidpf stream);
 
-    std::vector<unsigned char> m_Bytes;
+    std::vector<uint8_t> m_Bytes;
     ZPOS64_T m_Position = 0;
 };
