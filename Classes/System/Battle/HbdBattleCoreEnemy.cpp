@@ -312,13 +312,22 @@ void BattleCore::clearDeadEnemy()
             enemy->leaveField();
     if (m_SettledEnemies.empty() && m_SkillEffectNodes.size() <= 1)
         return;
+    const bool enemyToLetGo = std::any_of(m_SettledEnemies.begin(), m_SettledEnemies.end(),
+                                          [](const Enemy* enemy) { return enemy->getParent() == nullptr; });
+    const bool nodeToLetGo = std::any_of(m_SkillEffectNodes.begin(), m_SkillEffectNodes.end(),
+                                         [](const engine::Node* node) { return node->getChildrenCount() == 0; });
+    if (!enemyToLetGo && !nodeToLetGo)
+        return;
     // Running skills and their parts (which can outlive a skill's end) keep plain pointers to
     // the figures and layers they use: a settled enemy, or an emptied effect node, is let go
-    // only once no such skill refers to it.
-    const std::vector<const Skill*> skills = getRunningSkills();
-    auto referred = [&skills](const engine::Node* node) {
-        return std::any_of(
-            skills.begin(), skills.end(), [node](const Skill* s) { return s->refersTo(node); });
+    // only once no such skill refers to it. What they refer to is gathered once a frame: asked
+    // per node, a long battle's settled enemies times its parts' lists grew with every kill.
+    std::vector<const engine::Node*> references;
+    for (const Skill* skill : getRunningSkills())
+        skill->collectReferences(references);
+    std::sort(references.begin(), references.end());
+    auto referred = [&references](const engine::Node* node) {
+        return std::binary_search(references.begin(), references.end(), node);
     };
     std::erase_if(
         m_SettledEnemies,

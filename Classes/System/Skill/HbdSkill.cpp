@@ -442,14 +442,13 @@ void Skill::onCollision(engine::Node* node, Character* character)
     }
 }
 
-bool Skill::refersTo(const engine::Node* node) const
+void Skill::collectReferences(std::vector<const engine::Node*>& out) const
 {
-    if (node == m_User || node == m_Target || node == m_LayerNode || node == m_WindowNode ||
-        std::find(m_Friends.begin(), m_Friends.end(), node) != m_Friends.end() ||
-        std::find(m_Rivals.begin(), m_Rivals.end(), node) != m_Rivals.end())
-        return true;
-    return std::any_of(m_SkillParts.begin(), m_SkillParts.end(),
-                       [node](const SkillPart* part) { return part->refersTo(node); });
+    out.insert(out.end(), {m_User, m_Target, m_LayerNode, m_WindowNode});
+    out.insert(out.end(), m_Friends.begin(), m_Friends.end());
+    out.insert(out.end(), m_Rivals.begin(), m_Rivals.end());
+    for (const SkillPart* part : m_SkillParts)
+        part->collectReferences(out);
 }
 
 bool Skill::isKnown(const Character* c) const

@@ -66,9 +66,9 @@ public:
     void stopSkill(bool force, bool reset);
     void noticeTurn();
 
-    // Whether the skill or one of its parts keeps a plain pointer to the node (a figure it aims
-    // at or stands with, a layer it draws on): such a node must stay alive while the skill runs.
-    bool refersTo(const engine::Node* node) const;
+    // Adds the nodes the skill or one of its parts keeps plain pointers to (a figure it aims at
+    // or stands with, a layer it draws on): such a node must stay alive while the skill runs.
+    void collectReferences(std::vector<const engine::Node*>& out) const;
 
     int getSeq() const { return m_Seq; }
     const velorinengine::SSkillInfo* getSkillInfo() const { return m_SkillInfo; }

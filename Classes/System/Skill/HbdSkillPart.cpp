@@ -43,12 +43,10 @@ bool SkillPart::init(const SSkillPartParameter& info, const engine::Size& size, 
 
 SkillPart::~SkillPart() = default;
 
-bool SkillPart::refersTo(const engine::Node* node) const
+void SkillPart::collectReferences(std::vector<const engine::Node*>& out) const
 {
     for (const auto* list : {&m_Friends, &m_Rivals, &m_HitList})
-        if (std::find(list->begin(), list->end(), node) != list->end())
-            return true;
-    return false;
+        out.insert(out.end(), list->begin(), list->end());
 }
 
 void SkillPart::onEnter()

@@ -32,8 +32,8 @@ public:
     virtual bool getStopAreaSkillPart() const { return m_StopAreaSkillPart; }
     virtual void setStopAreaSkillPart(bool on) { m_StopAreaSkillPart = on; }
     virtual bool getDeleteSkillPart() const { return m_DeleteSkillPart; }
-    // Whether the part keeps a plain pointer to the figure (its sides, the ones it hit).
-    bool refersTo(const engine::Node* node) const;
+    // Adds the figures the part keeps plain pointers to (its sides, the ones it hit).
+    void collectReferences(std::vector<const engine::Node*>& out) const;
     virtual void setDeleteSkillPart(bool on) { m_DeleteSkillPart = on; }
     virtual int getSkillPartEffectKey() const { return m_SkillPartEffectKey; }
     virtual void setSkillPartEffectKey(int key) { m_SkillPartEffectKey = key; }
