@@ -352,7 +352,8 @@ std::vector<const Skill*> BattleCore::getRunningSkills() const
 {
     std::vector<const Skill*> skills;
     auto add = [&skills](const Skill* skill) {
-        if (skill != nullptr && (skill->isUseSkill() || skill->isInCycle() || skill->isExistSkillPart()))
+        if (skill != nullptr &&
+            (skill->isUseSkill() || skill->isInCycle() || skill->hasCycleAhead() || skill->isExistSkillPart()))
             skills.push_back(skill);
     };
     for (const Hero* hero : m_pHeroes) {

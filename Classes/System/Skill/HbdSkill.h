@@ -75,6 +75,9 @@ public:
     bool isExistSkillPart() const;
     bool isUseSkill() const { return m_TurnsLeft > 0 || m_TimeLeft != 0.0f || (m_Seq != 0 && m_Seq != 5); }
     bool isInCycle() const { return m_CycleCounter >= 1; }
+    // A cycle skill whose next cycle is still to come runs its script again with the figures it
+    // holds now, even while nothing of it is running.
+    bool hasCycleAhead() const { return getActionByTag(kCycleActionTag) != nullptr; }
     bool getAuraDone() const { return m_AuraDone; }
     int getTurnsLeft() const { return m_TurnsLeft; }
     const std::vector<SkillPart*>& getSkillParts() const { return m_SkillParts; }

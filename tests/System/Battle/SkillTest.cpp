@@ -191,11 +191,17 @@ TEST_F(SkillTest, CycleSkillRunsEveryCycleUntilItsLimit)
     EXPECT_EQ(hits(target), 2u);
     EXPECT_FALSE(skill->isInCycle());
     EXPECT_TRUE(skill->getStartCycSkill());
-    tick(300);
+    // Between cycles nothing of the skill runs, yet its next cycle uses the figures it holds:
+    // the battle keeps them alive by this.
+    tick(60);
+    EXPECT_FALSE(skill->isUseSkill() || skill->isInCycle() || skill->isExistSkillPart());
+    EXPECT_TRUE(skill->hasCycleAhead());
+    tick(240);
     EXPECT_EQ(hits(target), 3u);
     tick(300);
     EXPECT_EQ(hits(target), 3u) << "stopped at 15 s";
     EXPECT_EQ(skill->getActionByTag(Skill::kCycleActionTag), nullptr);
+    EXPECT_FALSE(skill->hasCycleAhead());
 }
 
 TEST_F(SkillTest, TurnsBlockANewStartUntilCounted)

@@ -65,11 +65,11 @@ TEST_F(QuestRunTest, SeededPrologueQuestPlaysToTheWarpHoleWithTheGoldenSummary)
 // The touch script is part of the replay: a drag, a downward flick and an upward flick at fixed
 // frames play the same quest again frame for frame (here its first 9,000 frames).
 constexpr const char* kGoldenPrologueTouched = "frames 9000 status 2\n"
-                                               "kills 1x23 2x13\n"
-                                               "drops 18 treasure 4\n"
-                                               "materials 1x6 2x2\n"
+                                               "kills 1x18 2x16\n"
+                                               "drops 18 treasure 2\n"
+                                               "materials 1x5 2x5\n"
                                                "gold 0 coin 0\n"
-                                               "exp 13178 13178 13178 13178\n"
+                                               "exp 13173 13173 13173 13173\n"
                                                "survivors 2 3 4 1\n"
                                                "hp 330 280 370 430\n";
 

@@ -113,7 +113,7 @@ protected:
 // Each hero the prologue offers as the player's own plays both quests to their end, each run in
 // its own process: a hero of long reach (2) hits the scripted enemies on their walk in, and they
 // recover and walk on; a healer (4) in front tries its heal while the party is whole, and the
-// battle goes on without it. The party falls at least once in each and is revived free.
+// battle goes on without it. In most runs the party falls at the boss and is revived free.
 struct SQuestRun {
     int quest;
     int ownHero;
@@ -128,12 +128,12 @@ const SQuestRun kQuestRuns[] = {
      "requests\n"},
     {2, 2,
      "steps 51 6 10 9 8 52 53 54 11 55 13 14 66 67 21 68 56 57 58 59 72 74\n"
-     "frames 52317 kills 15 boss gone warp entered\n"
+     "frames 52250 kills 16 boss gone warp entered\n"
      "help pages 7 talks 3 swipes 0 game overs 1\n"
      "requests\n"},
     {2, 3,
      "steps 51 6 10 9 8 52 53 54 11 55 13 14 66 67 21 68 56 57 58 59 72 74\n"
-     "frames 51900 kills 15 boss gone warp entered\n"
+     "frames 51802 kills 16 boss gone warp entered\n"
      "help pages 7 talks 3 swipes 0 game overs 1\n"
      "requests\n"},
     {2, 4,
@@ -148,13 +148,13 @@ const SQuestRun kQuestRuns[] = {
      "requests\n"},
     {3, 2,
      "steps 51 55 63 65 66 21 68 70 71 57 58 59 72 74\n"
-     "frames 59744 kills 223 boss gone warp entered\n"
-     "help pages 3 talks 3 swipes 0 game overs 1\n"
+     "frames 57347 kills 220 boss gone warp entered\n"
+     "help pages 2 talks 0 swipes 0 game overs 0\n"
      "requests\n"},
     {3, 3,
      "steps 51 55 63 65 66 21 68 70 71 57 58 59 72 74\n"
-     "frames 59936 kills 212 boss gone warp entered\n"
-     "help pages 3 talks 3 swipes 0 game overs 1\n"
+     "frames 58204 kills 217 boss gone warp entered\n"
+     "help pages 2 talks 0 swipes 0 game overs 0\n"
      "requests\n"},
     {3, 4,
      "steps 51 55 63 65 66 21 68 70 71 57 58 59 72 74\n"
