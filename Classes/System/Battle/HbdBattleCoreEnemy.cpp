@@ -312,23 +312,36 @@ void BattleCore::clearDeadEnemy()
             enemy->leaveField();
     if (m_SettledEnemies.empty() && m_SkillEffectNodes.size() <= 1)
         return;
-    const bool enemyToLetGo = std::any_of(m_SettledEnemies.begin(), m_SettledEnemies.end(),
-                                          [](const Enemy* enemy) { return enemy->getParent() == nullptr; });
-    const bool nodeToLetGo = std::any_of(m_SkillEffectNodes.begin(), m_SkillEffectNodes.end(),
-                                         [](const engine::Node* node) { return node->getChildrenCount() == 0; });
-    if (!enemyToLetGo && !nodeToLetGo)
-        return;
     // Running skills and their parts (which can outlive a skill's end) keep plain pointers to
     // the figures and layers they use: a settled enemy, or an emptied effect node, is let go
-    // only once no such skill refers to it. What they refer to is gathered once a frame: asked
-    // per node, a long battle's settled enemies times its parts' lists grew with every kill.
-    std::vector<const engine::Node*> references;
+    // only once no such skill refers to it. The few that could go are looked for in one pass
+    // over what the skills hold: asked node by node, a long battle's settled enemies times its
+    // parts' lists grew with every kill.
+    std::vector<const engine::Node*> candidates;
+    for (const Enemy* enemy : m_SettledEnemies)
+        if (enemy->getParent() == nullptr)
+            candidates.push_back(enemy);
+    for (const engine::Node* node : m_SkillEffectNodes)
+        if (node->getChildrenCount() == 0)
+            candidates.push_back(node);
+    if (candidates.empty())
+        return;
+    std::sort(candidates.begin(), candidates.end());
+    struct Search {
+        const std::vector<const engine::Node*>& candidates;
+        std::vector<const engine::Node*> held;
+    } search{candidates, {}};
     for (const Skill* skill : getRunningSkills())
-        skill->collectReferences(references);
-    std::sort(references.begin(), references.end());
-    auto referred = [&references](const engine::Node* node) {
-        return std::binary_search(references.begin(), references.end(), node);
-    };
+        skill->visitReferences(
+            [](const engine::Node* node, void* context) {
+                auto* s = static_cast<Search*>(context);
+                if (std::binary_search(s->candidates.begin(), s->candidates.end(), node))
+                    s->held.push_back(node);
+            },
+            &search);
+    std::vector<const engine::Node*>& held = search.held;
+    std::sort(held.begin(), held.end());
+    auto referred = [&held](const engine::Node* node) { return std::binary_search(held.begin(), held.end(), node); };
     std::erase_if(
         m_SettledEnemies,
         [&referred](Enemy* enemy) {
@@ -353,7 +366,7 @@ std::vector<const Skill*> BattleCore::getRunningSkills() const
     std::vector<const Skill*> skills;
     auto add = [&skills](const Skill* skill) {
         if (skill != nullptr &&
-            (skill->isUseSkill() || skill->isInCycle() || skill->hasCycleAhead() || skill->isExistSkillPart()))
+            (skill->isUseSkill() || skill->isInCycle() || skill->isExistSkillPart() || skill->hasCycleAhead()))
             skills.push_back(skill);
     };
     for (const Hero* hero : m_pHeroes) {

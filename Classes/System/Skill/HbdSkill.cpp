@@ -442,13 +442,23 @@ void Skill::onCollision(engine::Node* node, Character* character)
     }
 }
 
-void Skill::collectReferences(std::vector<const engine::Node*>& out) const
+bool Skill::hasCycleAhead() const
 {
-    out.insert(out.end(), {m_User, m_Target, m_LayerNode, m_WindowNode});
-    out.insert(out.end(), m_Friends.begin(), m_Friends.end());
-    out.insert(out.end(), m_Rivals.begin(), m_Rivals.end());
+    return m_SkillInfo != nullptr && m_SkillInfo->trigger == SkillTriggerCycle &&
+           getActionByTag(kCycleActionTag) != nullptr;
+}
+
+void Skill::visitReferences(ReferenceVisit visit, void* context) const
+{
+    visit(m_User, context);
+    visit(m_Target, context);
+    visit(m_LayerNode, context);
+    visit(m_WindowNode, context);
+    for (const auto* list : {&m_Friends, &m_Rivals})
+        for (const Character* figure : *list)
+            visit(figure, context);
     for (const SkillPart* part : m_SkillParts)
-        part->collectReferences(out);
+        part->visitReferences(visit, context);
 }
 
 bool Skill::isKnown(const Character* c) const

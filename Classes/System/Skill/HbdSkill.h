@@ -66,9 +66,10 @@ public:
     void stopSkill(bool force, bool reset);
     void noticeTurn();
 
-    // Adds the nodes the skill or one of its parts keeps plain pointers to (a figure it aims at
-    // or stands with, a layer it draws on): such a node must stay alive while the skill runs.
-    void collectReferences(std::vector<const engine::Node*>& out) const;
+    // Shows each node the skill or one of its parts keeps a plain pointer to (a figure it aims
+    // at or stands with, a layer it draws on): such a node must stay alive while the skill runs.
+    using ReferenceVisit = void (*)(const engine::Node* node, void* context);
+    void visitReferences(ReferenceVisit visit, void* context) const;
 
     int getSeq() const { return m_Seq; }
     const velorinengine::SSkillInfo* getSkillInfo() const { return m_SkillInfo; }
@@ -77,7 +78,7 @@ public:
     bool isInCycle() const { return m_CycleCounter >= 1; }
     // A cycle skill whose next cycle is still to come runs its script again with the figures it
     // holds now, even while nothing of it is running.
-    bool hasCycleAhead() const { return getActionByTag(kCycleActionTag) != nullptr; }
+    bool hasCycleAhead() const;
     bool getAuraDone() const { return m_AuraDone; }
     int getTurnsLeft() const { return m_TurnsLeft; }
     const std::vector<SkillPart*>& getSkillParts() const { return m_SkillParts; }

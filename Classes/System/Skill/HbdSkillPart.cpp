@@ -43,10 +43,11 @@ bool SkillPart::init(const SSkillPartParameter& info, const engine::Size& size, 
 
 SkillPart::~SkillPart() = default;
 
-void SkillPart::collectReferences(std::vector<const engine::Node*>& out) const
+void SkillPart::visitReferences(void (*visit)(const engine::Node* node, void* context), void* context) const
 {
     for (const auto* list : {&m_Friends, &m_Rivals, &m_HitList})
-        out.insert(out.end(), list->begin(), list->end());
+        for (const Character* figure : *list)
+            visit(figure, context);
 }
 
 void SkillPart::onEnter()

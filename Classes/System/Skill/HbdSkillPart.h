@@ -32,8 +32,8 @@ public:
     virtual bool getStopAreaSkillPart() const { return m_StopAreaSkillPart; }
     virtual void setStopAreaSkillPart(bool on) { m_StopAreaSkillPart = on; }
     virtual bool getDeleteSkillPart() const { return m_DeleteSkillPart; }
-    // Adds the figures the part keeps plain pointers to (its sides, the ones it hit).
-    void collectReferences(std::vector<const engine::Node*>& out) const;
+    // Shows each figure the part keeps a plain pointer to (its sides, the ones it hit).
+    void visitReferences(void (*visit)(const engine::Node* node, void* context), void* context) const;
     virtual void setDeleteSkillPart(bool on) { m_DeleteSkillPart = on; }
     virtual int getSkillPartEffectKey() const { return m_SkillPartEffectKey; }
     virtual void setSkillPartEffectKey(int key) { m_SkillPartEffectKey = key; }
