@@ -46,7 +46,10 @@ TEST(SteadyTargetTest, AWatchedNodeOutlivesItsOwnerSoNoNewNodeCanTakeItsPlace)
     closing->release();
     EXPECT_EQ(closing->getReferenceCount(), 1u);
     engine::RefPtr<engine::Node> next(engine::Node::create());
-    EXPECT_FALSE(target.standsStill(next.get())); // lets the closed one go
+    // The aim lets the closed one go and holds the new one.
+    const unsigned before = next->getReferenceCount();
+    EXPECT_FALSE(target.standsStill(next.get()));
+    EXPECT_EQ(next->getReferenceCount(), before + 1);
 }
 
 } // namespace

@@ -75,7 +75,7 @@ bool TutorialQuestWalk::swipeUp()
     m_Driver.touch(engine::Event::TouchPhase::Ended, 320, 545);
     m_Driver.step();
     ++m_Swipes;
-    m_SwipeWait = kSteadyFrames; // a swipe the battle did not take is given again a little later
+    m_SwipeWait = SteadyTarget::kSteadyFrames; // a swipe the battle did not take is given again a little later
     m_Tapped.push_back("swipe up");
     return true;
 }

@@ -24,7 +24,6 @@ public:
     // The prologue's hero choice: the block tapped (0 to 3).
     static constexpr int kChosenHero = 0;
     // A talk, page or button is tapped once it has stood still this long (its open animation).
-    static constexpr int kSteadyFrames = SteadyTarget::kSteadyFrames;
 
     explicit TutorialQuestWalk(ScreenDriver& driver, Say say = {}) : m_Driver(driver), m_Say(std::move(say)) {}
 

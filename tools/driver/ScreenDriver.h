@@ -107,9 +107,8 @@ public:
         std::function<engine::Node*()> find;
         const char* what;
     };
-    static constexpr int kSteadyFrames = SteadyTarget::kSteadyFrames;
     // Until done: each frame the first ask a finger can reach is tapped once it has stood still
-    // for kSteadyFrames; a failure at the frame cap, which is read every frame (it may grow with
+    // (SteadyTarget); a failure at the frame cap, which is read every frame (it may grow with
     // what the screen comes to show).
     bool answerAsks(const std::vector<SAsk>& asks, const std::function<bool()>& done,
                     const std::function<int()>& maxFrames, const std::string& what);
